@@ -1,0 +1,50 @@
+#pragma once
+
+#include "diagnostics/DiagnosticsLog.hpp"
+#include "platform/SystemLog.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace kelo {
+
+// The process-wide diagnostics log: 200 lines, 30 errors, the current date.
+namespace KeloLog {
+DiagnosticsLog& shared();
+}
+
+// A fixed system-log channel: goes to the system log only, never to the in-memory log.
+class SystemLogChannel {
+public:
+    explicit constexpr SystemLogChannel(const char* category) : category_(category) {}
+    void debug(std::string_view message) const { write(SystemLog::Level::debug, message); }
+    void info(std::string_view message) const { write(SystemLog::Level::info, message); }
+    void notice(std::string_view message) const { write(SystemLog::Level::notice, message); }
+    void error(std::string_view message) const { write(SystemLog::Level::error, message); }
+    void fault(std::string_view message) const { write(SystemLog::Level::fault, message); }
+    const char* category() const { return category_; }
+
+private:
+    void write(SystemLog::Level level, std::string_view message) const {
+        SystemLog::shared()->write(category_, level, message);
+    }
+    const char* category_;
+};
+
+inline constexpr SystemLogChannel keloAppLog{"app"};
+inline constexpr SystemLogChannel keloClipboardLog{"clipboard"};
+inline constexpr SystemLogChannel keloLyricsLog{"letras"};
+inline constexpr SystemLogChannel keloDisplayLog{"display"};
+inline constexpr SystemLogChannel keloSplitLog{"split"};
+
+namespace KeloOSLog {
+// Points the shared diagnostics log's sink at the system log: errors at error
+// level, everything else at info.
+void install();
+// "Kelo launch v<version> build <build> (Linux <os>)" on the "app" channel.
+void logLaunch();
+// The running system's version text, e.g. "Debian GNU/Linux 12 (bookworm); kernel 6.1.0".
+std::string operatingSystemVersionText();
+}  // namespace KeloOSLog
+
+}  // namespace kelo

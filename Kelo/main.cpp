@@ -1,0 +1,38 @@
+// Kelo: an island at the top centre of every screen.
+#include "app/BuildInfo.hpp"
+#include "app/KeloLog.hpp"
+#include "app/StandardDefaults.hpp"
+#include "platform/UnixSignalWatcher.hpp"
+
+#include <QApplication>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Kelo %s (build %s)\n", kelo::BuildInfo::version, kelo::BuildInfo::build);
+            return 0;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Kelo");
+    QApplication::setApplicationVersion(kelo::BuildInfo::version);
+    QApplication::setDesktopFileName("app.kelo.Kelo");
+    // An accessory: closing a window never quits; only Quit does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    kelo::UnixSignalWatcher quitOnSignal({SIGTERM, SIGINT, SIGHUP}, [](int) { QApplication::quit(); });
+
+    kelo::KeloOSLog::install();
+    kelo::KeloOSLog::logLaunch();
+    kelo::KeloLog::shared().log("app", "Kelo iniciado; Linux " + kelo::KeloOSLog::operatingSystemVersionText());
+    kelo::standardDefaults();
+
+    const int status = QApplication::exec();
+    kelo::KeloLog::shared().log("app", "Kelo encerrado");
+    kelo::synchronizeStandardDefaults();
+    return status;
+}

@@ -1,0 +1,13 @@
+// main() for GoogleTest programs that need a QApplication.
+#include <QApplication>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing tests (CTest discovery) must not need a display.
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,29 @@
+# kelo_add_test_folder(<name> [QT] SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...])
+#
+# One GoogleTest executable per source folder, each test case registered with
+# CTest. QT tests get a main() that creates the QApplication, on the offscreen
+# platform unless ENVIRONMENT names another display.
+function(kelo_add_test_folder name)
+  if(NOT KELO_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE KeloQtTestMain)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock kelo_warnings)
+  set(props "")
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_ENVIRONMENT)
+    list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ${props})
+endfunction()

@@ -1,0 +1,96 @@
+#include "diagnostics/DiagnosticsLog.hpp"
+
+#include "text/Graphemes.hpp"
+#include "text/Utf8.hpp"
+
+#include <algorithm>
+
+namespace kelo {
+
+namespace {
+
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
+
+void trimToCapacity(std::vector<std::string>& list, std::size_t capacity) {
+    if (list.size() > capacity) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - capacity));
+}
+
+}  // namespace
+
+DiagnosticsLog::DiagnosticsLog(int capacity, int errorCapacity, DateClock clock)
+    : capacity_(static_cast<std::size_t>(std::max(1, capacity))),
+      errorCapacity_(static_cast<std::size_t>(std::max(1, errorCapacity))),
+      clock_(std::move(clock)),
+      formatter_("yyyy-MM-dd HH:mm:ss", "en_US_POSIX") {}
+
+std::string DiagnosticsLog::sanitize(std::string_view message) {
+    std::string cleaned;
+    cleaned.reserve(message.size());
+    text::forEachCodePoint(message, [&](char32_t cp, std::size_t offset, std::size_t length) {
+        if (isControl(cp)) {
+            cleaned.push_back(' ');
+        } else if (cp == 0xFFFD) {
+            cleaned += "\uFFFD";  // ill-formed bytes are repaired on the way
+        } else {
+            cleaned.append(message.substr(offset, length));
+        }
+    });
+    // Each cluster takes at least one byte, so short texts skip the count.
+    if (cleaned.size() <= kMaxMessageCharacters) return cleaned;
+    return text::truncated(cleaned, kMaxMessageCharacters);
+}
+
+void DiagnosticsLog::log(std::string_view category, std::string_view message) { append(category, message, false); }
+
+void DiagnosticsLog::error(std::string_view category, std::string_view message) { append(category, message, true); }
+
+void DiagnosticsLog::append(std::string_view category, std::string_view message, bool isError) {
+    // Sanitising is pure; doing it before the lock keeps the critical section short.
+    const std::string clean = sanitize(message);
+    Sink sinkCopy;
+    {
+        std::lock_guard lock(mutex_);
+        std::string line = formatter_.format(clock_());
+        line += " [";
+        line += category;
+        line += "] ";
+        if (isError) line += "ERRO ";
+        line += clean;
+        if (isError) {
+            errorEntries_.push_back(line);
+            trimToCapacity(errorEntries_, errorCapacity_);
+        }
+        entries_.push_back(std::move(line));
+        trimToCapacity(entries_, capacity_);
+        sinkCopy = sink_;
+    }
+    if (sinkCopy) sinkCopy(std::string(category), clean, isError);
+}
+
+std::vector<std::string> DiagnosticsLog::lines() const {
+    std::lock_guard lock(mutex_);
+    return entries_;
+}
+
+std::vector<std::string> DiagnosticsLog::errors() const {
+    std::lock_guard lock(mutex_);
+    return errorEntries_;
+}
+
+void DiagnosticsLog::clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+    errorEntries_.clear();
+}
+
+DiagnosticsLog::Sink DiagnosticsLog::sink() const {
+    std::lock_guard lock(mutex_);
+    return sink_;
+}
+
+void DiagnosticsLog::setSink(Sink sink) {
+    std::lock_guard lock(mutex_);
+    sink_ = std::move(sink);
+}
+
+}  // namespace kelo

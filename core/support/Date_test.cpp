@@ -1,0 +1,28 @@
+#include "support/Date.hpp"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace kelo {
+namespace {
+
+TEST(DateTest, SecondsConversionsRejectWhatDoesNotFit) {
+    const auto d = dateFromSecondsSince1970(1.5);
+    ASSERT_TRUE(d);
+    EXPECT_DOUBLE_EQ(secondsSince1970(*d), 1.5);
+    EXPECT_FALSE(dateFromSecondsSince1970(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(dateFromSecondsSince1970(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(dateFromSecondsSince1970(1e300));
+    EXPECT_EQ(addingSeconds(*d, std::numeric_limits<double>::infinity()), *d);
+    EXPECT_DOUBLE_EQ(secondsBetween(*d, addingSeconds(*d, -2.25)), -2.25);
+}
+
+TEST(DateTest, UptimeIsMonotonic) {
+    const double a = systemUptime();
+    const double b = systemUptime();
+    EXPECT_GE(b, a);
+    EXPECT_GT(a, 0);
+}
+
+}  // namespace
+}  // namespace kelo

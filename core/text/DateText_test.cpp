@@ -1,0 +1,41 @@
+#include "text/DateText.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kelo::text {
+namespace {
+
+Date at(double seconds) { return *dateFromSecondsSince1970(seconds); }
+
+TEST(DateTextTest, PatternsInAGivenZone) {
+    const Date d = at(1797254192);  // 2026-12-14T13:16:32Z
+    EXPECT_EQ(formatDate(d, "yyyy-MM-dd HH:mm:ss", "UTC"), "2026-12-14 13:16:32");
+    EXPECT_EQ(formatDate(d, "yyyy-MM-dd HH:mm:ss", "America/Sao_Paulo"), "2026-12-14 10:16:32");
+    EXPECT_EQ(formatDate(d, "HH:mm", "Asia/Kolkata"), "18:46");
+    DateFormatter formatter("yyyy-MM-dd HH:mm", "en_US_POSIX", "UTC");
+    EXPECT_EQ(formatter.parse("2026-12-14 13:16"), at(1797254160));
+    EXPECT_FALSE(formatter.parse("2026-12-14"));
+    EXPECT_FALSE(formatter.parse("garbage"));
+}
+
+TEST(DateTextTest, Iso8601WriteAndRead) {
+    const Date d = at(1797254192.25);
+    EXPECT_EQ(iso8601String(d), "2026-12-14T13:16:32Z");
+    EXPECT_EQ(iso8601String(d, true), "2026-12-14T13:16:32.250Z");
+    EXPECT_EQ(iso8601String(at(-1)), "1969-12-31T23:59:59Z");
+    EXPECT_EQ(parseISO8601("2026-12-14T13:16:32Z"), at(1797254192));
+    EXPECT_EQ(parseISO8601("2026-12-14T10:16:32-03:00"), at(1797254192));
+    EXPECT_EQ(parseISO8601("2026-12-14T18:46:32+0530"), at(1797254192));
+    EXPECT_EQ(parseISO8601("2026-12-14T13:16:32.250Z"), d);
+    EXPECT_EQ(parseISO8601("2024-02-29T00:00:00Z"), at(1709164800));
+}
+
+TEST(DateTextTest, Iso8601RejectsMalformedText) {
+    for (const char* bad : {"", "2026-12-14", "2026-12-14T13:16:32", "2026-13-01T00:00:00Z", "2025-02-29T00:00:00Z",
+                            "2026-12-14T25:00:00Z", "2026-12-14T13:16:32Zjunk", "2026-12-14T13:16:32.Z"}) {
+        EXPECT_FALSE(parseISO8601(bad)) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace kelo::text

@@ -1,0 +1,77 @@
+#include "text/Whitespace.hpp"
+
+#include "text/Utf8.hpp"
+
+#include <unicode/uchar.h>
+
+namespace kelo::text {
+
+namespace {
+
+bool isNewline(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+bool isSpaceSeparatorOrTab(char32_t c) {
+    return c == 0x09 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+}  // namespace
+
+bool isInSet(char32_t c, WhitespaceSet set) {
+    switch (set) {
+        case WhitespaceSet::unicodeWhiteSpace:
+            return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+        case WhitespaceSet::whitespacesAndNewlines:
+            return isSpaceSeparatorOrTab(c) || isNewline(c);
+        case WhitespaceSet::whitespaces:
+            return isSpaceSeparatorOrTab(c);
+        case WhitespaceSet::spacesAndTabs:
+            return c == 0x20 || c == 0x09;
+        case WhitespaceSet::newlines:
+            return isNewline(c);
+    }
+    return false;
+}
+
+std::string trimmedStart(std::string_view utf8, WhitespaceSet set) {
+    std::size_t offset = 0;
+    while (offset < utf8.size()) {
+        std::size_t next = offset;
+        if (!isInSet(decodeCodePoint(utf8, next), set)) break;
+        offset = next;
+    }
+    return std::string(utf8.substr(offset));
+}
+
+std::string trimmedEnd(std::string_view utf8, WhitespaceSet set) {
+    std::size_t end = 0;  // byte offset just past the last code point outside the set
+    forEachCodePoint(utf8, [&](char32_t cp, std::size_t offset, std::size_t length) {
+        if (!isInSet(cp, set)) end = offset + length;
+    });
+    return std::string(utf8.substr(0, end));
+}
+
+std::string trimmed(std::string_view utf8, WhitespaceSet set) { return trimmedEnd(trimmedStart(utf8, set), set); }
+
+bool isBlank(std::string_view utf8, WhitespaceSet set) {
+    bool blank = true;
+    forEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) { blank = blank && isInSet(cp, set); });
+    return blank;
+}
+
+std::string collapsedWhitespace(std::string_view utf8, WhitespaceSet set) {
+    std::string out;
+    out.reserve(utf8.size());
+    bool pendingBlank = false;
+    forEachCodePoint(utf8, [&](char32_t cp, std::size_t offset, std::size_t length) {
+        if (isInSet(cp, set)) {
+            pendingBlank = !out.empty();
+            return;
+        }
+        if (pendingBlank) out.push_back(' ');
+        pendingBlank = false;
+        out.append(utf8.substr(offset, length));
+    });
+    return out;
+}
+
+}  // namespace kelo::text
