@@ -62,7 +62,9 @@ json encodeValue(const DefaultsValue& value) {
 
 std::optional<DefaultsValue> decodeValue(const json& j) {
     if (!j.is_object() || j.size() != 1) return std::nullopt;
-    const auto& [type, payload] = *j.items().begin();
+    const auto entry = j.begin();
+    const std::string& type = entry.key();
+    const json& payload = entry.value();
     if (type == "bool" && payload.is_boolean()) return DefaultsValue(payload.get<bool>());
     if (type == "int" && payload.is_number_integer()) return DefaultsValue(payload.get<std::int64_t>());
     if (type == "double") {

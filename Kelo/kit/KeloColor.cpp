@@ -1,0 +1,10 @@
+#include "kit/KeloColor.hpp"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace kelo {
+
+QColor KeloColor::label() { return QGuiApplication::palette().color(QPalette::WindowText); }
+
+}  // namespace kelo
