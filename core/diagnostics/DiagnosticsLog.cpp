@@ -11,8 +11,8 @@ namespace {
 
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
 
-void trimToCapacity(std::vector<std::string>& list, std::size_t capacity) {
-    if (list.size() > capacity) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - capacity));
+void trimToCapacity(std::deque<std::string>& list, std::size_t capacity) {
+    while (list.size() > capacity) list.pop_front();
 }
 
 }  // namespace
@@ -50,7 +50,13 @@ void DiagnosticsLog::append(std::string_view category, std::string_view message,
     Sink sinkCopy;
     {
         std::lock_guard lock(mutex_);
-        std::string line = formatter_.format(clock_());
+        // The stamp has whole seconds: format once per second, not once per line.
+        const auto second = std::chrono::floor<std::chrono::seconds>(clock_());
+        if (second != stampSecond_ || stamp_.empty()) {
+            stampSecond_ = second;
+            stamp_ = formatter_.format(second);
+        }
+        std::string line = stamp_;
         line += " [";
         line += category;
         line += "] ";
@@ -69,12 +75,12 @@ void DiagnosticsLog::append(std::string_view category, std::string_view message,
 
 std::vector<std::string> DiagnosticsLog::lines() const {
     std::lock_guard lock(mutex_);
-    return entries_;
+    return {entries_.begin(), entries_.end()};
 }
 
 std::vector<std::string> DiagnosticsLog::errors() const {
     std::lock_guard lock(mutex_);
-    return errorEntries_;
+    return {errorEntries_.begin(), errorEntries_.end()};
 }
 
 void DiagnosticsLog::clear() {

@@ -3,6 +3,7 @@
 #include "support/Date.hpp"
 #include "text/DateText.hpp"
 
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -56,12 +57,14 @@ private:
     void append(std::string_view category, std::string_view message, bool isError);
 
     mutable std::mutex mutex_;
-    std::vector<std::string> entries_;
-    std::vector<std::string> errorEntries_;
+    std::deque<std::string> entries_;
+    std::deque<std::string> errorEntries_;
     std::size_t capacity_;
     std::size_t errorCapacity_;
     DateClock clock_;
     text::DateFormatter formatter_;
+    std::chrono::sys_seconds stampSecond_{};
+    std::string stamp_;
     Sink sink_;
 };
 
