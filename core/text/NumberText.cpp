@@ -37,6 +37,12 @@ std::string formatInteger(std::int64_t value) {
     return std::string(buffer.data(), result.ptr);
 }
 
+std::string formatUnsigned(std::uint64_t value) {
+    std::array<char, 24> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
 std::string formatDoubleDescription(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";

@@ -15,6 +15,7 @@ std::string formatShortest(double value);
 // Fixed number of fraction digits, correctly rounded: formatFixed(2.25, 1) == "2.2".
 std::string formatFixed(double value, int fractionDigits);
 std::string formatInteger(std::int64_t value);
+std::string formatUnsigned(std::uint64_t value);
 
 // How a double prints in string interpolation: "1.0", "0.5", "1e-05", "1e+16", "nan", "inf".
 std::string formatDoubleDescription(double value);
