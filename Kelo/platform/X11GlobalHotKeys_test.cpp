@@ -1,0 +1,104 @@
+#include "platform/GlobalHotKeys.hpp"
+
+#include "platform/X11Connection.hpp"
+#include "testing/X11Test.hpp"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+namespace kelo {
+namespace {
+
+constexpr int kCtrlAltSuper = ShortcutModifiers::control | ShortcutModifiers::option | ShortcutModifiers::command;
+
+// Types a chord through XTEST on a connection of its own, as another program would.
+class KeyTyper {
+public:
+    KeyTyper() : c_(xcb_connect(nullptr, nullptr)), symbols_(xcb_key_symbols_alloc(c_)) {}
+    ~KeyTyper() {
+        xcb_key_symbols_free(symbols_);
+        xcb_disconnect(c_);
+    }
+    void type(std::initializer_list<KeySym> chord) {
+        std::vector<xcb_keycode_t> codes;
+        for (KeySym sym : chord) {
+            xcb_keycode_t* found = xcb_key_symbols_get_keycode(symbols_, static_cast<xcb_keysym_t>(sym));
+            codes.push_back(found ? found[0] : 0);
+            free(found);
+        }
+        for (auto code : codes) xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
+            xcb_test_fake_input(c_, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        }
+        xcb_flush(c_);
+    }
+    xcb_connection_t* connection() const { return c_; }
+
+private:
+    xcb_connection_t* c_;
+    xcb_key_symbols_t* symbols_;
+};
+
+bool waitFor(const std::function<bool()>& condition, int ms = 2000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+TEST(X11GlobalHotKeysTest, ModifierMasks) {
+    EXPECT_EQ(x11ModifierMask({kCtrlAltSuper}), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
+    EXPECT_EQ(x11ModifierMask({ShortcutModifiers::shift}), XCB_MOD_MASK_SHIFT);
+    EXPECT_EQ(x11ModifierMask({0}), 0);
+}
+
+TEST(X11GlobalHotKeysTest, GrabbedChordCallsItsHandlerOnTheMainThread) {
+    KELO_REQUIRE_X11();
+    auto hotKeys = makeX11GlobalHotKeys();
+    int toggles = 0;
+    int clipboard = 0;
+    ASSERT_EQ(hotKeys->grab("togglePanel", {"space", {kCtrlAltSuper}}, [&] { ++toggles; }),
+              GlobalHotKeys::GrabResult::grabbed);
+    ASSERT_EQ(hotKeys->grab("openClipboard", {"v", {kCtrlAltSuper}}, [&] { ++clipboard; }),
+              GlobalHotKeys::GrabResult::grabbed);
+    KeyTyper typer;
+    typer.type({XK_Control_L, XK_Alt_L, XK_Super_L, XK_space});
+    EXPECT_TRUE(waitFor([&] { return toggles == 1; }));
+    typer.type({XK_Control_L, XK_Alt_L, XK_Super_L, XK_v});
+    EXPECT_TRUE(waitFor([&] { return clipboard == 1; }));
+    typer.type({XK_Control_L, XK_space});  // another chord: not ours
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(toggles, 1);
+
+    hotKeys->release("togglePanel");
+    typer.type({XK_Control_L, XK_Alt_L, XK_Super_L, XK_space});
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(toggles, 1);
+}
+
+TEST(X11GlobalHotKeysTest, ChordHeldByAnotherClientIsReported) {
+    KELO_REQUIRE_X11();
+    KeyTyper other;
+    xcb_connection_t* c = other.connection();
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    xcb_keycode_t* code = xcb_key_symbols_get_keycode(symbols, XK_v);
+    const std::uint16_t mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+    auto cookie = xcb_grab_key_checked(c, 1, root, mods, code[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    ASSERT_EQ(xcb_request_check(c, cookie), nullptr);
+    free(code);
+    xcb_key_symbols_free(symbols);
+
+    auto hotKeys = makeX11GlobalHotKeys();
+    EXPECT_EQ(hotKeys->grab("openClipboard", {"v", {kCtrlAltSuper}}, [] {}),
+              GlobalHotKeys::GrabResult::heldByAnotherClient);
+    EXPECT_EQ(hotKeys->grab("x", {"NoSuchKeyName", {kCtrlAltSuper}}, [] {}), GlobalHotKeys::GrabResult::unknownKey);
+}
+
+}  // namespace
+}  // namespace kelo
