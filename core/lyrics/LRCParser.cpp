@@ -93,6 +93,14 @@ std::string normalizedNewlines(std::string_view input) {
     return out;
 }
 
+// Both characters are ASCII, so the ends can be trimmed byte by byte.
+std::string_view trimmedSpacesAndTabs(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
 struct TimedEntry {
     std::size_t order;
     LyricLine line;
@@ -144,8 +152,8 @@ LyricsDocument parse(std::string_view input) {
     while (lineStart <= textWithLF.size()) {
         std::size_t lineEnd = textWithLF.find('\n', lineStart);
         if (lineEnd == std::string::npos) lineEnd = textWithLF.size();
-        const std::string line = text::trimmed(std::string_view(textWithLF).substr(lineStart, lineEnd - lineStart),
-                                               WhitespaceSet::spacesAndTabs);
+        const std::string_view line =
+            trimmedSpacesAndTabs(std::string_view(textWithLF).substr(lineStart, lineEnd - lineStart));
         lineStart = lineEnd + 1;
         if (line.empty()) continue;
 
@@ -179,7 +187,7 @@ LyricsDocument parse(std::string_view input) {
             continue;
         }
         const bool isTagLine = line.size() >= 3 && line.front() == '[' && line.back() == ']' &&
-                               parseMetadataTag(std::string_view(line).substr(1, line.size() - 2));
+                               parseMetadataTag(line.substr(1, line.size() - 2));
         if (!isTagLine) plain.push_back(LyricLine{0, stripWordTags(line)});
     }
 
