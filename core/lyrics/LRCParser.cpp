@@ -1,0 +1,207 @@
+#include "lyrics/LRCParser.hpp"
+
+#include "text/Folding.hpp"
+#include "text/NumberText.hpp"
+#include "text/Strings.hpp"
+#include "text/Whitespace.hpp"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace kelo::LRCParser {
+
+namespace {
+
+using text::WhitespaceSet;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool allDigits(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), isDigit); }
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Digits with at most one point, which is neither first nor last.
+bool isDecimal(std::string_view s) {
+    if (s.empty() || s.front() == '.' || s.back() == '.') return false;
+    bool seenPoint = false;
+    for (char c : s) {
+        if (c == '.') {
+            if (seenPoint) return false;
+            seenPoint = true;
+        } else if (!isDigit(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct MetadataTag {
+    std::string key;
+    std::string value;
+};
+
+std::optional<MetadataTag> parseMetadataTag(std::string_view inside) {
+    const std::size_t colon = inside.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    std::string key = text::lowercased(text::trimmed(inside.substr(0, colon), WhitespaceSet::whitespaces));
+    if (key.empty() || !std::all_of(key.begin(), key.end(), isAsciiLetter)) return std::nullopt;
+    return MetadataTag{std::move(key), text::trimmed(inside.substr(colon + 1), WhitespaceSet::whitespaces)};
+}
+
+// One leading '+' is dropped; what is left is an integer with an optional sign.
+std::optional<std::int64_t> parseOffset(std::string_view value) {
+    const std::string trimmedValue = text::trimmed(value, WhitespaceSet::whitespaces);
+    std::string_view rest = trimmedValue;
+    if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+    return text::parseInt64(rest);
+}
+
+std::string stripWordTags(std::string_view line) {
+    if (line.find('<') == std::string_view::npos) return std::string(line);
+    std::string out;
+    out.reserve(line.size());
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == '<') {
+            const std::size_t close = line.find('>', i + 1);
+            if (close != std::string_view::npos && parseTimestamp(line.substr(i + 1, close - i - 1))) {
+                i = close + 1;
+                continue;
+            }
+        }
+        out += line[i];
+        ++i;
+    }
+    return text::replacingAll(out, "  ", " ");
+}
+
+// CR LF and lone CR become LF; one byte-order mark at the start goes.
+std::string normalizedNewlines(std::string_view input) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (input.starts_with(bom)) input.remove_prefix(bom.size());
+    std::string out;
+    out.reserve(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == '\r') {
+            out += '\n';
+            if (i + 1 < input.size() && input[i + 1] == '\n') ++i;
+        } else {
+            out += input[i];
+        }
+    }
+    return out;
+}
+
+// Both characters are ASCII, so the ends can be trimmed byte by byte.
+std::string_view trimmedSpacesAndTabs(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+struct TimedEntry {
+    std::size_t order;
+    LyricLine line;
+};
+
+}  // namespace
+
+std::optional<double> parseTimestamp(std::string_view tag) {
+    // Two or three pieces around ':'; empty pieces count.
+    std::string_view pieces[3];
+    std::size_t count = 0;
+    for (std::size_t start = 0;;) {
+        if (count == 3) return std::nullopt;
+        const std::size_t colon = tag.find(':', start);
+        pieces[count++] = tag.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
+        if (colon == std::string_view::npos) break;
+        start = colon + 1;
+    }
+    if (count < 2) return std::nullopt;
+    if (!allDigits(pieces[0])) return std::nullopt;
+    const std::optional<std::int64_t> minutes = text::parseInt64(pieces[0]);
+    if (!minutes) return std::nullopt;
+
+    double seconds = 0;
+    if (count == 2) {
+        if (!isDecimal(pieces[1])) return std::nullopt;
+        const std::optional<double> value = text::parseDouble(pieces[1]);
+        if (!value) return std::nullopt;
+        seconds = *value;
+    } else {
+        if (!allDigits(pieces[1]) || !allDigits(pieces[2])) return std::nullopt;
+        const std::optional<double> whole = text::parseDouble(pieces[1]);
+        const std::optional<double> fraction = text::parseDouble("0." + std::string(pieces[2]));
+        if (!whole || !fraction) return std::nullopt;
+        seconds = *whole + *fraction;
+    }
+    if (!(seconds >= 0 && seconds < 60)) return std::nullopt;
+    return static_cast<double>(*minutes) * 60 + seconds;
+}
+
+LyricsDocument parse(std::string_view input) {
+    const std::string textWithLF = normalizedNewlines(input);
+    LyricsDocument document;
+    std::vector<TimedEntry> timed;
+    std::vector<LyricLine> plain;
+    std::size_t order = 0;
+
+    std::size_t lineStart = 0;
+    while (lineStart <= textWithLF.size()) {
+        std::size_t lineEnd = textWithLF.find('\n', lineStart);
+        if (lineEnd == std::string::npos) lineEnd = textWithLF.size();
+        const std::string_view line =
+            trimmedSpacesAndTabs(std::string_view(textWithLF).substr(lineStart, lineEnd - lineStart));
+        lineStart = lineEnd + 1;
+        if (line.empty()) continue;
+
+        std::vector<double> times;
+        std::string_view rest = line;
+        while (rest.starts_with('[')) {
+            const std::size_t close = rest.find(']');
+            if (close == std::string_view::npos) break;
+            const std::string_view inside = rest.substr(1, close - 1);
+            if (const std::optional<double> time = parseTimestamp(inside)) {
+                times.push_back(*time);
+                rest.remove_prefix(close + 1);
+                continue;
+            }
+            if (!times.empty()) break;  // a bracket after the times is part of the text
+            if (const std::optional<MetadataTag> tag = parseMetadataTag(inside)) {
+                if (tag->key == "offset") {
+                    if (const std::optional<std::int64_t> offset = parseOffset(tag->value)) {
+                        document.offsetMilliseconds = *offset;
+                    }
+                } else {
+                    document.metadata[tag->key] = tag->value;
+                }
+            }
+            break;
+        }
+
+        if (!times.empty()) {
+            const std::string lineText = text::trimmed(stripWordTags(rest), WhitespaceSet::whitespaces);
+            for (double time : times) timed.push_back(TimedEntry{order++, LyricLine{time, lineText}});
+            continue;
+        }
+        const bool isTagLine = line.size() >= 3 && line.front() == '[' && line.back() == ']' &&
+                               parseMetadataTag(line.substr(1, line.size() - 2));
+        if (!isTagLine) plain.push_back(LyricLine{0, stripWordTags(line)});
+    }
+
+    if (!timed.empty()) {
+        std::sort(timed.begin(), timed.end(), [](const TimedEntry& a, const TimedEntry& b) {
+            return a.line.time < b.line.time || (a.line.time == b.line.time && a.order < b.order);
+        });
+        document.lines.reserve(timed.size());
+        for (TimedEntry& entry : timed) document.lines.push_back(std::move(entry.line));
+        document.isSynced = true;
+    } else {
+        document.lines = std::move(plain);
+    }
+    return document;
+}
+
+}  // namespace kelo::LRCParser
