@@ -43,10 +43,17 @@ std::string trimmedStart(std::string_view utf8, WhitespaceSet set) {
 }
 
 std::string trimmedEnd(std::string_view utf8, WhitespaceSet set) {
-    std::size_t end = 0;  // byte offset just past the last code point outside the set
-    forEachCodePoint(utf8, [&](char32_t cp, std::size_t offset, std::size_t length) {
-        if (!isInSet(cp, set)) end = offset + length;
-    });
+    // Walk back from the end, so a long text with few trailing blanks costs little.
+    std::size_t end = utf8.size();
+    while (end > 0) {
+        std::size_t start = end - 1;
+        while (start > 0 && end - start < 4 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80) --start;
+        std::size_t next = start;
+        const char32_t cp = decodeCodePoint(utf8, next);
+        // An ill-formed tail is not white space: stop there.
+        if (next != end || !isInSet(cp, set)) break;
+        end = start;
+    }
     return std::string(utf8.substr(0, end));
 }
 
