@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/GlobalHotKeys.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kelo {
+
+class Defaults;
+class DiagnosticsLog;
+
+// Installs the named system-wide shortcuts with their handlers. A chord that
+// another program already holds is logged with the advice texts, and Kelo goes
+// on without it.
+class GlobalShortcut {
+public:
+    GlobalShortcut(GlobalHotKeys& hotKeys, Defaults& defaults, DiagnosticsLog& log)
+        : hotKeys_(hotKeys), defaults_(defaults), log_(log) {}
+
+    void install(std::function<void()> onTrigger);
+    void installClipboard(std::function<void()> onOpen, std::function<void()> onPastePlain);
+    std::vector<std::string> adviceMessages() const;
+
+    // Grabs `name` with its current shortcut; nothing when it has none.
+    void installHandler(const std::string& name, std::function<void()> handler);
+
+private:
+    GlobalHotKeys& hotKeys_;
+    Defaults& defaults_;
+    DiagnosticsLog& log_;
+};
+
+}  // namespace kelo

@@ -1,0 +1,65 @@
+#include "app/StatusBarPresenter.hpp"
+
+#include "platform/StatusItem.hpp"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace kelo {
+
+namespace {
+
+// The glyph at a pixel scale, drawn in the 18 × 18 point space with y up.
+QPixmap drawGlyph(int pixels, const QColor& color) {
+    QPixmap pixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double scale = pixels / 18.0;
+    // Flip to y up so the numbers read as the design's.
+    p.translate(0, pixels);
+    p.scale(scale, -scale);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(1.75, 3.25, 14.5, 11.5), 3, 3);
+    p.setPen(QPen(color, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(body);
+    QPainterPath island;
+    island.addRoundedRect(QRectF(5.5, 10, 7, 3), 1.5, 1.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPath(island);
+    return pixmap;
+}
+
+}  // namespace
+
+QIcon KeloStatusGlyph::image() {
+    static const QIcon cached = [] {
+        QIcon icon;
+        // Trays draw on dark and light bars; white reads on the common dark ones,
+        // and the mask flag lets themes that tint icons do so.
+        for (int px : {18, 36, 54}) icon.addPixmap(drawGlyph(px, Qt::white));
+        icon.setIsMask(true);
+        return icon;
+    }();
+    return cached;
+}
+
+void StatusBarPresenter::render() {
+    const auto content = StatusBarContent::compose(meetingText, pomodoroText, caffeineOn, caffeineText);
+    if (lastContent_ && *lastContent_ == content) return;
+    lastContent_ = content;
+    if (!item_) return;
+    ++renderCount_;
+    if (content.symbolName == StatusBarContent::defaultSymbol) {
+        item_->setIcon(KeloStatusGlyph::image());
+    } else {
+        item_->setIcon(QIcon::fromTheme(QString::fromStdString(content.symbolName), KeloStatusGlyph::image()));
+    }
+    item_->setTitle(QString::fromStdString(content.title));
+    item_->setToolTip(QString::fromStdString(content.tooltip));
+}
+
+}  // namespace kelo

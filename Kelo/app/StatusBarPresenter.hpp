@@ -1,0 +1,40 @@
+#pragma once
+
+#include "agenda/StatusBarContent.hpp"
+
+#include <QIcon>
+#include <optional>
+#include <string>
+
+namespace kelo {
+
+class StatusItem;
+
+// The application's status glyph: a screen with the island at its top, drawn
+// here in black as a mask; the tray tints template icons where it can.
+namespace KeloStatusGlyph {
+QIcon image();
+}
+
+// Draws the status content into the status item, skipping unchanged content.
+class StatusBarPresenter {
+public:
+    explicit StatusBarPresenter(StatusItem* item) : item_(item) {}
+
+    void render();
+
+    const std::optional<StatusBarContent>& lastContent() const { return lastContent_; }
+    int renderCount() const { return renderCount_; }
+
+    std::optional<std::string> meetingText;
+    std::optional<std::string> pomodoroText;
+    bool caffeineOn = false;
+    std::optional<std::string> caffeineText;
+
+private:
+    StatusItem* item_;
+    std::optional<StatusBarContent> lastContent_;
+    int renderCount_ = 0;
+};
+
+}  // namespace kelo

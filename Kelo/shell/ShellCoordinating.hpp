@@ -1,0 +1,43 @@
+#pragma once
+
+#include "diagnostics/DiagnosticsLog.hpp"
+#include "modules/ModuleID.hpp"
+#include "shell/PanelPhase.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kelo {
+
+// What the delegate, the menus and the diagnostics report ask of the notch
+// shell's coordinator. The coordinator implements it; tests use a fake.
+class ShellCoordinating {
+public:
+    virtual ~ShellCoordinating() = default;
+
+    virtual void start() = 0;
+    virtual PanelPhase phase() const = 0;
+    virtual bool userHidden() const = 0;
+    virtual void setUserHidden(bool hidden) = 0;
+    // Closes an open panel, or opens one on the screen under the pointer.
+    virtual void toggleFromShortcut() = 0;
+    virtual void finishCollapse(bool restoreFocus) = 0;
+    virtual void openTab(const ModuleID& id) = 0;
+    virtual void rebuildScreens() = 0;
+    virtual void updateFullScreenMonitoring() = 0;
+    virtual void applyCompact() = 0;
+
+    // Diagnostics: a line per screen, the pill diagnosis, the display-targeting
+    // line and the sections of the Mission Control monitor.
+    virtual std::vector<std::string> screenDebugLines() const = 0;
+    virtual std::string pillDiagnosticsText() const = 0;
+    virtual std::string displayDiagnosticLine() const = 0;
+    virtual std::vector<DiagnosticsSection> missionControlSections() const = 0;
+
+    std::function<void()> onOpenSettings;
+    std::function<void()> onPanelOpened;
+    std::function<void()> onPanelClosed;
+};
+
+}  // namespace kelo

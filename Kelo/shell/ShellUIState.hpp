@@ -1,0 +1,30 @@
+#pragma once
+
+#include "modules/ModuleID.hpp"
+
+#include <QObject>
+#include <optional>
+
+namespace kelo {
+
+// The selected tab, shared by every panel. Main thread only.
+class ShellUIState final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    const std::optional<ModuleID>& selectedTab() const { return selectedTab_; }
+    void setSelectedTab(std::optional<ModuleID> tab) {
+        if (tab == selectedTab_) return;
+        selectedTab_ = std::move(tab);
+        emit selectedTabChanged();
+    }
+
+signals:
+    void selectedTabChanged();
+
+private:
+    std::optional<ModuleID> selectedTab_;
+};
+
+}  // namespace kelo
