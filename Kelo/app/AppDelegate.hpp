@@ -30,6 +30,15 @@ class StatusItem;
 // What the delegate is built from: the platform services and the factories of
 // the parts that tests replace.
 struct AppEnvironment {
+    AppEnvironment(Defaults& defaults, DiagnosticsLog& log, MainExecutor& main, GlobalHotKeys& hotKeys,
+                   LoginItemService& loginItems, LoginItem::Copy runningCopy)
+        : defaults(defaults),
+          log(log),
+          main(main),
+          hotKeys(hotKeys),
+          loginItems(loginItems),
+          runningCopy(std::move(runningCopy)) {}
+
     Defaults& defaults;
     DiagnosticsLog& log;
     MainExecutor& main;
