@@ -78,6 +78,9 @@ TEST(KeloScreenFilterTest, DescribeAndLogLine) {
     EXPECT_EQ(KeloScreenFilter::describe(usableCandidate(0x4280A1, {-1920, 0, 1920, 1080})),
               "0x4280A1 1920x1080 em (-1920,0)");
     EXPECT_EQ(KeloScreenFilter::describe(usableCandidate(0, {0.5, 1.5, 1511.5, 982.4})), "0x0 1512x982 em (0,2)");
+    // An invalid frame still prints, its non-finite numbers as missing values.
+    EXPECT_EQ(KeloScreenFilter::describe(usableCandidate(0xFFFFFFFF, Rect::null())), "0xFFFFFFFF 0x0 em (—,—)");
+    EXPECT_EQ(KeloScreenFilter::describe(usableCandidate(3, {kNaN, 0, kInf, 500})), "0x3 —x500 em (—,0)");
 
     KeloScreenCandidate inactive = usableCandidate(2, {1512, 0, 1920, 1080});
     inactive.isActive = false;

@@ -73,9 +73,10 @@ std::string describe(const KeloScreenCandidate& c) {
     const auto end = std::to_chars(hex.data(), hex.data() + hex.size(), c.displayID, 16).ptr;
     std::string id(hex.data(), end);
     for (char& ch : id) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    using text::formatFixed;
-    return "0x" + id + " " + formatFixed(c.frame.width(), 0) + "x" + formatFixed(c.frame.height(), 0) + " em (" +
-           formatFixed(c.frame.minX(), 0) + "," + formatFixed(c.frame.minY(), 0) + ")";
+    // Rounded to whole points; a non-finite edge (an invalid frame) prints as a missing value.
+    const auto whole = [](double v) { return std::isfinite(v) ? text::formatFixed(v, 0) : std::string("—"); };
+    return "0x" + id + " " + whole(c.frame.width()) + "x" + whole(c.frame.height()) + " em (" + whole(c.frame.minX()) +
+           "," + whole(c.frame.minY()) + ")";
 }
 
 std::optional<KeloScreenCandidate> notchScreen(const std::vector<KeloScreenCandidate>& candidates) {
