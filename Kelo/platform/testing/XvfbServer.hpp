@@ -3,11 +3,11 @@
 // A private X server for tests that need a real one.
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
-#include <QThread>
 #include <xcb/xcb.h>
 
 namespace kelo::testing {
@@ -31,7 +31,7 @@ public:
             process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             process_.start();
             if (!process_.waitForStarted(5000)) return false;
-            if (waitUntilReady(name)) {
+            if (waitUntilReady(name, number)) {
                 display_ = name;
                 return true;
             }
@@ -52,19 +52,30 @@ public:
     }
 
 private:
-    // Ready once a client can connect; false when the server gave up (display taken).
-    bool waitUntilReady(const QString& name) {
+    // Ready once the display's lock names our process and a client can connect;
+    // false when the server gave up (another one took the display first).
+    bool waitUntilReady(const QString& name, int number) {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 10000) {
-            if (process_.state() == QProcess::NotRunning) return false;
-            xcb_connection_t* c = xcb_connect(name.toLocal8Bit().constData(), nullptr);
-            const bool ok = xcb_connection_has_error(c) == 0;
-            xcb_disconnect(c);
-            if (ok) return true;
-            QThread::msleep(50);
+            if (lockOwner(number) == process_.processId()) {
+                xcb_connection_t* c = xcb_connect(name.toLocal8Bit().constData(), nullptr);
+                const bool ok = xcb_connection_has_error(c) == 0;
+                xcb_disconnect(c);
+                if (ok) return true;
+            }
+            // Also how the process's exit is noticed: there is no event loop here.
+            if (process_.waitForFinished(50)) return false;
         }
         return false;
+    }
+
+    static qint64 lockOwner(int number) {
+        QFile lock(QString("/tmp/.X%1-lock").arg(number));
+        if (!lock.open(QIODevice::ReadOnly)) return -1;
+        bool ok = false;
+        const qint64 pid = lock.readAll().trimmed().toLongLong(&ok);
+        return ok ? pid : -1;
     }
 
     QProcess process_;
