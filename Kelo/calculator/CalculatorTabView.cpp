@@ -21,7 +21,8 @@ namespace M = CalculatorLayoutMetrics;
 
 int px(double points) { return static_cast<int>(std::lround(points)); }
 
-// Fades a card in, or out and then away.
+// Fades a card in, or out and then away. A fade still running on the card
+// hands over to the new one from where it is.
 void fade(QWidget* card, bool in, bool reduceMotion) {
     if (reduceMotion) {
         if (!in) {
@@ -30,13 +31,20 @@ void fade(QWidget* card, bool in, bool reduceMotion) {
         }
         return;
     }
-    auto* effect = new QGraphicsOpacityEffect(card);
-    effect->setOpacity(in ? 0.0 : 1.0);
-    card->setGraphicsEffect(effect);
+    for (auto* running : card->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly)) {
+        QObject::disconnect(running, nullptr, card, nullptr);
+        running->stop();
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(card->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(card);
+        effect->setOpacity(in ? 0.0 : 1.0);
+        card->setGraphicsEffect(effect);
+    }
     auto* animation = new QPropertyAnimation(effect, "opacity", card);
     animation->setDuration(CalculatorStyle::fadeMilliseconds);
     animation->setEasingCurve(QEasingCurve::OutQuad);
-    animation->setStartValue(in ? 0.0 : 1.0);
+    animation->setStartValue(effect->opacity());
     animation->setEndValue(in ? 1.0 : 0.0);
     QObject::connect(animation, &QPropertyAnimation::finished, card, [card, in] {
         if (in) {

@@ -266,6 +266,12 @@ TEST_F(TabFixture, CardsFadeInAndOutUnlessMotionIsReduced) {
     EXPECT_EQ(tab_->cardWidget(), nullptr);
     QTRY_VERIFY(!examples);
     QTRY_VERIFY(tab_->findChildren<CalculatorCard*>().isEmpty());
+
+    // Closed while still fading in: it fades out from where it was and goes.
+    tab_->toggleCard(CalculatorTabView::Card::examples);
+    tab_->toggleCard(CalculatorTabView::Card::examples);
+    EXPECT_EQ(tab_->card(), std::nullopt);
+    QTRY_VERIFY(tab_->findChildren<CalculatorCard*>().isEmpty());
 }
 
 TEST_F(TabFixture, PicturesOfTheMainStates) {
