@@ -1,0 +1,82 @@
+#pragma once
+
+#include "calculator/CalcHistory.hpp"
+#include "calculator/CalcKey.hpp"
+#include "calculator/CalculatorFieldBridge.hpp"
+#include "support/CopyFlash.hpp"
+#include "support/Date.hpp"
+
+#include <QObject>
+#include <chrono>
+#include <functional>
+#include <string>
+
+class QMimeData;
+
+namespace kelo {
+
+// The calculator's state for the whole process: the line being typed, the
+// session history and the "copied" flash. Every tab view shows this one model.
+// Main thread only.
+class CalculatorModel final : public QObject {
+    Q_OBJECT
+public:
+    // Runs a job on the main thread after a delay.
+    using DelayedRunner = std::function<void(std::chrono::milliseconds, std::function<void()>)>;
+
+    struct Environment {
+        DateClock now = currentDate;
+        // Empty: a single-shot timer on this model.
+        DelayedRunner runAfter;
+    };
+
+    explicit CalculatorModel(QObject* parent = nullptr);
+    explicit CalculatorModel(Environment environment, QObject* parent = nullptr);
+
+    const std::string& input() const { return input_; }
+    void setInput(std::string input);
+    const CalcHistory& history() const { return history_; }
+    const CopyFlash<std::string>& copyFlash() const { return copyFlash_; }
+    bool active() const { return active_; }
+    void setActive(bool active) { active_ = active; }
+    CalculatorFieldBridge& fieldBridge() { return fieldBridge_; }
+
+    // Adds the current line's result to the history; the line stays as it is.
+    void commit();
+    // Empties the history; ids keep growing.
+    void clearHistory();
+    // One keypad key at the field's caret; "=" also commits.
+    void pressKey(const CalcKey& key);
+    // Puts `text` on the clipboard, marked so clipboard histories skip it, and flashes it for a second.
+    void copy(const std::string& text);
+    // Copy with nothing selected in the field: copies the current result and
+    // returns true; returns false when there is a selection or no result, and
+    // the field's ordinary copy runs instead.
+    bool copyResultWhenNoSelection(int selectionLength);
+    // Whether `text` is the one flashing right now.
+    bool isCopied(const std::string& text) const;
+    // "ligada; histórico da sessão: 3 conta(s) (só em memória)".
+    std::string diagnosticText() const;
+
+    // The clipboard contents for a calculator copy: the text, the transient
+    // marker of the nspasteboard convention, and the password-manager hint
+    // that other Linux clipboard managers honour.
+    static QMimeData* transientMimeData(const std::string& text);
+    static constexpr const char* transientType = "org.nspasteboard.TransientType";
+    static constexpr const char* passwordManagerHintType = "x-kde-passwordManagerHint";
+
+signals:
+    void inputChanged();
+    void historyChanged();
+    void copyFlashChanged();
+
+private:
+    Environment env_;
+    std::string input_;
+    CalcHistory history_;
+    CopyFlash<std::string> copyFlash_;
+    bool active_ = false;
+    CalculatorFieldBridge fieldBridge_;
+};
+
+}  // namespace kelo

@@ -1,0 +1,184 @@
+#include "calculator/CalculatorTabView.hpp"
+
+#include "calculator/CalculatorButtons.hpp"
+#include "calculator/CalculatorCards.hpp"
+#include "calculator/CalculatorInputField.hpp"
+#include "calculator/CalculatorKeypadSetting.hpp"
+#include "calculator/CalculatorKeypadView.hpp"
+#include "calculator/CalculatorModel.hpp"
+#include "calculator/CalculatorResultRow.hpp"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+namespace M = CalculatorLayoutMetrics;
+
+int px(double points) { return static_cast<int>(std::lround(points)); }
+
+// Fades a card in, or out and then away. A fade still running on the card
+// hands over to the new one from where it is.
+void fade(QWidget* card, bool in, bool reduceMotion) {
+    if (reduceMotion) {
+        if (!in) {
+            card->hide();
+            card->deleteLater();
+        }
+        return;
+    }
+    for (auto* running : card->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly)) {
+        QObject::disconnect(running, nullptr, card, nullptr);
+        running->stop();
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(card->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(card);
+        effect->setOpacity(in ? 0.0 : 1.0);
+        card->setGraphicsEffect(effect);
+    }
+    auto* animation = new QPropertyAnimation(effect, "opacity", card);
+    animation->setDuration(CalculatorStyle::fadeMilliseconds);
+    animation->setEasingCurve(QEasingCurve::OutQuad);
+    animation->setStartValue(effect->opacity());
+    animation->setEndValue(in ? 1.0 : 0.0);
+    QObject::connect(animation, &QPropertyAnimation::finished, card, [card, in] {
+        if (in) {
+            card->setGraphicsEffect(nullptr);
+        } else {
+            card->deleteLater();
+        }
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+}  // namespace
+
+CalculatorTabView::CalculatorTabView(CalculatorModel& model, CalculatorKeypadSetting& showKeypad, QWidget* parent)
+    : QWidget(parent), model_(&model), showKeypad_(&showKeypad) {
+    using Symbol = CalculatorStyle::Symbol;
+
+    inputRow_ = new QWidget(this);
+    auto* row = new QHBoxLayout(inputRow_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    inputField_ = new CalculatorInputField(model, inputRow_);
+    row->addWidget(inputField_, 1);
+    historyButton_ = new CalculatorToolButton(Symbol::history, inputRow_);
+    historyButton_->setHelpText(QStringLiteral("Histórico da sessão"));
+    examplesButton_ = new CalculatorToolButton(Symbol::examples, inputRow_);
+    examplesButton_->setHelpText(QStringLiteral("Exemplos"));
+    keypadButton_ = new CalculatorToolButton(Symbol::keypad, inputRow_);
+    for (auto* button : {historyButton_, examplesButton_, keypadButton_}) row->addWidget(button, 0, Qt::AlignVCenter);
+
+    resultRow_ = new CalculatorResultRow(model, this);
+
+    keypad_ = new CalculatorKeypadView(M::minKeyHeight, [this](const CalcKey& key) {
+        if (!model_) return;
+        // This tab's keypad edits this tab's field, whichever tab view was built last.
+        model_->fieldBridge().claim(inputField_->textField());
+        model_->pressKey(key);
+    }, this);
+
+    connect(historyButton_, &QAbstractButton::clicked, this, [this] { toggleCard(Card::history); });
+    connect(examplesButton_, &QAbstractButton::clicked, this, [this] { toggleCard(Card::examples); });
+    connect(keypadButton_, &QAbstractButton::clicked, this, [this] {
+        if (showKeypad_) showKeypad_->setWanted(!showKeypad_->wanted());
+    });
+    connect(&showKeypad, &CalculatorKeypadSetting::changed, this, [this] {
+        refreshTools();
+        relayout();
+    });
+    connect(&model, &CalculatorModel::historyChanged, this, &CalculatorTabView::refreshTools);
+
+    refreshTools();
+    relayout();
+}
+
+void CalculatorTabView::toggleCard(Card card) { setCard(card_ == card ? std::nullopt : std::optional<Card>(card)); }
+
+void CalculatorTabView::closeCard() { setCard(std::nullopt); }
+
+void CalculatorTabView::setReduceMotion(bool on) {
+    reduceMotion_ = on;
+    for (auto* button : {historyButton_, examplesButton_, keypadButton_}) button->setReduceMotion(on);
+    resultRow_->setReduceMotion(on);
+    keypad_->setReduceMotion(on);
+}
+
+void CalculatorTabView::setCard(std::optional<Card> card) {
+    if (card == card_) return;
+    card_ = card;
+    if (cardWidget_) {
+        CalculatorCard* old = cardWidget_;
+        cardWidget_ = nullptr;
+        fade(old, false, reduceMotion_);
+    }
+    if (card_ && model_) {
+        const auto pick = [this](const std::string& text) {
+            if (model_) model_->setInput(text);
+            closeCard();
+        };
+        if (*card_ == Card::examples) {
+            cardWidget_ = new CalculatorExamplesCard(pick, this);
+        } else {
+            cardWidget_ = new CalculatorHistoryCard(*model_, pick, [this] {
+                if (model_) model_->clearHistory();
+                closeCard();
+            }, this);
+        }
+        placeCard();
+        cardWidget_->show();
+        cardWidget_->raise();
+        fade(cardWidget_, true, reduceMotion_);
+    }
+    refreshTools();
+}
+
+void CalculatorTabView::refreshTools() {
+    const bool hasHistory = model_ && !model_->history().entries().empty();
+    historyButton_->setVisible(hasHistory);
+    historyButton_->setActive(card_ == Card::history);
+    examplesButton_->setActive(card_ == Card::examples);
+    const bool wanted = showKeypad_ && showKeypad_->wanted();
+    keypadButton_->setActive(wanted);
+    keypadButton_->setHelpText(wanted ? QStringLiteral("Esconder o teclado") : QStringLiteral("Mostrar o teclado"));
+    if (cardWidget_) placeCard();
+}
+
+void CalculatorTabView::resizeEvent(QResizeEvent*) { relayout(); }
+
+void CalculatorTabView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshTools();
+    relayout();
+    inputField_->focusSoon();
+}
+
+void CalculatorTabView::relayout() {
+    const int w = width();
+    plan_ = M::plan(height(), showKeypad_ && showKeypad_->wanted());
+    int y = px(M::verticalPadding);
+    inputRow_->setGeometry(0, y, w, px(M::fieldHeight));
+    y += px(M::fieldHeight + M::sectionSpacing);
+    resultRow_->setGeometry(0, y, w, px(M::resultHeight));
+    y += px(M::resultHeight + M::sectionSpacing);
+    keypad_->setVisible(plan_.showsKeypad);
+    if (plan_.showsKeypad) {
+        keypad_->setKeyHeight(plan_.keyHeight);
+        keypad_->setGeometry(0, y, w, keypad_->heightForKeys());
+    }
+    placeCard();
+}
+
+void CalculatorTabView::placeCard() {
+    if (!cardWidget_) return;
+    cardWidget_->adjustSize();
+    cardWidget_->move(width() - cardWidget_->width(), CalculatorStyle::cardTopOffset);
+}
+
+}  // namespace kelo

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "calculator/CalculatorCards.hpp"
+#include "calculator/CalculatorLayoutMetrics.hpp"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+namespace kelo {
+
+class CalculatorInputField;
+class CalculatorKeypadSetting;
+class CalculatorKeypadView;
+class CalculatorModel;
+class CalculatorResultRow;
+class CalculatorToolButton;
+
+// The Calculator tab: the input row with its tool buttons, the live result,
+// the keypad when there is room for it, and a floating examples or history
+// card. Keeps no calculator state of its own besides which card is open.
+class CalculatorTabView final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Card { examples, history };
+
+    CalculatorTabView(CalculatorModel& model, CalculatorKeypadSetting& showKeypad, QWidget* parent = nullptr);
+
+    std::optional<Card> card() const { return card_; }
+    // Opens the card, or closes it when it is the one open.
+    void toggleCard(Card card);
+    void closeCard();
+
+    // Cards appear and vanish without fading, and pressed buttons do not shrink.
+    void setReduceMotion(bool on);
+
+    CalculatorLayoutMetrics::Plan plan() const { return plan_; }
+    CalculatorInputField* inputField() const { return inputField_; }
+    CalculatorResultRow* resultRow() const { return resultRow_; }
+    CalculatorKeypadView* keypad() const { return keypad_; }
+    CalculatorToolButton* historyButton() const { return historyButton_; }
+    CalculatorToolButton* examplesButton() const { return examplesButton_; }
+    CalculatorToolButton* keypadButton() const { return keypadButton_; }
+    // The open card's widget; null while no card is open.
+    CalculatorCard* cardWidget() const { return cardWidget_; }
+
+    QSize sizeHint() const override { return {520, 320}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setCard(std::optional<Card> card);
+    void relayout();
+    void refreshTools();
+    void placeCard();
+
+    QPointer<CalculatorModel> model_;
+    QPointer<CalculatorKeypadSetting> showKeypad_;
+    std::optional<Card> card_;
+    bool reduceMotion_ = false;
+    CalculatorLayoutMetrics::Plan plan_;
+
+    QWidget* inputRow_ = nullptr;
+    CalculatorInputField* inputField_ = nullptr;
+    CalculatorToolButton* historyButton_ = nullptr;
+    CalculatorToolButton* examplesButton_ = nullptr;
+    CalculatorToolButton* keypadButton_ = nullptr;
+    CalculatorResultRow* resultRow_ = nullptr;
+    CalculatorKeypadView* keypad_ = nullptr;
+    QPointer<CalculatorCard> cardWidget_;
+};
+
+}  // namespace kelo

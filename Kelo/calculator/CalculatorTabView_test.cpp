@@ -1,0 +1,302 @@
+#include "calculator/CalculatorTabView.hpp"
+
+#include "calculator/CalculatorCards.hpp"
+#include "calculator/CalculatorInputField.hpp"
+#include "calculator/CalculatorKeypadView.hpp"
+#include "calculator/CalculatorModule.hpp"
+#include "calculator/CalculatorResultRow.hpp"
+#include "settings/Defaults.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMimeData>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+using K = CalcKey::Kind;
+
+// A dark window standing in for the panel, the tab filling it.
+class TabFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+        host_.setAutoFillBackground(true);
+        QPalette palette = host_.palette();
+        palette.setColor(QPalette::Window, QColor(14, 14, 16));
+        host_.setPalette(palette);
+        auto* layout = new QVBoxLayout(&host_);
+        layout->setContentsMargins(14, 10, 14, 10);
+        tab_ = static_cast<CalculatorTabView*>(module_->makeTabView(&host_));
+        tab_->setReduceMotion(true);
+        layout->addWidget(tab_);
+    }
+
+    // Shows the window with the tab `tabHeight` high and waits for the field's focus.
+    void show(int tabHeight = 260, int tabWidth = 496) {
+        host_.resize(tabWidth + 28, tabHeight + 20);
+        host_.show();
+        host_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));
+        QTRY_VERIFY(field()->hasFocus());
+        ASSERT_EQ(tab_->height(), tabHeight);
+    }
+
+    CalculatorTextField* field() const { return tab_->inputField()->textField(); }
+    CalculatorModel& model() const { return module_->model(); }
+
+    void type(const QString& text) {
+        field()->selectAll();
+        QTest::keyClick(field(), Qt::Key_Backspace);
+        QTest::keyClicks(field(), text);
+    }
+
+    void press(const CalcKey& key) {
+        auto* button = tab_->keypad()->button(key);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void savePNG(const QString& name) {
+        QApplication::processEvents();
+        const QString dir = QStringLiteral(KELO_CALCULATOR_ARTIFACTS_DIR);
+        QDir().mkpath(dir);
+        const QString path = dir + "/" + name + ".png";
+        EXPECT_TRUE(host_.grab().save(path)) << path.toStdString();
+    }
+
+    MemoryDefaults defaults_;
+    std::shared_ptr<CalculatorModule> module_ = CalculatorModule::make(defaults_);
+    QWidget host_;
+    CalculatorTabView* tab_ = nullptr;
+};
+
+TEST_F(TabFixture, TypeCommitAndCopyWithAndWithoutASelection) {
+    show();
+    EXPECT_EQ(tab_->resultRow()->outcome().kind(), CalcOutcome::Kind::empty);
+    EXPECT_FALSE(tab_->historyButton()->isVisible());
+
+    QTest::keyClicks(field(), "2+3");
+    EXPECT_EQ(model().input(), "2+3");
+    ASSERT_NE(tab_->resultRow()->outcome().result(), nullptr);
+    EXPECT_EQ(tab_->resultRow()->outcome().result()->text, "5");
+
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_EQ(model().history().entries().size(), 1u);
+    EXPECT_EQ(field()->text(), "2+3") << "Return keeps the line";
+    EXPECT_TRUE(tab_->historyButton()->isVisible());
+
+    QTest::mouseClick(tab_->historyButton(), Qt::LeftButton);
+    ASSERT_EQ(tab_->card(), CalculatorTabView::Card::history);
+    auto* card = qobject_cast<CalculatorHistoryCard*>(tab_->cardWidget());
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->rowCount(), 1);
+    EXPECT_EQ(card->entryButton(0)->accessibleName(), "2+3 = 5");
+    EXPECT_TRUE(tab_->historyButton()->isActive());
+    EXPECT_TRUE(field()->hasFocus()) << "tool buttons leave the focus in the field";
+
+    // Ctrl+C with nothing selected: the result, marked as transient.
+    field()->deselect();
+    QTest::keySequence(field(), QKeySequence::Copy);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), "5");
+    EXPECT_TRUE(data->hasFormat("org.nspasteboard.TransientType"));
+    EXPECT_EQ(data->data("x-kde-passwordManagerHint"), "secret");
+    EXPECT_TRUE(tab_->resultRow()->showsCopied());
+    EXPECT_EQ(tab_->resultRow()->toolTip(), "Copiado");
+
+    // With a selection: the field's own copy, a plain text the history may keep.
+    field()->setSelection(0, 1);
+    field()->performCopy();
+    data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), "2");
+    EXPECT_FALSE(data->hasFormat("org.nspasteboard.TransientType"));
+    EXPECT_FALSE(data->hasFormat("x-kde-passwordManagerHint"));
+}
+
+TEST_F(TabFixture, ResultRowCopiesOnlyAValue) {
+    show();
+    type("1/0");
+    ASSERT_EQ(tab_->resultRow()->outcome().kind(), CalcOutcome::Kind::failure);
+    QTest::mouseClick(tab_->resultRow(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "antes");
+
+    type("3 * (4 + 5)");
+    EXPECT_EQ(tab_->resultRow()->toolTip(), "Clique para copiar o resultado (Ctrl+C)");
+    EXPECT_EQ(tab_->resultRow()->accessibleName(), "Resultado 27. Copiar");
+    QTest::mouseClick(tab_->resultRow(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "27") << "the value without \"= \"";
+    EXPECT_TRUE(tab_->resultRow()->showsCopied());
+}
+
+TEST_F(TabFixture, KeypadFitsOnlyWhenThereIsRoom) {
+    struct Case {
+        int height;
+        bool shown;
+        double keyHeight;
+    };
+    for (const Case c : {Case{198, false, 0}, Case{199, true, 22}, Case{400, true, 32}}) {
+        show(c.height);
+        EXPECT_EQ(tab_->keypad()->isVisible(), c.shown) << c.height;
+        EXPECT_EQ(tab_->plan().keyHeight, c.keyHeight) << c.height;
+        EXPECT_EQ(tab_->keypadButton()->toolTip(), "Esconder o teclado") << "the wish stays on";
+    }
+
+    // Six units over the width; "=" covers two and the gap between them.
+    const auto* digit = tab_->keypad()->button(CalcKey::digitKey(7));
+    const auto* equals = tab_->keypad()->button(CalcKey::of(K::equals));
+    const double unit = (tab_->keypad()->width() - 25) / 6.0;
+    EXPECT_NEAR(digit->width(), unit, 1);
+    EXPECT_NEAR(equals->width(), 2 * unit + 5, 1);
+    EXPECT_EQ(digit->height(), 32);
+
+    QTest::mouseClick(tab_->keypadButton(), Qt::LeftButton);
+    EXPECT_FALSE(tab_->keypad()->isVisible());
+    EXPECT_EQ(defaults_.object(CalculatorKeypadPreference::showKeypadKey), DefaultsValue(false));
+    EXPECT_EQ(tab_->keypadButton()->toolTip(), "Mostrar o teclado");
+    EXPECT_FALSE(tab_->keypadButton()->isActive());
+
+    // Another tab view of the same module follows the choice.
+    std::unique_ptr<QWidget> other(module_->makeTabView(nullptr));
+    other->resize(496, 300);
+    EXPECT_FALSE(static_cast<CalculatorTabView*>(other.get())->keypad()->isVisibleTo(other.get()));
+    QTest::mouseClick(tab_->keypadButton(), Qt::LeftButton);
+    EXPECT_TRUE(static_cast<CalculatorTabView*>(other.get())->keypad()->isVisibleTo(other.get()));
+}
+
+TEST_F(TabFixture, KeypadEditsAtTheFieldsSelection) {
+    show();
+    type("1234");
+    field()->setSelection(0, 2);
+    press(CalcKey::digitKey(9));
+    EXPECT_EQ(field()->text(), "934");
+    EXPECT_EQ(model().input(), "934");
+    EXPECT_EQ(field()->cursorPosition(), 1);
+    EXPECT_TRUE(field()->hasFocus());
+
+    press(CalcKey::of(K::decimal));
+    press(CalcKey::of(K::equals));
+    EXPECT_EQ(field()->text(), "9,34") << "\"=\" keeps the text and the caret";
+    EXPECT_EQ(field()->cursorPosition(), 2);
+    ASSERT_EQ(model().history().entries().size(), 1u);
+    EXPECT_EQ(model().history().entries()[0].expression, "9,34");
+
+    // Undo in the field takes back the last key.
+    QTest::keySequence(field(), QKeySequence::Undo);
+    EXPECT_EQ(field()->text(), "934");
+}
+
+TEST_F(TabFixture, OutsideChangesPutTheCaretAtTheEnd) {
+    show();
+    type("12345");
+    field()->setCursorPosition(1);
+    model().setInput("7+8");
+    EXPECT_EQ(field()->text(), "7+8");
+    EXPECT_EQ(field()->cursorPosition(), 3);
+    press(CalcKey::digitKey(1));
+    EXPECT_EQ(model().input(), "7+81");
+}
+
+TEST_F(TabFixture, CardsOpenCloseAndAct) {
+    show();
+    QTest::mouseClick(tab_->examplesButton(), Qt::LeftButton);
+    ASSERT_EQ(tab_->card(), CalculatorTabView::Card::examples);
+    EXPECT_TRUE(tab_->examplesButton()->isActive());
+    auto rows = tab_->cardWidget()->findChildren<CalculatorTextRowButton*>();
+    ASSERT_EQ(rows.size(), 7);
+    QTest::mouseClick(rows[1], Qt::LeftButton);
+    EXPECT_EQ(model().input(), "15% de 340");
+    EXPECT_EQ(tab_->card(), std::nullopt);
+    EXPECT_EQ(field()->text(), "15% de 340");
+
+    for (int i = 1; i <= 7; ++i) {
+        type(QString::number(i) + "+1");
+        QTest::keyClick(field(), Qt::Key_Return);
+    }
+    QTest::mouseClick(tab_->examplesButton(), Qt::LeftButton);
+    QTest::mouseClick(tab_->historyButton(), Qt::LeftButton);
+    EXPECT_EQ(tab_->card(), CalculatorTabView::Card::history) << "one card replaces the other";
+    EXPECT_FALSE(tab_->examplesButton()->isActive());
+    auto* card = qobject_cast<CalculatorHistoryCard*>(tab_->cardWidget());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->rowCount(), 6);
+    EXPECT_EQ(model().history().entries().size(), 7u);
+
+    // Copying a row's result flashes the main result too when the texts match.
+    type("2+6");
+    QTest::mouseClick(card->copyButton(0), Qt::LeftButton);  // "7+1" = 8
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "8");
+    EXPECT_TRUE(tab_->resultRow()->showsCopied());
+    EXPECT_EQ(tab_->card(), CalculatorTabView::Card::history) << "copying keeps the card open";
+
+    QTest::mouseClick(card->entryButton(1), Qt::LeftButton);
+    EXPECT_EQ(model().input(), "6+1") << "the expression, not the result";
+    EXPECT_EQ(tab_->card(), std::nullopt);
+
+    QTest::mouseClick(tab_->historyButton(), Qt::LeftButton);
+    card = qobject_cast<CalculatorHistoryCard*>(tab_->cardWidget());
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card->clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(model().history().entries().empty());
+    EXPECT_EQ(tab_->card(), std::nullopt);
+    EXPECT_FALSE(tab_->historyButton()->isVisible());
+    QApplication::processEvents();  // the deferred deletes run without harm
+}
+
+TEST_F(TabFixture, CardsFadeInAndOutUnlessMotionIsReduced) {
+    tab_->setReduceMotion(false);
+    show();
+    tab_->toggleCard(CalculatorTabView::Card::examples);
+    QPointer<QWidget> examples = tab_->cardWidget();
+    ASSERT_TRUE(examples);
+    EXPECT_NE(examples->graphicsEffect(), nullptr) << "fading in";
+    QTRY_COMPARE(examples->graphicsEffect(), nullptr);
+
+    tab_->toggleCard(CalculatorTabView::Card::history);  // empty history: only the header
+    EXPECT_EQ(tab_->card(), CalculatorTabView::Card::history);
+    EXPECT_TRUE(examples) << "the old card stays while it fades out";
+    tab_->closeCard();
+    EXPECT_EQ(tab_->cardWidget(), nullptr);
+    QTRY_VERIFY(!examples);
+    QTRY_VERIFY(tab_->findChildren<CalculatorCard*>().isEmpty());
+
+    // Closed while still fading in: it fades out from where it was and goes.
+    tab_->toggleCard(CalculatorTabView::Card::examples);
+    tab_->toggleCard(CalculatorTabView::Card::examples);
+    EXPECT_EQ(tab_->card(), std::nullopt);
+    QTRY_VERIFY(tab_->findChildren<CalculatorCard*>().isEmpty());
+}
+
+TEST_F(TabFixture, PicturesOfTheMainStates) {
+    show(260);
+    savePNG("calculator-empty");
+
+    type("15% de 340");
+    QTest::keyClick(field(), Qt::Key_Return);
+    type("5km em milhas");
+    QTest::keyClick(field(), Qt::Key_Return);
+    type("2h30 + 45min");
+    ASSERT_TRUE(tab_->resultRow()->outcome().result() && tab_->resultRow()->outcome().result()->detail);
+    savePNG("calculator-result");
+
+    QTest::mouseClick(tab_->resultRow(), Qt::LeftButton);
+    savePNG("calculator-copied");
+
+    QTest::mouseClick(tab_->historyButton(), Qt::LeftButton);
+    savePNG("calculator-history");
+
+    tab_->closeCard();
+    type("raiz(-1");
+    show(150);
+    savePNG("calculator-short");
+}
+
+}  // namespace
+}  // namespace kelo
