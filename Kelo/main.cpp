@@ -5,6 +5,7 @@
 #include "app/KeloLog.hpp"
 #include "app/StandardDefaults.hpp"
 #include "app/WelcomeAlert.hpp"
+#include "calculator/CalculatorModule.hpp"
 #include "modules/PlannedModule.hpp"
 #include "platform/GlobalHotKeys.hpp"
 #include "platform/LoginItemService.hpp"
@@ -24,6 +25,7 @@ namespace {
 // Tabs whose modules are not in this build yet say so.
 std::shared_ptr<kelo::KeloModule> makeModule(const kelo::ModuleID& id) {
     using namespace kelo;
+    if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(standardDefaults());
     for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
                           ModuleDescriptors::notes(), ModuleDescriptors::calculator()}) {
         if (d.id == id) return std::make_shared<PlannedModule>(d, "uma próxima versão");
