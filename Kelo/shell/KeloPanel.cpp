@@ -1,0 +1,189 @@
+#include "shell/KeloPanel.hpp"
+
+#include "platform/QtScreenSpace.hpp"
+#include "platform/X11Connection.hpp"
+#include "shell/KeloEditPerformer.hpp"
+#include "shell/KeloPanelThreadGuard.hpp"
+#include "support/NumericCast.hpp"
+#include "support/QtMainExecutor.hpp"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+bool isTextEditor(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w);
+}
+
+std::optional<QRect> integerRect(const QRectF& r) {
+    const auto x = roundedInt64(r.x()), y = roundedInt64(r.y());
+    const auto w = roundedInt64(r.width()), h = roundedInt64(r.height());
+    constexpr std::int64_t limit = 1 << 24;  // far beyond any desktop
+    for (auto v : {x, y, w, h}) {
+        if (!v || *v < -limit || *v > limit) return std::nullopt;
+    }
+    return QRect(static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*w), static_cast<int>(*h));
+}
+
+}  // namespace
+
+HoverContainerView::HoverContainerView(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+
+void HoverContainerView::setInertBottomStrip(double points) {
+    const double strip = std::isfinite(points) && points > 0 ? points : 0;
+    if (std::fabs(strip - inertBottomStrip_) <= 0.01) return;
+    inertBottomStrip_ = strip;
+    applyInputShape();
+}
+
+QRect HoverContainerView::inputRect() const {
+    const int strip = static_cast<int>(std::ceil(inertBottomStrip_));
+    return QRect(0, 0, width(), std::max(height() - strip, 0));
+}
+
+void HoverContainerView::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    if (onEnter) onEnter();
+}
+
+void HoverContainerView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (onExit) onExit();
+}
+
+void HoverContainerView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (inertBottomStrip_ > 0) applyInputShape();
+}
+
+void HoverContainerView::applyInputShape() {
+    if (auto* panel = qobject_cast<KeloPanel*>(window())) panel->setIgnoresMouseEvents(panel->ignoresMouseEvents());
+}
+
+KeloPanel::KeloPanel(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint |
+                          Qt::NoDropShadowWindowHint),
+      container_(new HoverContainerView(this)) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+    // See-through corners need a compositor; without one the panel stays black there.
+    if (X11Connection::compositorRunning()) setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(container_);
+    qApp->installEventFilter(this);
+}
+
+KeloPanel::~KeloPanel() { qApp->removeEventFilter(this); }
+
+void KeloPanel::setFrame(const Rect& frame) {
+    if (!KeloPanelThreadGuard::allow("KeloPanel.setFrame")) {
+        QPointer<KeloPanel> self(this);
+        QtMainExecutor::shared().post([self, frame] {
+            if (self) self->setFrame(frame);
+        });
+        return;
+    }
+    frame_ = frame;
+    // Placed exactly where asked: over the desktop's bars too (no window-manager clamping applies).
+    if (auto rect = integerRect(QtScreenSpace::current().toQt(frame))) setGeometry(*rect);
+    setIgnoresMouseEvents(ignoresMouse_);
+}
+
+void KeloPanel::orderFront() {
+    if (!isVisible()) show();
+    raise();
+    setIgnoresMouseEvents(ignoresMouse_);
+}
+
+void KeloPanel::orderOut() { hide(); }
+
+void KeloPanel::makeKey() {
+    if (!isVisible()) orderFront();
+    activateWindow();
+}
+
+bool KeloPanel::isKey() const { return isActiveWindow(); }
+
+void KeloPanel::setIgnoresMouseEvents(bool ignore) {
+    ignoresMouse_ = ignore;
+    if (!isVisible() || !testAttribute(Qt::WA_WState_Created)) return;
+    const qreal ratio = devicePixelRatioF();
+    std::vector<X11Connection::InputRect> rects;
+    if (!ignore) {
+        const QRect r = container_->inputRect().translated(container_->pos());
+        rects.push_back({static_cast<int>(r.x() * ratio), static_cast<int>(r.y() * ratio),
+                         static_cast<int>(std::ceil(r.width() * ratio)), static_cast<int>(std::ceil(r.height() * ratio))});
+    }
+    X11Connection::setInputShape(static_cast<xcb_window_t>(winId()), rects);
+}
+
+void KeloPanel::setAlphaValue(double alpha) {
+    alpha_ = clampedFinite(alpha, 0, 1, 1);
+    setWindowOpacity(alpha_);
+}
+
+std::string KeloPanel::collectionBehaviourDescription() {
+    // Unmanaged windows show on every workspace, stay put, are left out of window
+    // cycling and show over full-screen windows: the four behaviours the original asks for.
+    return "canJoinAllSpaces+fullScreenAuxiliary+stationary+ignoresCycle";
+}
+
+bool KeloPanel::event(QEvent* event) {
+    if (event->type() == QEvent::WindowDeactivate && onResignKey) {
+        const bool result = QWidget::event(event);
+        onResignKey();
+        return result;
+    }
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
+        const bool result = QWidget::event(event);
+        setIgnoresMouseEvents(ignoresMouse_);
+        return result;
+    }
+    return QWidget::event(event);
+}
+
+bool KeloPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    // Each key reaches the filter once per receiver on its way up; act on the first.
+    if (widget != QApplication::focusWidget() && widget != this) return false;
+    return handleKey(static_cast<QKeyEvent*>(event));
+}
+
+bool KeloPanel::handleKey(QKeyEvent* event) {
+    QWidget* focus = QApplication::focusWidget();
+    const bool editorFocused = focus && focus->window() == this && isTextEditor(focus);
+    const auto decision = KeloEditShortcut::decide(KeloEditPerformer::input(*event), editorFocused);
+    switch (decision.kind) {
+        case KeloKeyDecision::Kind::tabDigit:
+            if (onCommandDigit) onCommandDigit(decision.digit);
+            return true;
+        case KeloKeyDecision::Kind::edit:
+            return KeloEditPerformer::perform(decision.action, focus);
+        case KeloKeyDecision::Kind::tabStep:
+            if (!onTabStep) return false;
+            onTabStep(decision.forward);
+            return true;
+        case KeloKeyDecision::Kind::escape:
+            if (onEscape) onEscape();
+            return true;
+        case KeloKeyDecision::Kind::pass:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace kelo

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "support/Geometry.hpp"
+
+#include <QWidget>
+#include <functional>
+
+namespace kelo {
+
+// The inside of a panel: reports the pointer entering and leaving, and can
+// make a strip along its bottom edge inert, so hover and clicks there reach
+// whatever lies under the window (the mascot's paws hang over it).
+class HoverContainerView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit HoverContainerView(QWidget* parent = nullptr);
+
+    std::function<void()> onEnter;
+    std::function<void()> onExit;
+
+    double inertBottomStrip() const { return inertBottomStrip_; }
+    void setInertBottomStrip(double points);
+
+    // The window area that takes pointer input, in the window's coordinates.
+    QRect inputRect() const;
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyInputShape();
+    double inertBottomStrip_ = 0;
+};
+
+// One screen's floating panel: frameless, above every window including the
+// desktop's bars, on every workspace, never activating Kelo. It takes the
+// keyboard only when asked (keyboard mode) or when a text field in it is
+// clicked. Keys pressed in it go through the routing table before its widgets
+// see them. Its frame is set in the y-up screen space, on the main thread only.
+class KeloPanel final : public QWidget {
+    Q_OBJECT
+public:
+    explicit KeloPanel(QWidget* parent = nullptr);
+    ~KeloPanel() override;
+
+    std::function<void(int digit)> onCommandDigit;
+    std::function<void(bool forward)> onTabStep;
+    std::function<void()> onEscape;
+    std::function<void()> onResignKey;
+
+    HoverContainerView* container() const { return container_; }
+
+    // Off the main thread: logged with the call stack and replayed on the main thread.
+    void setFrame(const Rect& frame);
+    // The frame last set, in screen space.
+    const Rect& frame() const { return frame_; }
+
+    void orderFront();
+    void orderOut();
+    bool isShown() const { return isVisible(); }
+    // Takes the keyboard.
+    void makeKey();
+    bool isKey() const;
+
+    void setIgnoresMouseEvents(bool ignore);
+    bool ignoresMouseEvents() const { return ignoresMouse_; }
+    // Window shadows need a compositor; the flag is kept for the diagnostics.
+    void setHasShadow(bool shadow) { hasShadow_ = shadow; }
+    bool hasShadow() const { return hasShadow_; }
+    void setAlphaValue(double alpha);
+    double alphaValue() const { return alpha_; }
+
+    // The window's collection behaviour as the pill diagnostics name it.
+    static std::string collectionBehaviourDescription();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool handleKey(QKeyEvent* event);
+
+    HoverContainerView* container_;
+    Rect frame_;
+    bool ignoresMouse_ = false;
+    bool hasShadow_ = false;
+    double alpha_ = 1;
+};
+
+}  // namespace kelo

@@ -1,0 +1,179 @@
+// The panel window on a real X server with openbox.
+#include "shell/KeloPanel.hpp"
+
+#include "platform/QtScreenSpace.hpp"
+#include "platform/X11Connection.hpp"
+#include "testing/X11Test.hpp"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <thread>
+#include <xcb/shape.h>
+
+namespace kelo {
+namespace {
+
+void pump(int ms = 150) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct WindowFacts {
+    bool overrideRedirect = false;
+    QRect geometry;
+};
+
+WindowFacts facts(xcb_window_t window) {
+    xcb_connection_t* c = X11Connection::shared();
+    WindowFacts f;
+    auto* attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    if (attrs) f.overrideRedirect = attrs->override_redirect;
+    free(attrs);
+    auto* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    auto* tr = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, X11Connection::rootWindow(), 0, 0),
+                                               nullptr);
+    if (geo && tr) f.geometry = QRect(tr->dst_x, tr->dst_y, geo->width, geo->height);
+    free(geo);
+    free(tr);
+    return f;
+}
+
+std::vector<xcb_rectangle_t> inputShape(xcb_window_t window) {
+    xcb_connection_t* c = X11Connection::shared();
+    auto* reply = xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr);
+    std::vector<xcb_rectangle_t> rects;
+    if (reply) {
+        auto* r = xcb_shape_get_rectangles_rectangles(reply);
+        rects.assign(r, r + xcb_shape_get_rectangles_rectangles_length(reply));
+    }
+    free(reply);
+    return rects;
+}
+
+// Index of `window` among the root's children, bottom to top.
+int stackingIndex(xcb_window_t window) {
+    xcb_connection_t* c = X11Connection::shared();
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, X11Connection::rootWindow()), nullptr);
+    int index = -1;
+    if (tree) {
+        auto* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            if (children[i] == window) index = i;
+        }
+    }
+    free(tree);
+    return index;
+}
+
+// The top-level frame openbox puts around a managed window.
+xcb_window_t topLevelOf(xcb_window_t window) {
+    xcb_connection_t* c = X11Connection::shared();
+    const xcb_window_t root = X11Connection::rootWindow();
+    for (;;) {
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!tree) return window;
+        const xcb_window_t parent = tree->parent;
+        free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE) return window;
+        window = parent;
+    }
+}
+
+TEST(KeloPanelX11Test, SitsAtItsFrameAboveOtherWindowsUnmanagedWithTheStripLeftOut) {
+    KELO_REQUIRE_X11();
+    QWidget other;
+    other.setWindowTitle("outra janela");
+    other.setGeometry(700, 0, 500, 300);
+    other.show();
+    pump(300);
+
+    KeloPanel panel;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // A 200 × 35.5 window at the top centre (y up): 32 of island and a 3.5 paw strip.
+    const Rect frame{screen.width() / 2.0 - 100, screen.height() - 35.5, 200, 35.5};
+    panel.setFrame(frame);
+    panel.container()->setInertBottomStrip(3.5);
+    panel.orderFront();
+    pump();
+
+    const xcb_window_t id = static_cast<xcb_window_t>(panel.winId());
+    const WindowFacts f = facts(id);
+    EXPECT_TRUE(f.overrideRedirect);
+    EXPECT_EQ(f.geometry, QRect(screen.width() / 2 - 100, 0, 200, 36));
+    EXPECT_GT(stackingIndex(id), stackingIndex(topLevelOf(static_cast<xcb_window_t>(other.winId()))));
+
+    const auto shape = inputShape(id);
+    ASSERT_EQ(shape.size(), 1u);
+    EXPECT_EQ(shape[0].y, 0);
+    EXPECT_EQ(shape[0].height, 32);  // the 3.5-point strip (rounded up to 4 px) takes no input
+    EXPECT_EQ(shape[0].width, 200);
+
+    panel.setIgnoresMouseEvents(true);
+    pump(50);
+    EXPECT_TRUE(inputShape(id).empty());
+    panel.setIgnoresMouseEvents(false);
+    panel.container()->setInertBottomStrip(0);
+    pump(50);
+    ASSERT_EQ(inputShape(id).size(), 1u);
+    EXPECT_EQ(inputShape(id)[0].height, 36);
+
+    panel.orderOut();
+    pump();
+    EXPECT_FALSE(panel.isVisible());
+}
+
+TEST(KeloPanelX11Test, KeysGoThroughTheRoutingTable) {
+    KELO_REQUIRE_X11();
+    KeloPanel panel;
+    auto* field = new QLineEdit(panel.container());
+    field->setGeometry(10, 10, 150, 24);
+    panel.setFrame({100, 100, 400, 200});
+    int digit = 0, escapes = 0;
+    std::vector<bool> steps;
+    panel.onCommandDigit = [&](int d) { digit = d; };
+    panel.onEscape = [&] { ++escapes; };
+    panel.onTabStep = [&](bool forward) { steps.push_back(forward); };
+    panel.orderFront();
+    panel.makeKey();
+    pump(300);
+    if (!panel.isActiveWindow()) GTEST_SKIP() << "the window manager gave no focus";
+
+    panel.setFocus();
+    QTest::keyClick(&panel, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(digit, 3);
+    QTest::keyClick(&panel, Qt::Key_Right);
+    QTest::keyClick(&panel, Qt::Key_Left);
+    EXPECT_EQ(steps, (std::vector<bool>{true, false}));
+
+    field->setFocus();
+    field->setText("abc");
+    field->setCursorPosition(3);
+    QTest::keyClick(field, Qt::Key_Left);  // a text field keeps its arrows
+    EXPECT_EQ(field->cursorPosition(), 2);
+    EXPECT_EQ(steps.size(), 2u);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), "abc");
+    QTest::keyClick(field, Qt::Key_5, Qt::ControlModifier);  // digits work while typing too
+    EXPECT_EQ(digit, 5);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+}
+
+TEST(KeloPanelX11Test, FrameFromAnotherThreadIsReplayedOnTheMainThread) {
+    KELO_REQUIRE_X11();
+    KeloPanel panel;
+    panel.orderFront();
+    std::thread([&panel] { panel.setFrame({50, 60, 300, 100}); }).join();
+    EXPECT_NE(panel.frame(), (Rect{50, 60, 300, 100}));  // not applied off the main thread
+    pump(100);
+    EXPECT_EQ(panel.frame(), (Rect{50, 60, 300, 100}));
+}
+
+}  // namespace
+}  // namespace kelo
