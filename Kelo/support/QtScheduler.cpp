@@ -1,0 +1,26 @@
+#include "support/QtScheduler.hpp"
+
+#include "support/Date.hpp"
+#include "support/NumericCast.hpp"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <cmath>
+
+namespace kelo {
+
+double QtScheduler::now() const { return systemUptime(); }
+
+void QtScheduler::after(double seconds, std::function<void()> job) {
+    auto* app = QCoreApplication::instance();
+    if (!app) return;
+    const int ms = checkedInt(std::ceil(clampedFinite(seconds, 0, 86400, 0) * 1000)).value_or(0);
+    QTimer::singleShot(ms, Qt::PreciseTimer, app, std::move(job));
+}
+
+QtScheduler& QtScheduler::shared() {
+    static QtScheduler scheduler;
+    return scheduler;
+}
+
+}  // namespace kelo
