@@ -1,13 +1,37 @@
 // Kelo: an island at the top centre of every screen.
+#include "app/AppDelegate.hpp"
+#include "app/AppIconApplier.hpp"
 #include "app/BuildInfo.hpp"
 #include "app/KeloLog.hpp"
 #include "app/StandardDefaults.hpp"
+#include "app/WelcomeAlert.hpp"
+#include "modules/PlannedModule.hpp"
+#include "platform/GlobalHotKeys.hpp"
+#include "platform/LoginItemService.hpp"
+#include "platform/StatusItem.hpp"
 #include "platform/UnixSignalWatcher.hpp"
+#include "support/QtMainExecutor.hpp"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+// Tabs whose modules are not in this build yet say so.
+std::shared_ptr<kelo::KeloModule> makeModule(const kelo::ModuleID& id) {
+    using namespace kelo;
+    for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
+                          ModuleDescriptors::notes(), ModuleDescriptors::calculator()}) {
+        if (d.id == id) return std::make_shared<PlannedModule>(d, "uma próxima versão");
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -24,15 +48,40 @@ int main(int argc, char** argv) {
     // An accessory: closing a window never quits; only Quit does.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    kelo::UnixSignalWatcher quitOnSignal({SIGTERM, SIGINT, SIGHUP}, [](int) { QApplication::quit(); });
+    auto hotKeys = kelo::makeX11GlobalHotKeys();
+    kelo::XDGAutostartLoginItem loginItems(kelo::XDGAutostartLoginItem::defaultEntryFile(),
+                                           QApplication::applicationFilePath().toStdString());
 
-    kelo::KeloOSLog::install();
-    kelo::KeloOSLog::logLaunch();
-    kelo::KeloLog::shared().log("app", "Kelo iniciado; Linux " + kelo::KeloOSLog::operatingSystemVersionText());
-    kelo::standardDefaults();
+    kelo::AppEnvironment env{kelo::standardDefaults(), kelo::KeloLog::shared(), kelo::QtMainExecutor::shared(),
+                             *hotKeys, loginItems, kelo::LoginItem::runningCopy()};
+    env.makeStatusItem = kelo::makeTrayStatusItem;
+    env.installSystemLog = [] {
+        kelo::KeloOSLog::install();
+        kelo::KeloOSLog::logLaunch();
+    };
+    env.operatingSystemVersion = kelo::KeloOSLog::operatingSystemVersionText();
+    env.makeModule = makeModule;
+    env.makeSettingsContent = [] {
+        auto* label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.");
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    };
+    env.runWelcomeAlert = kelo::WelcomeAlert::run;
+    env.scheduleOnMain = [](double seconds, std::function<void()> job) {
+        QTimer::singleShot(static_cast<int>(seconds * 1000), qApp, std::move(job));
+    };
+    env.applyIcon = kelo::AppIconApplier::apply;
+    env.activateApp = [] {
+        if (QWidget* w = QApplication::activeWindow()) w->raise();
+    };
+
+    kelo::AppDelegate delegate(std::move(env));
+    // Logout, Ctrl+C and `kill` quit through the stop steps.
+    kelo::UnixSignalWatcher quitOnSignal({SIGTERM, SIGINT, SIGHUP}, [](int) { QApplication::quit(); });
+    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] { delegate.applicationWillTerminate(); });
+    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
 
     const int status = QApplication::exec();
-    kelo::KeloLog::shared().log("app", "Kelo encerrado");
     kelo::synchronizeStandardDefaults();
     return status;
 }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <mutex>
 #include <syslog.h>
 #include <systemd/sd-journal.h>
@@ -60,7 +62,10 @@ std::shared_ptr<SystemLog> SystemLog::shared() {
     std::lock_guard lock(sharedMutex);
     auto& slot = sharedSlot();
     if (!slot) {
-        if (JournalSystemLog::available()) {
+        // KELO_SYSTEM_LOG=stderr keeps the lines on the terminal (and in test output).
+        const char* choice = std::getenv("KELO_SYSTEM_LOG");
+        const bool forceStderr = choice && std::string_view(choice) == "stderr";
+        if (!forceStderr && JournalSystemLog::available()) {
             slot = std::make_shared<JournalSystemLog>();
         } else {
             slot = std::make_shared<StandardErrorSystemLog>();

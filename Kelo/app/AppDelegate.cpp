@@ -1,0 +1,203 @@
+#include "app/AppDelegate.hpp"
+
+#include "app/KeloAppIconChoice.hpp"
+#include "app/KeloUpdater.hpp"
+#include "diagnostics/DiagnosticsLog.hpp"
+#include "modules/ModuleLayout.hpp"
+#include "platform/StatusItem.hpp"
+#include "settings/Defaults.hpp"
+#include "support/MainExecutor.hpp"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+
+namespace kelo {
+
+AppDelegate::AppDelegate(AppEnvironment environment, QObject* parent)
+    : QObject(parent),
+      env_(std::move(environment)),
+      registry_(ModuleSettingsStore(env_.defaults)),
+      prefsModel_(ShellPreferencesStore(env_.defaults)),
+      loginItem_(env_.loginItems, env_.defaults, env_.log, env_.main, env_.runningCopy),
+      globalShortcut_(env_.hotKeys, env_.defaults, env_.log) {}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::step(const std::string& name) {
+    if (onStep) onStep(name);
+}
+
+std::shared_ptr<KeloModule> AppDelegate::lazyModule(std::shared_ptr<KeloModule>& slot, const ModuleID& id) {
+    if (!slot && env_.makeModule) slot = env_.makeModule(id);
+    return slot;
+}
+
+std::shared_ptr<KeloModule> AppDelegate::homeModule() { return lazyModule(homeModule_, "home"); }
+std::shared_ptr<KeloModule> AppDelegate::musicModule() { return lazyModule(musicModule_, "musica"); }
+std::shared_ptr<KeloModule> AppDelegate::clipboardModule() { return lazyModule(clipboardModule_, "clipboard"); }
+std::shared_ptr<KeloModule> AppDelegate::notesModule() { return lazyModule(notesModule_, "notas"); }
+std::shared_ptr<KeloModule> AppDelegate::calculatorModule() { return lazyModule(calculatorModule_, "calculadora"); }
+
+void AppDelegate::applicationDidFinishLaunching() {
+    setUpStatusItem();
+    step("statusItem");
+    loginItem_.refreshRegistrationOnLaunch();
+    step("loginItem");
+    const std::string osVersion = env_.operatingSystemVersion;
+    if (env_.installSystemLog) env_.installSystemLog();
+    step("systemLog");
+    env_.log.log("app", "Kelo iniciado; Linux " + osVersion);
+    KeloUpdater::shared().setCanCheckForUpdates(KeloUpdater::frameworkCanCheck());
+    step("updater");
+    registerModules();
+    step("modules");
+
+    if (env_.makeCoordinator) {
+        auto coordinator = env_.makeCoordinator(prefsModel_, registry_, ui_);
+        QPointer<AppDelegate> self(this);
+        coordinator->onOpenSettings = [self] {
+            if (self) self->openSettings();
+        };
+        coordinator_ = std::move(coordinator);
+    }
+    step("coordinator");
+
+    prefsModel_.onChange = [self = QPointer<AppDelegate>(this)](const ShellPreferences&) {
+        if (!self || !self->coordinator_) return;
+        self->coordinator_->updateFullScreenMonitoring();
+        self->coordinator_->rebuildScreens();
+    };
+    registry_.onChange = [self = QPointer<AppDelegate>(this)] {
+        if (!self || !self->coordinator_) return;
+        self->coordinator_->applyCompact();
+        self->coordinator_->rebuildScreens();
+    };
+    if (coordinator_) coordinator_->start();
+    step("coordinatorStarted");
+    wireClipboard();
+    step("clipboard");
+    applyRound9Fixed();
+    step("forcedSwitches");
+    if (env_.scheduleOnMain) {
+        env_.scheduleOnMain(0.6, [self = QPointer<AppDelegate>(this)] {
+            if (self) self->showOnboardingIfNeeded();
+        });
+    }
+    step("onboardingScheduled");
+}
+
+void AppDelegate::setUpStatusItem() {
+    if (statusItem_) return;
+    statusItem_ = env_.makeStatusItem ? env_.makeStatusItem() : nullptr;
+    if (statusItem_ && !statusItem_->isAvailable()) {
+        // Nothing shows the item; the global shortcut and hovering still reach the panel.
+        env_.log.log("app", "sem área de notificação nesta área de trabalho: o ícone do Kelo não aparece; "
+                            "use o atalho global ou passe o mouse no topo da tela");
+    }
+    statusPresenter_ = std::make_unique<StatusBarPresenter>(statusItem_.get());
+    statusPresenter_->render();
+
+    statusMenu_ = std::make_unique<QMenu>();
+    toggleItem_ = statusMenu_->addAction("Abrir painel", this, &AppDelegate::togglePanel);
+    hideItem_ = statusMenu_->addAction("Ocultar agora", this, &AppDelegate::toggleHidden);
+    statusMenu_->addSeparator();
+    QAction* settings = statusMenu_->addAction("Ajustes…", this, &AppDelegate::openSettings);
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    statusMenu_->addAction("Copiar diagnóstico", this, &AppDelegate::copyDiagnostics);
+    statusMenu_->addSeparator();
+    QAction* quit = statusMenu_->addAction("Sair do Kelo", this, &AppDelegate::quitApp);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(statusMenu_.get(), &QMenu::aboutToShow, this, &AppDelegate::menuNeedsUpdate);
+    if (statusItem_) {
+        statusItem_->setMenu(statusMenu_.get());
+        statusItem_->show();
+    }
+}
+
+void AppDelegate::menuNeedsUpdate() {
+    const bool open = coordinator_ && coordinator_->phase() == PanelPhase::expanded;
+    const bool hidden = coordinator_ && coordinator_->userHidden();
+    toggleItem_->setText(open ? "Fechar painel" : "Abrir painel");
+    hideItem_->setText(hidden ? "Mostrar de novo" : "Ocultar agora");
+}
+
+void AppDelegate::togglePanel() {
+    if (!coordinator_) {
+        env_.log.log("app", "menu: painel ainda não está pronto (casca não iniciou)");
+        return;
+    }
+    coordinator_->toggleFromShortcut();
+}
+
+void AppDelegate::toggleHidden() {
+    if (coordinator_) coordinator_->setUserHidden(!coordinator_->userHidden());
+}
+
+void AppDelegate::copyDiagnostics() {
+    // The report needs the shell's screens; before the shell exists there is nothing to copy.
+    if (!coordinator_) return;
+}
+
+void AppDelegate::quitApp() { QApplication::quit(); }
+
+void AppDelegate::registerModules() {
+    registry_.store().migrateToV01IfNeeded();
+    for (auto module : {homeModule(), musicModule(), clipboardModule(), notesModule(), calculatorModule()}) {
+        if (module) registry_.registerModule(module);
+    }
+}
+
+void AppDelegate::wireClipboard() {
+    QPointer<AppDelegate> self(this);
+    // "pastePlainText" needs the clipboard history's paste-back, which this version's
+    // placeholder lacks; it has no default chord, so nothing is grabbed for it.
+    globalShortcut_.installClipboard(
+        [self] {
+            if (self && self->coordinator_) self->coordinator_->openTab("clipboard");
+        },
+        nullptr);
+}
+
+void AppDelegate::applyRound9Fixed() {
+    if (env_.applyIcon) env_.applyIcon(AppIconChoice::load(env_.defaults));
+}
+
+void AppDelegate::showOnboardingIfNeeded() {
+    if (prefsModel_.prefs().onboardingDone) return;
+    prefsModel_.update([](ShellPreferences& p) { p.onboardingDone = true; });
+    if (env_.activateApp) env_.activateApp();
+    const bool openGuide = env_.runWelcomeAlert ? env_.runWelcomeAlert() : false;
+    if (!openGuide) return;
+    settingsNavigation_.setTab(SettingsTab::general);
+    settingsNavigation_.setShowPermissionGuide(true);
+    openSettings();
+}
+
+void AppDelegate::openSettings() {
+    if (!coordinator_) {
+        env_.log.log("app", "Ajustes indisponíveis: a casca do painel não iniciou");
+        if (env_.activateApp) env_.activateApp();
+        return;
+    }
+    if (!settingsController_) settingsController_ = std::make_unique<SettingsWindowController>(env_.makeSettingsContent);
+    if (coordinator_->phase() == PanelPhase::expanded) {
+        env_.log.log("casca", "painel fechado (abrindo Ajustes)");
+        coordinator_->finishCollapse(true);
+    }
+    settingsController_->show();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (terminated_) return;
+    terminated_ = true;
+    env_.log.log("app", "Kelo encerrando");
+    // The media reader, the note being edited, the screenshot watcher and the
+    // clipboard history join these steps as their subsystems arrive.
+    loginItem_.waitForBackgroundWork();
+    step("loginItemSettled");
+    env_.log.log("app", "Kelo encerrado");
+    step("stopped");
+}
+
+}  // namespace kelo

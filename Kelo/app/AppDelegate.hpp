@@ -1,0 +1,139 @@
+#pragma once
+
+#include "app/GlobalShortcut.hpp"
+#include "app/KeloAppIconChoice.hpp"
+#include "app/LoginItem.hpp"
+#include "app/StatusBarPresenter.hpp"
+#include "modules/ModuleRegistry.hpp"
+#include "settings/SettingsNavigation.hpp"
+#include "settings/SettingsWindowController.hpp"
+#include "shell/ShellCoordinating.hpp"
+#include "shell/ShellPreferencesModel.hpp"
+#include "shell/ShellUIState.hpp"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace kelo {
+
+class Defaults;
+class DiagnosticsLog;
+class GlobalHotKeys;
+class LoginItemService;
+class MainExecutor;
+class StatusItem;
+
+// What the delegate is built from: the platform services and the factories of
+// the parts that tests replace.
+struct AppEnvironment {
+    AppEnvironment(Defaults& defaults, DiagnosticsLog& log, MainExecutor& main, GlobalHotKeys& hotKeys,
+                   LoginItemService& loginItems, LoginItem::Copy runningCopy)
+        : defaults(defaults),
+          log(log),
+          main(main),
+          hotKeys(hotKeys),
+          loginItems(loginItems),
+          runningCopy(std::move(runningCopy)) {}
+
+    Defaults& defaults;
+    DiagnosticsLog& log;
+    MainExecutor& main;
+    GlobalHotKeys& hotKeys;
+    LoginItemService& loginItems;
+    LoginItem::Copy runningCopy;
+    std::function<std::unique_ptr<StatusItem>()> makeStatusItem;
+    // Points the log at the system log and writes the system-log launch line.
+    std::function<void()> installSystemLog;
+    std::string operatingSystemVersion;
+    // The notch shell; absent until the shell exists, and Kelo says so where it matters.
+    std::function<std::unique_ptr<ShellCoordinating>(ShellPreferencesModel&, ModuleRegistry&, ShellUIState&)>
+        makeCoordinator;
+    // The modules, made on first use; each defaults to a placeholder tab.
+    std::function<std::shared_ptr<KeloModule>(const ModuleID&)> makeModule;
+    // The settings window's content.
+    std::function<QWidget*()> makeSettingsContent;
+    // Shows the welcome; true when the user chose the permission guide.
+    std::function<bool()> runWelcomeAlert;
+    // Runs `job` on the main thread after `seconds`.
+    std::function<void(double seconds, std::function<void()> job)> scheduleOnMain;
+    // Applies the chosen application icon.
+    std::function<void(KeloAppIconChoice)> applyIcon;
+    // Brings Kelo's windows forward.
+    std::function<void()> activateApp;
+};
+
+// The spine of the process: owns every long-lived object, runs the launch and
+// stop sequences in their fixed order and answers the status menu.
+class AppDelegate final : public QObject {
+    Q_OBJECT
+public:
+    explicit AppDelegate(AppEnvironment environment, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+    void openSettings();
+
+    // Status menu.
+    void menuNeedsUpdate();
+    void togglePanel();
+    void toggleHidden();
+    void copyDiagnostics();
+    void quitApp();
+
+    ModuleRegistry& registry() { return registry_; }
+    ShellPreferencesModel& prefsModel() { return prefsModel_; }
+    ShellUIState& ui() { return ui_; }
+    SettingsNavigation& settingsNavigation() { return settingsNavigation_; }
+    ShellCoordinating* coordinator() const { return coordinator_.get(); }
+    SettingsWindowController* settingsController() const { return settingsController_.get(); }
+    StatusItem* statusItem() const { return statusItem_.get(); }
+    StatusBarPresenter* statusPresenter() const { return statusPresenter_.get(); }
+    QMenu* statusMenu() const { return statusMenu_.get(); }
+    QAction* toggleItem() const { return toggleItem_; }
+    QAction* hideItem() const { return hideItem_; }
+    LoginItem& loginItem() { return loginItem_; }
+    GlobalShortcut& globalShortcut() { return globalShortcut_; }
+
+    // Lazily made modules.
+    std::shared_ptr<KeloModule> homeModule();
+    std::shared_ptr<KeloModule> musicModule();
+    std::shared_ptr<KeloModule> clipboardModule();
+    std::shared_ptr<KeloModule> notesModule();
+    std::shared_ptr<KeloModule> calculatorModule();
+
+    // Called with the name of each step as the launch and stop sequences run it (tests).
+    std::function<void(const std::string&)> onStep;
+
+private:
+    void step(const std::string& name);
+    void setUpStatusItem();
+    void registerModules();
+    void wireClipboard();
+    void applyRound9Fixed();
+    void showOnboardingIfNeeded();
+    std::shared_ptr<KeloModule> lazyModule(std::shared_ptr<KeloModule>& slot, const ModuleID& id);
+
+    AppEnvironment env_;
+    ModuleRegistry registry_;
+    ShellPreferencesModel prefsModel_;
+    ShellUIState ui_;
+    std::unique_ptr<ShellCoordinating> coordinator_;
+    std::unique_ptr<SettingsWindowController> settingsController_;
+    std::shared_ptr<KeloModule> homeModule_, musicModule_, clipboardModule_, notesModule_, calculatorModule_;
+    SettingsNavigation settingsNavigation_;
+    std::unique_ptr<StatusItem> statusItem_;
+    std::unique_ptr<StatusBarPresenter> statusPresenter_;
+    std::unique_ptr<QMenu> statusMenu_;
+    QAction* toggleItem_ = nullptr;
+    QAction* hideItem_ = nullptr;
+    LoginItem loginItem_;
+    GlobalShortcut globalShortcut_;
+    bool terminated_ = false;
+};
+
+}  // namespace kelo

@@ -1,0 +1,202 @@
+#include "app/AppDelegate.hpp"
+
+#include "app/testing/AppFakes.hpp"
+#include "diagnostics/DiagnosticsLog.hpp"
+#include "modules/PlannedModule.hpp"
+#include "settings/Defaults.hpp"
+#include "support/MainExecutor.hpp"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+bool contains(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; });
+}
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    AppEnvironment environment(bool withShell) {
+        AppEnvironment env{defaults_, log_, main_, hotKeys_, loginService_, {"/usr/bin/kelo", 7, "3"}};
+        env.makeStatusItem = [this]() -> std::unique_ptr<StatusItem> {
+            auto item = std::make_unique<FakeStatusItem>(trayAvailable_);
+            statusItem_ = item.get();
+            return item;
+        };
+        env.installSystemLog = [this] { events_.push_back("installSystemLog"); };
+        env.operatingSystemVersion = "Debian 12";
+        if (withShell) {
+            env.makeCoordinator = [this](ShellPreferencesModel&, ModuleRegistry&, ShellUIState&) {
+                auto c = std::make_unique<FakeCoordinator>();
+                coordinator_ = c.get();
+                return c;
+            };
+        }
+        env.makeModule = [](const ModuleID& id) -> std::shared_ptr<KeloModule> {
+            for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
+                                  ModuleDescriptors::notes(), ModuleDescriptors::calculator()}) {
+                if (d.id == id) return std::make_shared<PlannedModule>(d, "depois");
+            }
+            return nullptr;
+        };
+        env.makeSettingsContent = [] { return new QLabel("ajustes"); };
+        env.runWelcomeAlert = [this] {
+            ++welcomes_;
+            return chooseGuide_;
+        };
+        env.scheduleOnMain = [this](double seconds, std::function<void()> job) {
+            scheduledDelay_ = seconds;
+            scheduled_ = std::move(job);
+        };
+        env.applyIcon = [this](KeloAppIconChoice choice) { appliedIcon_ = choice; };
+        env.activateApp = [this] { ++activations_; };
+        return env;
+    }
+
+    std::unique_ptr<AppDelegate> launch(bool withShell = true) {
+        auto delegate = std::make_unique<AppDelegate>(environment(withShell));
+        delegate->onStep = [this](const std::string& s) { events_.push_back(s); };
+        delegate->applicationDidFinishLaunching();
+        return delegate;
+    }
+
+    MemoryDefaults defaults_;
+    DiagnosticsLog log_{200, 30};
+    ManualMainExecutor main_;
+    FakeHotKeys hotKeys_;
+    FakeLoginItemService loginService_;
+    FakeStatusItem* statusItem_ = nullptr;
+    FakeCoordinator* coordinator_ = nullptr;
+    std::vector<std::string> events_;
+    bool trayAvailable_ = true;
+    bool chooseGuide_ = false;
+    int welcomes_ = 0;
+    int activations_ = 0;
+    double scheduledDelay_ = -1;
+    std::function<void()> scheduled_;
+    std::optional<KeloAppIconChoice> appliedIcon_;
+};
+
+TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
+    auto delegate = launch();
+    EXPECT_EQ(events_, (std::vector<std::string>{"statusItem", "loginItem", "installSystemLog", "systemLog", "updater",
+                                                 "modules", "coordinator", "coordinatorStarted", "clipboard",
+                                                 "forcedSwitches", "onboardingScheduled"}));
+    EXPECT_TRUE(contains(log_.lines(), "[app] Kelo iniciado; Linux Debian 12"));
+    EXPECT_EQ(coordinator_->calls, std::vector<std::string>{"start"});
+    EXPECT_EQ(appliedIcon_, KeloAppIconChoice::standard);
+    EXPECT_DOUBLE_EQ(scheduledDelay_, 0.6);
+}
+
+TEST_F(AppDelegateTest, FirstRunRegistersFiveTabsAndTheStatusItemShowsTheGlyphAlone) {
+    auto delegate = launch();
+    std::vector<std::string> tabs;
+    for (const auto& m : delegate->registry().tabs()) tabs.push_back(m->descriptor().id.rawValue);
+    EXPECT_EQ(tabs, (std::vector<std::string>{"home", "musica", "clipboard", "notas", "calculadora"}));
+    ASSERT_NE(statusItem_, nullptr);
+    EXPECT_TRUE(statusItem_->shown);
+    EXPECT_EQ(statusItem_->title, "");
+    EXPECT_EQ(statusItem_->tooltip, "Kelo");
+    EXPECT_FALSE(statusItem_->icon.isNull());
+    // The clipboard chord is grabbed; the caffeine chord has no handler and is left alone.
+    EXPECT_TRUE(hotKeys_.grabs.count("openClipboard"));
+    EXPECT_FALSE(hotKeys_.grabs.count("toggleCaffeine"));
+    EXPECT_FALSE(hotKeys_.grabs.count("pastePlainText"));
+    hotKeys_.press("openClipboard");
+    EXPECT_EQ(coordinator_->calls.back(), "openTab clipboard");
+}
+
+TEST_F(AppDelegateTest, StatusMenuTitlesFollowTheShell) {
+    auto delegate = launch();
+    QMenu* menu = delegate->statusMenu();
+    std::vector<std::string> titles;
+    for (QAction* a : menu->actions()) titles.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Abrir painel", "Ocultar agora", "-", "Ajustes…", "Copiar diagnóstico",
+                                                 "-", "Sair do Kelo"}));
+    coordinator_->currentPhase = PanelPhase::expanded;
+    coordinator_->hidden = true;
+    delegate->menuNeedsUpdate();
+    EXPECT_EQ(delegate->toggleItem()->text(), "Fechar painel");
+    EXPECT_EQ(delegate->hideItem()->text(), "Mostrar de novo");
+    delegate->toggleItem()->trigger();
+    delegate->hideItem()->trigger();
+    EXPECT_EQ(coordinator_->calls, (std::vector<std::string>{"start", "toggle", "show"}));
+    delegate->menuNeedsUpdate();
+    EXPECT_EQ(delegate->toggleItem()->text(), "Abrir painel");
+    EXPECT_EQ(delegate->hideItem()->text(), "Ocultar agora");
+}
+
+TEST_F(AppDelegateTest, WithoutTheShellTheMenuAndSettingsSaySoAndTheTrayMayBeMissing) {
+    trayAvailable_ = false;
+    auto delegate = launch(false);
+    EXPECT_TRUE(contains(log_.lines(), "sem área de notificação"));
+    delegate->menuNeedsUpdate();
+    EXPECT_EQ(delegate->toggleItem()->text(), "Abrir painel");
+    EXPECT_EQ(delegate->hideItem()->text(), "Ocultar agora");
+    delegate->togglePanel();
+    EXPECT_TRUE(contains(log_.lines(), "[app] menu: painel ainda não está pronto (casca não iniciou)"));
+    delegate->openSettings();
+    EXPECT_TRUE(contains(log_.lines(), "[app] Ajustes indisponíveis: a casca do painel não iniciou"));
+    EXPECT_EQ(delegate->settingsController(), nullptr);
+    EXPECT_EQ(activations_, 1);
+}
+
+TEST_F(AppDelegateTest, SettingsCloseAnOpenPanelFirstAndReuseTheWindow) {
+    auto delegate = launch();
+    coordinator_->currentPhase = PanelPhase::expanded;
+    delegate->openSettings();
+    EXPECT_TRUE(contains(log_.lines(), "[casca] painel fechado (abrindo Ajustes)"));
+    EXPECT_EQ(coordinator_->calls.back(), "collapse+focus");
+    QWidget* window = delegate->settingsController()->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Ajustes do Kelo");
+    const auto linesBefore = log_.lines().size();
+    delegate->openSettings();  // panel closed now: nothing logged, same window
+    EXPECT_EQ(log_.lines().size(), linesBefore);
+    EXPECT_EQ(delegate->settingsController()->window(), window);
+}
+
+TEST_F(AppDelegateTest, WelcomeShowsOnceAndTheGuideButtonOpensSettings) {
+    chooseGuide_ = true;
+    {
+        auto delegate = launch();
+        ASSERT_TRUE(scheduled_);
+        scheduled_();
+        EXPECT_EQ(welcomes_, 1);
+        EXPECT_TRUE(delegate->prefsModel().prefs().onboardingDone);
+        EXPECT_TRUE(defaults_.boolValue("kelo.shell.onboardingDone"));
+        EXPECT_TRUE(delegate->settingsNavigation().showPermissionGuide());
+        EXPECT_EQ(delegate->settingsNavigation().tab(), SettingsTab::general);
+        EXPECT_NE(delegate->settingsController(), nullptr);
+    }
+    scheduled_ = nullptr;
+    auto again = launch();
+    scheduled_();
+    EXPECT_EQ(welcomes_, 1);  // not on the next launch
+}
+
+TEST_F(AppDelegateTest, PreferenceAndRegistryChangesReachTheShell) {
+    auto delegate = launch();
+    coordinator_->calls.clear();
+    delegate->prefsModel().update([](ShellPreferences& p) { p.panelWidth = 600; });
+    delegate->registry().setEnabled(false, "notas");
+    EXPECT_EQ(coordinator_->calls, (std::vector<std::string>{"updateFullScreenMonitoring", "rebuildScreens",
+                                                              "applyCompact", "rebuildScreens"}));
+}
+
+TEST_F(AppDelegateTest, StopRunsOnceAndLogs) {
+    auto delegate = launch();
+    events_.clear();
+    delegate->applicationWillTerminate();
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(events_, (std::vector<std::string>{"loginItemSettled", "stopped"}));
+    EXPECT_TRUE(contains(log_.lines(), "[app] Kelo encerrado"));
+}
+
+}  // namespace
+}  // namespace kelo

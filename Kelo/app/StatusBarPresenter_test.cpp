@@ -1,0 +1,41 @@
+#include "app/StatusBarPresenter.hpp"
+
+#include "app/testing/AppFakes.hpp"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(StatusBarPresenterTest, RendersOnlyWhenTheContentChanges) {
+    FakeStatusItem item;
+    StatusBarPresenter presenter(&item);
+    presenter.render();
+    presenter.render();
+    EXPECT_EQ(item.iconSets, 1);
+    EXPECT_EQ(item.tooltip, "Kelo");
+    EXPECT_EQ(item.title, "");
+    presenter.pomodoroText = "12:00";
+    presenter.render();
+    EXPECT_EQ(item.iconSets, 2);
+    EXPECT_EQ(item.title, "12:00");
+    EXPECT_EQ(item.tooltip, "Kelo · Pomodoro: 12:00");
+
+    StatusBarPresenter withoutItem(nullptr);
+    withoutItem.render();
+    EXPECT_TRUE(withoutItem.lastContent());
+    EXPECT_EQ(withoutItem.renderCount(), 0);
+}
+
+TEST(StatusBarPresenterTest, GlyphIsDrawnWithTheIslandAtTheTop) {
+    const QImage image = KeloStatusGlyph::image().pixmap(36, 36).toImage();
+    ASSERT_EQ(image.width(), 36);
+    // The filled island sits in the upper part (y up 10…13 of 18 is rows 10…16 of 36 from the top).
+    EXPECT_GT(qAlpha(image.pixel(18, 12)), 200);
+    EXPECT_EQ(qAlpha(image.pixel(18, 24)), 0);  // inside the frame, below the island: empty
+    EXPECT_GT(qAlpha(image.pixel(4, 18)), 100);  // the frame's left edge
+}
+
+}  // namespace
+}  // namespace kelo

@@ -1,0 +1,37 @@
+#include "app/WelcomeAlert.hpp"
+
+#include "settings/ShortcutAdvisor.hpp"
+#include "text/Strings.hpp"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace kelo {
+
+std::vector<std::string> WelcomeAlert::informativeLines() {
+    return {
+        "O Kelo fica no topo da tela, no centro. Passe o mouse ali para abrir o painel.",
+        std::string("Atalho global: ") + ShortcutAdvisor::defaultDescription +
+            " (muda em Ajustes). Com o atalho, Ctrl+1…Ctrl+9 trocam de aba e Esc fecha.",
+        "O ícone do Kelo na barra de menus abre e fecha o painel, abre os Ajustes e permite ocultar ou sair.",
+        "Música, Clipboard, Notas e Calculadora já estão ligados (desligue em Ajustes > Módulos). Nada é pedido agora.",
+        "O Clipboard (Ctrl+Alt+Super+V) só guarda histórico depois que você ativar lá dentro. Em Ajustes > Permissões "
+        "há um guia do que cada recurso pede ao sistema.",
+    };
+}
+
+std::string WelcomeAlert::informativeText() { return text::join(informativeLines(), "\n"); }
+
+bool WelcomeAlert::run() {
+    QMessageBox box;
+    box.setWindowTitle("Kelo");
+    box.setText(message);
+    box.setInformativeText(QString::fromStdString(informativeText()));
+    QPushButton* ok = box.addButton(firstButton, QMessageBox::AcceptRole);
+    QPushButton* guide = box.addButton(secondButton, QMessageBox::ActionRole);
+    box.setDefaultButton(ok);
+    box.exec();
+    return box.clickedButton() == guide;
+}
+
+}  // namespace kelo
