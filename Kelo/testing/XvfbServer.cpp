@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
@@ -46,6 +47,16 @@ void stop(pid_t& pid) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     pid = -1;
+}
+
+// The lock file names the server that owns a display; parallel tests may race for one.
+pid_t lockOwner(int number) {
+    FILE* lock = std::fopen(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), "r");
+    if (!lock) return -1;
+    long pid = -1;
+    if (std::fscanf(lock, "%ld", &pid) != 1) pid = -1;
+    std::fclose(lock);
+    return static_cast<pid_t>(pid);
 }
 
 bool canConnect(const std::string& display) {
@@ -109,7 +120,7 @@ XvfbServer::XvfbServer(Options options) {
             std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
         pid_t pid = spawn({"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp", "+extension", "RANDR"}, "");
         for (int i = 0; i < 250; ++i) {
-            if (canConnect(display)) {
+            if (lockOwner(number) == pid && canConnect(display)) {
                 xvfb_ = pid;
                 display_ = display;
                 break;

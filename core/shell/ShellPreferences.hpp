@@ -2,6 +2,7 @@
 
 #include "shell/KeloDisplayPreference.hpp"
 #include "shell/ShellStyle.hpp"
+#include "support/Geometry.hpp"
 
 #include <map>
 #include <optional>
@@ -30,12 +31,6 @@ std::string title(ClosedSurfacePreference value);
 // Shown with the closed-surface choice.
 inline constexpr const char* kClosedSurfaceSettingsNote =
     "No notch físico do MacBook, vidro em volta da câmera pode ficar estranho — por isso o padrão é preto.";
-
-struct Size {
-    double width = 0;
-    double height = 0;
-    bool operator==(const Size&) const = default;
-};
 
 // The shell's user settings.
 struct ShellPreferences {
