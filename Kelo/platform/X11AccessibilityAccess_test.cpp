@@ -26,8 +26,8 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
-// A server without clients resets itself when its last client leaves, and refuses
-// connections meanwhile; a kept connection holds a bare server steady.
+// Connects, retrying while a server that has just started still refuses; kept
+// open, the connection also holds a bare server steady.
 xcb_connection_t* connectSteadily(const std::string& display) {
     for (int i = 0; i < 100; ++i) {
         xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);

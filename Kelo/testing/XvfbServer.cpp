@@ -118,7 +118,10 @@ XvfbServer::XvfbServer(Options options) {
         const std::string display = ":" + std::to_string(number);
         const std::string screen =
             std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
-        pid_t pid = spawn({"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp", "+extension", "RANDR"}, "");
+        // -noreset: a server without a window manager would otherwise reset each time its last
+        // client leaves (our own readiness check included) and refuse connections meanwhile.
+        pid_t pid = spawn(
+            {"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "+extension", "RANDR"}, "");
         for (int i = 0; i < 250; ++i) {
             if (lockOwner(number) == pid && canConnect(display)) {
                 xvfb_ = pid;
