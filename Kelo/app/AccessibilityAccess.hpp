@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/AXProbeResult.hpp"
+#include "support/SerialQueue.hpp"
+
+#include <functional>
+#include <memory>
+
+namespace kelo {
+
+class MainExecutor;
+
+// Where the window-access answers come from. The split-screen controller owns
+// this work in the end; the Home card only needs these three calls.
+class AccessibilityAccessChecking {
+public:
+    virtual ~AccessibilityAccessChecking() = default;
+    // Main thread. Reads the trust and runs the probe off the main thread, then
+    // calls back once on the main thread with both answers.
+    virtual void evaluateAccessOffMain(std::function<void(bool trusted, AXProbeResult probe)> completion) = 0;
+    // Main thread. The trust alone; `prompt` asks the system to prompt where it can.
+    virtual void checkTrustOffMain(bool prompt, std::function<void(bool trusted)> completion) = 0;
+    virtual void openAccessibilitySettings() = 0;
+};
+
+// The checks on their own serial queue, "app.kelo.split.ax", with the trust
+// flag they publish. Answers whose owner is gone are dropped.
+class AccessibilityAccessQueue final : public AccessibilityAccessChecking {
+public:
+    using TrustReader = std::function<bool()>;
+    using Prober = std::function<AXProbeResult()>;
+
+    AccessibilityAccessQueue(MainExecutor& main, TrustReader trusted, Prober probe);
+    ~AccessibilityAccessQueue() override;
+
+    // The process-wide one over the real session.
+    static AccessibilityAccessQueue& shared();
+
+    void evaluateAccessOffMain(std::function<void(bool, AXProbeResult)> completion) override;
+    void checkTrustOffMain(bool prompt, std::function<void(bool)> completion) override;
+    void openAccessibilitySettings() override;
+
+    // Main thread: the latest answer (trusted, or the probe succeeded).
+    bool isTrusted() const { return isTrusted_; }
+
+private:
+    MainExecutor& main_;
+    TrustReader trusted_;
+    Prober probe_;
+    bool isTrusted_ = false;
+    std::shared_ptr<AccessibilityAccessQueue*> self_;
+    SerialQueue queue_{"app.kelo.split.ax"};
+};
+
+}  // namespace kelo

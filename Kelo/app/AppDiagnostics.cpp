@@ -1,0 +1,175 @@
+#include "app/AppDiagnostics.hpp"
+
+#include "app/AppLocationClassifier.hpp"
+#include "app/AppSigningProbe.hpp"
+#include "app/BuildInfo.hpp"
+#include "app/KeloLog.hpp"
+#include "app/LoginItem.hpp"
+#include "app/SigningInfo.hpp"
+#include "app/SystemPermissions.hpp"
+#include "modules/ModuleRegistry.hpp"
+#include "shell/ShellCoordinating.hpp"
+#include "shell/ShellPreferencesModel.hpp"
+#include "text/Graphemes.hpp"
+#include "text/NumberText.hpp"
+#include "text/Strings.hpp"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSysInfo>
+#include <QtGlobal>
+
+namespace kelo {
+
+namespace AppDiagnostics {
+std::function<void(std::int64_t)> onOwnPasteboardWrite;
+std::function<std::int64_t()> pasteboardChangeCount;
+}  // namespace AppDiagnostics
+
+namespace {
+
+constexpr const char* kNotConsulted = "ainda não consultada (não bloqueia o app)";
+constexpr const char* kNotStarted = "(ainda não iniciado)";
+
+std::string orQuestionMark(const char* value) { return value && *value ? value : "?"; }
+
+std::string automationText(const AppDiagnostics::Sources& sources, const std::string& bundleID) {
+    if (!sources.automationStatus) return kNotConsulted;
+    const auto status = sources.automationStatus(bundleID);
+    return status ? SystemPermissions::describe(*status) : kNotConsulted;
+}
+
+std::string shellSummary(const ShellPreferences& prefs, const ShellCoordinating* coordinator,
+                         const std::optional<bool>& mascotLoads) {
+    return "global=" + toString(prefs.styleMode) + ", abre por " +
+           (prefs.openTrigger == OpenTrigger::click ? "clique" : "hover") +
+           ", esconde em tela cheia=" + (prefs.hideInFullScreen ? "sim" : "não") +
+           ", estilo=" + toString(prefs.surfaceStyle) + ", fechado=" + toString(prefs.closedSurface) +
+           ", Felpo=" + (prefs.felpoEnabled ? "ligado" : "desligado") +
+           (mascotLoads == false ? " (arquivos ausentes)" : "") + ", " +
+           (coordinator ? coordinator->displayDiagnosticLine() : std::string("?"));
+}
+
+}  // namespace
+
+AppDiagnostics::Sources AppDiagnostics::liveSources() {
+    Sources s;
+    s.appVersion = [] { return orQuestionMark(BuildInfo::version) + " (" + orQuestionMark(BuildInfo::build) + ")"; };
+    s.operatingSystem = [] { return KeloOSLog::operatingSystemVersionText(); };
+    s.architecture = [] {
+        const std::string arch = QSysInfo::currentCpuArchitecture().toStdString();
+        return arch.empty() ? std::string("?") : arch;
+    };
+    s.accessibilityTrusted = &SystemPermissions::isProcessTrusted;
+    s.signingSummary = [] { return SigningInfo::cached(); };
+    s.prefetchSigning = [] { SigningInfo::prefetch(); };
+    s.bundlePath = &AppIdentity::bundlePath;
+    s.bundleID = &AppIdentity::bundleID;
+    s.homeDirectory = [] { return QDir::homePath().toStdString(); };
+    s.logLines = [] { return KeloLog::shared().lines(); };
+    s.recentErrors = [] { return KeloLog::shared().errors(); };
+    return s;
+}
+
+AppDiagnostics::Sources& AppDiagnostics::sources() {
+    static Sources shared = liveSources();
+    return shared;
+}
+
+DiagnosticsInfo AppDiagnostics::collect(const ModuleRegistry& registry, const ShellPreferencesModel& prefs,
+                                        const ShellCoordinating* coordinator, Sources& s) {
+    DiagnosticsInfo info;
+    info.appVersion = s.appVersion ? s.appVersion() : "?";
+    info.macOS = s.operatingSystem ? s.operatingSystem() : "?";
+    info.architecture = s.architecture ? s.architecture() : "?";
+
+    if (coordinator) info.screens = coordinator->screenDebugLines();
+    info.screens.emplace_back("Pílula: diagnóstico por tela");
+    if (coordinator) {
+        for (auto& piece : text::split(coordinator->pillDiagnosticsText(), '\n')) {
+            if (!piece.empty()) info.screens.push_back(std::move(piece));
+        }
+    }
+
+    if (!s.mascotAnswer && s.mascotAssetsLoadable) s.mascotAnswer = s.mascotAssetsLoadable();
+    info.shellMode = shellSummary(prefs.prefs(), coordinator, s.mascotAnswer);
+
+    const bool trusted = s.accessibilityTrusted && s.accessibilityTrusted();
+    std::string signing;
+    if (auto summary = s.signingSummary ? s.signingSummary() : std::nullopt) {
+        signing = *summary;
+    } else {
+        if (s.prefetchSigning) s.prefetchSigning();
+        signing = "lendo a assinatura em segundo plano; copie o diagnóstico de novo em 1 s";
+    }
+    const std::string path = s.bundlePath ? s.bundlePath() : "?";
+    const std::string home = s.homeDirectory ? s.homeDirectory() : "";
+    const std::string bundleID = s.bundleID ? s.bundleID() : "?";
+    info.permissions = {
+        {"Acessibilidade", trusted ? "concedida" : "não concedida"},
+        {"Assinatura do app", signing},
+        {"Caminho do app",
+         path + " (" + label(AppLocationClassifier::classify(path, home)) + "); bundle id " + bundleID},
+        {"Notificações", s.notificationStatus ? s.notificationStatus() : "não verificado"},
+        {"Automação Spotify", automationText(s, "com.spotify.client")},
+        {"Automação Música", automationText(s, "com.apple.Music")},
+        {"Pasta", "não verificável sem tentar acessar"},
+        {"Abrir no login", s.loginItemStatus ? LoginItem::statusText(s.loginItemStatus()) : "estado desconhecido"},
+        {"Automação Safari", automationText(s, "com.apple.Safari")},
+    };
+
+    for (const auto& module : registry.allInOrder()) {
+        const auto& d = module->descriptor();
+        const bool enabled = d.id == ModuleID("home") || registry.isEnabled(d.id);
+        info.modules.push_back({d.title, std::string(enabled ? "ligado" : "desligado") + "; " + module->diagnosticSummary()});
+    }
+
+    if (registry.module(ModuleID("musica"))) {
+        info.extraSections.push_back(
+            {"Now Playing do sistema", s.systemNowPlayingReportLines ? s.systemNowPlayingReportLines(info.macOS)
+                                                                     : std::vector<std::string>{kNotStarted}});
+        info.extraSections.push_back(s.safariSection ? s.safariSection()
+                                                     : DiagnosticsSection{"Safari (fonte opcional)", {kNotStarted}});
+    }
+    if (coordinator) {
+        for (auto& section : coordinator->missionControlSections()) info.extraSections.push_back(std::move(section));
+    }
+    const std::string sdk = buildSDKText();
+    info.extraSections.push_back(
+        {"Aparência",
+         {s.glassTabsLine ? s.glassTabsLine(sdk)
+                          : "Abas: fallback material (bolha própria, sem glass nativo e sem contorno). Build com glass "
+                            "nativo: não; macOS com glass: não; " +
+                                sdk}});
+
+    info.logLines = s.logLines ? s.logLines() : std::vector<std::string>{};
+    info.recentErrors = s.recentErrors ? s.recentErrors() : std::vector<std::string>{};
+    return info;
+}
+
+std::string AppDiagnostics::buildReport(const ModuleRegistry& registry, const ShellPreferencesModel& prefs,
+                                        const ShellCoordinating* coordinator, Sources& s) {
+    return DiagnosticsReport::render(collect(registry, prefs, coordinator, s));
+}
+
+std::string AppDiagnostics::buildReport(const ModuleRegistry& registry, const ShellPreferencesModel& prefs,
+                                        const ShellCoordinating* coordinator) {
+    return buildReport(registry, prefs, coordinator, sources());
+}
+
+std::string AppDiagnostics::buildSDKText() { return DiagnosticsReport::sdkText(std::string("Qt ") + QT_VERSION_STR); }
+
+void AppDiagnostics::copyToClipboard(const std::string& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        auto* data = new QMimeData;
+        data->setText(QString::fromStdString(text));
+        clipboard->setMimeData(data, QClipboard::Clipboard);
+    }
+    if (onOwnPasteboardWrite && pasteboardChangeCount) onOwnPasteboardWrite(pasteboardChangeCount());
+    KeloLog::shared().log("diagnóstico", "relatório copiado para o clipboard (" +
+                                             text::formatUnsigned(text::graphemeCount(text)) + " caracteres)");
+}
+
+}  // namespace kelo

@@ -1,0 +1,42 @@
+#include "app/AppRelauncher.hpp"
+
+#include "app/AppSigningProbe.hpp"
+#include "app/KeloLog.hpp"
+#include "platform/ChildProcess.hpp"
+
+#include <QCoreApplication>
+#include <cerrno>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace kelo {
+
+Expected<int, std::string> AppRelauncher::startHelper(const std::string& executable, double delay,
+                                                      double exitWaitLimit) {
+    int lifeline[2];
+    // Close-on-exec on both ends: no other child may hold the write end, or the
+    // helper would wait for that child as well.
+    if (::pipe2(lifeline, O_CLOEXEC) != 0) return Unexpected{std::generic_category().message(errno)};
+    const auto pid = ChildProcess::spawnDetached(RelaunchCommand::executable,
+                                                 RelaunchCommand::arguments(executable, delay, exitWaitLimit),
+                                                 {{lifeline[0], RelaunchCommand::lifelineDescriptor}});
+    ::close(lifeline[0]);
+    if (!pid) {
+        ::close(lifeline[1]);
+        return Unexpected{pid.error()};
+    }
+    return lifeline[1];
+}
+
+void AppRelauncher::relaunch() {
+    const auto lifeline = startHelper(AppIdentity::bundlePath());
+    if (!lifeline) {
+        KeloLog::shared().log("app", "não consegui relançar: " + lifeline.error());
+        return;
+    }
+    // The lifeline stays open on purpose: the process's exit closes it, after every stop step.
+    QCoreApplication::quit();
+}
+
+}  // namespace kelo

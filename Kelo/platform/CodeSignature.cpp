@@ -1,0 +1,7 @@
+#include "platform/CodeSignature.hpp"
+
+namespace kelo {
+
+CodeSignature::OwnSignature CodeSignature::readOwn() { return {unsignedSummary, unknownClass}; }
+
+}  // namespace kelo
