@@ -1,5 +1,8 @@
 // Kelo: an island at the top centre of every screen.
 #include "app/AppDelegate.hpp"
+#include "app/AppDiagnostics.hpp"
+#include "app/HomeAccessibilityModel.hpp"
+#include "app/SigningInfo.hpp"
 #include "app/AppIconApplier.hpp"
 #include "app/BuildInfo.hpp"
 #include "app/KeloLog.hpp"
@@ -11,9 +14,13 @@
 #include "platform/LoginItemService.hpp"
 #include "platform/StatusItem.hpp"
 #include "platform/UnixSignalWatcher.hpp"
+#include "settings/PermissionGuideView.hpp"
 #include "support/QtMainExecutor.hpp"
 
 #include <QApplication>
+#include <QDialog>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QTimer>
 #include <csignal>
@@ -77,7 +84,29 @@ int main(int argc, char** argv) {
         if (QWidget* w = QApplication::activeWindow()) w->raise();
     };
 
+    env.prefetchSigning = [] { kelo::SigningInfo::prefetch(); };
+    env.startAccessibilityCard = [] { kelo::HomeAccessibilityModel::shared().start(); };
+    env.accessibilityCardPanelOpened = [] { kelo::HomeAccessibilityModel::shared().panelOpened(); };
+    env.accessibilityCardPanelClosed = [] { kelo::HomeAccessibilityModel::shared().panelClosed(); };
+    env.copyDiagnostics = [](const kelo::ModuleRegistry& registry, const kelo::ShellPreferencesModel& prefs,
+                             const kelo::ShellCoordinating* coordinator) {
+        kelo::AppDiagnostics::copyToClipboard(kelo::AppDiagnostics::buildReport(registry, prefs, coordinator));
+    };
+    env.showPermissionGuide = [](QWidget* window) {
+        auto* sheet = new QDialog(window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->setWindowTitle(kelo::PermissionGuideView::sheetTitle);
+        sheet->resize(560, 520);
+        auto* layout = new QVBoxLayout(sheet);
+        auto* scroll = new QScrollArea(sheet);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(new kelo::PermissionGuideView(false));
+        layout->addWidget(scroll);
+        sheet->show();
+    };
+
     kelo::AppDelegate delegate(std::move(env));
+    kelo::AppDiagnostics::sources().loginItemStatus = [&delegate] { return delegate.loginItem().status(); };
     // Logout, Ctrl+C and `kill` quit through the stop steps.
     kelo::UnixSignalWatcher quitOnSignal({SIGTERM, SIGINT, SIGHUP}, [](int) { QApplication::quit(); });
     QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] { delegate.applicationWillTerminate(); });

@@ -47,6 +47,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     const std::string osVersion = env_.operatingSystemVersion;
     if (env_.installSystemLog) env_.installSystemLog();
     step("systemLog");
+    if (env_.prefetchSigning) env_.prefetchSigning();
+    if (env_.startAccessibilityCard) env_.startAccessibilityCard();
     env_.log.log("app", "Kelo iniciado; Linux " + osVersion);
     KeloUpdater::shared().setCanCheckForUpdates(KeloUpdater::frameworkCanCheck());
     step("updater");
@@ -58,6 +60,12 @@ void AppDelegate::applicationDidFinishLaunching() {
         QPointer<AppDelegate> self(this);
         coordinator->onOpenSettings = [self] {
             if (self) self->openSettings();
+        };
+        coordinator->onPanelOpened = [self] {
+            if (self && self->env_.accessibilityCardPanelOpened) self->env_.accessibilityCardPanelOpened();
+        };
+        coordinator->onPanelClosed = [self] {
+            if (self && self->env_.accessibilityCardPanelClosed) self->env_.accessibilityCardPanelClosed();
         };
         coordinator_ = std::move(coordinator);
     }
@@ -136,7 +144,8 @@ void AppDelegate::toggleHidden() {
 
 void AppDelegate::copyDiagnostics() {
     // The report needs the shell's screens; before the shell exists there is nothing to copy.
-    if (!coordinator_) return;
+    if (!coordinator_ || !env_.copyDiagnostics) return;
+    env_.copyDiagnostics(registry_, prefsModel_, coordinator_.get());
 }
 
 void AppDelegate::quitApp() { QApplication::quit(); }
@@ -186,6 +195,10 @@ void AppDelegate::openSettings() {
         coordinator_->finishCollapse(true);
     }
     settingsController_->show();
+    if (settingsNavigation_.showPermissionGuide()) {
+        settingsNavigation_.setShowPermissionGuide(false);
+        if (env_.showPermissionGuide) env_.showPermissionGuide(settingsController_->window());
+    }
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -64,6 +64,16 @@ struct AppEnvironment {
     std::function<void(KeloAppIconChoice)> applyIcon;
     // Brings Kelo's windows forward.
     std::function<void()> activateApp;
+    // Background checks started at launch: the signature read and the Home
+    // accessibility card; the card also hears when a panel opens and closes.
+    std::function<void()> prefetchSigning;
+    std::function<void()> startAccessibilityCard;
+    std::function<void()> accessibilityCardPanelOpened;
+    std::function<void()> accessibilityCardPanelClosed;
+    // Copies the diagnostics report built from the live objects.
+    std::function<void(const ModuleRegistry&, const ShellPreferencesModel&, const ShellCoordinating*)> copyDiagnostics;
+    // Shows the permission guide over the settings window.
+    std::function<void(QWidget* settingsWindow)> showPermissionGuide;
 };
 
 // The spine of the process: owns every long-lived object, runs the launch and

@@ -55,6 +55,16 @@ protected:
         };
         env.applyIcon = [this](KeloAppIconChoice choice) { appliedIcon_ = choice; };
         env.activateApp = [this] { ++activations_; };
+        env.showPermissionGuide = [this](QWidget* window) {
+            ++guides_;
+            guideParent_ = window;
+        };
+        env.copyDiagnostics = [this](const ModuleRegistry&, const ShellPreferencesModel&, const ShellCoordinating* c) {
+            copiedWith_ = c;
+        };
+        env.prefetchSigning = [this] { events_.push_back("prefetchSigning"); };
+        env.startAccessibilityCard = [this] { events_.push_back("accessibilityCard"); };
+        env.accessibilityCardPanelOpened = [this] { events_.push_back("cardPanelOpened"); };
         return env;
     }
 
@@ -77,6 +87,9 @@ protected:
     bool chooseGuide_ = false;
     int welcomes_ = 0;
     int activations_ = 0;
+    int guides_ = 0;
+    QWidget* guideParent_ = nullptr;
+    const ShellCoordinating* copiedWith_ = nullptr;
     double scheduledDelay_ = -1;
     std::function<void()> scheduled_;
     std::optional<KeloAppIconChoice> appliedIcon_;
@@ -84,7 +97,8 @@ protected:
 
 TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
     auto delegate = launch();
-    EXPECT_EQ(events_, (std::vector<std::string>{"statusItem", "loginItem", "installSystemLog", "systemLog", "updater",
+    EXPECT_EQ(events_, (std::vector<std::string>{"statusItem", "loginItem", "installSystemLog", "systemLog", "prefetchSigning",
+                                                 "accessibilityCard", "updater",
                                                  "modules", "coordinator", "coordinatorStarted", "clipboard",
                                                  "forcedSwitches", "onboardingScheduled"}));
     EXPECT_TRUE(contains(log_.lines(), "[app] Kelo iniciado; Linux Debian 12"));
@@ -170,9 +184,10 @@ TEST_F(AppDelegateTest, WelcomeShowsOnceAndTheGuideButtonOpensSettings) {
         EXPECT_EQ(welcomes_, 1);
         EXPECT_TRUE(delegate->prefsModel().prefs().onboardingDone);
         EXPECT_TRUE(defaults_.boolValue("kelo.shell.onboardingDone"));
-        EXPECT_TRUE(delegate->settingsNavigation().showPermissionGuide());
+        EXPECT_EQ(guides_, 1);
         EXPECT_EQ(delegate->settingsNavigation().tab(), SettingsTab::general);
-        EXPECT_NE(delegate->settingsController(), nullptr);
+        ASSERT_NE(delegate->settingsController(), nullptr);
+        EXPECT_EQ(guideParent_, delegate->settingsController()->window());
     }
     scheduled_ = nullptr;
     auto again = launch();
@@ -187,6 +202,20 @@ TEST_F(AppDelegateTest, PreferenceAndRegistryChangesReachTheShell) {
     delegate->registry().setEnabled(false, "notas");
     EXPECT_EQ(coordinator_->calls, (std::vector<std::string>{"updateFullScreenMonitoring", "rebuildScreens",
                                                               "applyCompact", "rebuildScreens"}));
+}
+
+TEST_F(AppDelegateTest, DiagnosticsCopyNeedsTheShellAndPanelOpeningsReachTheCard) {
+    {
+        auto withoutShell = launch(false);
+        withoutShell->copyDiagnostics();
+        EXPECT_EQ(copiedWith_, nullptr);
+    }
+    auto delegate = launch();
+    delegate->copyDiagnostics();
+    EXPECT_EQ(copiedWith_, coordinator_);
+    events_.clear();
+    coordinator_->onPanelOpened();
+    EXPECT_EQ(events_, std::vector<std::string>{"cardPanelOpened"});
 }
 
 TEST_F(AppDelegateTest, StopRunsOnceAndLogs) {
