@@ -23,7 +23,8 @@ public:
         Point location;
         // The top-level window under the pointer (a child of the root); 0 over the bare desktop.
         std::uint32_t window = 0;
-        // The pointer is over one of the windows given to setOwnWindows (or a window inside one).
+        // The pointer is over one of this application's windows (or one given to
+        // setOwnWindows), where the desktop delivers the event to us anyway.
         bool inOwnWindow = false;
         bool operator==(const Event&) const = default;
     };
@@ -37,7 +38,8 @@ public:
     virtual bool start() = 0;
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
-    // The owner's windows (X11 window ids); replaces the earlier set. Any thread.
+    // Windows to count as the application's beyond its own top-level Qt
+    // windows, which always count (X11 window ids); replaces the earlier set.
     virtual void setOwnWindows(std::vector<std::uint32_t> windows) = 0;
 };
 

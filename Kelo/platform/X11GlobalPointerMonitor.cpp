@@ -8,8 +8,11 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QObject>
+#include <QWindow>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -53,9 +56,28 @@ struct RawEvent {
     GlobalPointerMonitor::EventKind kind;
     std::int16_t rootX;
     std::int16_t rootY;
-    std::uint32_t window = 0;
-    bool inOwnWindow = false;
+    // The windows under the pointer, from the root's child down to the deepest.
+    std::vector<std::uint32_t> path;
 };
+
+// Appends a recorded batch, a move replacing a move just before it.
+void append(std::vector<RawEvent>& events, RawEvent event) {
+    if (event.kind == GlobalPointerMonitor::EventKind::moved && !events.empty() &&
+        events.back().kind == GlobalPointerMonitor::EventKind::moved) {
+        events.back() = std::move(event);
+    } else {
+        events.push_back(std::move(event));
+    }
+}
+
+// This process's windows on the server, as they are now (Qt may re-create one under a new id).
+std::set<std::uint32_t> applicationWindows() {
+    std::set<std::uint32_t> ids;
+    for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->handle()) ids.insert(static_cast<std::uint32_t>(window->winId()));
+    }
+    return ids;
+}
 
 class X11GlobalPointerMonitor final : public QObject, public GlobalPointerMonitor {
 public:
@@ -146,20 +168,25 @@ private:
     void read() {
         pollfd fds[2] = {{xcb_get_file_descriptor(data_), POLLIN, 0}, {wake_, POLLIN, 0}};
         for (;;) {
-            for (;;) {
+            // Everything that has arrived is read first, so a fast pointer costs one lookup per turn.
+            std::vector<RawEvent> events;
+            bool ended = false;
+            while (!ended) {
                 void* reply = nullptr;
                 xcb_generic_error_t* error = nullptr;
                 if (!xcb_poll_for_reply(data_, enableSequence_, &reply, &error)) break;
                 if (error || !reply) {
                     std::free(error);
-                    return;  // the server ended the stream
+                    ended = true;  // the server ended the stream
+                    break;
                 }
                 auto* record = static_cast<xcb_record_enable_context_reply_t*>(reply);
-                const bool ended = record->category == kEndOfData;
-                if (record->category == kFromServer) handle(record);
+                ended = record->category == kEndOfData;
+                if (record->category == kFromServer) parse(record, events);
                 std::free(reply);
-                if (ended) return;
             }
+            publish(std::move(events));
+            if (ended) return;
             if (xcb_connection_has_error(data_)) {
                 logOnce("a conexão do monitor global do mouse caiu");
                 return;
@@ -170,10 +197,9 @@ private:
     }
 
     // Worker thread: one reply carries a batch of 32-byte device events.
-    void handle(const xcb_record_enable_context_reply_t* record) {
+    static void parse(const xcb_record_enable_context_reply_t* record, std::vector<RawEvent>& events) {
         const auto* bytes = xcb_record_enable_context_data(record);
         const int length = xcb_record_enable_context_data_length(record);
-        std::vector<RawEvent> events;
         for (int offset = 0; offset + 32 <= length; offset += 32) {
             const std::uint8_t* e = bytes + offset;
             const std::uint8_t type = e[0] & 0x7f;
@@ -185,38 +211,34 @@ private:
             std::memcpy(&state, e + 28, sizeof state);
             if (type == XCB_MOTION_NOTIFY) {
                 if (state & kAnyButtonMask) continue;  // a drag, not a move
-                if (!events.empty() && events.back().kind == EventKind::moved) events.pop_back();
-                events.push_back({EventKind::moved, x, y});
+                append(events, {EventKind::moved, x, y, {}});
             } else if (type == XCB_BUTTON_PRESS && (e[1] == 1 || e[1] == 3)) {
-                events.push_back({e[1] == 1 ? EventKind::leftDown : EventKind::rightDown, x, y});
+                append(events, {e[1] == 1 ? EventKind::leftDown : EventKind::rightDown, x, y, {}});
             }
         }
+    }
+
+    // Worker thread: finds the windows under each event and hands the batch to the main thread.
+    void publish(std::vector<RawEvent> events) {
         if (events.empty()) return;
-
-        std::set<std::uint32_t> own;
-        {
-            std::lock_guard lock(mutex_);
-            own = ownWindows_;
-        }
-        for (RawEvent& event : events) locate(event, own);
-
+        for (RawEvent& event : events) locate(event);
         bool wasEmpty = false;
         {
             std::lock_guard lock(mutex_);
             wasEmpty = pending_.empty();
             for (RawEvent& event : events) {
                 if (event.kind == EventKind::moved && !pending_.empty() && pending_.back().kind == EventKind::moved) {
-                    pending_.back() = event;
+                    pending_.back() = std::move(event);
                 } else {
-                    pending_.push_back(event);
+                    pending_.push_back(std::move(event));
                 }
             }
         }
         if (wasEmpty) QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
     }
 
-    // Worker thread: walks down the window tree at the event's position.
-    void locate(RawEvent& event, const std::set<std::uint32_t>& own) {
+    // Worker thread: walks down the window tree at the event's position (input shapes count).
+    void locate(RawEvent& event) {
         xcb_window_t parent = root_;
         for (int depth = 0; depth < kMaxWindowDepth; ++depth) {
             auto* reply = xcb_translate_coordinates_reply(
@@ -224,12 +246,7 @@ private:
             const xcb_window_t child = reply ? reply->child : xcb_window_t{XCB_WINDOW_NONE};
             std::free(reply);
             if (child == XCB_WINDOW_NONE) return;
-            if (depth == 0) event.window = child;
-            if (own.count(child)) {
-                event.inOwnWindow = true;
-                return;
-            }
-            if (own.empty()) return;
+            event.path.push_back(child);
             parent = child;
         }
     }
@@ -242,13 +259,19 @@ private:
             events.swap(pending_);
         }
         const QtScreenSpace space = QtScreenSpace::current();
+        std::set<std::uint32_t> own = applicationWindows();
+        {
+            std::lock_guard lock(mutex_);
+            own.insert(ownWindows_.begin(), ownWindows_.end());
+        }
         for (const RawEvent& raw : events) {
             if (!running_) return;
             Event event;
             event.kind = raw.kind;
             event.location = space.toScreenSpace(X11Properties::logicalFromNative(QPointF(raw.rootX, raw.rootY)));
-            event.window = raw.window;
-            event.inOwnWindow = raw.inOwnWindow;
+            event.window = raw.path.empty() ? 0 : raw.path.front();
+            event.inOwnWindow =
+                std::any_of(raw.path.begin(), raw.path.end(), [&](std::uint32_t w) { return own.count(w) > 0; });
             if (auto callback = onEvent) callback(event);
         }
     }
