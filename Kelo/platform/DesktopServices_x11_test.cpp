@@ -1,0 +1,204 @@
+// Workspace and activation events, the frontmost application and the
+// full-screen windows on a real X server with openbox.
+#include "platform/DesktopEvents.hpp"
+#include "platform/FrontmostApplication.hpp"
+#include "platform/FullScreenMonitor.hpp"
+#include "platform/ScreenReading.hpp"
+#include "platform/X11Connection.hpp"
+#include "platform/X11Properties.hpp"
+#include "testing/X11Test.hpp"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+bool managed(xcb_window_t window) {
+    xcb_connection_t* c = X11Connection::shared();
+    const auto clients = X11Properties::read32(c, X11Connection::rootWindow(),
+                                               X11Properties::atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    return std::find(clients.begin(), clients.end(), window) != clients.end();
+}
+
+// Another program's window: its own connection, process id and class.
+class OtherClient {
+public:
+    explicit OtherClient(std::int32_t pid) : c_(xcb_connect(nullptr, nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        root_ = screen->root;
+        window_ = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, root_, 100, 100, 400, 300, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const char wmClass[] = "other\0Other";
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass,
+                            wmClass);
+        const auto value = static_cast<std::uint32_t>(pid);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, X11Properties::atom(c_, "_NET_WM_PID"),
+                            XCB_ATOM_CARDINAL, 32, 1, &value);
+        xcb_map_window(c_, window_);
+        xcb_flush(c_);
+    }
+    ~OtherClient() { xcb_disconnect(c_); }
+
+    xcb_window_t window() const { return window_; }
+
+    // Openbox may drop a map request made while it is still starting; map again then.
+    bool waitManaged() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (waitFor([&] { return managed(window_); }, 1000)) return true;
+            xcb_unmap_window(c_, window_);
+            xcb_map_window(c_, window_);
+            xcb_flush(c_);
+        }
+        return false;
+    }
+
+    // Asks the window manager, as the program itself would.
+    void setFullScreen(bool on) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window_;
+        message.type = X11Properties::atom(c_, "_NET_WM_STATE");
+        message.data.data32[0] = on ? 1 : 0;
+        message.data.data32[1] = X11Properties::atom(c_, "_NET_WM_STATE_FULLSCREEN");
+        message.data.data32[3] = 1;
+        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(c_);
+    }
+
+    void destroy() {
+        xcb_destroy_window(c_, window_);
+        xcb_flush(c_);
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+};
+
+std::int32_t otherPID() { return static_cast<std::int32_t>(QCoreApplication::applicationPid()) + 1; }
+
+xcb_window_t inputFocus() {
+    xcb_connection_t* c = X11Connection::shared();
+    auto* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
+    free(reply);
+    return focus;
+}
+
+TEST(DesktopEventsX11Test, WorkspaceSwitchAndActivationAreSignalled) {
+    KELO_REQUIRE_X11();
+    DesktopEvents events{QDBusConnection(QStringLiteral("kelo-no-bus"))};
+    ASSERT_TRUE(events.watchesDesktop());
+    QSignalSpy workspaces(&events, &DesktopEvents::workspaceChanged);
+    QSignalSpy activations(&events, &DesktopEvents::activeWindowChanged);
+
+    ASSERT_EQ(QProcess::execute("xdotool", {"set_desktop", "1"}), 0);
+    EXPECT_TRUE(waitFor([&] { return workspaces.count() >= 1; }));
+
+    OtherClient other(otherPID());
+    ASSERT_TRUE(other.waitManaged());
+    activations.clear();
+    ASSERT_TRUE(FrontmostApplication::system()->activate({other.window(), std::nullopt, std::nullopt}));
+    EXPECT_TRUE(waitFor([&] { return activations.count() >= 1; }));
+}
+
+TEST(FrontmostApplicationX11Test, TellsWhoIsFrontmostAndHandsTheFocusBack) {
+    KELO_REQUIRE_X11();
+    auto frontmost = FrontmostApplication::system();
+    OtherClient other(otherPID());
+    ASSERT_TRUE(other.waitManaged());
+    ASSERT_TRUE(frontmost->activate({other.window(), std::nullopt, std::nullopt}));
+    ASSERT_TRUE(waitFor([&] { return frontmost->frontmost() && frontmost->frontmost()->window == other.window(); }));
+    const RunningApplication previous = *frontmost->frontmost();
+    EXPECT_EQ(previous.pid, otherPID());
+    EXPECT_EQ(previous.identifier, std::optional<std::string>("Other"));
+    EXPECT_FALSE(frontmost->isOwn(previous));
+
+    // One of our own windows comes to the front...
+    QWidget own;
+    own.setGeometry(600, 400, 300, 200);
+    own.show();
+    const auto ownWindow = static_cast<std::uint32_t>(own.winId());
+    ASSERT_TRUE(waitFor([&] { return managed(ownWindow); }));
+    ASSERT_TRUE(frontmost->activate({ownWindow, std::nullopt, std::nullopt}));
+    ASSERT_TRUE(waitFor([&] { return frontmost->frontmost() && frontmost->frontmost()->window == ownWindow; }));
+    const RunningApplication self = *frontmost->frontmost();
+    EXPECT_TRUE(frontmost->isOwn(self));
+    EXPECT_EQ(self.identifier, frontmost->ownIdentifier());
+    EXPECT_TRUE(FrontmostApplication::sameIdentifier(self.identifier, frontmost->ownIdentifier()));
+    EXPECT_FALSE(FrontmostApplication::sameIdentifier(previous.identifier, frontmost->ownIdentifier()));
+
+    // ...and the focus goes back to the application that had it.
+    ASSERT_TRUE(frontmost->activate(previous));
+    EXPECT_TRUE(waitFor([&] { return frontmost->frontmost() == previous; }));
+    EXPECT_TRUE(waitFor([&] { return inputFocus() == other.window(); }));
+
+    // A window that is gone cannot be activated.
+    other.destroy();
+    ASSERT_TRUE(waitFor([&] { return !managed(previous.window); }));
+    EXPECT_FALSE(frontmost->activate(previous));
+}
+
+TEST(FullScreenMonitorX11Test, AFullScreenWindowOfTheFrontmostApplicationNamesItsScreen) {
+    KELO_REQUIRE_X11();
+    DesktopEvents events{QDBusConnection(QStringLiteral("kelo-no-bus"))};
+    FullScreenMonitor monitor(events);
+    auto frontmost = FrontmostApplication::system();
+    const std::vector<KeloScreen> screens = ScreenReading::system()->snapshot().screens;
+    ASSERT_EQ(screens.size(), 1u);
+    const std::vector<std::string> keys{"screen#0-0-0"};
+
+    OtherClient other(otherPID());
+    ASSERT_TRUE(other.waitManaged());
+    ASSERT_TRUE(frontmost->activate({other.window(), std::nullopt, std::nullopt}));
+    ASSERT_TRUE(waitFor([&] { return frontmost->frontmost() && frontmost->frontmost()->window == other.window(); }));
+    EXPECT_TRUE(monitor.fullScreenKeys(screens, keys).empty());  // an ordinary window
+
+    other.setFullScreen(true);
+    EXPECT_TRUE(waitFor([&] { return monitor.fullScreenKeys(screens, keys) == std::set<std::string>{keys[0]}; }));
+    const auto samples = FullScreenWindowReading::system()->windowSamples();
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0], (WindowSample{otherPID(), 0, {0, 0, 1920, 1080}}));
+
+    // Our own window in front: the full-screen window behind it no longer counts.
+    QWidget own;
+    own.setGeometry(600, 400, 300, 200);
+    own.show();
+    const auto ownWindow = static_cast<std::uint32_t>(own.winId());
+    ASSERT_TRUE(waitFor([&] { return managed(ownWindow); }));
+    ASSERT_TRUE(frontmost->activate({ownWindow, std::nullopt, std::nullopt}));
+    ASSERT_TRUE(waitFor([&] { return frontmost->frontmost() && frontmost->frontmost()->window == ownWindow; }));
+    EXPECT_TRUE(monitor.fullScreenKeys(screens, keys).empty());
+
+    ASSERT_TRUE(frontmost->activate({other.window(), std::nullopt, std::nullopt}));
+    EXPECT_TRUE(waitFor([&] { return !monitor.fullScreenKeys(screens, keys).empty(); }));
+    other.setFullScreen(false);
+    EXPECT_TRUE(waitFor([&] { return monitor.fullScreenKeys(screens, keys).empty(); }));
+
+    // Back to full screen, then away to another workspace: not shown there, so not counted.
+    other.setFullScreen(true);
+    ASSERT_TRUE(waitFor([&] { return !FullScreenWindowReading::system()->windowSamples().empty(); }));
+    ASSERT_EQ(QProcess::execute("xdotool", {"set_desktop", "1"}), 0);
+    EXPECT_TRUE(waitFor([&] { return FullScreenWindowReading::system()->windowSamples().empty(); }));
+}
+
+}  // namespace
+}  // namespace kelo

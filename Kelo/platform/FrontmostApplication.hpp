@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kelo {
+
+// An application as the desktop shows it: the window through which it is
+// frontmost, its process and its identifier (X11: WM_CLASS's class name).
+struct RunningApplication {
+    std::uint32_t window = 0;
+    std::optional<std::int32_t> pid;
+    std::optional<std::string> identifier;
+    bool operator==(const RunningApplication&) const = default;
+};
+
+// Who is frontmost, and handing the focus to an application. Main thread only.
+class FrontmostApplication {
+public:
+    virtual ~FrontmostApplication() = default;
+
+    // The application of the active window; none when no window is active.
+    virtual std::optional<RunningApplication> frontmost() = 0;
+    // Asks the window manager to activate the application's window, as a pager
+    // would. False when that window is gone or there is no desktop to ask.
+    virtual bool activate(const RunningApplication& application) = 0;
+
+    virtual std::int32_t ownPID() const = 0;
+    virtual std::optional<std::string> ownIdentifier() const = 0;
+
+    bool isOwn(const RunningApplication& application) const { return application.pid == ownPID(); }
+    // Identifiers compare as texts; two absent identifiers count as equal.
+    static bool sameIdentifier(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+        return a == b;
+    }
+
+    // The desktop's (X11: EWMH _NET_ACTIVE_WINDOW, _NET_WM_PID and WM_CLASS).
+    static std::shared_ptr<FrontmostApplication> system();
+};
+
+// Frontmost is whatever the test sets; activations are recorded and make the application frontmost.
+class FakeFrontmostApplication final : public FrontmostApplication {
+public:
+    std::optional<RunningApplication> current;
+    std::int32_t pid = 4242;
+    std::optional<std::string> identifier = std::string("Kelo");
+    int activations = 0;
+    std::optional<RunningApplication> lastActivated;
+
+    std::optional<RunningApplication> frontmost() override { return current; }
+    bool activate(const RunningApplication& application) override {
+        ++activations;
+        lastActivated = application;
+        current = application;
+        return true;
+    }
+    std::int32_t ownPID() const override { return pid; }
+    std::optional<std::string> ownIdentifier() const override { return identifier; }
+};
+
+}  // namespace kelo

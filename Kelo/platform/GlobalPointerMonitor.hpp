@@ -1,0 +1,76 @@
+#pragma once
+
+#include "support/Geometry.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kelo {
+
+// Watches the pointer across the whole desktop, whatever window it is over:
+// moves (not drags: a move with a button held is left out) and left or right
+// button presses. Events arrive on the main thread, in order, consecutive
+// moves merged into the latest one. Main thread only.
+class GlobalPointerMonitor {
+public:
+    enum class EventKind { moved, leftDown, rightDown };
+
+    struct Event {
+        EventKind kind = EventKind::moved;
+        // The y-up screen space.
+        Point location;
+        // The top-level window under the pointer (a child of the root); 0 over the bare desktop.
+        std::uint32_t window = 0;
+        // The pointer is over one of this application's windows (or one given to
+        // setOwnWindows), where the desktop delivers the event to us anyway.
+        bool inOwnWindow = false;
+        bool operator==(const Event&) const = default;
+    };
+
+    virtual ~GlobalPointerMonitor() = default;
+
+    std::function<void(const Event&)> onEvent;
+
+    // Idempotent. False when the desktop offers no global pointer watch (no
+    // X11 display, or a server without RECORD); the log says so once.
+    virtual bool start() = 0;
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+    // Windows to count as the application's beyond its own top-level Qt
+    // windows, which always count (X11 window ids); replaces the earlier set.
+    virtual void setOwnWindows(std::vector<std::uint32_t> windows) = 0;
+};
+
+// RECORD on connections of its own, read on a worker thread; it sees device
+// events whatever made them, XTEST included.
+std::unique_ptr<GlobalPointerMonitor> makeX11GlobalPointerMonitor();
+
+// Delivers what the test hands it, while started.
+class FakeGlobalPointerMonitor final : public GlobalPointerMonitor {
+public:
+    bool available = true;
+    int starts = 0;
+    std::vector<std::uint32_t> ownWindows;
+
+    bool start() override {
+        if (!available) return false;
+        if (!running_) ++starts;
+        running_ = true;
+        return true;
+    }
+    void stop() override { running_ = false; }
+    bool isRunning() const override { return running_; }
+    void setOwnWindows(std::vector<std::uint32_t> windows) override { ownWindows = std::move(windows); }
+
+    void deliver(const Event& event) {
+        if (!running_) return;
+        if (auto callback = onEvent) callback(event);
+    }
+
+private:
+    bool running_ = false;
+};
+
+}  // namespace kelo

@@ -1,0 +1,208 @@
+// The global pointer watch on a real X server: input made through XTEST by xdotool.
+#include "platform/GlobalPointerMonitor.hpp"
+
+#include "platform/X11Connection.hpp"
+#include "testing/X11Test.hpp"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+using Kind = GlobalPointerMonitor::EventKind;
+using Event = GlobalPointerMonitor::Event;
+
+bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+void pump(int ms) { waitFor([] { return false; }, ms); }
+
+void xdotool(const QStringList& arguments) { ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << arguments.join(' ').toStdString(); }
+
+struct Recorder {
+    std::unique_ptr<GlobalPointerMonitor> monitor = makeX11GlobalPointerMonitor();
+    std::vector<Event> events;
+    Recorder() {
+        monitor->onEvent = [this](const Event& e) { events.push_back(e); };
+    }
+    bool has(Kind kind, Point location) const {
+        for (const Event& e : events) {
+            if (e.kind == kind && e.location == location) return true;
+        }
+        return false;
+    }
+};
+
+TEST(GlobalPointerMonitorX11Test, MovesAndPressesAnywhereArriveInTheYUpSpace) {
+    KELO_REQUIRE_X11();
+    Recorder r;
+    ASSERT_TRUE(r.monitor->start());
+    ASSERT_TRUE(r.monitor->start());  // idempotent
+    EXPECT_TRUE(r.monitor->isRunning());
+
+    // The 1920x1080 screen: X11's (100, 200) is 880 points above the bottom edge.
+    xdotool({"mousemove", "100", "200"});
+    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {100, 880}); }));
+    r.events.clear();
+    xdotool({"click", "1"});
+    xdotool({"mousemove", "300", "1079"});
+    xdotool({"click", "3"});
+    xdotool({"click", "2"});  // middle button: not watched
+    xdotool({"click", "4"});  // wheel: not watched
+    ASSERT_TRUE(waitFor([&] { return r.has(Kind::rightDown, {300, 1}); }));
+    pump(150);
+    ASSERT_EQ(r.events.size(), 3u);
+    EXPECT_EQ(r.events[0].kind, Kind::leftDown);
+    EXPECT_EQ(r.events[0].location, (Point{100, 880}));
+    EXPECT_EQ(r.events[1].kind, Kind::moved);
+    EXPECT_EQ(r.events[1].location, (Point{300, 1}));
+    EXPECT_EQ(r.events[2].kind, Kind::rightDown);
+    for (const Event& e : r.events) EXPECT_FALSE(e.inOwnWindow);
+
+    // A move with a button held is a drag, not a move.
+    r.events.clear();
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", "500", "500"});
+    xdotool({"mouseup", "1"});
+    ASSERT_TRUE(waitFor([&] { return !r.events.empty(); }));
+    pump(150);
+    ASSERT_EQ(r.events.size(), 1u);
+    EXPECT_EQ(r.events[0].kind, Kind::leftDown);
+
+    r.monitor->stop();
+    r.monitor->stop();
+    EXPECT_FALSE(r.monitor->isRunning());
+    r.events.clear();
+    xdotool({"mousemove", "700", "700"});
+    xdotool({"click", "1"});
+    pump(300);
+    EXPECT_TRUE(r.events.empty());
+
+    // It starts again after a stop.
+    ASSERT_TRUE(r.monitor->start());
+    xdotool({"mousemove", "10", "20"});
+    EXPECT_TRUE(waitFor([&] { return r.has(Kind::moved, {10, 1060}); }));
+}
+
+// An unmanaged window of another program.
+class ForeignWindow {
+public:
+    ForeignWindow(int x, int y, int width, int height) : c_(xcb_connect(nullptr, nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        const std::uint32_t overrideRedirect = 1;
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+        xcb_map_window(c_, window_);
+        xcb_flush(c_);
+    }
+    ~ForeignWindow() { xcb_disconnect(c_); }
+    std::uint32_t window() const { return window_; }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t window_;
+};
+
+std::uint32_t windowID(const QWidget& widget) { return static_cast<std::uint32_t>(widget.windowHandle()->winId()); }
+
+TEST(GlobalPointerMonitorX11Test, EventsOverTheApplicationsWindowsAreMarked) {
+    KELO_REQUIRE_X11();
+    // An unmanaged window, as the panels are, and a managed one inside the window manager's frame.
+    QWidget panel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    panel.setGeometry(800, 0, 300, 100);
+    panel.show();
+    QWidget window;
+    window.setGeometry(200, 400, 300, 200);
+    window.show();
+    ForeignWindow foreign(1200, 600, 100, 100);
+    pump(300);
+
+    Recorder r;
+    ASSERT_TRUE(r.monitor->start());
+
+    xdotool({"mousemove", "900", "50"});
+    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {900, 1030}); }));
+    EXPECT_TRUE(r.events.back().inOwnWindow);
+    EXPECT_EQ(r.events.back().window, windowID(panel));
+
+    xdotool({"mousemove", "350", "500"});
+    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {350, 580}); }));
+    EXPECT_TRUE(r.events.back().inOwnWindow);
+    EXPECT_NE(r.events.back().window, 0u);
+    EXPECT_NE(r.events.back().window, windowID(window));  // the window manager's frame holds it
+
+    xdotool({"mousemove", "1500", "900"});
+    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {1500, 180}); }));
+    EXPECT_FALSE(r.events.back().inOwnWindow);
+    EXPECT_EQ(r.events.back().window, 0u);  // the bare desktop
+
+    xdotool({"mousemove", "1250", "650"});
+    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {1250, 430}); }));
+    EXPECT_FALSE(r.events.back().inOwnWindow);
+    EXPECT_EQ(r.events.back().window, foreign.window());
+
+    // Windows made outside the toolkit count once registered.
+    r.monitor->setOwnWindows({foreign.window()});
+    xdotool({"mousemove", "1260", "660"});
+    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {1260, 420}); }));
+    EXPECT_TRUE(r.events.back().inOwnWindow);
+
+    // The pointer passes through the part of a window left out of its input shape.
+    X11Connection::setInputShape(windowID(panel), {{0, 0, 300, 70}});
+    pump(100);
+    xdotool({"mousemove", "900", "90"});
+    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {900, 990}); }));
+    EXPECT_FALSE(r.events.back().inOwnWindow);
+    EXPECT_EQ(r.events.back().window, 0u);
+
+    // A hidden window no longer catches the pointer.
+    panel.hide();
+    pump(200);
+    xdotool({"mousemove", "910", "60"});
+    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {910, 1020}); }));
+    EXPECT_FALSE(r.events.back().inOwnWindow);
+}
+
+TEST(GlobalPointerMonitorX11Test, ManyMovesArriveMergedAndInOrder) {
+    KELO_REQUIRE_X11();
+    Recorder r;
+    ASSERT_TRUE(r.monitor->start());
+    // A burst of moves with a press in the middle, made faster than the main thread looks.
+    QProcess burst;
+    burst.start("sh", {"-c",
+                       "for x in $(seq 10 10 400); do xdotool mousemove $x 300; done; xdotool click 1; "
+                       "for x in $(seq 410 10 800); do xdotool mousemove $x 300; done"});
+    ASSERT_TRUE(burst.waitForFinished(20000));
+    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {800, 780}); }));
+    pump(150);
+    // Whatever was merged, the press sits between moves left and right of it.
+    std::size_t press = r.events.size();
+    for (std::size_t i = 0; i < r.events.size(); ++i) {
+        if (r.events[i].kind == Kind::leftDown) press = i;
+    }
+    ASSERT_LT(press, r.events.size());
+    EXPECT_EQ(r.events[press].location, (Point{400, 780}));
+    for (std::size_t i = 0; i < r.events.size(); ++i) {
+        if (i < press) {
+            EXPECT_LE(r.events[i].location.x, 400);
+        } else if (i > press) {
+            EXPECT_GT(r.events[i].location.x, 400);
+        }
+    }
+    EXPECT_EQ(r.events.back().location, (Point{800, 780}));
+}
+
+}  // namespace
+}  // namespace kelo

@@ -1,0 +1,84 @@
+#include "platform/FrontmostApplication.hpp"
+
+#include "platform/X11Connection.hpp"
+#include "platform/X11Properties.hpp"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdlib>
+
+namespace kelo {
+
+namespace {
+
+// EWMH source indication of a pager: window managers honour it even when
+// they would refuse an application's own request.
+constexpr std::uint32_t kSourcePager = 2;
+
+class X11FrontmostApplication final : public FrontmostApplication {
+public:
+    std::optional<RunningApplication> frontmost() override {
+        xcb_connection_t* c = X11Connection::shared();
+        if (!c) return std::nullopt;
+        const auto active = X11Properties::readOne32(c, X11Connection::rootWindow(),
+                                                     X11Properties::atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+        if (!active || *active == XCB_WINDOW_NONE) return std::nullopt;
+        RunningApplication app;
+        app.window = *active;
+        if (const auto pid = X11Properties::readOne32(c, *active, X11Properties::atom(c, "_NET_WM_PID"),
+                                                      XCB_ATOM_CARDINAL);
+            pid && *pid > 0 && *pid <= 0x7fffffffu) {
+            app.pid = static_cast<std::int32_t>(*pid);
+        }
+        if (const auto wmClass = X11Properties::readWMClass(c, *active); wmClass && !wmClass->className.empty()) {
+            app.identifier = wmClass->className;
+        }
+        return app;
+    }
+
+    bool activate(const RunningApplication& application) override {
+        xcb_connection_t* c = X11Connection::shared();
+        if (!c || application.window == XCB_WINDOW_NONE) return false;
+        auto* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, application.window), nullptr);
+        if (!attributes) return false;  // the window is gone
+        std::free(attributes);
+
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = application.window;
+        message.type = X11Properties::atom(c, "_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = kSourcePager;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        message.data.data32[2] = XCB_WINDOW_NONE;
+        xcb_send_event(c, 0, X11Connection::rootWindow(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
+        return true;
+    }
+
+    std::int32_t ownPID() const override { return static_cast<std::int32_t>(QCoreApplication::applicationPid()); }
+
+    // What Qt writes as the class of WM_CLASS on every window it creates.
+    std::optional<std::string> ownIdentifier() const override {
+        QString name = QCoreApplication::applicationName();
+        if (name.isEmpty()) {
+            const QStringList arguments = QCoreApplication::arguments();
+            if (!arguments.isEmpty()) name = QFileInfo(arguments.front()).fileName();
+            if (!name.isEmpty() && name.at(0).isLower()) name[0] = name.at(0).toUpper();
+        }
+        if (name.isEmpty()) return std::nullopt;
+        return name.toStdString();
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<FrontmostApplication> FrontmostApplication::system() {
+    static const std::shared_ptr<FrontmostApplication> shared = std::make_shared<X11FrontmostApplication>();
+    return shared;
+}
+
+}  // namespace kelo

@@ -1,0 +1,111 @@
+#include "platform/X11Properties.hpp"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace kelo {
+
+namespace {
+
+template <typename T>
+using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+XcbReply<T> owned(T* reply) {
+    return XcbReply<T>(reply, &std::free);
+}
+
+}  // namespace
+
+xcb_atom_t X11Properties::atom(xcb_connection_t* c, std::string_view name) {
+    // Atoms are the server's, the same on every connection to it.
+    static std::mutex mutex;
+    static std::map<std::pair<const xcb_setup_t*, std::string>, xcb_atom_t> cache;
+    if (!c) return XCB_ATOM_NONE;
+    const auto key = std::make_pair(xcb_get_setup(c), std::string(name));
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = cache.find(key); it != cache.end()) return it->second;
+    }
+    auto reply = owned(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+    if (!reply) return XCB_ATOM_NONE;
+    std::lock_guard lock(mutex);
+    cache[key] = reply->atom;
+    return reply->atom;
+}
+
+std::vector<std::uint32_t> X11Properties::read32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                                 xcb_atom_t type) {
+    if (!c || window == XCB_WINDOW_NONE || property == XCB_ATOM_NONE) return {};
+    // 4096 items is far beyond any list read here (windows of a desktop, states of a window).
+    auto reply = owned(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr));
+    if (!reply || reply->format != 32 || reply->type != type) return {};
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::vector<std::uint32_t>(data, data + count);
+}
+
+std::optional<std::uint32_t> X11Properties::readOne32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                                      xcb_atom_t type) {
+    const auto values = read32(c, window, property, type);
+    if (values.empty()) return std::nullopt;
+    return values.front();
+}
+
+std::optional<X11Properties::WMClass> X11Properties::readWMClass(xcb_connection_t* c, xcb_window_t window) {
+    if (!c || window == XCB_WINDOW_NONE) return std::nullopt;
+    auto reply = owned(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+    if (!reply || reply->format != 8 || reply->type != XCB_ATOM_STRING) return std::nullopt;
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
+    // "instance\0class\0"; a client may leave out the last terminator.
+    const std::string_view all(data, length);
+    const std::size_t split = all.find('\0');
+    if (split == std::string_view::npos) return WMClass{std::string(all), {}};
+    std::string_view rest = all.substr(split + 1);
+    if (const std::size_t end = rest.find('\0'); end != std::string_view::npos) rest = rest.substr(0, end);
+    return WMClass{std::string(all.substr(0, split)), std::string(rest)};
+}
+
+std::optional<QRectF> X11Properties::rootGeometry(xcb_connection_t* c, xcb_window_t window) {
+    if (!c || window == XCB_WINDOW_NONE) return std::nullopt;
+    auto geometry = owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    if (!geometry) return std::nullopt;
+    auto origin = owned(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr));
+    if (!origin) return std::nullopt;
+    return QRectF(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+QPointF X11Properties::logicalFromNative(QPointF native) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QPointF origin = screen->geometry().topLeft();
+        const double scale = screen->devicePixelRatio();
+        const QRectF nativeArea(origin, QSizeF(screen->geometry().size()) * scale);
+        if (nativeArea.contains(native)) return origin + (native - origin) / scale;
+    }
+    return native;
+}
+
+QRectF X11Properties::logicalFromNative(const QRectF& native) {
+    const QScreen* home = nullptr;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRectF nativeArea(screen->geometry().topLeft(),
+                                QSizeF(screen->geometry().size()) * screen->devicePixelRatio());
+        if (nativeArea.contains(native.center())) home = screen;
+    }
+    if (!home) return native;
+    const QPointF origin = home->geometry().topLeft();
+    const double scale = home->devicePixelRatio();
+    return {origin + (native.topLeft() - origin) / scale, native.size() / scale};
+}
+
+}  // namespace kelo
