@@ -19,6 +19,11 @@ constexpr double kBarWidth = 2;
 constexpr double kBarStep = 3.5;
 constexpr int kReleaseMilliseconds = 550;
 
+IslandWaves::Clock& clockForNewViews() {
+    static IslandWaves::Clock clock;
+    return clock;
+}
+
 QColor toColor(const CoverRGB& c) {
     return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue));
 }
@@ -27,12 +32,14 @@ QColor toColor(const CoverRGB& c) {
 
 double IslandWaves::referenceNow() { return secondsSince1970(currentDate()) - kReferenceDate; }
 
+void IslandWaves::setClockForTesting(Clock clock) { clockForNewViews() = std::move(clock); }
+
 IslandWaves::IslandWaves(bool animated, std::string trackKey, CoverRGB tint, QWidget* parent)
     : QWidget(parent),
       animated_(animated),
       trackKey_(std::move(trackKey)),
       tint_(tint),
-      clock_(&IslandWaves::referenceNow),
+      clock_(clockForNewViews() ? clockForNewViews() : Clock(&IslandWaves::referenceNow)),
       envelope_(0, animated, clock_()),
       profiles_(EqualizerWaveform::profiles(EqualizerWaveform::seed(trackKey_),
                                             CompactMusicMotion::compactBarCount)) {
@@ -43,11 +50,6 @@ IslandWaves::IslandWaves(bool animated, std::string trackKey, CoverRGB tint, QWi
     timeline_.setTimerType(Qt::PreciseTimer);
     connect(&timeline_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     appear_.onChange = [this] { update(); };
-}
-
-void IslandWaves::setClock(Clock clock) {
-    clock_ = clock ? std::move(clock) : Clock(&IslandWaves::referenceNow);
-    update();
 }
 
 bool IslandWaves::reduceMotion() const { return KeloEnvironment::reduceMotion(this); }

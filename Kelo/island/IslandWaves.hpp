@@ -24,6 +24,8 @@ public:
     // Seconds since 2001-01-01, the clock the envelope runs on.
     using Clock = std::function<double()>;
     static double referenceNow();
+    // Tests: the clock every equaliser made afterwards reads (empty: the real one).
+    static void setClockForTesting(Clock clock);
 
     IslandWaves(bool animated, std::string trackKey, CoverRGB tint, QWidget* parent = nullptr);
 
@@ -41,8 +43,6 @@ public:
     const std::vector<EqualizerWaveform::BarProfile>& profiles() const { return profiles_; }
     // The bar fractions a frame draws: at `time` on the timeline, or the still frame.
     std::vector<double> barFractions(std::optional<double> time) const;
-
-    void setClock(Clock clock);
 
     QSize sizeHint() const override { return {16, 16}; }
 

@@ -64,6 +64,8 @@ void ScreenContentState::setCompactTrailing(CompactViewFactory factory) {
     emit changed();
 }
 
+IslandActivityModel* ScreenContentState::island() const { return island_; }
+
 void ScreenContentState::setIsland(IslandActivityModel* island) {
     if (island_ == island) return;
     island_ = island;

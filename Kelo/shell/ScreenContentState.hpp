@@ -47,7 +47,7 @@ public:
     const CompactViewFactory& compactTrailing() const { return compactTrailing_; }
     const std::vector<IslandSegment>& islandSegments() const { return islandSegments_; }
     const KeloFelpoLayout& felpo() const { return felpo_; }
-    IslandActivityModel* island() const { return island_; }
+    IslandActivityModel* island() const;
 
     void setExpanded(bool value);
     void setContentMounted(bool value);
