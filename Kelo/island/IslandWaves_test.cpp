@@ -69,13 +69,16 @@ TEST_F(IslandWavesTest, KeepsRunningUntilTheBarsHaveFallen) {
     EXPECT_FALSE(waves->envelope().isPlaying());
     EXPECT_DOUBLE_EQ(waves->envelope().secondsUntilSettled(now_), 0.5);
 
-    // Playing again within the release keeps it running; the stale release does nothing.
-    wait(300);
+    wait(700);
+    EXPECT_FALSE(waves->isReleasing());
+    EXPECT_FALSE(waves->isTimelineRunning());
+
+    // Playing again clears the release at once; hiding ends one.
     waves->setAnimated(true);
+    EXPECT_FALSE(waves->isReleasing());
     waves->setAnimated(false);
-    wait(350);
     EXPECT_TRUE(waves->isReleasing());
-    wait(400);
+    host_.hide();
     EXPECT_FALSE(waves->isReleasing());
     EXPECT_FALSE(waves->isTimelineRunning());
 }

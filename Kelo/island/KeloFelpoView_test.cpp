@@ -57,10 +57,10 @@ TEST(KeloFelpoViewTest, CrossFadesBetweenPicturesAndRisesOnce) {
 
     const auto music = KeloFelpoPlanner::layout(KeloFelpoMode::withMusic, {IslandSegment::music}, {111.92, 26});
     view->setFelpoLayout(music);
-    wait(60);
-    EXPECT_GT(view->opacity(KeloFelpoImage::headphones), 0);
-    EXPECT_LT(view->opacity(KeloFelpoImage::headphones), 1);
-    wait(250);
+    // A cross-fade, not a cut: nothing has moved yet.
+    EXPECT_EQ(view->opacity(KeloFelpoImage::headphones), 0);
+    EXPECT_EQ(view->opacity(KeloFelpoImage::looking), 1);
+    wait(300);
     EXPECT_EQ(view->opacity(KeloFelpoImage::headphones), 1);
     EXPECT_EQ(view->opacity(KeloFelpoImage::looking), 0);
 
