@@ -88,8 +88,22 @@ void KeloPillButton::paintEvent(QPaintEvent*) {
 // Icon button.
 
 KeloIconButton::KeloIconButton(std::string symbol, double size, Look look, QWidget* parent)
-    : KeloHoverButton(parent), symbol_(std::move(symbol)), size_(size), look_(look) {
+    : KeloHoverButton(parent),
+      symbol_(std::move(symbol)),
+      size_(size),
+      look_(look),
+      symbolColor_(KeloColor::primary()) {
     setFixedSize(sizeHint());
+}
+
+void KeloIconButton::setSymbolColor(const QColor& color) {
+    symbolColor_ = color;
+    update();
+}
+
+void KeloIconButton::setSymbolWeight(SymbolImage::Weight weight) {
+    symbolWeight_ = weight;
+    update();
 }
 
 void KeloIconButton::setSymbol(std::string symbol) {
@@ -132,7 +146,7 @@ void KeloIconButton::paintEvent(QPaintEvent*) {
     }
     const double glyph = SymbolImage::sideForPointSize(symbolPoints_);
     SymbolImage::paint(painter, QRectF(r.center().x() - glyph / 2, r.center().y() - glyph / 2, glyph, glyph), symbol_,
-                       KeloColor::primary(), SymbolImage::Weight::medium);
+                       symbolColor_, symbolWeight_);
 }
 
 // Key button.

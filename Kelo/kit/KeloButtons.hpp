@@ -1,8 +1,10 @@
 #pragma once
 
 #include "kit/KeloAnimation.hpp"
+#include "kit/SymbolImage.hpp"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <string>
 
 namespace kelo {
@@ -66,6 +68,9 @@ public:
     const std::string& symbol() const { return symbol_; }
     void setSymbol(std::string symbol);
     void setSymbolPointSize(double points);
+    // Primary and medium unless told otherwise (the shell's settings button: secondary, semibold).
+    void setSymbolColor(const QColor& color);
+    void setSymbolWeight(SymbolImage::Weight weight);
     QSize sizeHint() const override;
 
 protected:
@@ -78,6 +83,8 @@ private:
     double size_;
     Look look_;
     double symbolPoints_ = 13;
+    QColor symbolColor_;
+    SymbolImage::Weight symbolWeight_ = SymbolImage::Weight::medium;
 };
 
 // A keypad key on a key surface (radius 8): lighter while pressed, 0.96 while
