@@ -1,0 +1,80 @@
+#include "island/CoverRenderer.hpp"
+
+#include "artwork/CoverColorAnalyzer.hpp"
+#include "artwork/CoverPixelMapper.hpp"
+#include "support/LRUCache.hpp"
+#include "text/NumberText.hpp"
+
+#include <QColorSpace>
+#include <span>
+#include <string>
+
+namespace kelo::CoverRenderer {
+
+namespace {
+
+LRUCache<std::string, std::shared_ptr<const RenderedCover>>& cache() {
+    static LRUCache<std::string, std::shared_ptr<const RenderedCover>> entries(cacheLimit);
+    return entries;
+}
+
+std::int64_t gNextSerial = 1;
+
+// 8 bits a channel, alpha premultiplied and last, in sRGB.
+QImage asSRGB(QImage image) {
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb)) {
+        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    }
+    return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+}
+
+CoverRGB barColor(const QImage& square) {
+    // The 16 × 16 sample. Taken from the display-size square, itself an area
+    // average of the source, so a huge cover is read once, not twice.
+    const QImage sample = asSRGB(square.scaled(CoverColorAnalyzer::sampleSide, CoverColorAnalyzer::sampleSide,
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (sample.isNull()) return CoverRGB::white;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(sample.width() * sample.height() * 4));
+    for (int y = 0; y < sample.height(); ++y) {
+        const auto* line = sample.constScanLine(y);
+        bytes.insert(bytes.end(), line, line + sample.width() * 4);
+    }
+    return CoverColorAnalyzer::barColor(std::span<const std::uint8_t>(bytes), sample.width(), sample.height());
+}
+
+}  // namespace
+
+std::shared_ptr<const RenderedCover> render(const QImage& source, double points, double scale) {
+    if (source.isNull() || source.width() <= 0 || source.height() <= 0) return nullptr;
+    const int side = CoverPixelMapper::pixelSide(points, scale, source.width(), source.height());
+    const std::string key = text::formatInteger(source.cacheKey()) + "|" + text::formatInteger(side);
+    if (const auto* hit = cache().peek(key); hit != nullptr && (*hit)->sourceKey == source.cacheKey()) {
+        return cache().get(key).value();
+    }
+
+    const int shorter = std::min(source.width(), source.height());
+    QImage square = source.width() == source.height()
+                        ? source
+                        : source.copy((source.width() - shorter) / 2, (source.height() - shorter) / 2, shorter, shorter);
+    if (square.isNull()) return nullptr;
+    if (CoverPixelMapper::shouldDownsample(shorter, side)) {
+        QImage scaled = square.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!scaled.isNull()) square = scaled;
+    }
+    auto rendered = std::make_shared<RenderedCover>();
+    rendered->serial = gNextSerial++;
+    rendered->sourceKey = source.cacheKey();
+    rendered->image = asSRGB(square);
+    rendered->image.setDevicePixelRatio(std::isfinite(scale) ? std::max(1.0, scale) : 1.0);
+    rendered->tint = barColor(rendered->image);
+    std::shared_ptr<const RenderedCover> result = rendered;
+    cache().put(key, result);
+    return result;
+}
+
+std::size_t cacheCount() { return cache().size(); }
+
+void clearCache() { cache().clear(); }
+
+}  // namespace kelo::CoverRenderer

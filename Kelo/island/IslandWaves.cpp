@@ -1,0 +1,171 @@
+#include "island/IslandWaves.hpp"
+
+#include "island/CompactMusicMotion.hpp"
+#include "kit/KeloEnvironment.hpp"
+#include "support/Date.hpp"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace kelo {
+
+namespace {
+
+// 2001-01-01T00:00:00Z in seconds since 1970.
+constexpr double kReferenceDate = 978307200;
+constexpr double kBarWidth = 2;
+constexpr double kBarStep = 3.5;
+constexpr int kReleaseMilliseconds = 550;
+
+IslandWaves::Clock& clockForNewViews() {
+    static IslandWaves::Clock clock;
+    return clock;
+}
+
+QColor toColor(const CoverRGB& c) {
+    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue));
+}
+
+}  // namespace
+
+double IslandWaves::referenceNow() { return secondsSince1970(currentDate()) - kReferenceDate; }
+
+void IslandWaves::setClockForTesting(Clock clock) { clockForNewViews() = std::move(clock); }
+
+IslandWaves::IslandWaves(bool animated, std::string trackKey, CoverRGB tint, QWidget* parent)
+    : QWidget(parent),
+      animated_(animated),
+      trackKey_(std::move(trackKey)),
+      tint_(tint),
+      clock_(clockForNewViews() ? clockForNewViews() : Clock(&IslandWaves::referenceNow)),
+      envelope_(0, animated, clock_()),
+      profiles_(EqualizerWaveform::profiles(EqualizerWaveform::seed(trackKey_),
+                                            CompactMusicMotion::compactBarCount)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(16, 16);
+    timeline_.setInterval(16);
+    timeline_.setTimerType(Qt::PreciseTimer);
+    connect(&timeline_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    appear_.onChange = [this] { update(); };
+}
+
+bool IslandWaves::reduceMotion() const { return KeloEnvironment::reduceMotion(this); }
+
+void IslandWaves::setAnimated(bool animated) {
+    if (animated == animated_) return;
+    animated_ = animated;
+    envelope_.setPlaying(animated, clock_());
+    const int generation = ++releaseGeneration_;
+    if (animated) {
+        releasing_ = false;
+    } else {
+        // Keep the timeline running until the bars have fallen (0.5 s).
+        releasing_ = true;
+        QPointer<IslandWaves> self(this);
+        QTimer::singleShot(kReleaseMilliseconds, this, [self, generation] {
+            if (!self || self->releaseGeneration_ != generation) return;
+            self->releasing_ = false;
+            self->updateTimeline();
+            self->update();
+        });
+    }
+    updateTimeline();
+    update();
+}
+
+void IslandWaves::setTrackKey(std::string key) {
+    if (key == trackKey_) return;
+    trackKey_ = std::move(key);
+    profiles_ = EqualizerWaveform::profiles(EqualizerWaveform::seed(trackKey_), CompactMusicMotion::compactBarCount);
+    update();
+}
+
+void IslandWaves::setTint(const CoverRGB& tint) {
+    if (tint == tint_) return;
+    tint_ = tint;
+    update();
+}
+
+void IslandWaves::updateTimeline() {
+    const bool run = isVisible() && KeloEnvironment::islandCompactVisible(this) && !reduceMotion() &&
+                     (animated_ || releasing_);
+    if (run && !timeline_.isActive()) timeline_.start();
+    if (!run && timeline_.isActive()) timeline_.stop();
+}
+
+bool IslandWaves::event(QEvent* event) {
+    if (event->type() == KeloEnvironment::changeEventType() || event->type() == QEvent::ParentChange) {
+        updateTimeline();
+        update();
+    }
+    return QWidget::event(event);
+}
+
+void IslandWaves::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        appear_.animateTo(1, reduceMotion() ? KeloCurve::immediate() : KeloCurve::easeOut(0.35));
+    }
+    updateTimeline();
+}
+
+void IslandWaves::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    releasing_ = false;
+    ++releaseGeneration_;
+    updateTimeline();
+}
+
+std::vector<double> IslandWaves::barFractions(std::optional<double> time) const {
+    std::vector<double> fractions;
+    fractions.reserve(profiles_.size());
+    const double level = time ? std::clamp(envelope_.level(*time), 0.0, 1.0) : 0;
+    for (const auto& profile : profiles_) {
+        if (time) {
+            fractions.push_back(EqualizerWaveform::minimumFraction +
+                                level * (1 - EqualizerWaveform::minimumFraction) *
+                                    EqualizerWaveform::liveFraction(profile, *time));
+        } else if (reduceMotion() && animated_) {
+            fractions.push_back(CompactMusicMotion::reducedMotionFraction);
+        } else {
+            fractions.push_back(EqualizerWaveform::minimumFraction);
+        }
+    }
+    return fractions;
+}
+
+void IslandWaves::paintEvent(QPaintEvent*) {
+    const double appear = appear_.value();
+    if (appear <= 0) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double width = this->width();
+    const double height = this->height();
+    painter.setOpacity(appear);
+    if (!reduceMotion()) {
+        // Grows from its bottom centre.
+        const double scale = CompactMusicMotion::barsHiddenScale + (1 - CompactMusicMotion::barsHiddenScale) * appear;
+        painter.translate(width / 2, height);
+        painter.scale(scale, scale);
+        painter.translate(-width / 2, -height);
+    }
+
+    QLinearGradient shading(QPointF(0, height), QPointF(0, 0));
+    shading.setColorAt(0, toColor(tint_));
+    shading.setColorAt(1, toColor(tint_.mixed(CoverRGB::white, 0.22)));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shading);
+
+    const std::optional<double> time = timeline_.isActive() ? std::optional<double>(clock_()) : std::nullopt;
+    const std::vector<double> fractions = barFractions(time);
+    for (std::size_t i = 0; i < fractions.size(); ++i) {
+        const double h = std::max(height * fractions[i], 2.0);
+        painter.drawRoundedRect(QRectF(kBarStep * static_cast<double>(i), (height - h) / 2, kBarWidth, h), 1, 1);
+    }
+}
+
+}  // namespace kelo

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "artwork/CoverRGB.hpp"
+#include "island/EqualizerEnvelope.hpp"
+#include "island/EqualizerWaveform.hpp"
+#include "kit/KeloAnimation.hpp"
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelo {
+
+// The five equaliser bars, 16 × 16 points, in the cover's colour. They move
+// on a timeline (at most 60 frames a second) only while the island's compact
+// content is visible, the widget is shown, Reduce Motion is off, and music
+// plays or its bars are still falling; otherwise one still frame is drawn.
+class IslandWaves : public QWidget {
+    Q_OBJECT
+public:
+    // Seconds since 2001-01-01, the clock the envelope runs on.
+    using Clock = std::function<double()>;
+    static double referenceNow();
+    // Tests: the clock every equaliser made afterwards reads (empty: the real one).
+    static void setClockForTesting(Clock clock);
+
+    IslandWaves(bool animated, std::string trackKey, CoverRGB tint, QWidget* parent = nullptr);
+
+    bool animated() const { return animated_; }
+    const std::string& trackKey() const { return trackKey_; }
+    const CoverRGB& tint() const { return tint_; }
+    void setAnimated(bool animated);
+    void setTrackKey(std::string key);
+    void setTint(const CoverRGB& tint);
+
+    bool isReleasing() const { return releasing_; }
+    bool isShown() const { return shown_; }
+    bool isTimelineRunning() const { return timeline_.isActive(); }
+    const EqualizerEnvelope& envelope() const { return envelope_; }
+    const std::vector<EqualizerWaveform::BarProfile>& profiles() const { return profiles_; }
+    // The bar fractions a frame draws: at `time` on the timeline, or the still frame.
+    std::vector<double> barFractions(std::optional<double> time) const;
+
+    QSize sizeHint() const override { return {16, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void updateTimeline();
+    bool reduceMotion() const;
+
+    bool animated_;
+    std::string trackKey_;
+    CoverRGB tint_;
+    Clock clock_;
+    EqualizerEnvelope envelope_;
+    std::vector<EqualizerWaveform::BarProfile> profiles_;
+    bool releasing_ = false;
+    int releaseGeneration_ = 0;
+    bool shown_ = false;
+    KeloAnimatedValue appear_{0};
+    QTimer timeline_;
+};
+
+}  // namespace kelo

@@ -1,0 +1,252 @@
+#include "kit/KeloSurfaces.hpp"
+
+#include "kit/KeloColor.hpp"
+#include "kit/KeloEnvironment.hpp"
+#include "shell/SurfaceStyleResolver.hpp"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPalette>
+
+namespace kelo {
+
+namespace KeloSurfacePainter {
+
+namespace {
+
+// No Linux desktop draws the platform's glass.
+constexpr int kOSMajorVersion = 0;
+
+QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
+QColor black(double opacity) { return QColor::fromRgbF(0, 0, 0, static_cast<float>(opacity)); }
+
+QPainterPath capsule(const QRectF& rect) {
+    QPainterPath path;
+    const double r = std::min(rect.width(), rect.height()) / 2;
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
+
+QPainterPath rounded(const QRectF& rect, double radius) {
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+// Solid also stands for Reduce Transparency in the elements that read it.
+bool looksSolid(SurfaceRendering rendering, bool reduceTransparency) {
+    return reduceTransparency || rendering == SurfaceRendering::solid;
+}
+
+}  // namespace
+
+QColor materialColor() { return QColor(46, 46, 52, 150); }
+
+void paintBackground(QPainter& painter, const QPainterPath& shape, const QRectF& bounds, SurfaceRendering rendering,
+                     double blackOpacity, double topBand, bool expanded) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    if (rendering == SurfaceRendering::solid) {
+        painter.fillPath(shape, black(blackOpacity));
+    } else {
+        // Material, and the glass fallback with the glass scrim.
+        painter.fillPath(shape, materialColor());
+        painter.fillPath(shape, black(SurfaceStyleResolver::legibilityScrim(rendering, expanded)));
+    }
+    const bool opaque = rendering == SurfaceRendering::solid && blackOpacity >= 1;
+    if (topBand > 0 && !opaque) {
+        QLinearGradient band(bounds.topLeft(), QPointF(bounds.left(), bounds.top() + topBand));
+        band.setColorAt(0, black(1));
+        band.setColorAt(1, black(0));
+        painter.setClipPath(shape);
+        painter.fillRect(QRectF(bounds.left(), bounds.top(), bounds.width(), topBand), band);
+    }
+    painter.restore();
+}
+
+void paintIconButtonSurface(QPainter& painter, const QRectF& circle, SurfaceRendering rendering,
+                            bool reduceTransparency, double hover) {
+    if (hover <= 0) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setOpacity(painter.opacity() * std::min(hover, 1.0));
+    painter.setBrush(looksSolid(rendering, reduceTransparency) ? KeloColor::fill() : materialColor());
+    painter.drawEllipse(circle);
+    painter.restore();
+}
+
+void paintSelectorCapsule(QPainter& painter, const QRectF& rect, SurfaceRendering rendering, bool reduceTransparency) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = capsule(rect);
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    if (looksSolid(rendering, reduceTransparency)) {
+        gradient.setColorAt(0, white(0.24));
+        gradient.setColorAt(1, white(0.14));
+    } else {
+        painter.fillPath(path, materialColor());
+        gradient.setColorAt(0, white(0.20));
+        gradient.setColorAt(1, white(0.08));
+    }
+    painter.fillPath(path, gradient);
+    painter.restore();
+}
+
+void paintTabRail(QPainter& painter, const QRectF& rect, SurfaceRendering rendering, bool reduceTransparency) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(capsule(rect), white(looksSolid(rendering, reduceTransparency) ? 0.09 : 0.08));
+    painter.restore();
+}
+
+void paintTabDragPill(QPainter& painter, const QRectF& rect, SurfaceRendering rendering, bool reduceTransparency) {
+    // The glass pill exists only with the platform's glass; everywhere else it is the selector capsule.
+    paintSelectorCapsule(painter, rect, rendering, reduceTransparency);
+}
+
+double keyFillOpacity(bool emphasized, bool pressed, SurfaceRendering rendering, bool reduceTransparency) {
+    const double k = (emphasized ? 0.12 : 0) + (pressed ? 0.10 : 0);
+    return (looksSolid(rendering, reduceTransparency) ? 0.10 : 0.06) + k;
+}
+
+void paintKeySurface(QPainter& painter, const QRectF& rect, double cornerRadius, bool emphasized, bool pressed,
+                     SurfaceRendering rendering, bool reduceTransparency) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = rounded(rect, cornerRadius);
+    if (!looksSolid(rendering, reduceTransparency)) painter.fillPath(path, materialColor());
+    painter.fillPath(path, white(keyFillOpacity(emphasized, pressed, rendering, reduceTransparency)));
+    painter.restore();
+}
+
+void paintTileBackground(QPainter& painter, const QRectF& rect, bool highlighted, bool pressed,
+                         const BackdropPainter& backdrop, double cornerRadius, bool dashed, SurfaceRendering rendering) {
+    const bool active = highlighted || pressed;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = rounded(rect, cornerRadius);
+    // A stroke inside the border: the line's centre half a point in.
+    const QPainterPath border = rounded(rect.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, cornerRadius - 0.5));
+    if (dashed) {
+        painter.fillPath(path, white(active ? 0.06 : 0));
+        QPen pen(white(0.20), 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setDashPattern({4, 4});
+        pen.setMiterLimit(10);
+        painter.strokePath(border, pen);
+    } else if (backdrop) {
+        painter.setClipPath(path);
+        backdrop(painter, rect);
+        painter.fillPath(path, white(active ? 0.06 : 0));
+        painter.strokePath(border, QPen(white(0.08), 1));
+    } else {
+        painter.fillPath(path, white(active ? 0.15 : 0.09));
+        const double borderOpacity = active ? 0.20 : (rendering == SurfaceRendering::solid ? 0 : 0.08);
+        if (borderOpacity > 0) painter.strokePath(border, QPen(white(borderOpacity), 1));
+    }
+    painter.restore();
+}
+
+}  // namespace KeloSurfacePainter
+
+KeloSurface::KeloSurface(KeloSurfacePainter::ShapeFunction shape, QWidget* parent)
+    : QWidget(parent), shape_(std::move(shape)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    // Everything on a surface draws in dark appearance.
+    QPalette dark = palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText}) {
+        dark.setColor(role, KeloColor::primary());
+    }
+    dark.setColor(QPalette::PlaceholderText, KeloColor::tertiary());
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::Base, QColor(28, 28, 30));
+    dark.setColor(QPalette::Button, QColor(44, 44, 46));
+    setPalette(dark);
+    fade_.onChange = [this] { update(); };
+    shown_ = previous_ = rendering();
+    KeloEnvironment::setRendering(this, shown_);
+}
+
+void KeloSurface::setShape(KeloSurfacePainter::ShapeFunction shape) {
+    shape_ = std::move(shape);
+    update();
+}
+
+void KeloSurface::setPreference(SurfaceStylePreference preference) {
+    preference_ = preference;
+    refresh();
+}
+
+void KeloSurface::setClosedPreference(ClosedSurfacePreference preference) {
+    closedPreference_ = preference;
+    refresh();
+}
+
+void KeloSurface::setExpanded(bool expanded) {
+    expanded_ = expanded;
+    refresh();
+}
+
+void KeloSurface::setUserOpacity(double opacity) {
+    userOpacity_ = opacity;
+    update();
+}
+
+void KeloSurface::setTopBand(double height) {
+    topBand_ = height;
+    update();
+}
+
+SurfaceRendering KeloSurface::rendering() const {
+    return SurfaceStyleResolver::resolve(preference_, closedPreference_, expanded_,
+                                         KeloEnvironment::reduceTransparency(this), 0);
+}
+
+double KeloSurface::blackOpacity() const {
+    if (!expanded_) return 1;
+    return SurfaceStyleResolver::solidOpacity(userOpacity_, KeloEnvironment::reduceTransparency(this));
+}
+
+void KeloSurface::refresh() {
+    const SurfaceRendering now = rendering();
+    if (now != shown_) {
+        previous_ = shown_;
+        shown_ = now;
+        // The old base fades out under the new one.
+        fade_.setImmediately(0);
+        fade_.animateTo(1, KeloEnvironment::reduceMotion(this) ? KeloCurve::immediate() : KeloCurve::easeInOut(0.2));
+        KeloEnvironment::setRendering(this, shown_);
+    }
+    update();
+}
+
+bool KeloSurface::event(QEvent* event) {
+    if (event->type() == KeloEnvironment::changeEventType()) refresh();
+    return QWidget::event(event);
+}
+
+void KeloSurface::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRectF bounds = rect();
+    const QPainterPath shape = shape_ ? shape_(bounds) : [&] {
+        QPainterPath p;
+        p.addRect(bounds);
+        return p;
+    }();
+    const double band = expanded_ ? topBand_ : 0;
+    const double progress = fade_.value();
+    if (progress < 1) {
+        painter.setOpacity(1 - progress);
+        KeloSurfacePainter::paintBackground(painter, shape, bounds, previous_, blackOpacity(), band, expanded_);
+    }
+    painter.setOpacity(progress);
+    KeloSurfacePainter::paintBackground(painter, shape, bounds, shown_, blackOpacity(), band, expanded_);
+}
+
+KeloSettingsWindowSurface::KeloSettingsWindowSurface(QWidget* parent) : KeloSurface(nullptr, parent) {
+    setClosedPreference(ClosedSurfacePreference::solidBlack);
+    setExpanded(true);
+}
+
+}  // namespace kelo

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "island/SurfaceRendering.hpp"
+#include "kit/KeloAnimation.hpp"
+#include "shell/ShellPreferences.hpp"
+
+#include <QPainterPath>
+#include <QWidget>
+#include <functional>
+
+class QPainter;
+
+namespace kelo {
+
+// The backgrounds everything floating is drawn on, and the small surfaces
+// controls put behind themselves, in the solid and material looks. Liquid
+// Glass does not exist on this platform: the resolver never picks it, and an
+// element asked for it draws its fallback (the material look).
+//
+// "Material" here is a translucent dark fill standing in for the system's
+// ultra-thin material (no blur of what lies behind); the scrims and opacities
+// on top of it are the real ones.
+namespace KeloSurfacePainter {
+
+using ShapeFunction = std::function<QPainterPath(const QRectF& bounds)>;
+using BackdropPainter = std::function<void(QPainter& painter, const QRectF& bounds)>;
+
+// The stand-in for the ultra-thin material.
+QColor materialColor();
+
+// The base (solid, material, or the glass fallback) with its scrim, and the
+// top band when `topBand` > 0, unless the surface is opaque black.
+void paintBackground(QPainter& painter, const QPainterPath& shape, const QRectF& bounds, SurfaceRendering rendering,
+                     double blackOpacity, double topBand, bool expanded);
+// The hover circle of an icon button; nothing while `hover` is 0. `hover` fades it 0…1.
+void paintIconButtonSurface(QPainter& painter, const QRectF& circle, SurfaceRendering rendering,
+                            bool reduceTransparency, double hover);
+void paintSelectorCapsule(QPainter& painter, const QRectF& rect, SurfaceRendering rendering, bool reduceTransparency);
+void paintTabRail(QPainter& painter, const QRectF& rect, SurfaceRendering rendering, bool reduceTransparency);
+void paintTabDragPill(QPainter& painter, const QRectF& rect, SurfaceRendering rendering, bool reduceTransparency);
+// A key cap: white at 0.10 + k (solid) or material under white 0.06 + k, k = 0.12 emphasized + 0.10 pressed.
+void paintKeySurface(QPainter& painter, const QRectF& rect, double cornerRadius, bool emphasized, bool pressed,
+                     SurfaceRendering rendering, bool reduceTransparency);
+void paintTileBackground(QPainter& painter, const QRectF& rect, bool highlighted, bool pressed,
+                         const BackdropPainter& backdrop, double cornerRadius, bool dashed, SurfaceRendering rendering);
+// The fill of a key surface over white, for tests: 0.10 + k in the solid look.
+double keyFillOpacity(bool emphasized, bool pressed, SurfaceRendering rendering, bool reduceTransparency);
+
+}  // namespace KeloSurfacePainter
+
+// A floating surface: the content is this widget's children, drawn in dark
+// appearance over the background of `shape`. It resolves its rendering from
+// the preferences and Reduce Transparency (never Liquid Glass here) and hands
+// it down to everything inside; a change of rendering cross-fades.
+class KeloSurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit KeloSurface(KeloSurfacePainter::ShapeFunction shape, QWidget* parent = nullptr);
+
+    void setShape(KeloSurfacePainter::ShapeFunction shape);
+    void setPreference(SurfaceStylePreference preference);
+    void setClosedPreference(ClosedSurfacePreference preference);
+    void setExpanded(bool expanded);
+    void setUserOpacity(double opacity);
+    void setTopBand(double height);
+
+    SurfaceRendering rendering() const;
+    // The user's opacity on an open surface; always 1 on a closed one.
+    double blackOpacity() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void refresh();
+
+    KeloSurfacePainter::ShapeFunction shape_;
+    SurfaceStylePreference preference_ = SurfaceStylePreference::automatic;
+    ClosedSurfacePreference closedPreference_ = ClosedSurfacePreference::solidBlack;
+    bool expanded_ = false;
+    double userOpacity_ = 1;
+    double topBand_ = 0;
+    SurfaceRendering shown_ = SurfaceRendering::solid;
+    SurfaceRendering previous_ = SurfaceRendering::solid;
+    KeloAnimatedValue fade_{1};
+};
+
+// The settings window's background: the open panel's rule, a plain rectangle.
+class KeloSettingsWindowSurface : public KeloSurface {
+    Q_OBJECT
+public:
+    explicit KeloSettingsWindowSurface(QWidget* parent = nullptr);
+};
+
+}  // namespace kelo

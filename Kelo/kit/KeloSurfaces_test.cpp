@@ -1,0 +1,151 @@
+#include "kit/KeloSurfaces.hpp"
+
+#include "kit/KeloEnvironment.hpp"
+#include "kit/KeloGlassSupport.hpp"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace kelo {
+namespace {
+
+QPainterPath rectPath(const QRectF& r) {
+    QPainterPath path;
+    path.addRect(r);
+    return path;
+}
+
+QImage render(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(KeloSurfaceTest, RenderingFollowsThePreferencesAndNeverPicksGlass) {
+    KeloSurface surface(rectPath);
+    // Closed on solid black: solid, opaque whatever the slider says.
+    surface.setUserOpacity(0.3);
+    EXPECT_EQ(surface.rendering(), SurfaceRendering::solid);
+    EXPECT_EQ(surface.blackOpacity(), 1);
+    EXPECT_EQ(KeloEnvironment::rendering(&surface), SurfaceRendering::solid);
+
+    // Closed matching an automatic panel, and open: material (glass does not exist here).
+    surface.setClosedPreference(ClosedSurfacePreference::matchPanel);
+    EXPECT_EQ(surface.rendering(), SurfaceRendering::material);
+    surface.setExpanded(true);
+    EXPECT_EQ(surface.rendering(), SurfaceRendering::material);
+    EXPECT_EQ(surface.blackOpacity(), 0.3);
+    // Everything inside reads the rendering.
+    QWidget* child = new QWidget(&surface);
+    EXPECT_EQ(KeloEnvironment::rendering(child), SurfaceRendering::material);
+
+    surface.setPreference(SurfaceStylePreference::solid);
+    EXPECT_EQ(KeloEnvironment::rendering(child), SurfaceRendering::solid);
+    surface.setPreference(SurfaceStylePreference::material);
+    surface.setUserOpacity(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(surface.blackOpacity(), 1);
+
+    // Reduce Transparency from above: solid and opaque.
+    QWidget root;
+    surface.setParent(&root);
+    surface.setUserOpacity(0.5);
+    KeloEnvironment::setReduceTransparency(&root, true);
+    EXPECT_EQ(surface.rendering(), SurfaceRendering::solid);
+    EXPECT_EQ(surface.blackOpacity(), 1);
+    EXPECT_EQ(KeloEnvironment::rendering(child), SurfaceRendering::solid);
+    surface.setParent(nullptr);
+
+    // A widget outside every surface draws its solid look.
+    QWidget outside;
+    EXPECT_EQ(KeloEnvironment::rendering(&outside), SurfaceRendering::solid);
+
+    KeloSettingsWindowSurface settings;
+    EXPECT_EQ(settings.rendering(), SurfaceRendering::material);
+}
+
+TEST(KeloSurfaceTest, OpenSolidSurfaceShowsTheUserOpacityAndTheTopBand) {
+    KeloSurface surface(rectPath);
+    surface.resize(100, 100);
+    surface.setPreference(SurfaceStylePreference::solid);
+    surface.setExpanded(true);
+    surface.setUserOpacity(0.5);
+    surface.setTopBand(40);
+    QImage image = render(surface);
+    EXPECT_NEAR(image.pixelColor(50, 90).alphaF(), 0.5, 0.01);
+    EXPECT_GT(image.pixelColor(50, 1).alphaF(), 0.97);  // black at the top edge
+    EXPECT_NEAR(image.pixelColor(50, 90).alphaF(), image.pixelColor(50, 60).alphaF(), 0.01);
+
+    // A closed surface ignores the band and the slider.
+    surface.setExpanded(false);
+    image = render(surface);
+    EXPECT_EQ(image.pixelColor(50, 90), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(50, 1), QColor(Qt::black));
+}
+
+TEST(KeloSurfacePainterTest, MaterialCarriesItsScrim) {
+    QImage open(10, 10, QImage::Format_ARGB32_Premultiplied);
+    open.fill(Qt::transparent);
+    {
+        QPainter painter(&open);
+        KeloSurfacePainter::paintBackground(painter, rectPath(QRectF(0, 0, 10, 10)), QRectF(0, 0, 10, 10),
+                                            SurfaceRendering::material, 1, 0, true);
+    }
+    const double material = KeloSurfacePainter::materialColor().alphaF();
+    EXPECT_NEAR(open.pixelColor(5, 5).alphaF(), 1 - (1 - material) * (1 - 0.35), 0.01);
+
+    QImage closed(10, 10, QImage::Format_ARGB32_Premultiplied);
+    closed.fill(Qt::transparent);
+    {
+        QPainter painter(&closed);
+        // Asked for glass, it draws the material with the glass scrim (0.45 closed).
+        KeloSurfacePainter::paintBackground(painter, rectPath(QRectF(0, 0, 10, 10)), QRectF(0, 0, 10, 10),
+                                            SurfaceRendering::liquidGlass, 1, 0, false);
+    }
+    EXPECT_NEAR(closed.pixelColor(5, 5).alphaF(), 1 - (1 - material) * (1 - 0.45), 0.01);
+}
+
+TEST(KeloSurfacePainterTest, KeyFills) {
+    using KeloSurfacePainter::keyFillOpacity;
+    EXPECT_DOUBLE_EQ(keyFillOpacity(false, false, SurfaceRendering::solid, false), 0.10);
+    EXPECT_DOUBLE_EQ(keyFillOpacity(true, false, SurfaceRendering::solid, false), 0.22);
+    EXPECT_DOUBLE_EQ(keyFillOpacity(false, true, SurfaceRendering::solid, false), 0.20);
+    EXPECT_DOUBLE_EQ(keyFillOpacity(true, true, SurfaceRendering::solid, false), 0.32);
+    EXPECT_DOUBLE_EQ(keyFillOpacity(false, false, SurfaceRendering::material, false), 0.06);
+    EXPECT_DOUBLE_EQ(keyFillOpacity(false, false, SurfaceRendering::material, true), 0.10);
+}
+
+TEST(KeloSurfacePainterTest, Tiles) {
+    const auto paint = [](bool highlighted, bool dashed, SurfaceRendering rendering) {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        KeloSurfacePainter::paintTileBackground(painter, QRectF(0, 0, 40, 40), highlighted, false, nullptr, 8, dashed,
+                                                rendering);
+        painter.end();
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    // A plain idle tile in the solid look has no visible border: the edge is the fill.
+    QImage plain = paint(false, false, SurfaceRendering::solid);
+    EXPECT_NEAR(plain.pixelColor(20, 20).alphaF(), 0.09, 0.01);
+    EXPECT_NEAR(plain.pixelColor(20, 0).alphaF(), 0.09, 0.01);
+    EXPECT_GT(paint(false, false, SurfaceRendering::material).pixelColor(20, 0).alphaF(), 0.12);
+    // A highlighted dashed tile: 0.06 inside, its dashes at 0.20 along the edge.
+    QImage dashed = paint(true, true, SurfaceRendering::solid);
+    EXPECT_NEAR(dashed.pixelColor(20, 20).alphaF(), 0.06, 0.01);
+    int dashes = 0;
+    for (int x = 10; x < 30; ++x) dashes += dashed.pixelColor(x, 0).alphaF() > 0.15 ? 1 : 0;
+    EXPECT_GT(dashes, 5);
+    EXPECT_LT(dashes, 15);
+}
+
+TEST(KeloGlassSupportTest, DiagnosticLineSaysThereIsNoGlass) {
+    EXPECT_EQ(KeloGlassSupport::tabsDiagnosticLine("SDK Qt 6.4.2"),
+              "Abas: fallback material (bolha própria, sem glass nativo e sem contorno). Build com glass nativo: não; "
+              "macOS com glass: não (Linux, sem Liquid Glass); SDK Qt 6.4.2");
+}
+
+}  // namespace
+}  // namespace kelo

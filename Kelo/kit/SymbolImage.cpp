@@ -1,0 +1,475 @@
+#include "kit/SymbolImage.hpp"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPixmapCache>
+#include <QtMath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace kelo::SymbolImage {
+
+namespace {
+
+bool gUseTheme = true;
+
+// A glyph in a 24 × 24 design box: areas to fill and lines to stroke with the weight's pen.
+struct Glyph {
+    QPainterPath fill;
+    QPainterPath stroke;
+};
+using GlyphMaker = std::function<void(Glyph&)>;
+
+QPainterPath circle(double cx, double cy, double r) {
+    QPainterPath p;
+    p.addEllipse(QPointF(cx, cy), r, r);
+    return p;
+}
+
+QPainterPath roundedRect(double x, double y, double w, double h, double r) {
+    QPainterPath p;
+    p.addRoundedRect(QRectF(x, y, w, h), r, r);
+    return p;
+}
+
+QPainterPath polyline(std::initializer_list<QPointF> points, bool closed = false) {
+    QPainterPath p;
+    auto it = points.begin();
+    p.moveTo(*it);
+    for (++it; it != points.end(); ++it) p.lineTo(*it);
+    if (closed) p.closeSubpath();
+    return p;
+}
+
+// The outline of a stroked path, to cut out of a filled shape.
+QPainterPath outline(const QPainterPath& path, double width) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(path);
+}
+
+QPainterPath gear() {
+    QPainterPath teeth;
+    constexpr int count = 8;
+    for (int i = 0; i < count * 2; ++i) {
+        // Each tooth is a flat-topped step: two points on the outer radius, two on the inner.
+        const double a0 = (i - 0.3) * M_PI / count;
+        const double a1 = (i + 0.3) * M_PI / count;
+        const double r = i % 2 == 0 ? 10.5 : 8.2;
+        const QPointF p0(12 + r * std::cos(a0), 12 + r * std::sin(a0));
+        const QPointF p1(12 + r * std::cos(a1), 12 + r * std::sin(a1));
+        if (i == 0) {
+            teeth.moveTo(p0);
+        } else {
+            teeth.lineTo(p0);
+        }
+        teeth.lineTo(p1);
+    }
+    teeth.closeSubpath();
+    return teeth.subtracted(circle(12, 12, 3.6));
+}
+
+QPainterPath musicNote() {
+    QPainterPath head;
+    head.addEllipse(QPointF(0, 0), 4.2, 3.2);
+    QTransform t;
+    t.translate(8.3, 18);
+    t.rotate(-22);
+    QPainterPath note = t.map(head);
+    note.addRect(QRectF(11.2, 4, 2.1, 14));
+    QPainterPath flag;
+    flag.moveTo(11.2, 3.2);
+    flag.cubicTo(13.5, 3.2, 19.5, 5.5, 18.5, 11.5);
+    flag.cubicTo(17.8, 8.8, 15.5, 8, 13.3, 8.2);
+    flag.lineTo(13.3, 3.2);
+    flag.closeSubpath();
+    return note.united(flag);
+}
+
+QPainterPath triangle(QPointF a, QPointF b, QPointF c) { return polyline({a, b, c}, true); }
+
+const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
+    static const std::map<std::string, GlyphMaker, std::less<>> table = {
+        {"gearshape", [](Glyph& g) { g.fill = gear(); }},
+        {"gearshape.fill", [](Glyph& g) { g.fill = gear(); }},
+        {"music.note", [](Glyph& g) { g.fill = musicNote(); }},
+        {"timer",
+         [](Glyph& g) {
+             g.stroke.addEllipse(QPointF(12, 13.5), 8.2, 8.2);
+             g.stroke.addPath(polyline({{12, 13.5}, {12, 8.5}}));
+             g.stroke.addPath(polyline({{10, 2.8}, {14, 2.8}}));
+             g.stroke.addPath(polyline({{12, 2.8}, {12, 5.2}}));
+         }},
+        {"calendar",
+         [](Glyph& g) {
+             g.stroke.addPath(roundedRect(3.5, 5, 17, 15.5, 3));
+             g.fill.addRect(QRectF(3.5, 5, 17, 4.5));
+             g.stroke.addPath(polyline({{8, 3}, {8, 6.5}}));
+             g.stroke.addPath(polyline({{16, 3}, {16, 6.5}}));
+             for (int row = 0; row < 2; ++row) {
+                 for (int col = 0; col < 3; ++col) g.fill.addRect(QRectF(7 + col * 4, 12 + row * 4, 2, 2));
+             }
+         }},
+        {"cup.and.saucer.fill",
+         [](Glyph& g) {
+             QPainterPath cup;
+             cup.moveTo(4.5, 7);
+             cup.lineTo(17, 7);
+             cup.lineTo(16.5, 13);
+             cup.cubicTo(16.2, 16.5, 14, 17.5, 10.75, 17.5);
+             cup.cubicTo(7.5, 17.5, 5.3, 16.5, 5, 13);
+             cup.closeSubpath();
+             g.fill = cup;
+             g.stroke.addEllipse(QPointF(18.2, 10.5), 2.4, 2.4);
+             g.stroke.addPath(polyline({{3, 20.5}, {19.5, 20.5}}));
+         }},
+        {"cup.and.saucer",
+         [](Glyph& g) {
+             QPainterPath cup;
+             cup.moveTo(4.5, 7);
+             cup.lineTo(17, 7);
+             cup.lineTo(16.5, 13);
+             cup.cubicTo(16.2, 16.5, 14, 17.5, 10.75, 17.5);
+             cup.cubicTo(7.5, 17.5, 5.3, 16.5, 5, 13);
+             cup.closeSubpath();
+             g.stroke = cup;
+             g.stroke.addEllipse(QPointF(18.6, 10.5), 2.2, 2.2);
+             g.stroke.addPath(polyline({{3, 20.5}, {19.5, 20.5}}));
+         }},
+        {"square.stack.3d.up.slash",
+         [](Glyph& g) {
+             g.stroke.addPath(polyline({{12, 3}, {20.5, 7.5}, {12, 12}, {3.5, 7.5}}, true));
+             g.stroke.addPath(polyline({{3.5, 12}, {12, 16.5}, {20.5, 12}}));
+             g.stroke.addPath(polyline({{3.5, 16.5}, {12, 21}, {20.5, 16.5}}));
+             g.stroke.addPath(polyline({{3, 3}, {21, 21}}));
+         }},
+        {"house.fill",
+         [](Glyph& g) {
+             QPainterPath house = polyline({{12, 2.5}, {22, 11.5}, {19, 11.5}, {19, 21}, {5, 21}, {5, 11.5}, {2, 11.5}},
+                                           true);
+             g.fill = house.subtracted(roundedRect(10, 14.5, 4, 7, 1));
+         }},
+        {"doc.on.clipboard",
+         [](Glyph& g) {
+             g.stroke.addPath(roundedRect(4.5, 4, 15, 18, 2.5));
+             g.fill.addPath(roundedRect(8.5, 2.2, 7, 4, 1.5));
+             g.stroke.addPath(polyline({{8.5, 11}, {15.5, 11}}));
+             g.stroke.addPath(polyline({{8.5, 14.5}, {15.5, 14.5}}));
+             g.stroke.addPath(polyline({{8.5, 18}, {12.5, 18}}));
+         }},
+        {"note.text",
+         [](Glyph& g) {
+             g.stroke.addPath(roundedRect(4, 3, 16, 18, 3));
+             g.stroke.addPath(polyline({{8, 8}, {16, 8}}));
+             g.stroke.addPath(polyline({{8, 12}, {16, 12}}));
+             g.stroke.addPath(polyline({{8, 16}, {13, 16}}));
+         }},
+        {"plus.forwardslash.minus",
+         [](Glyph& g) {
+             g.stroke.addPath(polyline({{3.5, 7}, {10.5, 7}}));
+             g.stroke.addPath(polyline({{7, 3.5}, {7, 10.5}}));
+             g.stroke.addPath(polyline({{16.5, 3.5}, {7.5, 20.5}}));
+             g.stroke.addPath(polyline({{13.5, 17}, {20.5, 17}}));
+         }},
+        {"safari",
+         [](Glyph& g) {
+             g.stroke.addEllipse(QPointF(12, 12), 9.5, 9.5);
+             g.fill = polyline({{17, 7}, {13.4, 13.4}, {7, 17}, {10.6, 10.6}}, true);
+         }},
+        {"bolt.fill",
+         [](Glyph& g) {
+             g.fill = polyline({{14, 1.5}, {4.5, 13.5}, {11, 13.5}, {9.5, 22.5}, {19.5, 10}, {13, 10}, {14, 1.5}}, true);
+         }},
+        {"magnifyingglass",
+         [](Glyph& g) {
+             g.stroke.addEllipse(QPointF(10, 10), 6.5, 6.5);
+             g.stroke.addPath(polyline({{14.8, 14.8}, {20.5, 20.5}}));
+         }},
+        {"exclamationmark.triangle",
+         [](Glyph& g) {
+             QPainterPath tri = polyline({{12, 3}, {21.5, 20}, {2.5, 20}}, true);
+             g.stroke = tri;
+             g.stroke.addPath(polyline({{12, 9}, {12, 13.5}}));
+             g.fill = circle(12, 16.8, 1.2);
+         }},
+        {"exclamationmark.triangle.fill",
+         [](Glyph& g) {
+             QPainterPath tri = outline(polyline({{12, 3}, {21.5, 20}, {2.5, 20}}, true), 2.4)
+                                    .united(polyline({{12, 3}, {21.5, 20}, {2.5, 20}}, true));
+             g.fill = tri.subtracted(outline(polyline({{12, 9}, {12, 13.5}}), 2.2)).subtracted(circle(12, 16.8, 1.3));
+         }},
+        {"xmark",
+         [](Glyph& g) {
+             g.stroke.addPath(polyline({{6, 6}, {18, 18}}));
+             g.stroke.addPath(polyline({{18, 6}, {6, 18}}));
+         }},
+        {"xmark.circle.fill",
+         [](Glyph& g) {
+             QPainterPath cross = polyline({{8.5, 8.5}, {15.5, 15.5}});
+             cross.addPath(polyline({{15.5, 8.5}, {8.5, 15.5}}));
+             g.fill = circle(12, 12, 10).subtracted(outline(cross, 2.2));
+         }},
+        {"checkmark", [](Glyph& g) { g.stroke = polyline({{4.5, 12.5}, {9.5, 17.5}, {19.5, 6.5}}); }},
+        {"trash",
+         [](Glyph& g) {
+             g.stroke.addPath(polyline({{3.5, 6}, {20.5, 6}}));
+             g.stroke.addPath(polyline({{9, 6}, {9, 3.5}, {15, 3.5}, {15, 6}}));
+             g.stroke.addPath(polyline({{5.8, 6}, {7, 20.5}, {17, 20.5}, {18.2, 6}}));
+             g.stroke.addPath(polyline({{10, 10}, {10, 17}}));
+             g.stroke.addPath(polyline({{14, 10}, {14, 17}}));
+         }},
+        {"pause.fill",
+         [](Glyph& g) {
+             g.fill.addPath(roundedRect(5.5, 4, 4.8, 16, 1.2));
+             g.fill.addPath(roundedRect(13.7, 4, 4.8, 16, 1.2));
+         }},
+        {"play.fill", [](Glyph& g) { g.fill = triangle({6.5, 3.5}, {20, 12}, {6.5, 20.5}); }},
+        {"forward.fill",
+         [](Glyph& g) {
+             g.fill = triangle({2, 6}, {12, 12}, {2, 18});
+             g.fill.addPath(triangle({12, 6}, {22, 12}, {12, 18}));
+         }},
+        {"backward.fill",
+         [](Glyph& g) {
+             g.fill = triangle({22, 6}, {12, 12}, {22, 18});
+             g.fill.addPath(triangle({12, 6}, {2, 12}, {12, 18}));
+         }},
+        {"forward.end.fill",
+         [](Glyph& g) {
+             g.fill = triangle({4, 5}, {16, 12}, {4, 19});
+             g.fill.addRect(QRectF(17, 5, 2.6, 14));
+         }},
+        {"backward.end.fill",
+         [](Glyph& g) {
+             g.fill = triangle({20, 5}, {8, 12}, {20, 19});
+             g.fill.addRect(QRectF(4.4, 5, 2.6, 14));
+         }},
+        {"plus",
+         [](Glyph& g) {
+             g.stroke.addPath(polyline({{12, 4}, {12, 20}}));
+             g.stroke.addPath(polyline({{4, 12}, {20, 12}}));
+         }},
+        {"minus.circle",
+         [](Glyph& g) {
+             g.stroke.addEllipse(QPointF(12, 12), 9.5, 9.5);
+             g.stroke.addPath(polyline({{7.5, 12}, {16.5, 12}}));
+         }},
+        {"chevron.up", [](Glyph& g) { g.stroke = polyline({{5, 15.5}, {12, 8.5}, {19, 15.5}}); }},
+        {"chevron.down", [](Glyph& g) { g.stroke = polyline({{5, 8.5}, {12, 15.5}, {19, 8.5}}); }},
+        {"circle.fill", [](Glyph& g) { g.fill = circle(12, 12, 9.5); }},
+        {"ellipsis.circle",
+         [](Glyph& g) {
+             g.stroke.addEllipse(QPointF(12, 12), 9.5, 9.5);
+             for (double x : {7.8, 12.0, 16.2}) g.fill.addPath(circle(x, 12, 1.4));
+         }},
+        {"lock.fill",
+         [](Glyph& g) {
+             g.fill = roundedRect(5, 10.5, 14, 11, 2.5);
+             QPainterPath shackle;
+             shackle.moveTo(8, 10.5);
+             shackle.lineTo(8, 7.5);
+             shackle.arcTo(QRectF(8, 3.5, 8, 8), 180, -180);
+             shackle.lineTo(16, 10.5);
+             g.stroke = shackle;
+         }},
+        {"link",
+         [](Glyph& g) {
+             QTransform t;
+             t.translate(12, 12);
+             t.rotate(-45);
+             g.stroke.addPath(t.map(roundedRect(-9.5, -3.5, 11, 7, 3.5)));
+             g.stroke.addPath(t.map(roundedRect(-1.5, -3.5, 11, 7, 3.5)));
+         }},
+        {"photo",
+         [](Glyph& g) {
+             g.stroke.addPath(roundedRect(3, 4.5, 18, 15, 2.5));
+             g.stroke.addPath(polyline({{3.5, 17}, {9, 11.5}, {13, 15.5}, {15.5, 13}, {20.5, 18}}));
+             g.fill = circle(15.5, 9, 1.8);
+         }},
+        {"folder",
+         [](Glyph& g) {
+             g.stroke = polyline({{3, 6.5}, {3, 5}, {9, 5}, {11, 7}, {21, 7}, {21, 19}, {3, 19}}, true);
+             g.stroke.addPath(polyline({{3, 10}, {21, 10}}));
+         }},
+        {"tray",
+         [](Glyph& g) {
+             g.stroke = polyline({{3, 13}, {5.5, 5}, {18.5, 5}, {21, 13}, {21, 19}, {3, 19}}, true);
+             g.stroke.addPath(polyline({{3, 13}, {8.5, 13}, {9.5, 15.5}, {14.5, 15.5}, {15.5, 13}, {21, 13}}));
+         }},
+        {"questionmark.circle",
+         [](Glyph& g) {
+             g.stroke.addEllipse(QPointF(12, 12), 9.5, 9.5);
+             QPainterPath hook;
+             hook.moveTo(9.2, 9.6);
+             hook.cubicTo(9.2, 6, 15, 6, 15, 9.6);
+             hook.cubicTo(15, 11.8, 12, 11.8, 12, 14);
+             g.stroke.addPath(hook);
+             g.fill = circle(12, 17, 1.2);
+         }},
+    };
+    return table;
+}
+
+// A ring with a dot: stands for a symbol nobody drew.
+void placeholder(Glyph& g) {
+    g.stroke.addEllipse(QPointF(12, 12), 8.5, 8.5);
+    g.fill = circle(12, 12, 2.2);
+}
+
+const std::map<std::string, QStringList, std::less<>>& themeTable() {
+    static const std::map<std::string, QStringList, std::less<>> table = {
+        {"gearshape", {"preferences-system-symbolic", "emblem-system-symbolic"}},
+        {"gearshape.fill", {"preferences-system-symbolic", "emblem-system-symbolic"}},
+        {"music.note", {"audio-x-generic-symbolic"}},
+        {"timer", {"alarm-symbolic"}},
+        {"calendar", {"x-office-calendar-symbolic"}},
+        {"house.fill", {"go-home-symbolic", "user-home-symbolic"}},
+        {"doc.on.clipboard", {"edit-paste-symbolic"}},
+        {"note.text", {"accessories-text-editor-symbolic", "text-x-generic-symbolic"}},
+        {"plus.forwardslash.minus", {"accessories-calculator-symbolic"}},
+        {"safari", {"web-browser-symbolic"}},
+        {"magnifyingglass", {"edit-find-symbolic", "system-search-symbolic"}},
+        {"exclamationmark.triangle", {"dialog-warning-symbolic"}},
+        {"exclamationmark.triangle.fill", {"dialog-warning-symbolic"}},
+        {"xmark", {"window-close-symbolic"}},
+        {"checkmark", {"object-select-symbolic"}},
+        {"trash", {"user-trash-symbolic", "edit-delete-symbolic"}},
+        {"pause.fill", {"media-playback-pause-symbolic"}},
+        {"play.fill", {"media-playback-start-symbolic"}},
+        {"forward.fill", {"media-seek-forward-symbolic"}},
+        {"backward.fill", {"media-seek-backward-symbolic"}},
+        {"forward.end.fill", {"media-skip-forward-symbolic"}},
+        {"backward.end.fill", {"media-skip-backward-symbolic"}},
+        {"plus", {"list-add-symbolic"}},
+        {"chevron.up", {"go-up-symbolic", "pan-up-symbolic"}},
+        {"chevron.down", {"go-down-symbolic", "pan-down-symbolic"}},
+        {"lock.fill", {"changes-prevent-symbolic"}},
+        {"link", {"insert-link-symbolic"}},
+        {"photo", {"image-x-generic-symbolic"}},
+        {"folder", {"folder-symbolic"}},
+        {"questionmark.circle", {"help-about-symbolic", "dialog-question-symbolic"}},
+    };
+    return table;
+}
+
+std::optional<QString> themeName(std::string_view name) {
+    if (!gUseTheme) return std::nullopt;
+    auto it = themeTable().find(name);
+    if (it == themeTable().end()) return std::nullopt;
+    for (const QString& candidate : it->second) {
+        if (QIcon::hasThemeIcon(candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+double penWidth(Weight weight) {
+    switch (weight) {
+        case Weight::regular: return 1.8;
+        case Weight::medium: return 2.05;
+        case Weight::semibold: return 2.35;
+    }
+    return 1.8;
+}
+
+void paintGlyph(QPainter& painter, const QRectF& square, std::string_view name, const QColor& color, Weight weight) {
+    Glyph glyph;
+    auto it = glyphs().find(name);
+    if (it != glyphs().end()) {
+        it->second(glyph);
+    } else {
+        placeholder(glyph);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(square.topLeft());
+    painter.scale(square.width() / 24.0, square.height() / 24.0);
+    if (!glyph.fill.isEmpty()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawPath(glyph.fill);
+    }
+    if (!glyph.stroke.isEmpty()) {
+        QPen pen(color, penWidth(weight), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(glyph.stroke);
+    }
+    painter.restore();
+}
+
+// The theme's icon, recoloured: its alpha kept, every pixel in `color`.
+QPixmap tintedThemePixmap(const QString& themeName, int pixelSide, const QColor& color) {
+    const QString key = QStringLiteral("kelo-symbol|%1|%2|%3").arg(themeName).arg(pixelSide).arg(color.rgba(), 0, 16);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
+    QPixmap source = QIcon::fromTheme(themeName).pixmap(QSize(pixelSide, pixelSide));
+    QImage image(pixelSide, pixelSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.drawPixmap(QRect(0, 0, pixelSide, pixelSide), source);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), color);
+    p.end();
+    QPixmap result = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
+QRectF centredSquare(const QRectF& box) {
+    const double side = std::min(box.width(), box.height());
+    return {box.center().x() - side / 2, box.center().y() - side / 2, side, side};
+}
+
+}  // namespace
+
+double sideForPointSize(double pointSize) { return pointSize * 1.2; }
+
+void paint(QPainter& painter, const QRectF& box, std::string_view name, const QColor& color, Weight weight) {
+    const QRectF square = centredSquare(box);
+    if (square.width() <= 0) return;
+    if (const std::optional<QString> theme = themeName(name)) {
+        const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const int pixels = std::max(1, qRound(square.width() * dpr * painter.transform().m11()));
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(square, tintedThemePixmap(*theme, pixels, color), QRectF(0, 0, pixels, pixels));
+        painter.restore();
+        return;
+    }
+    paintGlyph(painter, square, name, color, weight);
+}
+
+QPixmap pixmap(std::string_view name, double side, const QColor& color, qreal devicePixelRatio, Weight weight) {
+    const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    const int pixels = std::max(1, qRound(side * dpr));
+    QPixmap result(pixels, pixels);
+    result.fill(Qt::transparent);
+    {
+        QPainter painter(&result);
+        paint(painter, QRectF(0, 0, pixels, pixels), name, color, weight);
+    }
+    result.setDevicePixelRatio(dpr);
+    return result;
+}
+
+Origin origin(std::string_view name) {
+    if (themeName(name)) return Origin::theme;
+    return hasDrawnGlyph(name) ? Origin::drawn : Origin::placeholder;
+}
+
+QStringList themeNames(std::string_view name) {
+    auto it = themeTable().find(name);
+    return it == themeTable().end() ? QStringList() : it->second;
+}
+
+bool hasDrawnGlyph(std::string_view name) { return glyphs().count(name) != 0; }
+
+void setUseThemeIcons(bool use) { gUseTheme = use; }
+
+}  // namespace kelo::SymbolImage

@@ -1,0 +1,76 @@
+#include "kit/SymbolImage.hpp"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+// Pixels that carry the symbol's colour.
+int inkedPixels(const QPixmap& pixmap, const QColor& color) {
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > 128) {
+                EXPECT_NEAR(pixel.red(), color.red(), 2);
+                EXPECT_NEAR(pixel.green(), color.green(), 2);
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+// The names the island, the kit and the shell draw.
+const char* const kUsedNames[] = {
+    "gearshape", "music.note", "timer", "calendar", "cup.and.saucer.fill", "cup.and.saucer",
+    "square.stack.3d.up.slash", "house.fill", "doc.on.clipboard", "note.text", "plus.forwardslash.minus", "safari",
+    "bolt.fill", "magnifyingglass", "exclamationmark.triangle.fill", "xmark.circle.fill", "checkmark", "trash",
+    "pause.fill", "play.fill", "forward.fill", "backward.fill", "forward.end.fill", "lock.fill", "tray",
+};
+
+class SymbolImageTest : public ::testing::Test {
+protected:
+    void SetUp() override { SymbolImage::setUseThemeIcons(false); }
+    void TearDown() override { SymbolImage::setUseThemeIcons(true); }
+};
+
+TEST_F(SymbolImageTest, EveryUsedSymbolHasADrawnGlyph) {
+    const QColor coral(255, 138, 101);
+    for (const char* name : kUsedNames) {
+        EXPECT_TRUE(SymbolImage::hasDrawnGlyph(name)) << name;
+        EXPECT_EQ(SymbolImage::origin(name), SymbolImage::Origin::drawn) << name;
+        const QPixmap pixmap = SymbolImage::pixmap(name, 24, coral, 2);
+        EXPECT_EQ(pixmap.size(), QSize(48, 48));
+        EXPECT_EQ(pixmap.devicePixelRatio(), 2);
+        EXPECT_GT(inkedPixels(pixmap, coral), 60) << name;
+    }
+}
+
+TEST_F(SymbolImageTest, AnUnknownNameStillDrawsSomething) {
+    EXPECT_EQ(SymbolImage::origin("no.such.symbol"), SymbolImage::Origin::placeholder);
+    EXPECT_GT(inkedPixels(SymbolImage::pixmap("no.such.symbol", 24, Qt::white), Qt::white), 30);
+    EXPECT_GT(inkedPixels(SymbolImage::pixmap("", 12, Qt::white), Qt::white), 5);
+}
+
+TEST_F(SymbolImageTest, HeavierWeightsInkMore) {
+    const int regular = inkedPixels(SymbolImage::pixmap("calendar", 24, Qt::white, 2), Qt::white);
+    const int semibold =
+        inkedPixels(SymbolImage::pixmap("calendar", 24, Qt::white, 2, SymbolImage::Weight::semibold), Qt::white);
+    EXPECT_GT(semibold, regular);
+}
+
+TEST(SymbolImageThemeTest, ThemeIconsAreTintedAndNeverMissing) {
+    EXPECT_TRUE(SymbolImage::themeNames("gearshape").contains("preferences-system-symbolic"));
+    EXPECT_TRUE(SymbolImage::themeNames("cup.and.saucer.fill").isEmpty());
+    // Whatever the machine's theme holds, every used symbol gives ink in the asked colour.
+    for (const char* name : kUsedNames) {
+        EXPECT_NE(SymbolImage::origin(name), SymbolImage::Origin::placeholder) << name;
+        EXPECT_GT(inkedPixels(SymbolImage::pixmap(name, 24, Qt::white, 2), Qt::white), 40) << name;
+    }
+}
+
+}  // namespace
+}  // namespace kelo
