@@ -137,7 +137,7 @@ void IslandCompactView::transition(IslandSegmentView* view, bool appearing) {
         }
     };
     const double duration = reduceMotion ? PanelMotionTiming::reducedDuration : PanelMotionTiming::crossfadeDuration;
-    progress->animateTo(appearing ? 1 : 0, KeloCurve::easeInOut(duration));
+    progress->animateTo(appearing ? 1 : 0, MotionCurve::easeInOut(duration));
 }
 
 void IslandCompactView::resizeEvent(QResizeEvent* event) {

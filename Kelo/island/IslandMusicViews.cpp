@@ -67,7 +67,7 @@ void IslandMusicCover::refresh() {
         const double duration = KeloEnvironment::reduceMotion(this) ? PanelMotionTiming::reducedDuration
                                                                     : CompactMusicMotion::coverCrossfadeDuration;
         fade_.setImmediately(0);
-        fade_.animateTo(1, KeloCurve::easeInOut(duration));
+        fade_.animateTo(1, MotionCurve::easeInOut(duration));
     } else {
         current_ = next;
     }

@@ -108,7 +108,7 @@ void IslandWaves::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        appear_.animateTo(1, reduceMotion() ? KeloCurve::immediate() : KeloCurve::easeOut(0.35));
+        appear_.animateTo(1, reduceMotion() ? MotionCurve::none() : MotionCurve::easeOut(0.35));
     }
     updateTimeline();
 }

@@ -25,8 +25,8 @@ void KeloFelpoView::setFelpoLayout(const KeloFelpoLayout& layout) {
     if (imageChanged) {
         const double duration = KeloEnvironment::reduceMotion(this) ? PanelMotionTiming::reducedDuration
                                                                     : PanelMotionTiming::crossfadeDuration;
-        headphones_.animateTo(layout_.image == KeloFelpoImage::headphones ? 1 : 0, KeloCurve::easeInOut(duration));
-        looking_.animateTo(layout_.image == KeloFelpoImage::looking ? 1 : 0, KeloCurve::easeInOut(duration));
+        headphones_.animateTo(layout_.image == KeloFelpoImage::headphones ? 1 : 0, MotionCurve::easeInOut(duration));
+        looking_.animateTo(layout_.image == KeloFelpoImage::looking ? 1 : 0, MotionCurve::easeInOut(duration));
     }
     update();
 }
@@ -42,7 +42,7 @@ void KeloFelpoView::showEvent(QShowEvent* event) {
     if (KeloEnvironment::reduceMotion(this)) {
         rise_.setImmediately(0);
     } else {
-        rise_.animateTo(0, KeloCurve::spring(PanelMotionTiming::felpoRiseResponse, PanelMotionTiming::felpoRiseDamping));
+        rise_.animateTo(0, MotionCurve::spring(PanelMotionTiming::felpoRiseResponse, PanelMotionTiming::felpoRiseDamping));
     }
 }
 

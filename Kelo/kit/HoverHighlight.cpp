@@ -30,7 +30,7 @@ bool HoverHighlight::eventFilter(QObject* watched, QEvent* event) {
             const bool hovering = event->type() == QEvent::Enter;
             if (hovering != hovering_) {
                 hovering_ = hovering;
-                fill_.animateTo(hovering ? 1 : 0, KeloCurve::easeOut(0.12));
+                fill_.animateTo(hovering ? 1 : 0, MotionCurve::easeOut(0.12));
             }
             break;
         }

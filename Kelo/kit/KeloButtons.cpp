@@ -170,8 +170,8 @@ bool KeloKeyButton::hitButton(const QPoint& pos) const {
 
 double KeloKeyButton::pressedScale() const { return KeloEnvironment::reduceMotion(this) ? 1 : 0.96; }
 
-KeloCurve KeloKeyButton::pressCurve() const {
-    return KeloEnvironment::reduceMotion(this) ? KeloCurve::immediate() : KeloCurve::easeOut(0.08);
+MotionCurve KeloKeyButton::pressCurve() const {
+    return KeloEnvironment::reduceMotion(this) ? MotionCurve::none() : MotionCurve::easeOut(0.08);
 }
 
 void KeloKeyButton::paintEvent(QPaintEvent*) {

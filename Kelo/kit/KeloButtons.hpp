@@ -28,8 +28,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     // The scale while pressed, 1 for none; read on every press change.
     virtual double pressedScale() const { return 1; }
-    virtual KeloCurve pressCurve() const { return KeloCurve::easeOut(0.08); }
-    virtual KeloCurve hoverCurve() const { return KeloCurve::easeOut(0.12); }
+    virtual MotionCurve pressCurve() const { return MotionCurve::easeOut(0.08); }
+    virtual MotionCurve hoverCurve() const { return MotionCurve::easeOut(0.12); }
     void setHovering(bool hovering);
     // Scales the painter about the centre by the press scale.
     void applyPressScale(QPainter& painter) const;
@@ -100,7 +100,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
     double pressedScale() const override;
-    KeloCurve pressCurve() const override;
+    MotionCurve pressCurve() const override;
 
 private:
     bool emphasized_;

@@ -215,7 +215,7 @@ void KeloSurface::refresh() {
         shown_ = now;
         // The old base fades out under the new one.
         fade_.setImmediately(0);
-        fade_.animateTo(1, KeloEnvironment::reduceMotion(this) ? KeloCurve::immediate() : KeloCurve::easeInOut(0.2));
+        fade_.animateTo(1, KeloEnvironment::reduceMotion(this) ? MotionCurve::none() : MotionCurve::easeInOut(0.2));
         KeloEnvironment::setRendering(this, shown_);
     }
     update();

@@ -14,7 +14,7 @@ namespace kelo {
 
 namespace {
 
-KeloCurve tabSpring() { return KeloCurve::spring(PanelMotionTiming::tabResponse, PanelMotionTiming::tabDamping); }
+MotionCurve tabSpring() { return MotionCurve::spring(PanelMotionTiming::tabResponse, PanelMotionTiming::tabDamping); }
 
 QRectF lerp(const QRectF& a, const QRectF& b, double t) {
     return {a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t, a.width() + (b.width() - a.width()) * t,
@@ -36,7 +36,7 @@ void KeloTabSelectorNamespace::place(const QRect& rect, bool animated) {
     to_ = rect;
     placed_ = true;
     progress_.setImmediately(0);
-    progress_.animateTo(1, animated ? tabSpring() : KeloCurve::immediate());
+    progress_.animateTo(1, animated ? tabSpring() : MotionCurve::none());
     update();
 }
 
@@ -97,7 +97,7 @@ void TabChip::updateSelector(bool animated) {
         if (drawsSelector()) namespace_->place(QRect(mapTo(namespace_->parentWidget(), QPoint(0, 0)), size()), motion);
         return;
     }
-    selector_.animateTo(drawsSelector() ? 1 : 0, motion ? KeloCurve::easeInOut(0.2) : KeloCurve::immediate());
+    selector_.animateTo(drawsSelector() ? 1 : 0, motion ? MotionCurve::easeInOut(0.2) : MotionCurve::none());
 }
 
 void TabChip::moveEvent(QMoveEvent* event) {
@@ -124,11 +124,11 @@ bool TabChip::hitButton(const QPoint& pos) const {
 
 double TabChip::pressedScale() const { return KeloEnvironment::reduceMotion(this) ? 1 : 1.05; }
 
-KeloCurve TabChip::pressCurve() const {
-    return KeloEnvironment::reduceMotion(this) ? KeloCurve::immediate() : tabSpring();
+MotionCurve TabChip::pressCurve() const {
+    return KeloEnvironment::reduceMotion(this) ? MotionCurve::none() : tabSpring();
 }
 
-KeloCurve TabChip::hoverCurve() const { return KeloCurve::easeOut(reduceMotion_ ? 0.08 : 0.15); }
+MotionCurve TabChip::hoverCurve() const { return MotionCurve::easeOut(reduceMotion_ ? 0.08 : 0.15); }
 
 void TabChip::paintEvent(QPaintEvent*) {
     const qreal dpr = devicePixelRatioF();

@@ -60,8 +60,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     double pressedScale() const override;
-    KeloCurve pressCurve() const override;
-    KeloCurve hoverCurve() const override;
+    MotionCurve pressCurve() const override;
+    MotionCurve hoverCurve() const override;
 
 private:
     void updateSelector(bool animated);
