@@ -85,9 +85,10 @@ KeloOverflowScroll::KeloOverflowScroll(QWidget* content, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
-    host_->setAutoFillBackground(false);
     if (content_ != nullptr) layout_->addWidget(content_);
     setWidget(host_);
+    // setWidget turns the widget's background filling on; the surface behind must show through.
+    host_->setAutoFillBackground(false);
     viewport()->installEventFilter(this);
     host_->installEventFilter(this);
     relayout();

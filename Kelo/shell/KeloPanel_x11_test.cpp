@@ -177,3 +177,48 @@ TEST(KeloPanelX11Test, FrameFromAnotherThreadIsReplayedOnTheMainThread) {
 
 }  // namespace
 }  // namespace kelo
+
+// The whole panel of one screen on the real server: closed at the island, open at
+// the panel frame, closed again after the close spring, with the input shape following.
+#include "modules/ModuleRegistry.hpp"
+#include "settings/Defaults.hpp"
+#include "shell/ScreenPanelController.hpp"
+#include "shell/ShellUIState.hpp"
+#include "support/QtScheduler.hpp"
+
+namespace kelo {
+namespace {
+
+TEST(ScreenPanelControllerX11Test, OpensAndClosesWithItsFrameAndInputShape) {
+    KELO_REQUIRE_X11();
+    MemoryDefaults defaults;
+    ModuleRegistry registry{ModuleSettingsStore(defaults)};
+    ShellUIState ui;
+    ScreenPanelController controller("tela", ui, registry, nullptr, QtScheduler::shared(), [] { return false; });
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const double cx = screen.width() / 2.0;
+    const PanelFrames frames{{cx - 100, screen.height() - 32.0, 200, 32}, {cx - 270, screen.height() - 380.0, 540, 380}};
+    controller.apply(frames, ShellStyle::pill, 10, ShellPreferences(), {}, KeloFelpoLayout::disabled());
+    controller.setShown(true);
+    pump(200);
+    const auto id = static_cast<xcb_window_t>(controller.panel().winId());
+    EXPECT_EQ(facts(id).geometry, QRect(screen.width() / 2 - 100, 0, 200, 32));
+
+    controller.setExpanded(true);
+    pump(300);
+    EXPECT_EQ(facts(id).geometry, QRect(screen.width() / 2 - 270, 0, 540, 380));
+    ASSERT_EQ(inputShape(id).size(), 1u);
+    EXPECT_EQ(inputShape(id)[0].height, 380);
+
+    controller.setExpanded(false);
+    pump(100);
+    EXPECT_TRUE(inputShape(id).empty());  // the closing panel ignores the mouse until it has shrunk
+    pump(400);
+    EXPECT_EQ(facts(id).geometry, QRect(screen.width() / 2 - 100, 0, 200, 32));
+    ASSERT_EQ(inputShape(id).size(), 1u);
+    EXPECT_TRUE(controller.state().compactVisible());
+    EXPECT_FALSE(controller.state().contentMounted());
+}
+
+}  // namespace
+}  // namespace kelo

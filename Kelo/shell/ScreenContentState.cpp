@@ -39,7 +39,8 @@ void ScreenContentState::setSurfaceStyle(SurfaceStylePreference v) {
 void ScreenContentState::setClosedSurface(ClosedSurfacePreference v) {
     publish(this, closedSurface_, v, &ScreenContentState::closedSurfaceChanged);
 }
-void ScreenContentState::setCollapsedSize(Size v) {
+void ScreenContentState::setCollapsedSize(Size v, MotionCurve curve) {
+    collapsedSizeCurve_ = curve;
     publish(this, collapsedSize_, v, &ScreenContentState::collapsedSizeChanged);
 }
 void ScreenContentState::setExpandedSize(Size v) {

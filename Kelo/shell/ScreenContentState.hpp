@@ -2,6 +2,7 @@
 
 #include "island/IslandSegment.hpp"
 #include "island/KeloFelpoLayout.hpp"
+#include "shell/MotionCurve.hpp"
 #include "shell/ShellPreferences.hpp"
 #include "shell/ShellStyle.hpp"
 #include "support/Geometry.hpp"
@@ -58,7 +59,9 @@ public:
     void setOpacity(double value);
     void setSurfaceStyle(SurfaceStylePreference value);
     void setClosedSurface(ClosedSurfacePreference value);
-    void setCollapsedSize(Size value);
+    // `curve` is how the closed island moves to its new size (the panel controller's resize spring), none for a jump.
+    void setCollapsedSize(Size value, MotionCurve curve = MotionCurve::none());
+    const MotionCurve& collapsedSizeCurve() const { return collapsedSizeCurve_; }
     void setExpandedSize(Size value);
     // Factories cannot be compared: every set announces a change.
     void setCompactLeading(CompactViewFactory factory);
@@ -104,6 +107,7 @@ private:
     SurfaceStylePreference surfaceStyle_ = SurfaceStylePreference::automatic;
     ClosedSurfacePreference closedSurface_ = ClosedSurfacePreference::solidBlack;
     Size collapsedSize_{200, 32};
+    MotionCurve collapsedSizeCurve_;
     Size expandedSize_{540, 340};
     CompactViewFactory compactLeading_;
     CompactViewFactory compactTrailing_;

@@ -1,0 +1,375 @@
+#include "shell/ShellContentView.hpp"
+
+#include "island/IslandCompactView.hpp"
+#include "island/KeloFelpoView.hpp"
+#include "island/NotchGeometry.hpp"
+#include "kit/EmptyStateView.hpp"
+#include "kit/KeloButtons.hpp"
+#include "kit/KeloColor.hpp"
+#include "kit/KeloEnvironment.hpp"
+#include "kit/KeloOverflowScroll.hpp"
+#include "kit/KeloSurfaces.hpp"
+#include "modules/ModuleLayout.hpp"
+#include "modules/ModuleRegistry.hpp"
+#include "shell/DensePanelMetrics.hpp"
+#include "shell/NotchShapes.hpp"
+#include "shell/PanelMotionTiming.hpp"
+#include "shell/PanelOpacity.hpp"
+#include "shell/ScreenContentState.hpp"
+#include "shell/ShellUIState.hpp"
+#include "shell/TabBarView.hpp"
+
+#include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace kelo {
+
+namespace {
+
+using PanelMotionTiming::lerp;
+
+void setOpacity(QWidget* w, double opacity) {
+    if (!w) return;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
+    if (opacity >= 0.999) {
+        if (effect) w->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(w);
+        w->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(std::clamp(opacity, 0.0, 1.0));
+}
+
+QRect toRect(const QRectF& r) { return r.toAlignedRect(); }
+
+// The closed island: its whole rectangle takes a click.
+class ClosedLayer final : public QWidget {
+public:
+    explicit ClosedLayer(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+
+}  // namespace
+
+ShellContentView::ShellContentView(ScreenContentState& state, ShellUIState& ui, ModuleRegistry& registry,
+                                   QWidget* parent)
+    : QWidget(parent), state_(state), ui_(ui), registry_(registry) {
+    surface_ = new KeloSurface(nullptr, this);
+    closedLayer_ = new ClosedLayer([this] {
+        if (state_.onTapCollapsed) state_.onTapCollapsed();
+    }, this);
+    new QHBoxLayout(closedLayer_);
+    closedLayer_->layout()->setContentsMargins(0, 0, 0, 0);
+
+    for (KeloAnimatedValue* v : {&expand_, &content_, &compact_, &collapsedWidth_, &collapsedHeight_}) {
+        v->onChange = [this] { relayout(); };
+    }
+    collapsedWidth_.setImmediately(state_.collapsedSize().width);
+    collapsedHeight_.setImmediately(state_.collapsedSize().height);
+    expand_.setImmediately(state_.expanded() ? 1 : 0);
+    content_.setImmediately(state_.contentVisible() ? 1 : 0);
+    compact_.setImmediately(state_.compactVisible() ? 1 : 0);
+
+    connect(&state_, &ScreenContentState::expandedChanged, this, [this] {
+        const bool open = state_.expanded();
+        const auto spring = open ? MotionCurve::spring(PanelMotionTiming::openResponse, PanelMotionTiming::openDamping)
+                                 : MotionCurve::spring(PanelMotionTiming::closeResponse, PanelMotionTiming::closeDamping);
+        expand_.animateTo(open ? 1 : 0, reduceMotion() ? MotionCurve::none() : spring);
+        styleOrSurfaceChanged();
+    });
+    connect(&state_, &ScreenContentState::contentVisibleChanged, this, [this] {
+        const bool visible = state_.contentVisible();
+        content_.animateTo(visible ? 1 : 0, visible ? curve(MotionCurve::easeOut(0.2), 0.1)
+                                                    : MotionCurve::easeIn(PanelMotionTiming::contentExitDuration));
+        relayout();
+    });
+    connect(&state_, &ScreenContentState::compactVisibleChanged, this, [this] {
+        const bool visible = state_.compactVisible();
+        compact_.animateTo(visible ? 1 : 0, visible ? curve(MotionCurve::easeOut(0.15), 0.1)
+                                                    : curve(MotionCurve::easeIn(0.08), 0.1));
+        KeloEnvironment::setIslandCompactVisible(closedLayer_, visible);
+        relayout();
+    });
+    connect(&state_, &ScreenContentState::collapsedSizeChanged, this, [this] {
+        const MotionCurve c = reduceMotion() ? MotionCurve::none() : state_.collapsedSizeCurve();
+        collapsedWidth_.animateTo(state_.collapsedSize().width, c);
+        collapsedHeight_.animateTo(state_.collapsedSize().height, c);
+        styleOrSurfaceChanged();
+    });
+    connect(&state_, &ScreenContentState::contentMountedChanged, this, &ShellContentView::mountChanged);
+    connect(&state_, &ScreenContentState::styleChanged, this, [this] {
+        rebuildClosedFace();
+        styleOrSurfaceChanged();
+    });
+    for (auto signal : {&ScreenContentState::opacityChanged, &ScreenContentState::surfaceStyleChanged,
+                        &ScreenContentState::closedSurfaceChanged, &ScreenContentState::expandedSizeChanged,
+                        &ScreenContentState::topInsetChanged}) {
+        connect(&state_, signal, this, &ShellContentView::styleOrSurfaceChanged);
+    }
+    connect(&state_, &ScreenContentState::compactLeadingChanged, this, &ShellContentView::rebuildCompactViews);
+    connect(&state_, &ScreenContentState::compactTrailingChanged, this, &ShellContentView::rebuildCompactViews);
+    connect(&state_, &ScreenContentState::felpoChanged, this, &ShellContentView::rebuildClosedFace);
+    connect(&ui_, &ShellUIState::selectedTabChanged, this, &ShellContentView::rebuildExpandedContent);
+    connect(&registry_, &ModuleRegistry::revisionChanged, this, &ShellContentView::rebuildExpandedContent);
+
+    KeloEnvironment::setIslandCompactVisible(closedLayer_, state_.compactVisible());
+    rebuildClosedFace();
+    mountChanged();
+    styleOrSurfaceChanged();
+}
+
+bool ShellContentView::reduceMotion() const { return KeloEnvironment::reduceMotion(this); }
+
+MotionCurve ShellContentView::curve(MotionCurve normal, double reducedDuration) const {
+    if (!reduceMotion()) return normal;
+    MotionCurve reduced = normal;
+    reduced.duration = reducedDuration;
+    return reduced;
+}
+
+void ShellContentView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void ShellContentView::rebuildClosedFace() {
+    // The pill draws its segments and mascot; the notch its module's views beside the housing.
+    QLayout* layout = closedLayer_->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    compactRow_ = nullptr;
+    if (state_.style() == ShellStyle::pill) {
+        layout->addWidget(new IslandCompactView(state_, closedLayer_));
+        if (state_.felpo().hasPawOverhang()) {
+            if (!paws_) paws_ = new KeloFelpoPawsView(state_.felpo(), state_.collapsedSize(), this);
+            paws_->setFelpoLayout(state_.felpo(), state_.collapsedSize());
+            paws_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            paws_->show();
+        } else if (paws_) {
+            paws_->hide();
+        }
+    } else {
+        if (paws_) paws_->hide();
+        compactRow_ = new QWidget(closedLayer_);
+        auto* row = new QHBoxLayout(compactRow_);
+        const double padding = NotchGeometry::radii(ShellStyle::notch, false).top;
+        row->setContentsMargins(static_cast<int>(padding), 0, static_cast<int>(padding), 0);
+        row->setSpacing(0);
+        layout->addWidget(compactRow_);
+        rebuildCompactViews();
+    }
+    KeloEnvironment::setIslandCompactVisible(closedLayer_, state_.compactVisible());
+    relayout();
+}
+
+void ShellContentView::rebuildCompactViews() {
+    if (!compactRow_) return;
+    auto* row = static_cast<QHBoxLayout*>(compactRow_->layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    if (const auto& leading = state_.compactLeading()) row->addWidget(leading(compactRow_), 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    if (const auto& trailing = state_.compactTrailing()) row->addWidget(trailing(compactRow_), 0, Qt::AlignVCenter);
+    KeloEnvironment::setIslandCompactVisible(closedLayer_, state_.compactVisible());
+}
+
+void ShellContentView::mountChanged() {
+    if (!state_.contentMounted()) {
+        // Unmounting removes the tab's view from the tree.
+        if (expandedLayer_) expandedLayer_->deleteLater();
+        expandedLayer_ = nullptr;
+        tabBar_ = nullptr;
+        settingsButton_ = nullptr;
+        contentArea_ = nullptr;
+        currentContent_ = nullptr;
+        shownTab_.reset();
+        shownRevision_ = -1;
+        relayout();
+        return;
+    }
+    if (expandedLayer_) return;
+    expandedLayer_ = new QWidget(this);
+    // Everything drawn on the open panel is white on the dark surface.
+    QPalette palette = expandedLayer_->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, Qt::white);
+    expandedLayer_->setPalette(palette);
+    auto* column = new QVBoxLayout(expandedLayer_);
+    column->setSpacing(0);
+    auto* strip = new QHBoxLayout();
+    strip->setSpacing(4);
+    tabBar_ = new TabBarView(expandedLayer_);
+    tabBar_->onSelect = [this](const ModuleID& id) { ui_.setSelectedTab(id); };
+    settingsButton_ = new KeloIconButton("gearshape", 30, KeloIconButton::Look::surface, expandedLayer_);
+    settingsButton_->setSymbolPointSize(12);
+    settingsButton_->setSymbolColor(KeloColor::secondary());
+    settingsButton_->setSymbolWeight(SymbolImage::Weight::semibold);
+    settingsButton_->setToolTip("Ajustes");
+    settingsButton_->setAccessibleName("Ajustes");
+    connect(settingsButton_, &QAbstractButton::clicked, this, [this] {
+        if (state_.onOpenSettings) state_.onOpenSettings();
+    });
+    settingsButton_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(settingsButton_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu;
+        menu.addAction("Fechar painel", [this] {
+            if (state_.onClosePanel) state_.onClosePanel();
+        });
+        menu.addAction("Ocultar agora", [this] {
+            if (state_.onHideNow) state_.onHideNow();
+        });
+        menu.exec(settingsButton_->mapToGlobal(at));
+    });
+    strip->addWidget(tabBar_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    strip->addStretch(1);
+    strip->addWidget(settingsButton_, 0, Qt::AlignVCenter);
+    column->addLayout(strip);
+    contentArea_ = new QWidget(expandedLayer_);
+    new QVBoxLayout(contentArea_);
+    contentArea_->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(contentArea_, 1);
+    expandedLayer_->show();
+    rebuildExpandedContent();
+    relayout();
+}
+
+ShellContentView::Insets ShellContentView::insets(const std::optional<ModuleID>& selected) const {
+    const NotchRadii radii = NotchGeometry::radii(state_.style(), true);
+    const double r = radii.top;
+    Insets insets;
+    if (selected && *selected == KeloModuleAvailability::homeID) {
+        insets.contentSide = (state_.style() == ShellStyle::pill || r < 0) ? 12 : r + 12;
+        insets.contentBottom = 12;
+    } else {
+        insets.contentSide = DensePanelMetrics::contentSide(radii);
+        insets.contentBottom = DensePanelMetrics::bottomInset;
+    }
+    const auto strip = DensePanelMetrics::tabStripInsets(radii, 2);
+    insets.stripLeading = strip.leading;
+    insets.stripTrailing = strip.trailing;
+    insets.tabsAvailable = std::max(state_.expandedSize().width - strip.leading - strip.trailing - 34, 60.0);
+    return insets;
+}
+
+void ShellContentView::rebuildExpandedContent() {
+    if (!expandedLayer_) return;
+    const auto tabs = registry_.tabs();
+    std::vector<ModuleID> ids;
+    for (const auto& m : tabs) ids.push_back(m->descriptor().id);
+    const auto selected = TabBarLayout::resolveSelection(ui_.selectedTab(), ids);
+
+    std::vector<TabBarEntry> entries;
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        const auto& d = tabs[i]->descriptor();
+        const auto label = TabBarLayout::shortcutLabel(static_cast<int>(i));
+        entries.push_back({d.id, d.title, d.systemImage, label ? "Atalho " + *label : std::string()});
+    }
+    const Insets in = insets(selected);
+    tabBar_->setTabs(entries, selected, in.tabsAvailable, reduceMotion());
+    auto* column = static_cast<QVBoxLayout*>(expandedLayer_->layout());
+    column->setContentsMargins(0, static_cast<int>(std::max(state_.topInset(), 0.0)), 0, 0);
+    column->itemAt(0)->layout()->setContentsMargins(static_cast<int>(in.stripLeading), 8,
+                                                    static_cast<int>(in.stripTrailing), 8);
+    contentArea_->layout()->setContentsMargins(static_cast<int>(in.contentSide), 8, static_cast<int>(in.contentSide),
+                                               static_cast<int>(in.contentBottom));
+
+    // A tab change replaces the view; the same tab keeps it.
+    if (currentContent_ && selected == shownTab_ && registry_.revision() == shownRevision_) return;
+    if (currentContent_) {
+        contentArea_->layout()->removeWidget(currentContent_);
+        currentContent_->hide();
+        currentContent_->deleteLater();
+    }
+    shownTab_ = selected;
+    shownRevision_ = registry_.revision();
+    QWidget* view = nullptr;
+    if (selected) {
+        if (auto module = registry_.module(*selected)) view = module->makeTabView(nullptr);
+    }
+    if (view) {
+        currentContent_ = new KeloOverflowScroll(view, contentArea_);
+    } else {
+        currentContent_ = new EmptyStateView("square.stack.3d.up.slash", "Nenhum módulo ligado",
+                                             "Abra os Ajustes (engrenagem \u2699\uFE0E na barra de abas) para ligar algum.",
+                                             std::nullopt, nullptr, contentArea_);
+    }
+    contentArea_->layout()->addWidget(currentContent_);
+    currentContent_->show();
+}
+
+QRectF ShellContentView::outlineRect() const {
+    const double p = expand_.value();
+    const Size expanded = state_.expandedSize();
+    const double w = std::max(lerp(collapsedWidth_.value(), expanded.width, p), 0.0);
+    const double h = std::max(lerp(collapsedHeight_.value(), expanded.height, p), 0.0);
+    return QRectF((width() - w) / 2, 0, w, h);
+}
+
+void ShellContentView::styleOrSurfaceChanged() {
+    const ShellStyle style = state_.style();
+    if (style == ShellStyle::pill) {
+        surface_->setShape([](const QRectF& r) { return AdaptiveCapsuleShape{26}.path(r); });
+        surface_->setTopBand(0);
+    } else {
+        const double collapsedHeight = state_.collapsedSize().height;
+        const double expandedHeight = state_.expandedSize().height;
+        surface_->setShape([style, collapsedHeight, expandedHeight](const QRectF& r) {
+            return ProgressNotchShape{style, collapsedHeight, expandedHeight}.path(r);
+        });
+        surface_->setTopBand(PanelOpacity::solidTopBand(collapsedHeight, 16));
+    }
+    surface_->setPreference(state_.surfaceStyle());
+    surface_->setClosedPreference(state_.closedSurface());
+    surface_->setExpanded(state_.expanded());
+    surface_->setUserOpacity(PanelOpacity::effective(state_.opacity(), style, state_.expanded()));
+    if (expandedLayer_) rebuildExpandedContent();
+    relayout();
+}
+
+void ShellContentView::relayout() {
+    const QRectF outline = outlineRect();
+    surface_->setGeometry(toRect(outline));
+    surface_->update();
+
+    const Size collapsed{collapsedWidth_.value(), collapsedHeight_.value()};
+    const QRectF closed((width() - collapsed.width) / 2, 0, collapsed.width, collapsed.height);
+    closedLayer_->setGeometry(toRect(closed));
+    closedLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !state_.compactVisible());
+    setOpacity(closedLayer_, compact_.value());
+    closedLayer_->setVisible(compact_.value() > 0.001);
+    if (paws_ && paws_->isVisibleTo(this)) {
+        paws_->setGeometry(QRect(toRect(closed).topLeft(), paws_->sizeHint().expandedTo(toRect(closed).size())));
+        setOpacity(paws_, compact_.value());
+        paws_->raise();
+    }
+
+    if (expandedLayer_) {
+        const Size expanded = state_.expandedSize();
+        const double c = content_.value();
+        const double offset = reduceMotion() ? 0 : PanelMotionTiming::contentEnterOffset * (1 - c);
+        expandedLayer_->setGeometry(
+            toRect(QRectF((width() - expanded.width) / 2, offset, expanded.width, expanded.height)));
+        setOpacity(expandedLayer_, c);
+        expandedLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !state_.contentVisible());
+        expandedLayer_->raise();
+    }
+}
+
+}  // namespace kelo

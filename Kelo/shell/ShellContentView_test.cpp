@@ -1,0 +1,162 @@
+#include "shell/ShellContentView.hpp"
+
+#include "kit/EmptyStateView.hpp"
+#include "kit/TabChip.hpp"
+#include "modules/ModuleRegistry.hpp"
+#include "modules/testing/FakeModule.hpp"
+#include "settings/Defaults.hpp"
+#include "shell/ScreenContentState.hpp"
+#include "shell/ShellUIState.hpp"
+#include "shell/TabBarView.hpp"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+void pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class ShellContentViewTest : public ::testing::Test {
+protected:
+    ShellContentViewTest() : registry_(ModuleSettingsStore(defaults_)) {}
+
+    void registerModules(std::initializer_list<ModuleDescriptor> descriptors) {
+        for (const auto& d : descriptors) registry_.registerModule(std::make_shared<FakeModule>(d));
+    }
+    std::unique_ptr<ShellContentView> makeView(ShellStyle style, Size expanded = {540, 340}) {
+        state_.setStyle(style);
+        state_.setExpandedSize(expanded);
+        state_.setCollapsedSize(style == ShellStyle::notch ? Size{185, 32} : Size{200, 32});
+        auto view = std::make_unique<ShellContentView>(state_, ui_, registry_);
+        view->resize(static_cast<int>(expanded.width), static_cast<int>(expanded.height));
+        return view;
+    }
+    void open() {
+        state_.setContentMounted(true);
+        state_.setCompactVisible(false);
+        state_.setExpanded(true);
+        state_.setContentVisible(true);
+    }
+
+    MemoryDefaults defaults_;
+    ModuleRegistry registry_;
+    ShellUIState ui_;
+    ScreenContentState state_;
+};
+
+TEST_F(ShellContentViewTest, InsetsFollowTheStyleAndTheTab) {
+    struct Case {
+        ShellStyle style;
+        const char* tab;
+        ShellContentView::Insets expected;
+    };
+    const Case cases[] = {
+        {ShellStyle::notch, "home", {31, 12, 24, 26, 456}},
+        {ShellStyle::notch, "notas", {26, 8, 24, 26, 456}},
+        {ShellStyle::pill, "home", {12, 12, 15, 17, 474}},
+        {ShellStyle::pill, "notas", {17, 8, 15, 17, 474}},
+    };
+    for (const auto& c : cases) {
+        auto view = makeView(c.style);
+        EXPECT_EQ(view->insets(ModuleID(c.tab)), c.expected) << c.tab;
+    }
+    auto narrow = makeView(ShellStyle::notch, {100, 300});
+    EXPECT_EQ(narrow->insets(ModuleID("notas")).tabsAvailable, 60);
+}
+
+TEST_F(ShellContentViewTest, MountedContentShowsTheSelectedTabOrTheEmptyState) {
+    auto view = makeView(ShellStyle::notch);
+    EXPECT_EQ(view->expandedLayer(), nullptr);
+    state_.setExpanded(true);  // not mounted: no open layer even when expanded
+    EXPECT_EQ(view->expandedLayer(), nullptr);
+    state_.setContentMounted(true);
+    ASSERT_NE(view->expandedLayer(), nullptr);
+    auto* empty = qobject_cast<EmptyStateView*>(view->currentContent());
+    ASSERT_NE(empty, nullptr);  // no module registered
+    EXPECT_EQ(empty->titleLabel()->text(), "Nenhum módulo ligado");
+
+    registerModules({ModuleDescriptors::home(), ModuleDescriptors::notes()});
+    EXPECT_EQ(view->shownTab(), ModuleID("home"));
+    ui_.setSelectedTab(ModuleID("notas"));
+    EXPECT_EQ(view->shownTab(), ModuleID("notas"));
+    registry_.setEnabled(false, "notas");
+    EXPECT_EQ(view->shownTab(), ModuleID("home"));  // falls back to the first tab
+    EXPECT_EQ(ui_.selectedTab(), ModuleID("notas"));  // without writing it back
+    state_.setContentMounted(false);
+    EXPECT_EQ(view->expandedLayer(), nullptr);
+}
+
+TEST_F(ShellContentViewTest, TabBarEntriesAndSelection) {
+    registerModules({ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
+                     ModuleDescriptors::notes(), ModuleDescriptors::calculator()});
+    auto view = makeView(ShellStyle::notch);
+    open();
+    const auto& tabs = view->tabBar()->tabs();
+    ASSERT_EQ(tabs.size(), 5u);
+    EXPECT_EQ(tabs[0].shortcutHint, "Atalho Ctrl+1");
+    EXPECT_EQ(tabs[4].title, "Calculadora");
+    view->tabBar()->chip("notas")->click();
+    EXPECT_EQ(ui_.selectedTab(), ModuleID("notas"));
+    EXPECT_EQ(view->tabBar()->selected(), ModuleID("notas"));
+}
+
+TEST_F(ShellContentViewTest, OutlineGrowsFromTheIslandToThePanel) {
+    auto view = makeView(ShellStyle::pill, {520, 320});
+    view->resize(520, 320);
+    EXPECT_EQ(view->outlineRect(), QRectF(160, 0, 200, 32));
+    open();
+    pump(600);  // the open spring settles
+    EXPECT_EQ(view->outlineRect(), QRectF(0, 0, 520, 320));
+    EXPECT_NEAR(view->contentOpacity(), 1, 1e-9);
+    EXPECT_NEAR(view->compactOpacity(), 0, 1e-9);
+}
+
+// Paints the panel's faces to PNG files for a person to look at.
+TEST_F(ShellContentViewTest, PaintsItsFacesToPng) {
+    registerModules({ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
+                     ModuleDescriptors::notes(), ModuleDescriptors::calculator()});
+    const QString dir = QString(KELO_PANEL_ARTIFACTS);
+    QDir().mkpath(dir);
+    auto render = [&](ShellContentView& view, const QString& name) {
+        QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        QPainter p(&image);
+        QLinearGradient wallpaper(0, 0, view.width(), view.height());
+        wallpaper.setColorAt(0, QColor(70, 110, 160));
+        wallpaper.setColorAt(1, QColor(150, 100, 160));
+        p.fillRect(QRect(QPoint(0, 0), view.size()), wallpaper);
+        p.end();
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        ASSERT_TRUE(image.save(dir + "/" + name));
+    };
+    for (ShellStyle style : {ShellStyle::notch, ShellStyle::pill}) {
+        ScreenContentState fresh;
+        state_.setContentMounted(false);
+        state_.setContentVisible(false);
+        state_.setExpanded(false);
+        state_.setCompactVisible(true);
+        auto view = makeView(style, {540, 340});
+        view->resize(560, 360);
+        view->show();
+        pump(50);
+        const QString prefix = style == ShellStyle::notch ? "notch" : "pill";
+        render(*view, prefix + "-closed.png");
+        open();
+        ui_.setSelectedTab(ModuleID("notas"));
+        pump(700);
+            render(*view, prefix + "-open.png");
+    }
+}
+
+}  // namespace
+}  // namespace kelo
