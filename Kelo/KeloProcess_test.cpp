@@ -2,11 +2,14 @@
 // logout would, with SIGTERM.
 #include "testing/X11Test.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -51,6 +54,109 @@ TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
     EXPECT_TRUE(output.contains("app.kelo[app] info: Kelo encerrado")) << output.toStdString();
     // The settings were written on the way out.
     EXPECT_TRUE(QFile::exists(home.filePath("config/Kelo/defaults.json")));
+}
+
+}  // namespace
+
+namespace {
+
+// The running program driven like a user: hover, leave, full screen, the hot key and Esc.
+class KeloSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("KELO_X11_MISSING")) GTEST_SKIP() << std::getenv("KELO_X11_MISSING");
+        ASSERT_TRUE(home_.isValid());
+        // A returning user: the welcome was seen already.
+        QDir().mkpath(home_.filePath("config/Kelo"));
+        QFile defaults(home_.filePath("config/Kelo/defaults.json"));
+        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+        defaults.write(R"({"format":"kelo.defaults","version":1,"values":{"kelo.shell.onboardingDone":{"bool":true}}})");
+        defaults.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+        env.insert("XDG_DATA_HOME", home_.filePath("data"));
+        env.insert("XDG_CACHE_HOME", home_.filePath("cache"));
+        env.insert("KELO_SYSTEM_LOG", "stderr");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        kelo_.setProcessEnvironment(env);
+        xdotool("mousemove", {"960", "600"});
+        kelo_.start(KELO_BINARY, {});
+        ASSERT_TRUE(kelo_.waitForStarted(10000));
+        ASSERT_TRUE(waitForLine("reancorado: tela", 30000)) << output_.toStdString();
+    }
+    void TearDown() override {
+        if (kelo_.state() == QProcess::NotRunning) return;
+        ::kill(static_cast<pid_t>(kelo_.processId()), SIGTERM);
+        kelo_.waitForFinished(20000);
+    }
+
+    bool waitForLine(const QByteArray& line, int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!output_.contains(line) && timer.elapsed() < ms) {
+            kelo_.waitForReadyRead(50);
+            output_ += kelo_.readAllStandardError();
+            QCoreApplication::processEvents();
+            if (kelo_.state() == QProcess::NotRunning) break;
+        }
+        return output_.contains(line);
+    }
+    static void xdotool(const QString& command, const QStringList& args) {
+        QProcess::execute("xdotool", QStringList{command} + args);
+    }
+    qint64 since(const QByteArray& first, const QByteArray& second) const {
+        return output_.indexOf(second, output_.indexOf(first));
+    }
+
+    QTemporaryDir home_;
+    QProcess kelo_;
+    QByteArray output_;
+};
+
+TEST_F(KeloSessionTest, HoverOpensAndLeavingClosesAfterTheDelay) {
+    xdotool("mousemove", {"960", "2"});
+    ASSERT_TRUE(waitForLine("[casca] info: painel aberto (hover)", 5000)) << output_.toStdString();
+    QElapsedTimer left;
+    xdotool("mousemove", {"960", "800"});
+    left.start();
+    ASSERT_TRUE(waitForLine("[casca] info: painel fechado (mouse saiu)", 5000)) << output_.toStdString();
+    EXPECT_GE(left.elapsed(), 350);  // 0.4 s for a notch, give or take the event delivery
+}
+
+TEST_F(KeloSessionTest, AFullScreenWindowHidesTheIsland) {
+    QWidget fullScreen;
+    fullScreen.setWindowTitle("janela em tela cheia");
+    fullScreen.showFullScreen();
+    fullScreen.activateWindow();
+    // Sampled every 1.5 s, and 0.6 s after an activation.
+    ASSERT_TRUE(waitForLine("[casca] info: telas em tela cheia: 1", 4000)) << output_.toStdString();
+    fullScreen.showNormal();
+    fullScreen.hide();
+    ASSERT_TRUE(waitForLine("[casca] info: telas em tela cheia: 0", 4000)) << output_.toStdString();
+}
+
+TEST_F(KeloSessionTest, TheHotKeyOpensWithTheKeyboardAndEscGivesFocusBack) {
+    QWidget window;
+    window.setWindowTitle("editor");
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    QElapsedTimer t;
+    t.start();
+    while (!window.isActiveWindow() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(window.isActiveWindow());
+
+    xdotool("key", {"ctrl+alt+super+space"});
+    ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output_.toStdString();
+    t.restart();
+    while (window.isActiveWindow() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(window.isActiveWindow());  // the panel has the keyboard
+
+    xdotool("key", {"Escape"});
+    ASSERT_TRUE(waitForLine("[casca] info: painel fechado (Esc)", 5000)) << output_.toStdString();
+    t.restart();
+    while (!window.isActiveWindow() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(window.isActiveWindow());  // focus went back to the editor
 }
 
 }  // namespace

@@ -9,6 +9,18 @@
 #include "app/StandardDefaults.hpp"
 #include "app/WelcomeAlert.hpp"
 #include "calculator/CalculatorModule.hpp"
+#include "island/IslandActivityModel.hpp"
+#include "island/KeloFelpoAssets.hpp"
+#include "music/MusicModel.hpp"
+#include "platform/DesktopEvents.hpp"
+#include "platform/FullScreenMonitor.hpp"
+#include "platform/MissionControlMonitor.hpp"
+#include "platform/QtScreenSpace.hpp"
+#include "shell/KeloScreens.hpp"
+#include "shell/ScreenIdentity.hpp"
+#include "shell/ScreenPanelController.hpp"
+#include "shell/ShellCoordinator.hpp"
+#include "support/QtScheduler.hpp"
 #include "modules/PlannedModule.hpp"
 #include "platform/GlobalHotKeys.hpp"
 #include "platform/LoginItemService.hpp"
@@ -18,6 +30,7 @@
 #include "support/QtMainExecutor.hpp"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -105,7 +118,43 @@ int main(int argc, char** argv) {
         sheet->show();
     };
 
+    // The desktop the shell watches: screens, workspaces, wake, full screen, the pointer.
+    auto screenReader = kelo::ScreenReading::system();
+    kelo::KeloScreens screens(screenReader);
+    kelo::ScreenIdentity identity(screenReader);
+    kelo::DesktopEvents desktopEvents;
+    auto frontmost = kelo::FrontmostApplication::system();
+    kelo::FullScreenMonitor fullScreen(desktopEvents, frontmost);
+    kelo::MissionControlMonitor missionControl(desktopEvents);
+    kelo::MusicModel music(kelo::standardDefaults());
+    std::unique_ptr<kelo::IslandActivityModel> island;
+    kelo::GlobalShortcut* shortcuts = nullptr;
+
+    env.makeCoordinator = [&](kelo::ShellPreferencesModel& prefs, kelo::ModuleRegistry& registry,
+                              kelo::ShellUIState& ui) -> std::unique_ptr<kelo::ShellCoordinating> {
+        kelo::ShellCoordinatorEnvironment shell(kelo::QtScheduler::shared(), kelo::KeloLog::shared(), screens,
+                                                identity, desktopEvents, fullScreen, missionControl, frontmost,
+                                                kelo::makeX11GlobalPointerMonitor(),
+                                                kelo::makeX11GlobalPointerMonitor());
+        shell.mouseLocation = [] { return kelo::QtScreenSpace::current().toScreenSpace(QPointF(QCursor::pos())); };
+        shell.makeController = [&ui, &registry](const std::string& key, kelo::IslandActivityModel* model) {
+            return std::make_unique<kelo::ScreenPanelController>(key, ui, registry, model,
+                                                                 kelo::QtScheduler::shared(), [] { return false; });
+        };
+        shell.shortcuts = shortcuts;
+        shell.felpoAssetsAvailable = [] { return kelo::KeloFelpoAssets::isAvailable(); };
+        shell.reduceMotion = [] { return false; };
+        // Our panels are unmanaged windows: they take the keyboard themselves.
+        shell.activateSelf = [] {};
+        return std::make_unique<kelo::ShellCoordinator>(prefs, registry, ui, std::move(shell));
+    };
+    env.makeIsland = [&](kelo::ModuleRegistry& registry) {
+        island = std::make_unique<kelo::IslandActivityModel>(music, nullptr, nullptr, nullptr, registry);
+        return island.get();
+    };
+
     kelo::AppDelegate delegate(std::move(env));
+    shortcuts = &delegate.globalShortcut();
     kelo::AppDiagnostics::sources().loginItemStatus = [&delegate] { return delegate.loginItem().status(); };
     // Logout, Ctrl+C and `kill` quit through the stop steps.
     kelo::UnixSignalWatcher quitOnSignal({SIGTERM, SIGINT, SIGHUP}, [](int) { QApplication::quit(); });

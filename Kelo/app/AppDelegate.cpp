@@ -3,6 +3,7 @@
 #include "app/KeloAppIconChoice.hpp"
 #include "app/KeloUpdater.hpp"
 #include "diagnostics/DiagnosticsLog.hpp"
+#include "island/IslandActivityModel.hpp"
 #include "modules/ModuleLayout.hpp"
 #include "platform/StatusItem.hpp"
 #include "settings/Defaults.hpp"
@@ -68,6 +69,11 @@ void AppDelegate::applicationDidFinishLaunching() {
             if (self && self->env_.accessibilityCardPanelClosed) self->env_.accessibilityCardPanelClosed();
         };
         coordinator_ = std::move(coordinator);
+        if (env_.makeIsland) island_ = env_.makeIsland(registry_);
+        if (island_) {
+            island_->refresh();
+            coordinator_->setIsland(island_);
+        }
     }
     step("coordinator");
 
@@ -78,6 +84,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     };
     registry_.onChange = [self = QPointer<AppDelegate>(this)] {
         if (!self || !self->coordinator_) return;
+        if (self->island_) self->island_->refresh();
         self->coordinator_->applyCompact();
         self->coordinator_->rebuildScreens();
     };
@@ -190,10 +197,7 @@ void AppDelegate::openSettings() {
         return;
     }
     if (!settingsController_) settingsController_ = std::make_unique<SettingsWindowController>(env_.makeSettingsContent);
-    if (coordinator_->phase() == PanelPhase::expanded) {
-        env_.log.log("casca", "painel fechado (abrindo Ajustes)");
-        coordinator_->finishCollapse(true);
-    }
+    coordinator_->collapse("abrindo Ajustes", true);
     settingsController_->show();
     if (settingsNavigation_.showPermissionGuide()) {
         settingsNavigation_.setShowPermissionGuide(false);

@@ -22,6 +22,7 @@ namespace kelo {
 
 class Defaults;
 class DiagnosticsLog;
+class IslandActivityModel;
 class GlobalHotKeys;
 class LoginItemService;
 class MainExecutor;
@@ -52,6 +53,8 @@ struct AppEnvironment {
     // The notch shell; absent until the shell exists, and Kelo says so where it matters.
     std::function<std::unique_ptr<ShellCoordinating>(ShellPreferencesModel&, ModuleRegistry&, ShellUIState&)>
         makeCoordinator;
+    // The island activity model over the music model; lives as long as the delegate.
+    std::function<IslandActivityModel*(ModuleRegistry&)> makeIsland;
     // The modules, made on first use; each defaults to a placeholder tab.
     std::function<std::shared_ptr<KeloModule>(const ModuleID&)> makeModule;
     // The settings window's content.
@@ -100,6 +103,7 @@ public:
     ShellUIState& ui() { return ui_; }
     SettingsNavigation& settingsNavigation() { return settingsNavigation_; }
     ShellCoordinating* coordinator() const { return coordinator_.get(); }
+    IslandActivityModel* island() const { return island_; }
     SettingsWindowController* settingsController() const { return settingsController_.get(); }
     StatusItem* statusItem() const { return statusItem_.get(); }
     StatusBarPresenter* statusPresenter() const { return statusPresenter_.get(); }
@@ -133,6 +137,7 @@ private:
     ShellPreferencesModel prefsModel_;
     ShellUIState ui_;
     std::unique_ptr<ShellCoordinating> coordinator_;
+    IslandActivityModel* island_ = nullptr;
     std::unique_ptr<SettingsWindowController> settingsController_;
     std::shared_ptr<KeloModule> homeModule_, musicModule_, clipboardModule_, notesModule_, calculatorModule_;
     SettingsNavigation settingsNavigation_;

@@ -102,7 +102,7 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
                                                  "modules", "coordinator", "coordinatorStarted", "clipboard",
                                                  "forcedSwitches", "onboardingScheduled"}));
     EXPECT_TRUE(contains(log_.lines(), "[app] Kelo iniciado; Linux Debian 12"));
-    EXPECT_EQ(coordinator_->calls, std::vector<std::string>{"start"});
+    EXPECT_EQ(coordinator_->calls, std::vector<std::string>{"start"});  // no island model given here
     EXPECT_EQ(appliedIcon_, KeloAppIconChoice::standard);
     EXPECT_DOUBLE_EQ(scheduledDelay_, 0.6);
 }
@@ -164,14 +164,11 @@ TEST_F(AppDelegateTest, SettingsCloseAnOpenPanelFirstAndReuseTheWindow) {
     auto delegate = launch();
     coordinator_->currentPhase = PanelPhase::expanded;
     delegate->openSettings();
-    EXPECT_TRUE(contains(log_.lines(), "[casca] painel fechado (abrindo Ajustes)"));
-    EXPECT_EQ(coordinator_->calls.back(), "collapse+focus");
+    EXPECT_EQ(coordinator_->calls.back(), "collapse abrindo Ajustes");
     QWidget* window = delegate->settingsController()->window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Ajustes do Kelo");
-    const auto linesBefore = log_.lines().size();
-    delegate->openSettings();  // panel closed now: nothing logged, same window
-    EXPECT_EQ(log_.lines().size(), linesBefore);
+    delegate->openSettings();  // the same window again
     EXPECT_EQ(delegate->settingsController()->window(), window);
 }
 

@@ -24,6 +24,8 @@ public:
     void setUserHidden(bool) override {}
     void toggleFromShortcut() override {}
     void finishCollapse(bool) override {}
+    void collapse(const std::string&, bool) override {}
+    void setIsland(IslandActivityModel*) override {}
     void openTab(const ModuleID&) override {}
     void rebuildScreens() override {}
     void updateFullScreenMonitoring() override {}

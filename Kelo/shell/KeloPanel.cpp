@@ -77,8 +77,15 @@ KeloPanel::KeloPanel(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_X11NetWmWindowTypeDock);
-    // See-through corners need a compositor; without one the panel stays black there.
-    if (X11Connection::compositorRunning()) setAttribute(Qt::WA_TranslucentBackground);
+    // See-through corners need a compositor; without one the panel is black around its outline.
+    if (X11Connection::compositorRunning()) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    } else {
+        QPalette black = palette();
+        black.setColor(QPalette::Window, Qt::black);
+        setPalette(black);
+        setAutoFillBackground(true);
+    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(container_);

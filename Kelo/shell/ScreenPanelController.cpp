@@ -2,6 +2,8 @@
 
 #include "island/KeloFelpoMetrics.hpp"
 #include "kit/KeloAnimation.hpp"
+#include "kit/KeloEnvironment.hpp"
+#include "platform/X11Connection.hpp"
 #include "shell/KeloPanel.hpp"
 #include "shell/KeloPanelThreadGuard.hpp"
 #include "shell/PanelMotionTiming.hpp"
@@ -31,6 +33,8 @@ ScreenPanelController::ScreenPanelController(std::string screenKey, ShellUIState
       panel_(std::make_unique<KeloPanel>()) {
     (void)kOpenToken;
     content_ = new ShellContentView(state_, ui, registry, panel_->container());
+    // Without a compositor nothing behind the panel can show through: draw the solid look.
+    KeloEnvironment::setReduceTransparency(content_, !X11Connection::compositorRunning());
     auto* layout = new QVBoxLayout(panel_->container());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_);

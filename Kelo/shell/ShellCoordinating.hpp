@@ -10,6 +10,8 @@
 
 namespace kelo {
 
+class IslandActivityModel;
+
 // What the delegate, the menus and the diagnostics report ask of the notch
 // shell's coordinator. The coordinator implements it; tests use a fake.
 class ShellCoordinating {
@@ -23,6 +25,10 @@ public:
     // Closes an open panel, or opens one on the screen under the pointer.
     virtual void toggleFromShortcut() = 0;
     virtual void finishCollapse(bool restoreFocus) = 0;
+    // Closes an open panel on the delegate's behalf, logging "painel fechado (<reason>)".
+    virtual void collapse(const std::string& reason, bool restoreFocus) = 0;
+    // The island activity model whose changes rebuild the screens.
+    virtual void setIsland(IslandActivityModel* island) = 0;
     virtual void openTab(const ModuleID& id) = 0;
     virtual void rebuildScreens() = 0;
     virtual void updateFullScreenMonitoring() = 0;

@@ -94,6 +94,12 @@ public:
         currentPhase = PanelPhase::collapsed;
     }
     void openTab(const ModuleID& id) override { calls.push_back("openTab " + id.rawValue); }
+    void collapse(const std::string& reason, bool) override { calls.push_back("collapse " + reason); }
+    void setIsland(IslandActivityModel* model) override {
+        island = model;
+        calls.push_back("setIsland");
+    }
+    IslandActivityModel* island = nullptr;
     void rebuildScreens() override { calls.push_back("rebuildScreens"); }
     void updateFullScreenMonitoring() override { calls.push_back("updateFullScreenMonitoring"); }
     void applyCompact() override { calls.push_back("applyCompact"); }
