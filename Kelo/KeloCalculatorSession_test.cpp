@@ -1,0 +1,65 @@
+// The Calculator tab end to end, in this process, on the test's X server:
+// the hot key opens the panel, Ctrl+5 picks the tab, typing evaluates, Return records.
+#include "app/KeloApplication.hpp"
+#include "calculator/CalculatorModule.hpp"
+#include "settings/Defaults.hpp"
+#include "shell/ShellUIState.hpp"
+#include "testing/X11Test.hpp"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+bool pumpUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+void xdotool(const QStringList& args) { QProcess::execute("xdotool", args); }
+
+TEST(KeloCalculatorSessionTest, HotKeyTabDigitTypingAndReturn) {
+    KELO_REQUIRE_X11();
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());  // the login item's entry stays in here
+    MemoryDefaults defaults;
+    defaults.set("kelo.shell.onboardingDone", true);
+    KeloApplication app(defaults);
+    app.launchSoon();
+    ASSERT_TRUE(pumpUntil([&] { return app.delegate().coordinator() != nullptr; }, 5000));
+    auto calculator = std::dynamic_pointer_cast<CalculatorModule>(app.delegate().registry().module("calculadora"));
+    ASSERT_NE(calculator, nullptr);
+
+    xdotool({"mousemove", "960", "700"});
+    xdotool({"key", "ctrl+alt+super+space"});
+    ASSERT_TRUE(pumpUntil([&] { return app.delegate().coordinator()->phase() == PanelPhase::expanded; }, 3000));
+    pumpUntil([] { return false; }, 300);  // the panel takes the keyboard
+    xdotool({"key", "ctrl+5"});
+    ASSERT_TRUE(pumpUntil([&] { return app.delegate().ui().selectedTab() == ModuleID("calculadora"); }, 3000));
+    pumpUntil([] { return false; }, 500);  // the tab mounts and focuses its field
+
+    xdotool({"type", "--delay", "30", "2h30 + 45min"});
+    ASSERT_TRUE(pumpUntil([&] { return calculator->model().input() == "2h30 + 45min"; }, 5000))
+        << calculator->model().input();
+    const auto outcome = CalculatorEngine::evaluate(calculator->model().input());
+    ASSERT_NE(outcome.result(), nullptr);
+    EXPECT_EQ(outcome.result()->text, "3,25 h");
+    EXPECT_EQ(outcome.result()->detail, "= 3 h 15 min");
+
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(pumpUntil([&] { return calculator->model().history().entries().size() == 1; }, 3000));
+    EXPECT_EQ(calculator->model().history().entries().front().expression, "2h30 + 45min");
+    EXPECT_EQ(calculator->model().history().entries().front().result, "3,25 h");
+
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(pumpUntil([&] { return app.delegate().coordinator()->phase() == PanelPhase::collapsed; }, 3000));
+}
+
+}  // namespace
+}  // namespace kelo

@@ -1,0 +1,151 @@
+#include "app/KeloApplication.hpp"
+
+#include "app/AppDiagnostics.hpp"
+#include "app/AppIconApplier.hpp"
+#include "app/HomeAccessibilityModel.hpp"
+#include "app/KeloLog.hpp"
+#include "app/SigningInfo.hpp"
+#include "app/WelcomeAlert.hpp"
+#include "calculator/CalculatorModule.hpp"
+#include "island/IslandActivityModel.hpp"
+#include "island/KeloFelpoAssets.hpp"
+#include "modules/PlannedModule.hpp"
+#include "music/MusicModel.hpp"
+#include "platform/DesktopEvents.hpp"
+#include "platform/FullScreenMonitor.hpp"
+#include "platform/GlobalHotKeys.hpp"
+#include "platform/LoginItemService.hpp"
+#include "platform/MissionControlMonitor.hpp"
+#include "platform/QtScreenSpace.hpp"
+#include "platform/StatusItem.hpp"
+#include "settings/PermissionGuideView.hpp"
+#include "shell/KeloScreens.hpp"
+#include "shell/ScreenIdentity.hpp"
+#include "shell/ScreenPanelController.hpp"
+#include "shell/ShellCoordinator.hpp"
+#include "support/QtMainExecutor.hpp"
+#include "support/QtScheduler.hpp"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kelo {
+
+std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id, Defaults& defaults) {
+    if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(defaults);
+    // Tabs whose modules are not in this build yet say so.
+    for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
+                          ModuleDescriptors::notes()}) {
+        if (d.id == id) return std::make_shared<PlannedModule>(d, "uma próxima versão");
+    }
+    return nullptr;
+}
+
+namespace {
+
+void showPermissionGuide(QWidget* window) {
+    auto* sheet = new QDialog(window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowTitle(PermissionGuideView::sheetTitle);
+    sheet->resize(560, 520);
+    auto* layout = new QVBoxLayout(sheet);
+    auto* scroll = new QScrollArea(sheet);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(new PermissionGuideView(false));
+    layout->addWidget(scroll);
+    sheet->show();
+}
+
+}  // namespace
+
+KeloApplication::KeloApplication(Defaults& defaults)
+    : defaults_(defaults),
+      hotKeys_(makeX11GlobalHotKeys()),
+      loginItems_(std::make_unique<XDGAutostartLoginItem>(XDGAutostartLoginItem::defaultEntryFile(),
+                                                          QApplication::applicationFilePath().toStdString())) {
+    // The desktop the shell watches: screens, workspaces, wake, full screen, the pointer.
+    auto screenReader = ScreenReading::system();
+    screens_ = std::make_unique<KeloScreens>(screenReader);
+    identity_ = std::make_unique<ScreenIdentity>(screenReader);
+    desktopEvents_ = std::make_unique<DesktopEvents>();
+    auto frontmost = FrontmostApplication::system();
+    fullScreen_ = std::make_unique<FullScreenMonitor>(*desktopEvents_, frontmost);
+    missionControl_ = std::make_unique<MissionControlMonitor>(*desktopEvents_);
+    music_ = std::make_unique<MusicModel>(defaults_);
+
+    AppEnvironment env(defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
+                       LoginItem::runningCopy());
+    env.makeStatusItem = makeTrayStatusItem;
+    env.installSystemLog = [] {
+        KeloOSLog::install();
+        KeloOSLog::logLaunch();
+    };
+    env.operatingSystemVersion = KeloOSLog::operatingSystemVersionText();
+    env.makeModule = [this](const ModuleID& id) { return makeModule(id, defaults_); };
+    env.makeSettingsContent = [] {
+        auto* label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.");
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    };
+    env.runWelcomeAlert = WelcomeAlert::run;
+    env.scheduleOnMain = [](double seconds, std::function<void()> job) {
+        QtScheduler::shared().after(seconds, std::move(job));
+    };
+    env.applyIcon = AppIconApplier::apply;
+    env.activateApp = [] {
+        if (QWidget* w = QApplication::activeWindow()) w->raise();
+    };
+    env.prefetchSigning = [] { SigningInfo::prefetch(); };
+    env.startAccessibilityCard = [] { HomeAccessibilityModel::shared().start(); };
+    env.accessibilityCardPanelOpened = [] { HomeAccessibilityModel::shared().panelOpened(); };
+    env.accessibilityCardPanelClosed = [] { HomeAccessibilityModel::shared().panelClosed(); };
+    env.copyDiagnostics = [](const ModuleRegistry& registry, const ShellPreferencesModel& prefs,
+                             const ShellCoordinating* coordinator) {
+        AppDiagnostics::copyToClipboard(AppDiagnostics::buildReport(registry, prefs, coordinator));
+    };
+    env.showPermissionGuide = showPermissionGuide;
+    env.makeCoordinator = [this, frontmost](ShellPreferencesModel& prefs, ModuleRegistry& registry,
+                                            ShellUIState& ui) -> std::unique_ptr<ShellCoordinating> {
+        ShellCoordinatorEnvironment shell(QtScheduler::shared(), KeloLog::shared(), *screens_, *identity_,
+                                          *desktopEvents_, *fullScreen_, *missionControl_, frontmost,
+                                          makeX11GlobalPointerMonitor(), makeX11GlobalPointerMonitor());
+        shell.mouseLocation = [] { return QtScreenSpace::current().toScreenSpace(QPointF(QCursor::pos())); };
+        shell.makeController = [&ui, &registry](const std::string& key, IslandActivityModel* model) {
+            return std::make_unique<ScreenPanelController>(key, ui, registry, model, QtScheduler::shared(),
+                                                           [] { return false; });
+        };
+        shell.shortcuts = &delegate_->globalShortcut();
+        shell.felpoAssetsAvailable = [] { return KeloFelpoAssets::isAvailable(); };
+        shell.reduceMotion = [] { return false; };
+        // Our panels are unmanaged windows: they take the keyboard themselves.
+        shell.activateSelf = [] {};
+        return std::make_unique<ShellCoordinator>(prefs, registry, ui, std::move(shell));
+    };
+    env.makeIsland = [this](ModuleRegistry& registry) {
+        island_ = std::make_unique<IslandActivityModel>(*music_, nullptr, nullptr, nullptr, registry);
+        return island_.get();
+    };
+
+    delegate_ = std::make_unique<AppDelegate>(std::move(env));
+    AppDiagnostics::sources().loginItemStatus = [this] { return delegate_->loginItem().status(); };
+}
+
+KeloApplication::~KeloApplication() {
+    AppDiagnostics::sources().loginItemStatus = nullptr;
+    // The delegate's coordinator refers to the desktop services: it goes first.
+    delegate_.reset();
+}
+
+void KeloApplication::launchSoon() {
+    AppDelegate* delegate = delegate_.get();
+    QObject::connect(qApp, &QApplication::aboutToQuit, delegate, [delegate] { delegate->applicationWillTerminate(); });
+    QtScheduler::shared().after(0, [delegate = QPointer<AppDelegate>(delegate)] {
+        if (delegate) delegate->applicationDidFinishLaunching();
+    });
+}
+
+}  // namespace kelo
