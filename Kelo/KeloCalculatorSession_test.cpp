@@ -4,6 +4,7 @@
 #include "calculator/CalculatorModule.hpp"
 #include "settings/Defaults.hpp"
 #include "shell/ShellUIState.hpp"
+#include "testing/EventLoop.hpp"
 #include "testing/X11Test.hpp"
 
 #include <QApplication>
@@ -15,12 +16,6 @@
 namespace kelo {
 namespace {
 
-bool pumpUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 void xdotool(const QStringList& args) { QProcess::execute("xdotool", args); }
 
@@ -32,20 +27,20 @@ TEST(KeloCalculatorSessionTest, HotKeyTabDigitTypingAndReturn) {
     defaults.set("kelo.shell.onboardingDone", true);
     KeloApplication app(defaults);
     app.launchSoon();
-    ASSERT_TRUE(pumpUntil([&] { return app.delegate().coordinator() != nullptr; }, 5000));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app.delegate().coordinator() != nullptr; }, 5000));
     auto calculator = std::dynamic_pointer_cast<CalculatorModule>(app.delegate().registry().module("calculadora"));
     ASSERT_NE(calculator, nullptr);
 
     xdotool({"mousemove", "960", "700"});
     xdotool({"key", "ctrl+alt+super+space"});
-    ASSERT_TRUE(pumpUntil([&] { return app.delegate().coordinator()->phase() == PanelPhase::expanded; }, 3000));
-    pumpUntil([] { return false; }, 300);  // the panel takes the keyboard
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app.delegate().coordinator()->phase() == PanelPhase::expanded; }, 3000));
+    testing::processEventsFor(300);  // the panel takes the keyboard
     xdotool({"key", "ctrl+5"});
-    ASSERT_TRUE(pumpUntil([&] { return app.delegate().ui().selectedTab() == ModuleID("calculadora"); }, 3000));
-    pumpUntil([] { return false; }, 500);  // the tab mounts and focuses its field
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app.delegate().ui().selectedTab() == ModuleID("calculadora"); }, 3000));
+    testing::processEventsFor(500);  // the tab mounts and focuses its field
 
     xdotool({"type", "--delay", "30", "2h30 + 45min"});
-    ASSERT_TRUE(pumpUntil([&] { return calculator->model().input() == "2h30 + 45min"; }, 5000))
+    ASSERT_TRUE(testing::processEventsUntil([&] { return calculator->model().input() == "2h30 + 45min"; }, 5000))
         << calculator->model().input();
     const auto outcome = CalculatorEngine::evaluate(calculator->model().input());
     ASSERT_NE(outcome.result(), nullptr);
@@ -53,12 +48,12 @@ TEST(KeloCalculatorSessionTest, HotKeyTabDigitTypingAndReturn) {
     EXPECT_EQ(outcome.result()->detail, "= 3 h 15 min");
 
     xdotool({"key", "Return"});
-    ASSERT_TRUE(pumpUntil([&] { return calculator->model().history().entries().size() == 1; }, 3000));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return calculator->model().history().entries().size() == 1; }, 3000));
     EXPECT_EQ(calculator->model().history().entries().front().expression, "2h30 + 45min");
     EXPECT_EQ(calculator->model().history().entries().front().result, "3,25 h");
 
     xdotool({"key", "Escape"});
-    EXPECT_TRUE(pumpUntil([&] { return app.delegate().coordinator()->phase() == PanelPhase::collapsed; }, 3000));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return app.delegate().coordinator()->phase() == PanelPhase::collapsed; }, 3000));
 }
 
 }  // namespace

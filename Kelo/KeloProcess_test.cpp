@@ -1,5 +1,6 @@
 // Starts the real `kelo` on the test's X server (with openbox) and stops it as a
 // logout would, with SIGTERM.
+#include "testing/EventLoop.hpp"
 #include "testing/X11Test.hpp"
 
 #include <QCoreApplication>
@@ -141,22 +142,15 @@ TEST_F(KeloSessionTest, TheHotKeyOpensWithTheKeyboardAndEscGivesFocusBack) {
     window.resize(400, 300);
     window.show();
     window.activateWindow();
-    QElapsedTimer t;
-    t.start();
-    while (!window.isActiveWindow() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(window.isActiveWindow());
+    ASSERT_TRUE(kelo::testing::processEventsUntil([&] { return window.isActiveWindow(); }, 3000));
 
     xdotool("key", {"ctrl+alt+super+space"});
     ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output_.toStdString();
-    t.restart();
-    while (window.isActiveWindow() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(window.isActiveWindow());  // the panel has the keyboard
+    EXPECT_TRUE(kelo::testing::processEventsUntil([&] { return !window.isActiveWindow(); }, 2000));  // the panel has the keyboard
 
     xdotool("key", {"Escape"});
     ASSERT_TRUE(waitForLine("[casca] info: painel fechado (Esc)", 5000)) << output_.toStdString();
-    t.restart();
-    while (!window.isActiveWindow() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(window.isActiveWindow());  // focus went back to the editor
+    EXPECT_TRUE(kelo::testing::processEventsUntil([&] { return window.isActiveWindow(); }, 3000));  // focus went back
 }
 
 }  // namespace

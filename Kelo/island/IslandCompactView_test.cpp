@@ -11,16 +11,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGraphicsEffect>
+#include "testing/EventLoop.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-void wait(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 class IslandCompactViewTest : public ::testing::Test {
 protected:
@@ -83,13 +80,13 @@ TEST_F(IslandCompactViewTest, SegmentsFadeInAndOut) {
     ASSERT_EQ(view.segmentViews().size(), 1u);
     QPointer<IslandSegmentView> music = view.segmentViews()[0];
     EXPECT_NE(music->graphicsEffect(), nullptr);  // entering
-    wait(300);
+    testing::processEventsFor(300);
     EXPECT_EQ(music->graphicsEffect(), nullptr);  // settled: drawn directly
 
     state_.setIslandSegments({});
     EXPECT_TRUE(view.segmentViews().empty());
     EXPECT_TRUE(music);  // still fading out
-    wait(300);
+    testing::processEventsFor(300);
     EXPECT_FALSE(music);
 }
 

@@ -5,16 +5,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include "testing/EventLoop.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-void wait(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 class IslandWavesTest : public ::testing::Test {
 protected:
@@ -69,7 +66,7 @@ TEST_F(IslandWavesTest, KeepsRunningUntilTheBarsHaveFallen) {
     EXPECT_FALSE(waves->envelope().isPlaying());
     EXPECT_DOUBLE_EQ(waves->envelope().secondsUntilSettled(now_), 0.5);
 
-    wait(700);
+    testing::processEventsFor(700);
     EXPECT_FALSE(waves->isReleasing());
     EXPECT_FALSE(waves->isTimelineRunning());
 

@@ -7,16 +7,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSvgRenderer>
+#include "testing/EventLoop.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-void wait(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 TEST(KeloFelpoAssetsTest, BothPicturesLoadWithTheirProportions) {
     KeloFelpoAssets::resetForTesting();
@@ -51,7 +48,7 @@ TEST(KeloFelpoViewTest, CrossFadesBetweenPicturesAndRisesOnce) {
     EXPECT_EQ(view->riseOffset(), 9);
 
     host.show();
-    wait(800);
+    testing::processEventsFor(800);
     EXPECT_TRUE(view->hasRisen());
     EXPECT_NEAR(view->riseOffset(), 0, 1e-9);
 
@@ -60,7 +57,7 @@ TEST(KeloFelpoViewTest, CrossFadesBetweenPicturesAndRisesOnce) {
     // A cross-fade, not a cut: nothing has moved yet.
     EXPECT_EQ(view->opacity(KeloFelpoImage::headphones), 0);
     EXPECT_EQ(view->opacity(KeloFelpoImage::looking), 1);
-    wait(300);
+    testing::processEventsFor(300);
     EXPECT_EQ(view->opacity(KeloFelpoImage::headphones), 1);
     EXPECT_EQ(view->opacity(KeloFelpoImage::looking), 0);
 
@@ -71,7 +68,7 @@ TEST(KeloFelpoViewTest, CrossFadesBetweenPicturesAndRisesOnce) {
 
     // Disabled: both pictures fade out.
     view->setFelpoLayout(KeloFelpoLayout::disabled());
-    wait(300);
+    testing::processEventsFor(300);
     EXPECT_EQ(view->opacity(KeloFelpoImage::headphones), 0);
     EXPECT_EQ(view->opacity(KeloFelpoImage::looking), 0);
 }

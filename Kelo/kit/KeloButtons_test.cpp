@@ -10,16 +10,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include "testing/EventLoop.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-void wait(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 void hover(QWidget& widget, bool inside) {
     if (inside) {
@@ -46,19 +43,19 @@ TEST(KeloPillButtonTest, HoverFillsAndPressShrinks) {
     EXPECT_NEAR(render(button).pixelColor(4, button.height() / 2).alphaF(), 0.10, 0.01);
 
     hover(button, true);
-    wait(200);
+    testing::processEventsFor(200);
     EXPECT_EQ(button.hoverProgress(), 1);
     EXPECT_NEAR(render(button).pixelColor(4, button.height() / 2).alphaF(), 0.20, 0.01);
 
     QTest::mousePress(&button, Qt::LeftButton, {}, button.rect().center());
-    wait(150);
+    testing::processEventsFor(150);
     EXPECT_DOUBLE_EQ(button.pressScale(), 0.97);
     QTest::mouseRelease(&button, Qt::LeftButton, {}, button.rect().center());
-    wait(150);
+    testing::processEventsFor(150);
     EXPECT_DOUBLE_EQ(button.pressScale(), 1);
     EXPECT_TRUE(button.isHovering());  // the fill stays until the pointer leaves
     hover(button, false);
-    wait(200);
+    testing::processEventsFor(200);
     EXPECT_EQ(button.hoverProgress(), 0);
 }
 
@@ -74,7 +71,7 @@ TEST(KeloIconButtonTest, NoCircleAtRestButTheWholeCircleClicks) {
     EXPECT_EQ(clicks, 1);
 
     hover(button, true);
-    wait(200);
+    testing::processEventsFor(200);
     EXPECT_NEAR(render(button).pixelColor(15, 3).alphaF(), 0.10, 0.02);
 }
 
@@ -94,7 +91,7 @@ TEST(KeloKeyButtonTest, ReduceMotionKeepsTheSizeButStillLightens) {
     moving.resize(44, 36);
     moving.show();
     QTest::mousePress(&moving, Qt::LeftButton, {}, QPoint(22, 18));
-    wait(150);
+    testing::processEventsFor(150);
     EXPECT_DOUBLE_EQ(moving.pressScale(), 0.96);
     QTest::mouseRelease(&moving, Qt::LeftButton, {}, QPoint(22, 18));
 }
@@ -105,13 +102,13 @@ TEST(TabChipTest, SelectedChipWithoutSelectorShowsOnlyItsTitle) {
     chip.show();
     EXPECT_EQ(chip.selectorOpacity(), 0);
     hover(chip, true);
-    wait(250);
+    testing::processEventsFor(250);
     EXPECT_EQ(render(chip).pixelColor(3, chip.height() / 2).alpha(), 0);  // no hover fill on a selected chip
 
     TabChip shown("Música", "music.note", true, nullptr, false, true, nullptr);
     EXPECT_EQ(shown.selectorOpacity(), 1);
     shown.setSelected(false);
-    wait(300);
+    testing::processEventsFor(300);
     EXPECT_EQ(shown.selectorOpacity(), 0);
 }
 
@@ -139,7 +136,7 @@ TEST(TabChipTest, OneCapsuleSlidesBetweenChips) {
     first->setSelected(false);
     second->setSelected(true);
     EXPECT_EQ(selector->capsuleRect(), QRectF(0, 0, 60, 26));  // it slides from where it was
-    wait(900);
+    testing::processEventsFor(900);
     EXPECT_EQ(selector->capsuleRect(), QRectF(70, 0, 80, 26));
 }
 
@@ -149,11 +146,11 @@ TEST(HoverHighlightTest, FadesInBehindTheRow) {
     HoverHighlight* highlight = HoverHighlight::install(&row, 6);
     row.show();
     hover(row, true);
-    wait(200);
+    testing::processEventsFor(200);
     EXPECT_EQ(highlight->progress(), 1);
     EXPECT_NEAR(render(row).pixelColor(50, 2).alphaF(), 0.10, 0.02);
     hover(row, false);
-    wait(200);
+    testing::processEventsFor(200);
     EXPECT_EQ(highlight->progress(), 0);
 }
 

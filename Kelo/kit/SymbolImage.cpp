@@ -45,6 +45,18 @@ QPainterPath polyline(std::initializer_list<QPointF> points, bool closed = false
     return p;
 }
 
+// The cup of the caffeine symbols, filled or outlined.
+QPainterPath cupPath() {
+    QPainterPath cup;
+    cup.moveTo(4.5, 7);
+    cup.lineTo(17, 7);
+    cup.lineTo(16.5, 13);
+    cup.cubicTo(16.2, 16.5, 14, 17.5, 10.75, 17.5);
+    cup.cubicTo(7.5, 17.5, 5.3, 16.5, 5, 13);
+    cup.closeSubpath();
+    return cup;
+}
+
 // The outline of a stroked path, to cut out of a filled shape.
 QPainterPath outline(const QPainterPath& path, double width) {
     QPainterPathStroker stroker;
@@ -118,27 +130,13 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
          }},
         {"cup.and.saucer.fill",
          [](Glyph& g) {
-             QPainterPath cup;
-             cup.moveTo(4.5, 7);
-             cup.lineTo(17, 7);
-             cup.lineTo(16.5, 13);
-             cup.cubicTo(16.2, 16.5, 14, 17.5, 10.75, 17.5);
-             cup.cubicTo(7.5, 17.5, 5.3, 16.5, 5, 13);
-             cup.closeSubpath();
-             g.fill = cup;
+             g.fill = cupPath();
              g.stroke.addEllipse(QPointF(18.2, 10.5), 2.4, 2.4);
              g.stroke.addPath(polyline({{3, 20.5}, {19.5, 20.5}}));
          }},
         {"cup.and.saucer",
          [](Glyph& g) {
-             QPainterPath cup;
-             cup.moveTo(4.5, 7);
-             cup.lineTo(17, 7);
-             cup.lineTo(16.5, 13);
-             cup.cubicTo(16.2, 16.5, 14, 17.5, 10.75, 17.5);
-             cup.cubicTo(7.5, 17.5, 5.3, 16.5, 5, 13);
-             cup.closeSubpath();
-             g.stroke = cup;
+             g.stroke = cupPath();
              g.stroke.addEllipse(QPointF(18.6, 10.5), 2.2, 2.2);
              g.stroke.addPath(polyline({{3, 20.5}, {19.5, 20.5}}));
          }},

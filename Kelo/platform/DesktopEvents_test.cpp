@@ -9,17 +9,13 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <algorithm>
+#include "testing/EventLoop.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 int logCount(const std::string& text) {
     const auto lines = KeloLog::shared().lines();
@@ -34,7 +30,7 @@ public:
         if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) return;
         daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
         if (!daemon_.waitForStarted(3000)) return;
-        waitFor([this] { return daemon_.canReadLine(); });
+        testing::processEventsUntil([this] { return daemon_.canReadLine(); });
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
     }
     ~PrivateBus() {
@@ -68,7 +64,7 @@ TEST(DesktopEventsTest, WakeComesFromLogindsPrepareForSleepEnd) {
     };
     announce(true);  // going to sleep: not a wake
     announce(false);
-    EXPECT_TRUE(waitFor([&] { return wakes.count() == 1; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return wakes.count() == 1; }));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_EQ(wakes.count(), 1);
 
@@ -78,7 +74,7 @@ TEST(DesktopEventsTest, WakeComesFromLogindsPrepareForSleepEnd) {
                                              "PrepareForSleep");
     forged << false;
     ASSERT_TRUE(impostor.send(forged));
-    waitFor([] { return false; }, 300);
+    testing::processEventsUntil([] { return false; }, 300);
     EXPECT_EQ(wakes.count(), 1);
 
     QDBusConnection::disconnectFromBus("kelo-test-impostor");

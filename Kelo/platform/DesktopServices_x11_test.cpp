@@ -15,17 +15,13 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
+#include "testing/EventLoop.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 bool managed(xcb_window_t window) {
     xcb_connection_t* c = X11Connection::shared();
@@ -59,7 +55,7 @@ public:
     // Openbox may drop a map request made while it is still starting; map again then.
     bool waitManaged() {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (waitFor([&] { return managed(window_); }, 1000)) return true;
+            if (testing::processEventsUntil([&] { return managed(window_); }, 1000)) return true;
             xcb_unmap_window(c_, window_);
             xcb_map_window(c_, window_);
             xcb_flush(c_);
@@ -111,13 +107,13 @@ TEST(DesktopEventsX11Test, WorkspaceSwitchAndActivationAreSignalled) {
     QSignalSpy activations(&events, &DesktopEvents::activeWindowChanged);
 
     ASSERT_EQ(QProcess::execute("xdotool", {"set_desktop", "1"}), 0);
-    EXPECT_TRUE(waitFor([&] { return workspaces.count() >= 1; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return workspaces.count() >= 1; }));
 
     OtherClient other(otherPID());
     ASSERT_TRUE(other.waitManaged());
     activations.clear();
     ASSERT_TRUE(FrontmostApplication::system()->activate({other.window(), std::nullopt, std::nullopt}));
-    EXPECT_TRUE(waitFor([&] { return activations.count() >= 1; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return activations.count() >= 1; }));
 }
 
 TEST(FrontmostApplicationX11Test, TellsWhoIsFrontmostAndHandsTheFocusBack) {
@@ -126,7 +122,7 @@ TEST(FrontmostApplicationX11Test, TellsWhoIsFrontmostAndHandsTheFocusBack) {
     OtherClient other(otherPID());
     ASSERT_TRUE(other.waitManaged());
     ASSERT_TRUE(frontmost->activate({other.window(), std::nullopt, std::nullopt}));
-    ASSERT_TRUE(waitFor([&] { return frontmost->frontmost() && frontmost->frontmost()->window == other.window(); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return frontmost->frontmost() && frontmost->frontmost()->window == other.window(); }));
     const RunningApplication previous = *frontmost->frontmost();
     EXPECT_EQ(previous.pid, otherPID());
     EXPECT_EQ(previous.identifier, std::optional<std::string>("Other"));
@@ -137,9 +133,9 @@ TEST(FrontmostApplicationX11Test, TellsWhoIsFrontmostAndHandsTheFocusBack) {
     own.setGeometry(600, 400, 300, 200);
     own.show();
     const auto ownWindow = static_cast<std::uint32_t>(own.winId());
-    ASSERT_TRUE(waitFor([&] { return managed(ownWindow); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return managed(ownWindow); }));
     ASSERT_TRUE(frontmost->activate({ownWindow, std::nullopt, std::nullopt}));
-    ASSERT_TRUE(waitFor([&] { return frontmost->frontmost() && frontmost->frontmost()->window == ownWindow; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return frontmost->frontmost() && frontmost->frontmost()->window == ownWindow; }));
     const RunningApplication self = *frontmost->frontmost();
     EXPECT_TRUE(frontmost->isOwn(self));
     EXPECT_EQ(self.identifier, frontmost->ownIdentifier());
@@ -148,12 +144,12 @@ TEST(FrontmostApplicationX11Test, TellsWhoIsFrontmostAndHandsTheFocusBack) {
 
     // ...and the focus goes back to the application that had it.
     ASSERT_TRUE(frontmost->activate(previous));
-    EXPECT_TRUE(waitFor([&] { return frontmost->frontmost() == previous; }));
-    EXPECT_TRUE(waitFor([&] { return inputFocus() == other.window(); }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return frontmost->frontmost() == previous; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return inputFocus() == other.window(); }));
 
     // A window that is gone cannot be activated.
     other.destroy();
-    ASSERT_TRUE(waitFor([&] { return !managed(previous.window); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !managed(previous.window); }));
     EXPECT_FALSE(frontmost->activate(previous));
 }
 
@@ -169,11 +165,11 @@ TEST(FullScreenMonitorX11Test, AFullScreenWindowOfTheFrontmostApplicationNamesIt
     OtherClient other(otherPID());
     ASSERT_TRUE(other.waitManaged());
     ASSERT_TRUE(frontmost->activate({other.window(), std::nullopt, std::nullopt}));
-    ASSERT_TRUE(waitFor([&] { return frontmost->frontmost() && frontmost->frontmost()->window == other.window(); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return frontmost->frontmost() && frontmost->frontmost()->window == other.window(); }));
     EXPECT_TRUE(monitor.fullScreenKeys(screens, keys).empty());  // an ordinary window
 
     other.setFullScreen(true);
-    EXPECT_TRUE(waitFor([&] { return monitor.fullScreenKeys(screens, keys) == std::set<std::string>{keys[0]}; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return monitor.fullScreenKeys(screens, keys) == std::set<std::string>{keys[0]}; }));
     const auto samples = FullScreenWindowReading::system()->windowSamples();
     ASSERT_EQ(samples.size(), 1u);
     EXPECT_EQ(samples[0], (WindowSample{otherPID(), 0, {0, 0, 1920, 1080}}));
@@ -183,21 +179,21 @@ TEST(FullScreenMonitorX11Test, AFullScreenWindowOfTheFrontmostApplicationNamesIt
     own.setGeometry(600, 400, 300, 200);
     own.show();
     const auto ownWindow = static_cast<std::uint32_t>(own.winId());
-    ASSERT_TRUE(waitFor([&] { return managed(ownWindow); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return managed(ownWindow); }));
     ASSERT_TRUE(frontmost->activate({ownWindow, std::nullopt, std::nullopt}));
-    ASSERT_TRUE(waitFor([&] { return frontmost->frontmost() && frontmost->frontmost()->window == ownWindow; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return frontmost->frontmost() && frontmost->frontmost()->window == ownWindow; }));
     EXPECT_TRUE(monitor.fullScreenKeys(screens, keys).empty());
 
     ASSERT_TRUE(frontmost->activate({other.window(), std::nullopt, std::nullopt}));
-    EXPECT_TRUE(waitFor([&] { return !monitor.fullScreenKeys(screens, keys).empty(); }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !monitor.fullScreenKeys(screens, keys).empty(); }));
     other.setFullScreen(false);
-    EXPECT_TRUE(waitFor([&] { return monitor.fullScreenKeys(screens, keys).empty(); }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return monitor.fullScreenKeys(screens, keys).empty(); }));
 
     // Back to full screen, then away to another workspace: not shown there, so not counted.
     other.setFullScreen(true);
-    ASSERT_TRUE(waitFor([&] { return !FullScreenWindowReading::system()->windowSamples().empty(); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !FullScreenWindowReading::system()->windowSamples().empty(); }));
     ASSERT_EQ(QProcess::execute("xdotool", {"set_desktop", "1"}), 0);
-    EXPECT_TRUE(waitFor([&] { return FullScreenWindowReading::system()->windowSamples().empty(); }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return FullScreenWindowReading::system()->windowSamples().empty(); }));
 }
 
 }  // namespace

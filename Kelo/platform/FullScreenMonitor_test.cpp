@@ -4,16 +4,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include "testing/EventLoop.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-void pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 KeloScreen screen(Rect frame) {
     KeloScreen s;
@@ -74,12 +71,12 @@ TEST(FullScreenMonitorTest, AsksAtOnceOnWorkspaceSwitchLaterOnActivationAndOnIts
 
     emit f.events.activeWindowChanged();
     EXPECT_EQ(f.changes, 1);
-    pump(400);
+    testing::processEventsFor(400);
     EXPECT_EQ(f.changes, 1);
-    pump(400);
+    testing::processEventsFor(400);
     EXPECT_EQ(f.changes, 2);  // 0.6 s after the activation
 
-    pump(900);  // the 1.5 s poll
+    testing::processEventsFor(900);  // the 1.5 s poll
     EXPECT_GE(f.changes, 3);
 
     f.monitor.stop();
@@ -88,7 +85,7 @@ TEST(FullScreenMonitorTest, AsksAtOnceOnWorkspaceSwitchLaterOnActivationAndOnIts
     const int before = f.changes;
     emit f.events.workspaceChanged();
     emit f.events.activeWindowChanged();
-    pump(1700);
+    testing::processEventsFor(1700);
     EXPECT_EQ(f.changes, before);
 }
 

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QWidget>
 #include <QWindow>
+#include "testing/EventLoop.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -17,14 +19,7 @@ namespace {
 using Kind = GlobalPointerMonitor::EventKind;
 using Event = GlobalPointerMonitor::Event;
 
-bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
-void pump(int ms) { waitFor([] { return false; }, ms); }
 
 void xdotool(const QStringList& arguments) { ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << arguments.join(' ').toStdString(); }
 
@@ -51,15 +46,15 @@ TEST(GlobalPointerMonitorX11Test, MovesAndPressesAnywhereArriveInTheYUpSpace) {
 
     // The 1920x1080 screen: X11's (100, 200) is 880 points above the bottom edge.
     xdotool({"mousemove", "100", "200"});
-    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {100, 880}); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {100, 880}); }));
     r.events.clear();
     xdotool({"click", "1"});
     xdotool({"mousemove", "300", "1079"});
     xdotool({"click", "3"});
     xdotool({"click", "2"});  // middle button: not watched
     xdotool({"click", "4"});  // wheel: not watched
-    ASSERT_TRUE(waitFor([&] { return r.has(Kind::rightDown, {300, 1}); }));
-    pump(150);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::rightDown, {300, 1}); }));
+    testing::processEventsFor(150);
     ASSERT_EQ(r.events.size(), 3u);
     EXPECT_EQ(r.events[0].kind, Kind::leftDown);
     EXPECT_EQ(r.events[0].location, (Point{100, 880}));
@@ -73,8 +68,8 @@ TEST(GlobalPointerMonitorX11Test, MovesAndPressesAnywhereArriveInTheYUpSpace) {
     xdotool({"mousedown", "1"});
     xdotool({"mousemove", "500", "500"});
     xdotool({"mouseup", "1"});
-    ASSERT_TRUE(waitFor([&] { return !r.events.empty(); }));
-    pump(150);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !r.events.empty(); }));
+    testing::processEventsFor(150);
     ASSERT_EQ(r.events.size(), 1u);
     EXPECT_EQ(r.events[0].kind, Kind::leftDown);
 
@@ -84,13 +79,13 @@ TEST(GlobalPointerMonitorX11Test, MovesAndPressesAnywhereArriveInTheYUpSpace) {
     r.events.clear();
     xdotool({"mousemove", "700", "700"});
     xdotool({"click", "1"});
-    pump(300);
+    testing::processEventsFor(300);
     EXPECT_TRUE(r.events.empty());
 
     // It starts again after a stop.
     ASSERT_TRUE(r.monitor->start());
     xdotool({"mousemove", "10", "20"});
-    EXPECT_TRUE(waitFor([&] { return r.has(Kind::moved, {10, 1060}); }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {10, 1060}); }));
 }
 
 // An unmanaged window of another program.
@@ -127,51 +122,51 @@ TEST(GlobalPointerMonitorX11Test, EventsOverTheApplicationsWindowsAreMarked) {
     window.setGeometry(200, 400, 300, 200);
     window.show();
     ForeignWindow foreign(1200, 600, 100, 100);
-    pump(300);
+    testing::processEventsFor(300);
 
     Recorder r;
     ASSERT_TRUE(r.monitor->start());
 
     xdotool({"mousemove", "900", "50"});
-    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {900, 1030}); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {900, 1030}); }));
     EXPECT_TRUE(r.events.back().inOwnWindow);
     EXPECT_EQ(r.events.back().window, windowID(panel));
 
     xdotool({"mousemove", "350", "500"});
-    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {350, 580}); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {350, 580}); }));
     EXPECT_TRUE(r.events.back().inOwnWindow);
     EXPECT_NE(r.events.back().window, 0u);
     EXPECT_NE(r.events.back().window, windowID(window));  // the window manager's frame holds it
 
     xdotool({"mousemove", "1500", "900"});
-    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {1500, 180}); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {1500, 180}); }));
     EXPECT_FALSE(r.events.back().inOwnWindow);
     EXPECT_EQ(r.events.back().window, 0u);  // the bare desktop
 
     xdotool({"mousemove", "1250", "650"});
-    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {1250, 430}); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {1250, 430}); }));
     EXPECT_FALSE(r.events.back().inOwnWindow);
     EXPECT_EQ(r.events.back().window, foreign.window());
 
     // Windows made outside the toolkit count once registered.
     r.monitor->setOwnWindows({foreign.window()});
     xdotool({"mousemove", "1260", "660"});
-    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {1260, 420}); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {1260, 420}); }));
     EXPECT_TRUE(r.events.back().inOwnWindow);
 
     // The pointer passes through the part of a window left out of its input shape.
     X11Connection::setInputShape(windowID(panel), {{0, 0, 300, 70}});
-    pump(100);
+    testing::processEventsFor(100);
     xdotool({"mousemove", "900", "90"});
-    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {900, 990}); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {900, 990}); }));
     EXPECT_FALSE(r.events.back().inOwnWindow);
     EXPECT_EQ(r.events.back().window, 0u);
 
     // A hidden window no longer catches the pointer.
     panel.hide();
-    pump(200);
+    testing::processEventsFor(200);
     xdotool({"mousemove", "910", "60"});
-    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {910, 1020}); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {910, 1020}); }));
     EXPECT_FALSE(r.events.back().inOwnWindow);
 }
 
@@ -185,8 +180,8 @@ TEST(GlobalPointerMonitorX11Test, ManyMovesArriveMergedAndInOrder) {
                        "for x in $(seq 10 10 400); do xdotool mousemove $x 300; done; xdotool click 1; "
                        "for x in $(seq 410 10 800); do xdotool mousemove $x 300; done"});
     ASSERT_TRUE(burst.waitForFinished(20000));
-    ASSERT_TRUE(waitFor([&] { return r.has(Kind::moved, {800, 780}); }));
-    pump(150);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {800, 780}); }));
+    testing::processEventsFor(150);
     // Whatever was merged, the press sits between moves left and right of it.
     std::size_t press = r.events.size();
     for (std::size_t i = 0; i < r.events.size(); ++i) {

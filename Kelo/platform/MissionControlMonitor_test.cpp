@@ -6,16 +6,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include "testing/EventLoop.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-void pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 const Rect kScreen{0, 0, 1512, 982};
 
@@ -55,7 +52,7 @@ TEST(MissionControlMonitorTest, FlipsAfterTwoEqualReadingsFromPollsAndDesktopEve
 
     // The 0.25 s poll sees it close.
     f.source->windows.clear();
-    pump(800);
+    testing::processEventsFor(800);
     EXPECT_EQ(f.changes, (std::vector<bool>{true, false}));
     EXPECT_TRUE(logHas("[casca] Mission Control fechado: nenhum sinal do Mission Control"));
 
@@ -70,7 +67,7 @@ TEST(MissionControlMonitorTest, FlipsAfterTwoEqualReadingsFromPollsAndDesktopEve
     EXPECT_EQ(f.changes.size(), 3u);
     const int reads = f.source->reads;
     emit f.events.workspaceChanged();
-    pump(400);
+    testing::processEventsFor(400);
     EXPECT_EQ(f.source->reads, reads);
     // The report still has the moment it was seen.
     EXPECT_EQ(f.monitor.diagnosticSections()[3].lines.size(), 2u);
@@ -84,7 +81,7 @@ TEST(MissionControlMonitorTest, LinuxStandInStaysInactiveAndIdleAndSaysWhy) {
     monitor.start();
     EXPECT_TRUE(monitor.isRunning());
     emit events.workspaceChanged();
-    pump(300);
+    testing::processEventsFor(300);
     EXPECT_EQ(changes, 0);
     EXPECT_FALSE(monitor.isActive());
     EXPECT_EQ(monitor.lastReading().reason, "este sistema não tem Mission Control; o monitor fica inativo");

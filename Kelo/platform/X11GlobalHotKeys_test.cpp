@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include "testing/EventLoop.hpp"
+
 #include <gtest/gtest.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -44,12 +46,6 @@ private:
     xcb_key_symbols_t* symbols_;
 };
 
-bool waitFor(const std::function<bool()>& condition, int ms = 2000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 TEST(X11GlobalHotKeysTest, ModifierMasks) {
     EXPECT_EQ(x11ModifierMask({kCtrlAltSuper}), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
@@ -68,9 +64,9 @@ TEST(X11GlobalHotKeysTest, GrabbedChordCallsItsHandlerOnTheMainThread) {
               GlobalHotKeys::GrabResult::grabbed);
     KeyTyper typer;
     typer.type({XK_Control_L, XK_Alt_L, XK_Super_L, XK_space});
-    EXPECT_TRUE(waitFor([&] { return toggles == 1; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return toggles == 1; }));
     typer.type({XK_Control_L, XK_Alt_L, XK_Super_L, XK_v});
-    EXPECT_TRUE(waitFor([&] { return clipboard == 1; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return clipboard == 1; }));
     typer.type({XK_Control_L, XK_space});  // another chord: not ours
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_EQ(toggles, 1);

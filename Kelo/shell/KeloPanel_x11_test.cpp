@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QThread>
+#include "testing/EventLoop.hpp"
+
 #include <gtest/gtest.h>
 #include <thread>
 #include <xcb/shape.h>
@@ -18,11 +20,6 @@
 namespace kelo {
 namespace {
 
-void pump(int ms = 150) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 struct WindowFacts {
     bool overrideRedirect = false;
@@ -91,7 +88,7 @@ TEST(KeloPanelX11Test, SitsAtItsFrameAboveOtherWindowsUnmanagedWithTheStripLeftO
     other.setWindowTitle("outra janela");
     other.setGeometry(700, 0, 500, 300);
     other.show();
-    pump(300);
+    testing::processEventsFor(300);
 
     KeloPanel panel;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -100,7 +97,7 @@ TEST(KeloPanelX11Test, SitsAtItsFrameAboveOtherWindowsUnmanagedWithTheStripLeftO
     panel.setFrame(frame);
     panel.container()->setInertBottomStrip(3.5);
     panel.orderFront();
-    pump();
+    testing::processEventsFor(150);
 
     const xcb_window_t id = static_cast<xcb_window_t>(panel.winId());
     const WindowFacts f = facts(id);
@@ -115,16 +112,16 @@ TEST(KeloPanelX11Test, SitsAtItsFrameAboveOtherWindowsUnmanagedWithTheStripLeftO
     EXPECT_EQ(shape[0].width, 200);
 
     panel.setIgnoresMouseEvents(true);
-    pump(50);
+    testing::processEventsFor(50);
     EXPECT_TRUE(inputShape(id).empty());
     panel.setIgnoresMouseEvents(false);
     panel.container()->setInertBottomStrip(0);
-    pump(50);
+    testing::processEventsFor(50);
     ASSERT_EQ(inputShape(id).size(), 1u);
     EXPECT_EQ(inputShape(id)[0].height, 36);
 
     panel.orderOut();
-    pump();
+    testing::processEventsFor(150);
     EXPECT_FALSE(panel.isVisible());
 }
 
@@ -141,7 +138,7 @@ TEST(KeloPanelX11Test, KeysGoThroughTheRoutingTable) {
     panel.onTabStep = [&](bool forward) { steps.push_back(forward); };
     panel.orderFront();
     panel.makeKey();
-    pump(300);
+    testing::processEventsFor(300);
     if (!panel.isActiveWindow()) GTEST_SKIP() << "the window manager gave no focus";
 
     panel.setFocus();
@@ -171,7 +168,7 @@ TEST(KeloPanelX11Test, FrameFromAnotherThreadIsReplayedOnTheMainThread) {
     panel.orderFront();
     std::thread([&panel] { panel.setFrame({50, 60, 300, 100}); }).join();
     EXPECT_NE(panel.frame(), (Rect{50, 60, 300, 100}));  // not applied off the main thread
-    pump(100);
+    testing::processEventsFor(100);
     EXPECT_EQ(panel.frame(), (Rect{50, 60, 300, 100}));
 }
 
@@ -200,20 +197,20 @@ TEST(ScreenPanelControllerX11Test, OpensAndClosesWithItsFrameAndInputShape) {
     const PanelFrames frames{{cx - 100, screen.height() - 32.0, 200, 32}, {cx - 270, screen.height() - 380.0, 540, 380}};
     controller.apply(frames, ShellStyle::pill, 10, ShellPreferences(), {}, KeloFelpoLayout::disabled());
     controller.setShown(true);
-    pump(200);
+    testing::processEventsFor(200);
     const auto id = static_cast<xcb_window_t>(controller.panel().winId());
     EXPECT_EQ(facts(id).geometry, QRect(screen.width() / 2 - 100, 0, 200, 32));
 
     controller.setExpanded(true);
-    pump(300);
+    testing::processEventsFor(300);
     EXPECT_EQ(facts(id).geometry, QRect(screen.width() / 2 - 270, 0, 540, 380));
     ASSERT_EQ(inputShape(id).size(), 1u);
     EXPECT_EQ(inputShape(id)[0].height, 380);
 
     controller.setExpanded(false);
-    pump(100);
+    testing::processEventsFor(100);
     EXPECT_TRUE(inputShape(id).empty());  // the closing panel ignores the mouse until it has shrunk
-    pump(400);
+    testing::processEventsFor(400);
     EXPECT_EQ(facts(id).geometry, QRect(screen.width() / 2 - 100, 0, 200, 32));
     ASSERT_EQ(inputShape(id).size(), 1u);
     EXPECT_TRUE(controller.state().compactVisible());

@@ -6,6 +6,8 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include "shell/testing/ScreenFixtures.hpp"
+
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -23,15 +25,7 @@ public:
     std::vector<std::string> lines;
 };
 
-KeloScreen screen(std::optional<std::uint32_t> id, std::string name, Rect frame) {
-    KeloScreen s;
-    s.displayID = id;
-    s.localizedName = std::move(name);
-    s.platformName = s.localizedName;
-    s.frame = frame;
-    s.visibleFrame = frame;
-    return s;
-}
+using testing::screen;
 
 // A laptop panel and an external monitor that is connected but switched off.
 std::shared_ptr<FakeScreenReader> laptopWithDarkMonitor() {

@@ -18,10 +18,6 @@
 
 namespace kelo {
 
-namespace {
-constexpr double kOpenToken = 0;  // readability only
-}
-
 ScreenPanelController::ScreenPanelController(std::string screenKey, ShellUIState& ui, ModuleRegistry& registry,
                                              IslandActivityModel* island, Scheduler& scheduler,
                                              std::function<bool()> reduceMotion, QObject* parent)
@@ -31,7 +27,6 @@ ScreenPanelController::ScreenPanelController(std::string screenKey, ShellUIState
       scheduler_(scheduler),
       reduceMotion_(std::move(reduceMotion)),
       panel_(std::make_unique<KeloPanel>()) {
-    (void)kOpenToken;
     content_ = new ShellContentView(state_, ui, registry, panel_->container());
     // Without a compositor nothing behind the panel can show through: draw the solid look.
     KeloEnvironment::setReduceTransparency(content_, !X11Connection::compositorRunning());

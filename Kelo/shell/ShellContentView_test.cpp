@@ -15,16 +15,13 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include "testing/EventLoop.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-void pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 class ShellContentViewTest : public ::testing::Test {
 protected:
@@ -115,7 +112,7 @@ TEST_F(ShellContentViewTest, OutlineGrowsFromTheIslandToThePanel) {
     view->resize(520, 320);
     EXPECT_EQ(view->outlineRect(), QRectF(160, 0, 200, 32));
     open();
-    pump(600);  // the open spring settles
+    testing::processEventsFor(600);  // the open spring settles
     EXPECT_EQ(view->outlineRect(), QRectF(0, 0, 520, 320));
     EXPECT_NEAR(view->contentOpacity(), 1, 1e-9);
     EXPECT_NEAR(view->compactOpacity(), 0, 1e-9);
@@ -148,12 +145,12 @@ TEST_F(ShellContentViewTest, PaintsItsFacesToPng) {
         auto view = makeView(style, {540, 340});
         view->resize(560, 360);
         view->show();
-        pump(50);
+        testing::processEventsFor(50);
         const QString prefix = style == ShellStyle::notch ? "notch" : "pill";
         render(*view, prefix + "-closed.png");
         open();
         ui_.setSelectedTab(ModuleID("notas"));
-        pump(700);
+        testing::processEventsFor(700);
             render(*view, prefix + "-open.png");
     }
 }

@@ -16,20 +16,14 @@
 
 #include <QDBusConnection>
 #include <algorithm>
+#include "shell/testing/ScreenFixtures.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-KeloScreen screen(std::uint32_t id, std::string name, Rect frame) {
-    KeloScreen s;
-    s.displayID = id;
-    s.localizedName = std::move(name);
-    s.platformName = s.localizedName;
-    s.frame = frame;
-    s.visibleFrame = frame;
-    return s;
-}
+using testing::screen;
 
 // Two 1920 × 1080 screens side by side, no camera housing: the first one is the main screen.
 std::shared_ptr<FakeScreenReader> twoScreens() {
