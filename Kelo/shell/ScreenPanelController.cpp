@@ -214,14 +214,9 @@ void ScreenPanelController::updateShadow() {
 }
 
 void ScreenPanelController::scheduleShadowRefresh() {
-    // Without a compositor there is no window shadow to refresh; the count keeps the rhythm visible to tests.
-    ++shadowRefreshes_;
-    QPointer<ScreenPanelController> self(this);
-    for (double delay : {0.06, 0.15, 0.3, 0.55}) {
-        scheduler_.after(delay, [self] {
-            if (self) self->updateShadow();
-        });
-    }
+    // The original re-draws the window shadow through the open and close springs. Without a
+    // compositor no window shadow is drawn here, so keeping the flag current is all there is to do.
+    updateShadow();
 }
 
 void ScreenPanelController::reassert() {

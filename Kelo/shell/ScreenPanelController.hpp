@@ -63,7 +63,6 @@ public:
     bool wantsIgnoreMouse() const { return wantsIgnoreMouse_; }
     int frameToken() const { return frameToken_; }
     int motionToken() const { return motionToken_; }
-    int shadowRefreshes() const { return shadowRefreshes_; }
 
 private:
     Rect collapsedWindowFrame() const;
@@ -91,7 +90,6 @@ private:
     bool isShown_ = false;
     bool isMissionControlHidden_ = false;
     bool wantsIgnoreMouse_ = false;
-    int shadowRefreshes_ = 0;
 };
 
 }  // namespace kelo
