@@ -1,23 +1,24 @@
 // The Calculator tab end to end, in this process, on the test's X server:
 // the hot key opens the panel, Ctrl+5 picks the tab, typing evaluates, Return records.
-#include "app/KeloApplication.hpp"
-#include "calculator/CalculatorModule.hpp"
-#include "settings/Defaults.hpp"
-#include "shell/ShellUIState.hpp"
-#include "testing/EventLoop.hpp"
-#include "testing/X11Test.hpp"
+#include "core/settings/Defaults.hpp"
+#include "Kelo/app/KeloApplication.hpp"
+#include "Kelo/calculator/CalculatorModule.hpp"
+#include "Kelo/shell/ShellUIState.hpp"
+#include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/X11Test.hpp"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-
-void xdotool(const QStringList& args) { QProcess::execute("xdotool", args); }
+void xdotool(const QStringList& args) {
+    QProcess::execute("xdotool", args);
+}
 
 TEST(KeloCalculatorSessionTest, HotKeyTabDigitTypingAndReturn) {
     KELO_REQUIRE_X11();
@@ -33,10 +34,12 @@ TEST(KeloCalculatorSessionTest, HotKeyTabDigitTypingAndReturn) {
 
     xdotool({"mousemove", "960", "700"});
     xdotool({"key", "ctrl+alt+super+space"});
-    ASSERT_TRUE(testing::processEventsUntil([&] { return app.delegate().coordinator()->phase() == PanelPhase::expanded; }, 3000));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return app.delegate().coordinator()->phase() == PanelPhase::expanded; }, 3000));
     testing::processEventsFor(300);  // the panel takes the keyboard
     xdotool({"key", "ctrl+5"});
-    ASSERT_TRUE(testing::processEventsUntil([&] { return app.delegate().ui().selectedTab() == ModuleID("calculadora"); }, 3000));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return app.delegate().ui().selectedTab() == ModuleID("calculadora"); }, 3000));
     testing::processEventsFor(500);  // the tab mounts and focuses its field
 
     xdotool({"type", "--delay", "30", "2h30 + 45min"});
@@ -53,7 +56,8 @@ TEST(KeloCalculatorSessionTest, HotKeyTabDigitTypingAndReturn) {
     EXPECT_EQ(calculator->model().history().entries().front().result, "3,25 h");
 
     xdotool({"key", "Escape"});
-    EXPECT_TRUE(testing::processEventsUntil([&] { return app.delegate().coordinator()->phase() == PanelPhase::collapsed; }, 3000));
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return app.delegate().coordinator()->phase() == PanelPhase::collapsed; }, 3000));
 }
 
 }  // namespace

@@ -1,18 +1,18 @@
 // Starts the real `kelo` on the test's X server (with openbox) and stops it as a
 // logout would, with SIGTERM.
-#include "testing/EventLoop.hpp"
-#include "testing/X11Test.hpp"
+#include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/X11Test.hpp"
 
+#include <csignal>
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <csignal>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -71,7 +71,8 @@ protected:
         QDir().mkpath(home_.filePath("config/Kelo"));
         QFile defaults(home_.filePath("config/Kelo/defaults.json"));
         ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-        defaults.write(R"({"format":"kelo.defaults","version":1,"values":{"kelo.shell.onboardingDone":{"bool":true}}})");
+        defaults.write(
+            R"({"format":"kelo.defaults","version":1,"values":{"kelo.shell.onboardingDone":{"bool":true}}})");
         defaults.close();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
@@ -146,7 +147,8 @@ TEST_F(KeloSessionTest, TheHotKeyOpensWithTheKeyboardAndEscGivesFocusBack) {
 
     xdotool("key", {"ctrl+alt+super+space"});
     ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output_.toStdString();
-    EXPECT_TRUE(kelo::testing::processEventsUntil([&] { return !window.isActiveWindow(); }, 2000));  // the panel has the keyboard
+    EXPECT_TRUE(kelo::testing::processEventsUntil([&] { return !window.isActiveWindow(); },
+                                                  2000));  // the panel has the keyboard
 
     xdotool("key", {"Escape"});
     ASSERT_TRUE(waitForLine("[casca] info: painel fechado (Esc)", 5000)) << output_.toStdString();

@@ -1,13 +1,13 @@
 // Kelo: an island at the top centre of every screen.
-#include "app/BuildInfo.hpp"
-#include "app/KeloApplication.hpp"
-#include "app/StandardDefaults.hpp"
-#include "platform/UnixSignalWatcher.hpp"
+#include "Kelo/app/BuildInfo.hpp"
+#include "Kelo/app/KeloApplication.hpp"
+#include "Kelo/app/StandardDefaults.hpp"
+#include "Kelo/platform/UnixSignalWatcher.hpp"
 
-#include <QApplication>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

@@ -2,8 +2,8 @@
 // limits allow (deepest accepted nesting, 300 characters, huge pastes).
 // Each case reports, besides the mean, the median and the 99th percentile of
 // single evaluations (counters p50_us and p99_us).
-#include "calculator/CalculatorEngine.hpp"
-#include "text/Graphemes.hpp"
+#include "core/calculator/CalculatorEngine.hpp"
+#include "core/text/Graphemes.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -99,8 +99,9 @@ void timeEvaluations(benchmark::State& state, const Case& c) {
 
 const bool registered = [] {
     auto add = [](const std::string& group, const Case& c) {
-        benchmark::RegisterBenchmark((group + c.name).c_str(), [&c](benchmark::State& s) { timeEvaluations(s, c); })
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((group + c.name).c_str(), [&c](benchmark::State& s) {
+            timeEvaluations(s, c);
+        })->Unit(benchmark::kMicrosecond);
     };
     for (const Case& c : typical()) add("BM_Typical/", c);
     for (const Case& c : worst()) add("BM_Worst/", c);

@@ -1,5 +1,5 @@
 // The shared log under contention: each thread logs short lines, a few of them errors.
-#include "diagnostics/DiagnosticsLog.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -12,7 +12,8 @@ kelo::DiagnosticsLog& sharedLog() {
 }
 
 void BM_LogFromThreads(benchmark::State& state) {
-    const std::string message = "painel aberto (hover) na tela Built-in #1-2-3 \u2014 " + std::to_string(state.thread_index());
+    const std::string message =
+        "painel aberto (hover) na tela Built-in #1-2-3 \u2014 " + std::to_string(state.thread_index());
     std::size_t i = 0;
     for (auto _ : state) {
         if (++i % 20 == 0) {

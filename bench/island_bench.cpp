@@ -1,16 +1,16 @@
 // The island's per-track and per-frame costs: rendering a cover from a large
 // source image, and drawing one frame of the equaliser.
-#include "island/CoverRenderer.hpp"
-#include "island/EqualizerWaveform.hpp"
-#include "island/IslandWaves.hpp"
-#include "kit/KeloEnvironment.hpp"
+#include "core/island/EqualizerWaveform.hpp"
+#include "Kelo/island/CoverRenderer.hpp"
+#include "Kelo/island/IslandWaves.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
 
+#include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <benchmark/benchmark.h>
-#include <cstdlib>
 
 namespace {
 

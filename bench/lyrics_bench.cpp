@@ -1,5 +1,5 @@
-#include "lyrics/LRCLIBMatcher.hpp"
-#include "lyrics/LRCParser.hpp"
+#include "core/lyrics/LRCLIBMatcher.hpp"
+#include "core/lyrics/LRCParser.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -55,9 +55,7 @@ void BM_CurrentLineIndex(benchmark::State& state) {
     std::vector<double> times(4096);
     for (double& t : times) t = when(random);
     std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(document.currentLineIndex(times[i++ & 4095]));
-    }
+    for (auto _ : state) { benchmark::DoNotOptimize(document.currentLineIndex(times[i++ & 4095])); }
     state.counters["lines"] = static_cast<double>(document.lines.size());
 }
 BENCHMARK(BM_CurrentLineIndex)->Arg(60)->Arg(10000);
@@ -74,9 +72,7 @@ void BM_MatcherBest(benchmark::State& state) {
         candidates.push_back(std::move(track));
     }
     const TrackQuery query{"Águas de Março", "Elis Regina, Tom Jobim", "Elis & Tom", 213.0};
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(LRCLIBMatcher::best(candidates, query));
-    }
+    for (auto _ : state) { benchmark::DoNotOptimize(LRCLIBMatcher::best(candidates, query)); }
 }
 BENCHMARK(BM_MatcherBest)->Unit(benchmark::kMicrosecond);
 

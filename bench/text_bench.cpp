@@ -1,6 +1,6 @@
 // Grapheme counting and folding over a 200 KB text of mixed scripts.
-#include "text/Folding.hpp"
-#include "text/Graphemes.hpp"
+#include "core/text/Folding.hpp"
+#include "core/text/Graphemes.hpp"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -8,8 +8,9 @@
 namespace {
 
 std::string sampleText(std::size_t bytes) {
-    const std::string pieces[] = {"Ação rápida ", "e\u0301 decomposto ", "\U0001F1E7\U0001F1F7 ",
-                                  "\U0001F468\u200D\U0001F469\u200D\U0001F467 ", "plain ascii words ", "\r\n"};
+    const std::string pieces[] = {"Ação rápida ",          "e\u0301 decomposto ",
+                                  "\U0001F1E7\U0001F1F7 ", "\U0001F468\u200D\U0001F469\u200D\U0001F467 ",
+                                  "plain ascii words ",    "\r\n"};
     std::string text;
     for (std::size_t i = 0; text.size() < bytes; ++i) text += pieces[i % std::size(pieces)];
     return text;

@@ -1,8 +1,8 @@
-#include "app/AccessibilityAccess.hpp"
+#include "Kelo/app/AccessibilityAccess.hpp"
 
-#include "app/SystemPermissions.hpp"
-#include "support/MainExecutor.hpp"
-#include "support/QtMainExecutor.hpp"
+#include "core/support/MainExecutor.hpp"
+#include "Kelo/app/SystemPermissions.hpp"
+#include "Kelo/support/QtMainExecutor.hpp"
 
 namespace kelo {
 
@@ -51,6 +51,8 @@ void AccessibilityAccessQueue::checkTrustOffMain(bool /*prompt: no system prompt
     });
 }
 
-void AccessibilityAccessQueue::openAccessibilitySettings() { SystemPermissions::openPrivacyPane("Privacy_Accessibility"); }
+void AccessibilityAccessQueue::openAccessibilitySettings() {
+    SystemPermissions::openPrivacyPane("Privacy_Accessibility");
+}
 
 }  // namespace kelo

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AXProbeResult.hpp"
-#include "support/SerialQueue.hpp"
+#include "core/app/AXProbeResult.hpp"
+#include "core/support/SerialQueue.hpp"
 
 #include <functional>
 #include <memory>

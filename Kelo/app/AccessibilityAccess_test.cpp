@@ -1,7 +1,7 @@
-#include "app/AccessibilityAccess.hpp"
+#include "Kelo/app/AccessibilityAccess.hpp"
 
-#include "app/SystemPermissions.hpp"
-#include "support/MainExecutor.hpp"
+#include "core/support/MainExecutor.hpp"
+#include "Kelo/app/SystemPermissions.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -76,7 +76,8 @@ TEST(AccessibilityAccessQueueTest, AnswersForAGoneOwnerAreDropped) {
     ManualMainExecutor main;
     bool called = false;
     {
-        AccessibilityAccessQueue queue(main, [] { return true; }, [] { return AXProbeResult::noTarget(); });
+        AccessibilityAccessQueue queue(
+            main, [] { return true; }, [] { return AXProbeResult::noTarget(); });
         queue.evaluateAccessOffMain([&](bool, AXProbeResult) { called = true; });
     }  // the queue finishes its job, which posts to the main thread
     EXPECT_EQ(main.runPending(), 1);

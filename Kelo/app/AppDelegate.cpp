@@ -1,13 +1,13 @@
-#include "app/AppDelegate.hpp"
+#include "Kelo/app/AppDelegate.hpp"
 
-#include "app/KeloAppIconChoice.hpp"
-#include "app/KeloUpdater.hpp"
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "island/IslandActivityModel.hpp"
-#include "modules/ModuleLayout.hpp"
-#include "platform/StatusItem.hpp"
-#include "settings/Defaults.hpp"
-#include "support/MainExecutor.hpp"
+#include "core/app/KeloAppIconChoice.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/modules/ModuleLayout.hpp"
+#include "core/settings/Defaults.hpp"
+#include "core/support/MainExecutor.hpp"
+#include "Kelo/app/KeloUpdater.hpp"
+#include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/platform/StatusItem.hpp"
 
 #include <QApplication>
 #include <QMenu>
@@ -34,11 +34,21 @@ std::shared_ptr<KeloModule> AppDelegate::lazyModule(std::shared_ptr<KeloModule>&
     return slot;
 }
 
-std::shared_ptr<KeloModule> AppDelegate::homeModule() { return lazyModule(homeModule_, "home"); }
-std::shared_ptr<KeloModule> AppDelegate::musicModule() { return lazyModule(musicModule_, "musica"); }
-std::shared_ptr<KeloModule> AppDelegate::clipboardModule() { return lazyModule(clipboardModule_, "clipboard"); }
-std::shared_ptr<KeloModule> AppDelegate::notesModule() { return lazyModule(notesModule_, "notas"); }
-std::shared_ptr<KeloModule> AppDelegate::calculatorModule() { return lazyModule(calculatorModule_, "calculadora"); }
+std::shared_ptr<KeloModule> AppDelegate::homeModule() {
+    return lazyModule(homeModule_, "home");
+}
+std::shared_ptr<KeloModule> AppDelegate::musicModule() {
+    return lazyModule(musicModule_, "musica");
+}
+std::shared_ptr<KeloModule> AppDelegate::clipboardModule() {
+    return lazyModule(clipboardModule_, "clipboard");
+}
+std::shared_ptr<KeloModule> AppDelegate::notesModule() {
+    return lazyModule(notesModule_, "notas");
+}
+std::shared_ptr<KeloModule> AppDelegate::calculatorModule() {
+    return lazyModule(calculatorModule_, "calculadora");
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     setUpStatusItem();
@@ -155,7 +165,9 @@ void AppDelegate::copyDiagnostics() {
     env_.copyDiagnostics(registry_, prefsModel_, coordinator_.get());
 }
 
-void AppDelegate::quitApp() { QApplication::quit(); }
+void AppDelegate::quitApp() {
+    QApplication::quit();
+}
 
 void AppDelegate::registerModules() {
     registry_.store().migrateToV01IfNeeded();
@@ -196,7 +208,8 @@ void AppDelegate::openSettings() {
         if (env_.activateApp) env_.activateApp();
         return;
     }
-    if (!settingsController_) settingsController_ = std::make_unique<SettingsWindowController>(env_.makeSettingsContent);
+    if (!settingsController_)
+        settingsController_ = std::make_unique<SettingsWindowController>(env_.makeSettingsContent);
     coordinator_->collapse("abrindo Ajustes", true);
     settingsController_->show();
     if (settingsNavigation_.showPermissionGuide()) {

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "app/GlobalShortcut.hpp"
-#include "app/KeloAppIconChoice.hpp"
-#include "app/LoginItem.hpp"
-#include "app/StatusBarPresenter.hpp"
-#include "modules/ModuleRegistry.hpp"
-#include "settings/SettingsNavigation.hpp"
-#include "settings/SettingsWindowController.hpp"
-#include "shell/ShellCoordinating.hpp"
-#include "shell/ShellPreferencesModel.hpp"
-#include "shell/ShellUIState.hpp"
+#include "core/app/KeloAppIconChoice.hpp"
+#include "Kelo/app/GlobalShortcut.hpp"
+#include "Kelo/app/LoginItem.hpp"
+#include "Kelo/app/StatusBarPresenter.hpp"
+#include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/settings/SettingsNavigation.hpp"
+#include "Kelo/settings/SettingsWindowController.hpp"
+#include "Kelo/shell/ShellCoordinating.hpp"
+#include "Kelo/shell/ShellPreferencesModel.hpp"
+#include "Kelo/shell/ShellUIState.hpp"
 
-#include <QObject>
 #include <functional>
 #include <memory>
+#include <QObject>
 
 class QAction;
 class QMenu;

@@ -1,16 +1,16 @@
-#include "app/AppDelegate.hpp"
+#include "Kelo/app/AppDelegate.hpp"
 
-#include "app/testing/AppFakes.hpp"
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "modules/PlannedModule.hpp"
-#include "settings/Defaults.hpp"
-#include "support/MainExecutor.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/settings/Defaults.hpp"
+#include "core/support/MainExecutor.hpp"
+#include "Kelo/app/testing/AppFakes.hpp"
+#include "Kelo/modules/PlannedModule.hpp"
 
+#include <algorithm>
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <algorithm>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
@@ -97,10 +97,10 @@ protected:
 
 TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
     auto delegate = launch();
-    EXPECT_EQ(events_, (std::vector<std::string>{"statusItem", "loginItem", "installSystemLog", "systemLog", "prefetchSigning",
-                                                 "accessibilityCard", "updater",
-                                                 "modules", "coordinator", "coordinatorStarted", "clipboard",
-                                                 "forcedSwitches", "onboardingScheduled"}));
+    EXPECT_EQ(events_,
+              (std::vector<std::string>{"statusItem", "loginItem", "installSystemLog", "systemLog", "prefetchSigning",
+                                        "accessibilityCard", "updater", "modules", "coordinator", "coordinatorStarted",
+                                        "clipboard", "forcedSwitches", "onboardingScheduled"}));
     EXPECT_TRUE(contains(log_.lines(), "[app] Kelo iniciado; Linux Debian 12"));
     EXPECT_EQ(coordinator_->calls, std::vector<std::string>{"start"});  // no island model given here
     EXPECT_EQ(appliedIcon_, KeloAppIconChoice::standard);
@@ -131,7 +131,7 @@ TEST_F(AppDelegateTest, StatusMenuTitlesFollowTheShell) {
     std::vector<std::string> titles;
     for (QAction* a : menu->actions()) titles.push_back(a->isSeparator() ? "-" : a->text().toStdString());
     EXPECT_EQ(titles, (std::vector<std::string>{"Abrir painel", "Ocultar agora", "-", "Ajustes…", "Copiar diagnóstico",
-                                                 "-", "Sair do Kelo"}));
+                                                "-", "Sair do Kelo"}));
     coordinator_->currentPhase = PanelPhase::expanded;
     coordinator_->hidden = true;
     delegate->menuNeedsUpdate();
@@ -198,7 +198,7 @@ TEST_F(AppDelegateTest, PreferenceAndRegistryChangesReachTheShell) {
     delegate->prefsModel().update([](ShellPreferences& p) { p.panelWidth = 600; });
     delegate->registry().setEnabled(false, "notas");
     EXPECT_EQ(coordinator_->calls, (std::vector<std::string>{"updateFullScreenMonitoring", "rebuildScreens",
-                                                              "applyCompact", "rebuildScreens"}));
+                                                             "applyCompact", "rebuildScreens"}));
 }
 
 TEST_F(AppDelegateTest, DiagnosticsCopyNeedsTheShellAndPanelOpeningsReachTheCard) {

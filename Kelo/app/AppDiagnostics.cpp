@@ -1,18 +1,18 @@
-#include "app/AppDiagnostics.hpp"
+#include "Kelo/app/AppDiagnostics.hpp"
 
-#include "app/AppLocationClassifier.hpp"
-#include "app/AppSigningProbe.hpp"
-#include "app/BuildInfo.hpp"
-#include "app/KeloLog.hpp"
-#include "app/LoginItem.hpp"
-#include "app/SigningInfo.hpp"
-#include "app/SystemPermissions.hpp"
-#include "modules/ModuleRegistry.hpp"
-#include "shell/ShellCoordinating.hpp"
-#include "shell/ShellPreferencesModel.hpp"
-#include "text/Graphemes.hpp"
-#include "text/NumberText.hpp"
-#include "text/Strings.hpp"
+#include "core/app/AppLocationClassifier.hpp"
+#include "core/text/Graphemes.hpp"
+#include "core/text/NumberText.hpp"
+#include "core/text/Strings.hpp"
+#include "Kelo/app/AppSigningProbe.hpp"
+#include "Kelo/app/BuildInfo.hpp"
+#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/app/LoginItem.hpp"
+#include "Kelo/app/SigningInfo.hpp"
+#include "Kelo/app/SystemPermissions.hpp"
+#include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/shell/ShellCoordinating.hpp"
+#include "Kelo/shell/ShellPreferencesModel.hpp"
 
 #include <QClipboard>
 #include <QDir>
@@ -33,7 +33,9 @@ namespace {
 constexpr const char* kNotConsulted = "ainda não consultada (não bloqueia o app)";
 constexpr const char* kNotStarted = "(ainda não iniciado)";
 
-std::string orQuestionMark(const char* value) { return value && *value ? value : "?"; }
+std::string orQuestionMark(const char* value) {
+    return value && *value ? value : "?";
+}
 
 std::string automationText(const AppDiagnostics::Sources& sources, const std::string& bundleID) {
     if (!sources.automationStatus) return kNotConsulted;
@@ -123,13 +125,14 @@ DiagnosticsInfo AppDiagnostics::collect(const ModuleRegistry& registry, const Sh
     for (const auto& module : registry.allInOrder()) {
         const auto& d = module->descriptor();
         const bool enabled = d.id == ModuleID("home") || registry.isEnabled(d.id);
-        info.modules.push_back({d.title, std::string(enabled ? "ligado" : "desligado") + "; " + module->diagnosticSummary()});
+        info.modules.push_back(
+            {d.title, std::string(enabled ? "ligado" : "desligado") + "; " + module->diagnosticSummary()});
     }
 
     if (registry.module(ModuleID("musica"))) {
-        info.extraSections.push_back(
-            {"Now Playing do sistema", s.systemNowPlayingReportLines ? s.systemNowPlayingReportLines(info.macOS)
-                                                                     : std::vector<std::string>{kNotStarted}});
+        info.extraSections.push_back({"Now Playing do sistema", s.systemNowPlayingReportLines
+                                                                    ? s.systemNowPlayingReportLines(info.macOS)
+                                                                    : std::vector<std::string>{kNotStarted}});
         info.extraSections.push_back(s.safariSection ? s.safariSection()
                                                      : DiagnosticsSection{"Safari (fonte opcional)", {kNotStarted}});
     }
@@ -159,7 +162,9 @@ std::string AppDiagnostics::buildReport(const ModuleRegistry& registry, const Sh
     return buildReport(registry, prefs, coordinator, sources());
 }
 
-std::string AppDiagnostics::buildSDKText() { return DiagnosticsReport::sdkText(std::string("Qt ") + QT_VERSION_STR); }
+std::string AppDiagnostics::buildSDKText() {
+    return DiagnosticsReport::sdkText(std::string("Qt ") + QT_VERSION_STR);
+}
 
 void AppDiagnostics::copyToClipboard(const std::string& text) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {

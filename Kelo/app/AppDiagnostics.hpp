@@ -1,7 +1,7 @@
 #pragma once
 
-#include "diagnostics/DiagnosticsReport.hpp"
-#include "platform/LoginItemService.hpp"
+#include "core/diagnostics/DiagnosticsReport.hpp"
+#include "Kelo/platform/LoginItemService.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -23,10 +23,10 @@ namespace AppDiagnostics {
 // that come later stay empty until their owner sets them, and meanwhile the
 // report shows each one's fallback text.
 struct Sources {
-    std::function<std::string()> appVersion;       // "<version> (<build>)"
+    std::function<std::string()> appVersion;  // "<version> (<build>)"
     std::function<std::string()> operatingSystem;  // the system's version text
-    std::function<std::string()> architecture;     // the processor's
-    std::function<bool()> accessibilityTrusted;    // asked without a prompt
+    std::function<std::string()> architecture;  // the processor's
+    std::function<bool()> accessibilityTrusted;  // asked without a prompt
     // The signature summary when its background read has finished; the report
     // starts the read (prefetch) whenever it is still absent.
     std::function<std::optional<std::string>()> signingSummary;

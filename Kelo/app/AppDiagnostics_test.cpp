@@ -1,16 +1,16 @@
-#include "app/AppDiagnostics.hpp"
+#include "Kelo/app/AppDiagnostics.hpp"
 
-#include "app/KeloLog.hpp"
-#include "modules/ModuleRegistry.hpp"
-#include "modules/testing/FakeModule.hpp"
-#include "settings/Defaults.hpp"
-#include "shell/ShellCoordinating.hpp"
-#include "shell/ShellPreferencesModel.hpp"
+#include "core/settings/Defaults.hpp"
+#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/modules/testing/FakeModule.hpp"
+#include "Kelo/shell/ShellCoordinating.hpp"
+#include "Kelo/shell/ShellPreferencesModel.hpp"
 
+#include <gtest/gtest.h>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSysInfo>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
@@ -105,14 +105,12 @@ TEST_F(AppDiagnosticsTest, MissingSubsystemsShowTheirFallbacks) {
     EXPECT_EQ(all[3], "Versão do app: 0.1.0 (42)");
     EXPECT_EQ(all[4], "Linux: Debian GNU/Linux 12 (bookworm); kernel 6.1.0");
     EXPECT_EQ(all[5], "Arquitetura: x86_64");
-    EXPECT_EQ(all[6],
-              "Modo da casca: global=automatic, abre por hover, esconde em tela cheia=sim, estilo=automatic, "
-              "fechado=solidBlack, Felpo=ligado, telas: todas");
+    EXPECT_EQ(all[6], "Modo da casca: global=automatic, abre por hover, esconde em tela cheia=sim, estilo=automatic, "
+                      "fechado=solidBlack, Felpo=ligado, telas: todas");
 
-    EXPECT_EQ(block(report, "Telas:"), (std::vector<std::string>{"Telas:", "  - DP-1 1920x1080 pílula",
-                                                                 "  - Pílula: diagnóstico por tela",
-                                                                 "  - DP-1: pílula por falta de notch",
-                                                                 "  - HDMI-1: oculta"}));
+    EXPECT_EQ(block(report, "Telas:"),
+              (std::vector<std::string>{"Telas:", "  - DP-1 1920x1080 pílula", "  - Pílula: diagnóstico por tela",
+                                        "  - DP-1: pílula por falta de notch", "  - HDMI-1: oculta"}));
     EXPECT_EQ(block(report, "Permissões:"),
               (std::vector<std::string>{
                   "Permissões:",
@@ -135,8 +133,7 @@ TEST_F(AppDiagnosticsTest, MissingSubsystemsShowTheirFallbacks) {
               (std::vector<std::string>{"Now Playing do sistema:", "  - (ainda não iniciado)"}));
     EXPECT_EQ(block(report, "Safari (fonte opcional):"),
               (std::vector<std::string>{"Safari (fonte opcional):", "  - (ainda não iniciado)"}));
-    EXPECT_EQ(block(report, "Mission Control:"),
-              (std::vector<std::string>{"Mission Control:", "  - estado: fechado"}));
+    EXPECT_EQ(block(report, "Mission Control:"), (std::vector<std::string>{"Mission Control:", "  - estado: fechado"}));
     const auto appearance = block(report, "Aparência:");
     ASSERT_EQ(appearance.size(), 2u);
     EXPECT_EQ(appearance[1],
@@ -192,16 +189,18 @@ TEST_F(AppDiagnosticsTest, SignatureStillBeingReadAndNoShellYet) {
     bare.registerModule(home_);
     const std::string report = AppDiagnostics::buildReport(bare, prefs_, nullptr, sources_);
     EXPECT_EQ(prefetches_, 1);
-    EXPECT_NE(report.find("  - Assinatura do app: lendo a assinatura em segundo plano; copie o diagnóstico de novo em 1 s"),
-              std::string::npos);
+    EXPECT_NE(
+        report.find("  - Assinatura do app: lendo a assinatura em segundo plano; copie o diagnóstico de novo em 1 s"),
+        std::string::npos);
     EXPECT_EQ(block(report, "Telas:"), (std::vector<std::string>{"Telas:", "  - Pílula: diagnóstico por tela"}));
     EXPECT_NE(report.find("Felpo=ligado, ?\n"), std::string::npos);
     EXPECT_EQ(report.find("Now Playing do sistema"), std::string::npos);  // no music module
     EXPECT_EQ(report.find("Mission Control"), std::string::npos);
 
     signing_ = "sem assinatura";
-    EXPECT_NE(AppDiagnostics::buildReport(bare, prefs_, nullptr, sources_).find("  - Assinatura do app: sem assinatura\n"),
-              std::string::npos);
+    EXPECT_NE(
+        AppDiagnostics::buildReport(bare, prefs_, nullptr, sources_).find("  - Assinatura do app: sem assinatura\n"),
+        std::string::npos);
 }
 
 TEST(AppDiagnosticsLiveTest, RealArchitectureAndBuildSDK) {

@@ -1,4 +1,4 @@
-#include "app/AppIconApplier.hpp"
+#include "Kelo/app/AppIconApplier.hpp"
 
 #include <QApplication>
 #include <QFile>
@@ -15,6 +15,8 @@ QIcon AppIconApplier::icon(KeloAppIconChoice choice) {
     return QIcon(kStandard);
 }
 
-void AppIconApplier::apply(KeloAppIconChoice choice) { QApplication::setWindowIcon(icon(choice)); }
+void AppIconApplier::apply(KeloAppIconChoice choice) {
+    QApplication::setWindowIcon(icon(choice));
+}
 
 }  // namespace kelo

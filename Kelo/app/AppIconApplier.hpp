@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KeloAppIconChoice.hpp"
+#include "core/app/KeloAppIconChoice.hpp"
 
 #include <QIcon>
 

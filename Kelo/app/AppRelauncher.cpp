@@ -1,12 +1,12 @@
-#include "app/AppRelauncher.hpp"
+#include "Kelo/app/AppRelauncher.hpp"
 
-#include "app/AppSigningProbe.hpp"
-#include "app/KeloLog.hpp"
-#include "platform/ChildProcess.hpp"
+#include "Kelo/app/AppSigningProbe.hpp"
+#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/platform/ChildProcess.hpp"
 
-#include <QCoreApplication>
 #include <cerrno>
 #include <fcntl.h>
+#include <QCoreApplication>
 #include <system_error>
 #include <unistd.h>
 

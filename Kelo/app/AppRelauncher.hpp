@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RelaunchCommand.hpp"
-#include "support/Expected.hpp"
+#include "core/app/RelaunchCommand.hpp"
+#include "core/support/Expected.hpp"
 
 #include <string>
 

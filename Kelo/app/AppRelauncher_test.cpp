@@ -1,4 +1,4 @@
-#include "app/AppRelauncher.hpp"
+#include "Kelo/app/AppRelauncher.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -22,8 +22,9 @@ protected:
         dir_ = fs::temp_directory_path() / ("kelo relaunch \"q\" $(touch pwned) " + std::to_string(::getpid()));
         fs::create_directories(dir_);
         executable_ = (dir_ / "kelo").string();
-        std::ofstream(executable_) << "#!/bin/sh\n"
-                                      "if [ -e /proc/self/fd/3 ]; then echo leaked; else echo started; fi > \"$(dirname \"$0\")/marker\"\n";
+        std::ofstream(executable_)
+            << "#!/bin/sh\n"
+               "if [ -e /proc/self/fd/3 ]; then echo leaked; else echo started; fi > \"$(dirname \"$0\")/marker\"\n";
         ::chmod(executable_.c_str(), 0755);
     }
     ~RelaunchTarget() override { fs::remove_all(dir_); }

@@ -1,13 +1,13 @@
-#include "app/AppSigningProbe.hpp"
+#include "Kelo/app/AppSigningProbe.hpp"
 
-#include "platform/ChildProcess.hpp"
-#include "text/NumberText.hpp"
-#include "text/Utf8.hpp"
+#include "core/text/NumberText.hpp"
+#include "core/text/Utf8.hpp"
+#include "Kelo/platform/ChildProcess.hpp"
 
+#include <mutex>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <mutex>
 
 namespace kelo {
 
@@ -27,7 +27,9 @@ AppSigningProbe::Result AppSigningProbe::run(const std::string& codesign, const 
     return {CodesignOutputParser::parse(report), std::nullopt};
 }
 
-AppSigningProbe::Result AppSigningProbe::run() { return run(codesignPath, AppIdentity::bundlePath()); }
+AppSigningProbe::Result AppSigningProbe::run() {
+    return run(codesignPath, AppIdentity::bundlePath());
+}
 
 AppSigningProbe::Result AppSigningProbe::load() {
     {
@@ -40,7 +42,9 @@ AppSigningProbe::Result AppSigningProbe::load() {
     return result;
 }
 
-std::string AppIdentity::bundlePath() { return QCoreApplication::applicationFilePath().toStdString(); }
+std::string AppIdentity::bundlePath() {
+    return QCoreApplication::applicationFilePath().toStdString();
+}
 
 std::string AppIdentity::bundleID() {
     const std::string id = QGuiApplication::desktopFileName().toStdString();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CodesignOutputParser.hpp"
-#include "app/SlackAXReportContext.hpp"
+#include "core/app/CodesignOutputParser.hpp"
+#include "core/app/SlackAXReportContext.hpp"
 
 #include <optional>
 #include <string>

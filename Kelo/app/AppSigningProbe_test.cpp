@@ -1,13 +1,13 @@
-#include "app/AppSigningProbe.hpp"
+#include "Kelo/app/AppSigningProbe.hpp"
 
-#include "app/SigningInfo.hpp"
+#include "Kelo/app/SigningInfo.hpp"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,10 +35,10 @@ protected:
 
 TEST_F(FakeCodesign, ReportOnStandardErrorIsParsed) {
     // A lot on standard output first: the probe must not stall on it.
-    const auto codesign = script(
-        "head -c 300000 /dev/zero\n"
-        "printf 'Executable=%s\\nIdentifier=app.kelo.Kelo\\nCodeDirectory v=20400 flags=0x2(adhoc) hashes=1\\n"
-        "Signature=adhoc\\nTeamIdentifier=not set\\n' \"$3\" >&2\n");
+    const auto codesign =
+        script("head -c 300000 /dev/zero\n"
+               "printf 'Executable=%s\\nIdentifier=app.kelo.Kelo\\nCodeDirectory v=20400 flags=0x2(adhoc) hashes=1\\n"
+               "Signature=adhoc\\nTeamIdentifier=not set\\n' \"$3\" >&2\n");
     const auto result = AppSigningProbe::run(codesign, "/opt/Kelo.app");
     ASSERT_TRUE(result.details) << result.error.value_or("");
     EXPECT_EQ(result.error, std::nullopt);
@@ -81,8 +81,9 @@ TEST(SigningInfoTest, ReadOnceAndBothValuesAppearTogether) {
 }
 
 TEST(SigningInfoTest, LinuxHasNoSignature) {
-    EXPECT_EQ(CodeSignature::readOwn(),
-              (CodeSignature::OwnSignature{"sem assinatura de código (o Linux não assina aplicativos)", "desconhecida"}));
+    EXPECT_EQ(
+        CodeSignature::readOwn(),
+        (CodeSignature::OwnSignature{"sem assinatura de código (o Linux não assina aplicativos)", "desconhecida"}));
     const auto context = AppIdentity::context();
     EXPECT_EQ(context.bundlePath, QCoreApplication::applicationFilePath().toStdString());
     EXPECT_EQ(context.location, AppLocationClassifier::classify(context.bundlePath, QDir::homePath().toStdString()));

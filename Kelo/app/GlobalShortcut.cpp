@@ -1,8 +1,8 @@
-#include "app/GlobalShortcut.hpp"
+#include "Kelo/app/GlobalShortcut.hpp"
 
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "settings/Defaults.hpp"
-#include "support/QtMainExecutor.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/settings/Defaults.hpp"
+#include "Kelo/support/QtMainExecutor.hpp"
 
 #include <cassert>
 
@@ -20,7 +20,8 @@ void GlobalShortcut::installHandler(const std::string& name, std::function<void(
         case GlobalHotKeys::GrabResult::grabbed:
             break;
         case GlobalHotKeys::GrabResult::heldByAnotherClient: {
-            std::string line = "atalho " + name + " (" + chord + ") já está em uso por outro programa; escolha outro em Ajustes";
+            std::string line =
+                "atalho " + name + " (" + chord + ") já está em uso por outro programa; escolha outro em Ajustes";
             if (name == HotKeyCatalog::togglePanel) {
                 for (const auto& advice : adviceMessages()) line += " — " + advice;
             }
@@ -47,6 +48,8 @@ void GlobalShortcut::installClipboard(std::function<void()> onOpen, std::functio
     // handler exists in this version, so its chord is left to other programs.
 }
 
-std::vector<std::string> GlobalShortcut::adviceMessages() const { return HotKeyCatalog::adviceMessages(defaults_); }
+std::vector<std::string> GlobalShortcut::adviceMessages() const {
+    return HotKeyCatalog::adviceMessages(defaults_);
+}
 
 }  // namespace kelo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GlobalHotKeys.hpp"
+#include "Kelo/platform/GlobalHotKeys.hpp"
 
 #include <functional>
 #include <string>
@@ -17,7 +17,9 @@ class DiagnosticsLog;
 class GlobalShortcut {
 public:
     GlobalShortcut(GlobalHotKeys& hotKeys, Defaults& defaults, DiagnosticsLog& log)
-        : hotKeys_(hotKeys), defaults_(defaults), log_(log) {}
+        : hotKeys_(hotKeys),
+          defaults_(defaults),
+          log_(log) {}
 
     void install(std::function<void()> onTrigger);
     void installClipboard(std::function<void()> onOpen, std::function<void()> onPastePlain);

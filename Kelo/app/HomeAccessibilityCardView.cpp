@@ -1,7 +1,7 @@
-#include "app/HomeAccessibilityCardView.hpp"
+#include "Kelo/app/HomeAccessibilityCardView.hpp"
 
-#include "app/HomeAccessibilityModel.hpp"
-#include "kit/KeloColor.hpp"
+#include "Kelo/app/HomeAccessibilityModel.hpp"
+#include "Kelo/kit/KeloColor.hpp"
 
 #include <QEasingCurve>
 #include <QEnterEvent>
@@ -20,7 +20,9 @@ constexpr int kSymbolSize = 18;
 constexpr double kCornerRadius = 18;
 constexpr int kTransitionMs = 350;
 
-QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
+QColor white(double opacity) {
+    return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity));
+}
 
 // The platform's ease-out: a cubic Bézier through (0.42, 0) … (0.58, 1) without the ease-in half.
 QEasingCurve easeOut() {
@@ -44,7 +46,8 @@ void drawSplitSymbol(QPainter& p, const QRectF& box) {
 }  // namespace
 
 HomeAccessibilityCardView::HomeAccessibilityCardView(HomeAccessibilityModel& model, QWidget* parent)
-    : QAbstractButton(parent), model_(model) {
+    : QAbstractButton(parent),
+      model_(model) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -133,9 +136,13 @@ int HomeAccessibilityCardView::heightForWidth(int width) const {
     return 2 * kPadding + std::max(textHeight, kSymbolSize);
 }
 
-QSize HomeAccessibilityCardView::sizeHint() const { return {280, heightForWidth(280)}; }
+QSize HomeAccessibilityCardView::sizeHint() const {
+    return {280, heightForWidth(280)};
+}
 
-QSize HomeAccessibilityCardView::minimumSizeHint() const { return {120, heightForWidth(120)}; }
+QSize HomeAccessibilityCardView::minimumSizeHint() const {
+    return {120, heightForWidth(120)};
+}
 
 void HomeAccessibilityCardView::enterEvent(QEnterEvent* event) {
     hovering_ = true;

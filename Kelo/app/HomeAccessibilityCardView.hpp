@@ -1,6 +1,6 @@
 #pragma once
 
-#include "island/SurfaceRendering.hpp"
+#include "core/island/SurfaceRendering.hpp"
 
 #include <QAbstractButton>
 

@@ -1,15 +1,15 @@
-#include "app/HomeAccessibilityCardView.hpp"
+#include "Kelo/app/HomeAccessibilityCardView.hpp"
 
-#include "app/HomeAccessibilityModel.hpp"
-#include "app/testing/FakeAccessibilityAccess.hpp"
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "settings/Defaults.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/settings/Defaults.hpp"
+#include "Kelo/app/HomeAccessibilityModel.hpp"
+#include "Kelo/app/testing/FakeAccessibilityAccess.hpp"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QEnterEvent>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
@@ -38,9 +38,7 @@ protected:
         }
     }
 
-    void waitForTransition() {
-        QTest::qWait(450);
-    }
+    void waitForTransition() { QTest::qWait(450); }
 
     void save(const QString& name) {
         const QString dir = KELO_SCREENSHOT_DIR;

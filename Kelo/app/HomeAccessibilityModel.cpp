@@ -1,15 +1,15 @@
-#include "app/HomeAccessibilityModel.hpp"
+#include "Kelo/app/HomeAccessibilityModel.hpp"
 
-#include "app/AccessibilityAccess.hpp"
-#include "app/KeloLog.hpp"
-#include "app/SigningInfo.hpp"
-#include "app/StandardDefaults.hpp"
-#include "settings/Defaults.hpp"
-#include "text/NumberText.hpp"
+#include "core/settings/Defaults.hpp"
+#include "core/text/NumberText.hpp"
+#include "Kelo/app/AccessibilityAccess.hpp"
+#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/app/SigningInfo.hpp"
+#include "Kelo/app/StandardDefaults.hpp"
 
+#include <algorithm>
 #include <QGuiApplication>
 #include <QPointer>
-#include <algorithm>
 
 namespace kelo {
 
@@ -17,12 +17,16 @@ using Card = KeloAccessibilityCard;
 
 namespace {
 
-const char* boolText(bool value) { return value ? "true" : "false"; }
+const char* boolText(bool value) {
+    return value ? "true" : "false";
+}
 
 }  // namespace
 
 HomeAccessibilityModel::HomeAccessibilityModel(Dependencies dependencies, QObject* parent)
-    : QObject(parent), deps_(std::move(dependencies)), card_(deps_.uptime(), false) {
+    : QObject(parent),
+      deps_(std::move(dependencies)),
+      card_(deps_.uptime(), false) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &HomeAccessibilityModel::timerFired);
@@ -62,7 +66,9 @@ void HomeAccessibilityModel::schedule(Card::Reason reason) {
     timer_.start(static_cast<int>(std::min(seconds, 3600.0) * 1000.0 + 0.5));
 }
 
-std::optional<double> HomeAccessibilityModel::scheduledDelay() const { return timerDelay_; }
+std::optional<double> HomeAccessibilityModel::scheduledDelay() const {
+    return timerDelay_;
+}
 
 void HomeAccessibilityModel::fireScheduledCheck() {
     if (!timerDelay_) return;
@@ -103,8 +109,8 @@ void HomeAccessibilityModel::apply(bool trusted, const AXProbeResult& probe, Car
         deps_.prefetchSigning();
     }
     const auto evidence = Card::classify(trusted, probe);
-    const bool usable = probe.kind == AXProbeResult::Kind::success ||
-                        (trusted && probe.kind != AXProbeResult::Kind::apiDisabled);
+    const bool usable =
+        probe.kind == AXProbeResult::Kind::success || (trusted && probe.kind != AXProbeResult::Kind::apiDisabled);
 
     Card next = card_;
     if (usable) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/KeloAccessibilityCard.hpp"
-#include "support/Date.hpp"
+#include "core/app/KeloAccessibilityCard.hpp"
+#include "core/support/Date.hpp"
 
-#include <QObject>
-#include <QTimer>
 #include <functional>
 #include <optional>
+#include <QObject>
+#include <QTimer>
 #include <string>
 
 namespace kelo {

@@ -1,9 +1,9 @@
-#include "app/HomeAccessibilityModel.hpp"
+#include "Kelo/app/HomeAccessibilityModel.hpp"
 
-#include "app/testing/FakeAccessibilityAccess.hpp"
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "platform/SystemLog.hpp"
-#include "settings/Defaults.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/settings/Defaults.hpp"
+#include "Kelo/app/testing/FakeAccessibilityAccess.hpp"
+#include "Kelo/platform/SystemLog.hpp"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -29,9 +29,9 @@ protected:
     HomeAccessibilityModelTest() { SystemLog::replaceShared(systemLog_); }
 
     std::unique_ptr<HomeAccessibilityModel> makeModel() {
-        return std::make_unique<HomeAccessibilityModel>(HomeAccessibilityModel::Dependencies{
-            access_, defaults_, log_, [this] { return now_; }, [this] { return signingClass_; },
-            [this] { ++prefetches_; }});
+        return std::make_unique<HomeAccessibilityModel>(
+            HomeAccessibilityModel::Dependencies{access_, defaults_, log_, [this] { return now_; },
+                                                 [this] { return signingClass_; }, [this] { ++prefetches_; }});
     }
 
     // Moves the clock to the pending check's time and runs it.
@@ -88,7 +88,8 @@ TEST_F(HomeAccessibilityModelTest, UntrustedFromLaunchShowsTheCardOnTheThirdSpac
 
     std::lock_guard lock(systemLog_->mutex);
     ASSERT_GE(systemLog_->lines.size(), 4u);
-    EXPECT_EQ(systemLog_->lines[0], "ax check: motivo=launch trusted=false probe=noTarget evidencia=negative negativas=1");
+    EXPECT_EQ(systemLog_->lines[0],
+              "ax check: motivo=launch trusted=false probe=noTarget evidencia=negative negativas=1");
     EXPECT_EQ(systemLog_->lines.back(),
               "ax card MOSTRADO: trusted=false probe=noTarget assinatura=? assinaturaMudou=false motivo=timer "
               "texto=ativar");

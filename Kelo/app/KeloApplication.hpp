@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppDelegate.hpp"
+#include "Kelo/app/AppDelegate.hpp"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "app/KeloLog.hpp"
+#include "Kelo/app/KeloLog.hpp"
 
-#include "app/BuildInfo.hpp"
+#include "Kelo/app/BuildInfo.hpp"
 
 #include <QString>
 #include <QSysInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "platform/SystemLog.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "Kelo/platform/SystemLog.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "app/KeloLog.hpp"
+#include "Kelo/app/KeloLog.hpp"
 
 #include <gtest/gtest.h>
 #include <mutex>

@@ -1,7 +1,7 @@
-#include "app/KeloMainMenu.hpp"
+#include "Kelo/app/KeloMainMenu.hpp"
 
-#include "shell/KeloEditPerformer.hpp"
-#include "shell/KeloEditShortcut.hpp"
+#include "core/shell/KeloEditShortcut.hpp"
+#include "Kelo/shell/KeloEditPerformer.hpp"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "app/KeloMainMenu.hpp"
+#include "Kelo/app/KeloMainMenu.hpp"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {

@@ -1,6 +1,6 @@
-#include "app/KeloUpdater.hpp"
+#include "Kelo/app/KeloUpdater.hpp"
 
-#include "app/BuildInfo.hpp"
+#include "Kelo/app/BuildInfo.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>

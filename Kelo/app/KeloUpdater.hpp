@@ -1,8 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <QObject>
 #include <QWidget>
-#include <optional>
 #include <string>
 
 namespace kelo {

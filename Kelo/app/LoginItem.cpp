@@ -1,10 +1,10 @@
-#include "app/LoginItem.hpp"
+#include "Kelo/app/LoginItem.hpp"
 
-#include "app/BuildInfo.hpp"
-#include "app/LoginItemRefreshPolicy.hpp"
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "settings/Defaults.hpp"
-#include "support/MainExecutor.hpp"
+#include "core/app/LoginItemRefreshPolicy.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/settings/Defaults.hpp"
+#include "core/support/MainExecutor.hpp"
+#include "Kelo/app/BuildInfo.hpp"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -12,9 +12,14 @@
 
 namespace kelo {
 
-LoginItem::LoginItem(LoginItemService& service, Defaults& defaults, DiagnosticsLog& log, MainExecutor& main,
-                     Copy copy, QObject* parent)
-    : QObject(parent), service_(service), defaults_(defaults), log_(log), main_(main), copy_(std::move(copy)) {}
+LoginItem::LoginItem(LoginItemService& service, Defaults& defaults, DiagnosticsLog& log, MainExecutor& main, Copy copy,
+                     QObject* parent)
+    : QObject(parent),
+      service_(service),
+      defaults_(defaults),
+      log_(log),
+      main_(main),
+      copy_(std::move(copy)) {}
 
 LoginItem::Copy LoginItem::runningCopy() {
     Copy copy;
@@ -29,8 +34,10 @@ LoginItem::Copy LoginItem::runningCopy() {
 
 std::string LoginItem::statusText(LoginItemService::Status status) {
     switch (status) {
-        case LoginItemService::Status::notRegistered: return "desligado";
-        case LoginItemService::Status::enabled: return "ligado";
+        case LoginItemService::Status::notRegistered:
+            return "desligado";
+        case LoginItemService::Status::enabled:
+            return "ligado";
         case LoginItemService::Status::requiresApproval:
             return "precisa ser aprovado nas configurações de aplicativos de início da sessão";
         case LoginItemService::Status::notFound:
@@ -59,11 +66,13 @@ void LoginItem::refreshRegistrationOnLaunch() {
     using K = LoginItemRefreshDecision::Kind;
     switch (decision.kind) {
         case K::skipNotWanted:
-        case K::keep: return;
+        case K::keep:
+            return;
         case K::skipTransientLocation:
             log_.log("login", "abrir no login: não refiz o registro, o app está rodando de " + decision.reason);
             return;
-        case K::reRegister: break;
+        case K::reRegister:
+            break;
     }
     QPointer<LoginItem> self(this);
     queue_.async([this, self, fingerprint] {
@@ -122,6 +131,8 @@ std::optional<std::string> LoginItem::setEnabled(bool enabled) {
     return std::nullopt;
 }
 
-void LoginItem::waitForBackgroundWork() { queue_.sync([] {}); }
+void LoginItem::waitForBackgroundWork() {
+    queue_.sync([] {});
+}
 
 }  // namespace kelo

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/LoginItemService.hpp"
-#include "support/SerialQueue.hpp"
+#include "core/support/SerialQueue.hpp"
+#include "Kelo/platform/LoginItemService.hpp"
 
-#include <QObject>
 #include <cstdint>
 #include <optional>
+#include <QObject>
 #include <string>
 
 namespace kelo {

@@ -1,9 +1,9 @@
-#include "app/LoginItem.hpp"
+#include "Kelo/app/LoginItem.hpp"
 
-#include "app/testing/AppFakes.hpp"
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "settings/Defaults.hpp"
-#include "support/MainExecutor.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/settings/Defaults.hpp"
+#include "core/support/MainExecutor.hpp"
+#include "Kelo/app/testing/AppFakes.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -76,8 +76,10 @@ TEST_F(LoginItemTest, LaunchDecisionTable) {
         service_ = FakeLoginItemService{};
         service_.current = c.status;
         defaults_.set("kelo.loginItem.wanted", c.wanted);
-        if (c.stored) defaults_.set("kelo.loginItem.registeredFingerprint", *c.stored);
-        else defaults_.remove("kelo.loginItem.registeredFingerprint");
+        if (c.stored)
+            defaults_.set("kelo.loginItem.registeredFingerprint", *c.stored);
+        else
+            defaults_.remove("kelo.loginItem.registeredFingerprint");
         make(c.path).refreshRegistrationOnLaunch();
         settle();
         EXPECT_EQ(service_.registrations, c.expectedRegistrations) << c.name;

@@ -1,4 +1,4 @@
-#include "app/SigningInfo.hpp"
+#include "Kelo/app/SigningInfo.hpp"
 
 namespace kelo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/CodeSignature.hpp"
-#include "support/SerialQueue.hpp"
+#include "core/support/SerialQueue.hpp"
+#include "Kelo/platform/CodeSignature.hpp"
 
 #include <functional>
 #include <mutex>
@@ -37,9 +37,15 @@ private:
 // The process's own.
 namespace SigningInfo {
 SigningInfoCache& shared();
-inline void prefetch() { shared().prefetch(); }
-inline std::optional<std::string> cached() { return shared().cached(); }
-inline std::optional<std::string> cachedClass() { return shared().cachedClass(); }
+inline void prefetch() {
+    shared().prefetch();
+}
+inline std::optional<std::string> cached() {
+    return shared().cached();
+}
+inline std::optional<std::string> cachedClass() {
+    return shared().cachedClass();
+}
 }  // namespace SigningInfo
 
 }  // namespace kelo

@@ -1,8 +1,8 @@
-#include "app/StandardDefaults.hpp"
+#include "Kelo/app/StandardDefaults.hpp"
 
-#include "app/KeloLog.hpp"
-#include "settings/JSONFileDefaults.hpp"
-#include "support/AppPaths.hpp"
+#include "core/settings/JSONFileDefaults.hpp"
+#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/support/AppPaths.hpp"
 
 namespace kelo {
 
@@ -13,8 +13,12 @@ JSONFileDefaults& fileDefaults() {
 }
 }  // namespace
 
-Defaults& standardDefaults() { return fileDefaults(); }
+Defaults& standardDefaults() {
+    return fileDefaults();
+}
 
-void synchronizeStandardDefaults() { fileDefaults().synchronize(); }
+void synchronizeStandardDefaults() {
+    fileDefaults().synchronize();
+}
 
 }  // namespace kelo

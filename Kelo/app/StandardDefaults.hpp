@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
 
 namespace kelo {
 

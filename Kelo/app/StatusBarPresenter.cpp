@@ -1,6 +1,6 @@
-#include "app/StatusBarPresenter.hpp"
+#include "Kelo/app/StatusBarPresenter.hpp"
 
-#include "platform/StatusItem.hpp"
+#include "Kelo/platform/StatusItem.hpp"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "agenda/StatusBarContent.hpp"
+#include "core/agenda/StatusBarContent.hpp"
 
-#include <QIcon>
 #include <optional>
+#include <QIcon>
 #include <string>
 
 namespace kelo {

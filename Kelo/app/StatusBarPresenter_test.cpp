@@ -1,9 +1,9 @@
-#include "app/StatusBarPresenter.hpp"
+#include "Kelo/app/StatusBarPresenter.hpp"
 
-#include "app/testing/AppFakes.hpp"
+#include "Kelo/app/testing/AppFakes.hpp"
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 namespace kelo {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AXProbeResult.hpp"
+#include "core/app/AXProbeResult.hpp"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "app/WelcomeAlert.hpp"
+#include "Kelo/app/WelcomeAlert.hpp"
 
-#include "settings/ShortcutAdvisor.hpp"
-#include "text/Strings.hpp"
+#include "core/settings/ShortcutAdvisor.hpp"
+#include "core/text/Strings.hpp"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,7 +20,9 @@ std::vector<std::string> WelcomeAlert::informativeLines() {
     };
 }
 
-std::string WelcomeAlert::informativeText() { return text::join(informativeLines(), "\n"); }
+std::string WelcomeAlert::informativeText() {
+    return text::join(informativeLines(), "\n");
+}
 
 bool WelcomeAlert::run() {
     QMessageBox box;

@@ -1,4 +1,4 @@
-#include "calculator/CalculatorButtons.hpp"
+#include "Kelo/calculator/CalculatorButtons.hpp"
 
 #include <QPainter>
 
@@ -22,7 +22,8 @@ void CalculatorButton::leaveEvent(QEvent* event) {
 }
 
 CalculatorToolButton::CalculatorToolButton(CalculatorStyle::Symbol symbol, QWidget* parent)
-    : CalculatorButton(parent), symbol_(symbol) {
+    : CalculatorButton(parent),
+      symbol_(symbol) {
     setFixedSize(CalculatorStyle::toolButtonSize, CalculatorStyle::toolButtonSize);
 }
 

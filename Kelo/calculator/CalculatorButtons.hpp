@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculator/CalculatorStyle.hpp"
+#include "Kelo/calculator/CalculatorStyle.hpp"
 
 #include <QAbstractButton>
 

@@ -1,8 +1,8 @@
-#include "calculator/CalculatorCards.hpp"
+#include "Kelo/calculator/CalculatorCards.hpp"
 
-#include "calculator/CalculatorEngine.hpp"
-#include "calculator/CalculatorModel.hpp"
-#include "kit/KeloColor.hpp"
+#include "core/calculator/CalculatorEngine.hpp"
+#include "Kelo/calculator/CalculatorModel.hpp"
+#include "Kelo/kit/KeloColor.hpp"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,7 +20,9 @@ constexpr int rowPadding = 4;
 class HistoryEntryButton final : public CalculatorButton {
 public:
     HistoryEntryButton(QString expression, QString result, QWidget* parent)
-        : CalculatorButton(parent), expression_(std::move(expression)), result_(std::move(result)) {
+        : CalculatorButton(parent),
+          expression_(std::move(expression)),
+          result_(std::move(result)) {
         setAccessibleName(expression_ + QStringLiteral(" = ") + result_);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -34,8 +36,7 @@ protected:
         const QRectF area = rect();
         const QFont resultFont = CalculatorStyle::historyResultFont();
         const QString result = QStringLiteral("= ") + result_;
-        const double resultWidth =
-            std::min(QFontMetricsF(resultFont).horizontalAdvance(result), area.width() * 0.6);
+        const double resultWidth = std::min(QFontMetricsF(resultFont).horizontalAdvance(result), area.width() * 0.6);
         const double expressionWidth = std::max(area.width() - resultWidth - 16, 0.0);
 
         const QFont expressionFont = CalculatorStyle::exampleFont();
@@ -60,7 +61,9 @@ private:
 class HistoryCopyButton final : public CalculatorButton {
 public:
     HistoryCopyButton(CalculatorModel& model, std::string result, QWidget* parent)
-        : CalculatorButton(parent), model_(&model), result_(std::move(result)) {
+        : CalculatorButton(parent),
+          model_(&model),
+          result_(std::move(result)) {
         setToolTip(QStringLiteral("Copiar resultado"));
         setAccessibleName(QStringLiteral("Copiar resultado"));
         setFixedSize(18, 18);
@@ -129,7 +132,10 @@ QWidget* CalculatorCard::header(const QString& text, QWidget* parent) {
 
 CalculatorTextRowButton::CalculatorTextRowButton(const QString& text, const QFont& font, const QColor& color,
                                                  bool highlight, QWidget* parent)
-    : CalculatorButton(parent), font_(font), color_(color), highlight_(highlight) {
+    : CalculatorButton(parent),
+      font_(font),
+      color_(color),
+      highlight_(highlight) {
     setText(text);
     setAccessibleName(text);
 }
@@ -166,7 +172,10 @@ CalculatorExamplesCard::CalculatorExamplesCard(std::function<void(const std::str
 
 CalculatorHistoryCard::CalculatorHistoryCard(CalculatorModel& model, std::function<void(const std::string&)> onPick,
                                              std::function<void()> onClear, QWidget* parent)
-    : CalculatorCard(parent), model_(&model), onPick_(std::move(onPick)), onClear_(std::move(onClear)) {
+    : CalculatorCard(parent),
+      model_(&model),
+      onPick_(std::move(onPick)),
+      onClear_(std::move(onClear)) {
     connect(&model, &CalculatorModel::historyChanged, this, &CalculatorHistoryCard::rebuild);
     rebuild();
 }
@@ -208,8 +217,8 @@ void CalculatorHistoryCard::rebuild() {
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 2, 0, 2);
         layout->setSpacing(8);
-        auto* entryButton = new HistoryEntryButton(QString::fromStdString(entry.expression),
-                                                   QString::fromStdString(entry.result), row);
+        auto* entryButton =
+            new HistoryEntryButton(QString::fromStdString(entry.expression), QString::fromStdString(entry.result), row);
         const std::string expression = entry.expression;
         connect(entryButton, &QAbstractButton::clicked, this, [this, expression] {
             if (onPick_) onPick_(expression);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "calculator/CalculatorButtons.hpp"
+#include "Kelo/calculator/CalculatorButtons.hpp"
 
+#include <functional>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <string>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "calculator/CalculatorFieldBridge.hpp"
+#include "Kelo/calculator/CalculatorFieldBridge.hpp"
 
 #include <QLineEdit>
 

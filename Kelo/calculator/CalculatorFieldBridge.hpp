@@ -1,10 +1,10 @@
 #pragma once
 
-#include "calculator/CalculatorKeypad.hpp"
+#include "core/calculator/CalculatorKeypad.hpp"
 
+#include <optional>
 #include <QLineEdit>
 #include <QPointer>
-#include <optional>
 #include <string>
 
 namespace kelo {

@@ -1,8 +1,8 @@
-#include "calculator/CalculatorInputField.hpp"
+#include "Kelo/calculator/CalculatorInputField.hpp"
 
-#include "calculator/CalculatorModel.hpp"
-#include "calculator/CalculatorStyle.hpp"
-#include "calculator/CalculatorLayoutMetrics.hpp"
+#include "core/calculator/CalculatorLayoutMetrics.hpp"
+#include "Kelo/calculator/CalculatorModel.hpp"
+#include "Kelo/calculator/CalculatorStyle.hpp"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -34,7 +34,9 @@ void CalculatorTextField::keyPressEvent(QKeyEvent* event) {
 }
 
 CalculatorInputField::CalculatorInputField(CalculatorModel& model, QWidget* parent)
-    : QWidget(parent), model_(&model), field_(new CalculatorTextField(this)) {
+    : QWidget(parent),
+      model_(&model),
+      field_(new CalculatorTextField(this)) {
     setFixedHeight(static_cast<int>(CalculatorLayoutMetrics::fieldHeight));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(CalculatorStyle::fieldHorizontalMargin, 0, CalculatorStyle::fieldHorizontalMargin, 0);

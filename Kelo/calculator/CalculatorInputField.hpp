@@ -1,11 +1,11 @@
 #pragma once
 
-#include "shell/KeloEditPerformer.hpp"
+#include "Kelo/shell/KeloEditPerformer.hpp"
 
+#include <functional>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 namespace kelo {
 

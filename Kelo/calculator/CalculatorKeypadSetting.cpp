@@ -1,14 +1,17 @@
-#include "calculator/CalculatorKeypadSetting.hpp"
+#include "Kelo/calculator/CalculatorKeypadSetting.hpp"
 
-#include "calculator/CalculatorKeypad.hpp"
-#include "settings/Defaults.hpp"
+#include "core/calculator/CalculatorKeypad.hpp"
+#include "core/settings/Defaults.hpp"
 
 namespace kelo {
 
 CalculatorKeypadSetting::CalculatorKeypadSetting(Defaults& defaults, QObject* parent)
-    : QObject(parent), defaults_(defaults) {}
+    : QObject(parent),
+      defaults_(defaults) {}
 
-bool CalculatorKeypadSetting::wanted() const { return CalculatorKeypadPreference::isVisible(defaults_); }
+bool CalculatorKeypadSetting::wanted() const {
+    return CalculatorKeypadPreference::isVisible(defaults_);
+}
 
 void CalculatorKeypadSetting::setWanted(bool wanted) {
     const bool before = this->wanted();

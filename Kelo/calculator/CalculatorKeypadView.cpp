@@ -1,10 +1,10 @@
-#include "calculator/CalculatorKeypadView.hpp"
+#include "Kelo/calculator/CalculatorKeypadView.hpp"
 
-#include "calculator/CalculatorLayoutMetrics.hpp"
+#include "core/calculator/CalculatorLayoutMetrics.hpp"
 
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <QPainter>
 
 namespace kelo {
 
@@ -24,9 +24,10 @@ void CalculatorKeyButton::paintEvent(QPaintEvent*) {
     CalculatorStyle::paintKeyCap(painter, rect(), label, emphasized, isHovered(), isDown(), reduceMotion());
 }
 
-CalculatorKeypadView::CalculatorKeypadView(double keyHeight, std::function<void(const CalcKey&)> onKey,
-                                           QWidget* parent)
-    : QWidget(parent), keyHeight_(keyHeight), onKey_(std::move(onKey)) {
+CalculatorKeypadView::CalculatorKeypadView(double keyHeight, std::function<void(const CalcKey&)> onKey, QWidget* parent)
+    : QWidget(parent),
+      keyHeight_(keyHeight),
+      onKey_(std::move(onKey)) {
     for (const auto& row : CalculatorKeypadLayout::rows()) {
         for (const auto& cell : row) {
             auto* button = new CalculatorKeyButton(cell.key, this);
@@ -61,7 +62,9 @@ CalculatorKeyButton* CalculatorKeypadView::button(const CalcKey& key) const {
     return it == keys_.end() ? nullptr : *it;
 }
 
-void CalculatorKeypadView::resizeEvent(QResizeEvent*) { layoutKeys(); }
+void CalculatorKeypadView::resizeEvent(QResizeEvent*) {
+    layoutKeys();
+}
 
 void CalculatorKeypadView::layoutKeys() {
     const int columns = CalculatorKeypadLayout::columns;

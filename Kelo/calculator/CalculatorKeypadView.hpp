@@ -1,10 +1,10 @@
 #pragma once
 
-#include "calculator/CalcKey.hpp"
-#include "calculator/CalculatorButtons.hpp"
+#include "core/calculator/CalcKey.hpp"
+#include "Kelo/calculator/CalculatorButtons.hpp"
 
-#include <QWidget>
 #include <functional>
+#include <QWidget>
 #include <vector>
 
 namespace kelo {

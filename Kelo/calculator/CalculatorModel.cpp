@@ -1,9 +1,9 @@
-#include "calculator/CalculatorModel.hpp"
+#include "Kelo/calculator/CalculatorModel.hpp"
 
-#include "calculator/CalcCopyPlan.hpp"
-#include "calculator/CalculatorEngine.hpp"
-#include "calculator/CalculatorKeypad.hpp"
-#include "text/NumberText.hpp"
+#include "core/calculator/CalcCopyPlan.hpp"
+#include "core/calculator/CalculatorEngine.hpp"
+#include "core/calculator/CalculatorKeypad.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,7 +17,8 @@ namespace kelo {
 CalculatorModel::CalculatorModel(QObject* parent) : CalculatorModel(Environment{}, parent) {}
 
 CalculatorModel::CalculatorModel(Environment environment, QObject* parent)
-    : QObject(parent), env_(std::move(environment)) {
+    : QObject(parent),
+      env_(std::move(environment)) {
     if (!env_.now) env_.now = currentDate;
     if (!env_.runAfter) {
         env_.runAfter = [this](std::chrono::milliseconds delay, std::function<void()> job) {
@@ -83,11 +84,14 @@ bool CalculatorModel::copyResultWhenNoSelection(int selectionLength) {
     return true;
 }
 
-bool CalculatorModel::isCopied(const std::string& text) const { return copyFlash_.isActive(text, env_.now()); }
+bool CalculatorModel::isCopied(const std::string& text) const {
+    return copyFlash_.isActive(text, env_.now());
+}
 
 std::string CalculatorModel::diagnosticText() const {
-    return std::string(active_ ? "ligada" : "desligada") + "; histórico da sessão: " +
-           text::formatInteger(static_cast<std::int64_t>(history_.entries().size())) + " conta(s) (só em memória)";
+    return std::string(active_ ? "ligada" : "desligada") +
+           "; histórico da sessão: " + text::formatInteger(static_cast<std::int64_t>(history_.entries().size())) +
+           " conta(s) (só em memória)";
 }
 
 }  // namespace kelo

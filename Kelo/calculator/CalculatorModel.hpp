@@ -1,14 +1,14 @@
 #pragma once
 
-#include "calculator/CalcHistory.hpp"
-#include "calculator/CalcKey.hpp"
-#include "calculator/CalculatorFieldBridge.hpp"
-#include "support/CopyFlash.hpp"
-#include "support/Date.hpp"
+#include "core/calculator/CalcHistory.hpp"
+#include "core/calculator/CalcKey.hpp"
+#include "core/support/CopyFlash.hpp"
+#include "core/support/Date.hpp"
+#include "Kelo/calculator/CalculatorFieldBridge.hpp"
 
-#include <QObject>
 #include <chrono>
 #include <functional>
+#include <QObject>
 #include <string>
 
 class QMimeData;

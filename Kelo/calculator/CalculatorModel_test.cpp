@@ -1,14 +1,14 @@
-#include "calculator/CalculatorModel.hpp"
+#include "Kelo/calculator/CalculatorModel.hpp"
 
-#include "calculator/CalculatorModule.hpp"
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
+#include "Kelo/calculator/CalculatorModule.hpp"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
@@ -40,7 +40,9 @@ struct FakeTime {
     }
 };
 
-std::string clipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+std::string clipboardText() {
+    return QGuiApplication::clipboard()->text().toStdString();
+}
 
 class CalculatorModelTest : public ::testing::Test {
 protected:

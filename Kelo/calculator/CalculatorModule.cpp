@@ -1,6 +1,6 @@
-#include "calculator/CalculatorModule.hpp"
+#include "Kelo/calculator/CalculatorModule.hpp"
 
-#include "calculator/CalculatorTabView.hpp"
+#include "Kelo/calculator/CalculatorTabView.hpp"
 
 namespace kelo {
 
@@ -22,6 +22,8 @@ void CalculatorModule::setActive(bool active) {
     if (!active) model_->setInput({});
 }
 
-std::string CalculatorModule::diagnosticSummary() const { return model_->diagnosticText(); }
+std::string CalculatorModule::diagnosticSummary() const {
+    return model_->diagnosticText();
+}
 
 }  // namespace kelo

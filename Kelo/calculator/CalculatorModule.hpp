@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calculator/CalculatorKeypadSetting.hpp"
-#include "calculator/CalculatorModel.hpp"
-#include "modules/KeloModule.hpp"
+#include "Kelo/calculator/CalculatorKeypadSetting.hpp"
+#include "Kelo/calculator/CalculatorModel.hpp"
+#include "Kelo/modules/KeloModule.hpp"
 
 #include <memory>
 

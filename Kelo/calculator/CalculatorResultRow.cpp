@@ -1,8 +1,8 @@
-#include "calculator/CalculatorResultRow.hpp"
+#include "Kelo/calculator/CalculatorResultRow.hpp"
 
-#include "calculator/CalculatorLayoutMetrics.hpp"
-#include "calculator/CalculatorModel.hpp"
-#include "kit/KeloColor.hpp"
+#include "core/calculator/CalculatorLayoutMetrics.hpp"
+#include "Kelo/calculator/CalculatorModel.hpp"
+#include "Kelo/kit/KeloColor.hpp"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -19,7 +19,8 @@ constexpr double minimumScale = 0.5;
 }  // namespace
 
 CalculatorResultRow::CalculatorResultRow(CalculatorModel& model, QWidget* parent)
-    : CalculatorButton(parent), model_(&model) {
+    : CalculatorButton(parent),
+      model_(&model) {
     setFixedHeight(static_cast<int>(CalculatorLayoutMetrics::resultHeight));
     connect(&model, &CalculatorModel::inputChanged, this, &CalculatorResultRow::refresh);
     connect(&model, &CalculatorModel::copyFlashChanged, this, &CalculatorResultRow::refresh);
@@ -72,9 +73,9 @@ void CalculatorResultRow::paintEvent(QPaintEvent*) {
 void CalculatorResultRow::paintValue(QPainter& painter, const CalcResult& result) {
     const QRectF area = rect();
     const bool copied = showsCopied();
-    const QRectF iconBox(area.right() - copyIconSize, area.center().y() - copyIconSize / 2, copyIconSize,
-                         copyIconSize);
-    CalculatorStyle::drawSymbol(painter, iconBox, copied ? CalculatorStyle::Symbol::copied : CalculatorStyle::Symbol::copy,
+    const QRectF iconBox(area.right() - copyIconSize, area.center().y() - copyIconSize / 2, copyIconSize, copyIconSize);
+    CalculatorStyle::drawSymbol(painter, iconBox,
+                                copied ? CalculatorStyle::Symbol::copied : CalculatorStyle::Symbol::copy,
                                 copied ? CalculatorStyle::copiedColor() : KeloColor::tertiary());
 
     // The flexible space before the icon keeps a gap on each side.
@@ -143,10 +144,9 @@ void CalculatorResultRow::paintFailure(QPainter& painter, const std::string& mes
 
     const double lineHeight = metrics.height();
     const double top = area.center().y() - lineHeight * static_cast<double>(lines.size()) / 2;
-    CalculatorStyle::drawSymbol(painter,
-                                QRectF(area.left(), top + (lineHeight - warningIconSize) / 2, warningIconSize,
-                                       warningIconSize),
-                                CalculatorStyle::Symbol::warning, CalculatorStyle::failureColor());
+    CalculatorStyle::drawSymbol(
+        painter, QRectF(area.left(), top + (lineHeight - warningIconSize) / 2, warningIconSize, warningIconSize),
+        CalculatorStyle::Symbol::warning, CalculatorStyle::failureColor());
     painter.setFont(font);
     painter.setPen(CalculatorStyle::failureColor());
     for (int i = 0; i < lines.size(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calculator/CalculatorButtons.hpp"
-#include "calculator/CalculatorEngine.hpp"
+#include "core/calculator/CalculatorEngine.hpp"
+#include "Kelo/calculator/CalculatorButtons.hpp"
 
 #include <QPointer>
 

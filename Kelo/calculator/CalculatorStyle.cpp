@@ -1,6 +1,6 @@
-#include "calculator/CalculatorStyle.hpp"
+#include "Kelo/calculator/CalculatorStyle.hpp"
 
-#include "kit/KeloColor.hpp"
+#include "Kelo/kit/KeloColor.hpp"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -159,18 +159,40 @@ void drawBackspace(SymbolCanvas& c) {
 
 }  // namespace
 
-QColor CalculatorStyle::copiedColor() { return QColor(48, 209, 88); }
-QColor CalculatorStyle::failureColor() { return QColor(255, 159, 10); }
+QColor CalculatorStyle::copiedColor() {
+    return QColor(48, 209, 88);
+}
+QColor CalculatorStyle::failureColor() {
+    return QColor(255, 159, 10);
+}
 
-QFont CalculatorStyle::inputFont() { return monoFont(22); }
-QFont CalculatorStyle::valueFont(double pixelSize) { return sansFont(pixelSize, QFont::DemiBold); }
-QFont CalculatorStyle::detailFont() { return sansFont(11, QFont::Normal); }
-QFont CalculatorStyle::failureFont() { return sansFont(11, QFont::Normal); }
-QFont CalculatorStyle::cardHeaderFont() { return sansFont(11, QFont::Normal); }
-QFont CalculatorStyle::exampleFont() { return monoFont(12); }
-QFont CalculatorStyle::historyResultFont() { return sansFont(11, QFont::Medium); }
-QFont CalculatorStyle::keyLabelFont() { return sansFont(15, QFont::Medium); }
-QFont CalculatorStyle::symbolFont(double pixelSize) { return sansFont(pixelSize, QFont::Medium); }
+QFont CalculatorStyle::inputFont() {
+    return monoFont(22);
+}
+QFont CalculatorStyle::valueFont(double pixelSize) {
+    return sansFont(pixelSize, QFont::DemiBold);
+}
+QFont CalculatorStyle::detailFont() {
+    return sansFont(11, QFont::Normal);
+}
+QFont CalculatorStyle::failureFont() {
+    return sansFont(11, QFont::Normal);
+}
+QFont CalculatorStyle::cardHeaderFont() {
+    return sansFont(11, QFont::Normal);
+}
+QFont CalculatorStyle::exampleFont() {
+    return monoFont(12);
+}
+QFont CalculatorStyle::historyResultFont() {
+    return sansFont(11, QFont::Medium);
+}
+QFont CalculatorStyle::keyLabelFont() {
+    return sansFont(15, QFont::Medium);
+}
+QFont CalculatorStyle::symbolFont(double pixelSize) {
+    return sansFont(pixelSize, QFont::Medium);
+}
 
 void CalculatorStyle::styleInputField(QLineEdit& field) {
     field.setFrame(false);
@@ -191,13 +213,27 @@ void CalculatorStyle::styleInputField(QLineEdit& field) {
 void CalculatorStyle::drawSymbol(QPainter& painter, const QRectF& box, Symbol symbol, const QColor& color) {
     SymbolCanvas canvas(painter, box, color);
     switch (symbol) {
-    case Symbol::history: drawHistory(canvas); break;
-    case Symbol::examples: drawExamples(canvas); break;
-    case Symbol::keypad: drawKeypad(canvas); break;
-    case Symbol::copy: drawCopy(canvas); break;
-    case Symbol::copied: drawCopied(canvas); break;
-    case Symbol::warning: drawWarning(canvas); break;
-    case Symbol::backspace: drawBackspace(canvas); break;
+        case Symbol::history:
+            drawHistory(canvas);
+            break;
+        case Symbol::examples:
+            drawExamples(canvas);
+            break;
+        case Symbol::keypad:
+            drawKeypad(canvas);
+            break;
+        case Symbol::copy:
+            drawCopy(canvas);
+            break;
+        case Symbol::copied:
+            drawCopied(canvas);
+            break;
+        case Symbol::warning:
+            drawWarning(canvas);
+            break;
+        case Symbol::backspace:
+            drawBackspace(canvas);
+            break;
     }
 }
 
@@ -239,8 +275,8 @@ void CalculatorStyle::paintKeyCap(QPainter& painter, const QRectF& rect, const Q
     painter.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), keyCornerRadius, keyCornerRadius);
     if (label.isEmpty()) {
         const double side = 15;
-        drawSymbol(painter, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side),
-                   Symbol::backspace, KeloColor::primary());
+        drawSymbol(painter, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side), Symbol::backspace,
+                   KeloColor::primary());
     } else {
         painter.setPen(KeloColor::primary());
         painter.setFont(keyLabelFont());

@@ -14,13 +14,13 @@ namespace kelo::CalculatorStyle {
 
 // The symbols the tab draws, as small vector pictures.
 enum class Symbol {
-    history,     // clock with a circling arrow
-    examples,    // question mark in a circle
-    keypad,      // three-by-three grid
-    copy,        // two overlapping sheets
-    copied,      // check mark
-    warning,     // filled triangle with an exclamation mark
-    backspace,   // delete-left key
+    history,  // clock with a circling arrow
+    examples,  // question mark in a circle
+    keypad,  // three-by-three grid
+    copy,  // two overlapping sheets
+    copied,  // check mark
+    warning,  // filled triangle with an exclamation mark
+    backspace,  // delete-left key
 };
 
 // Sizes are logical pixels, one per point of the original design.
@@ -39,18 +39,18 @@ inline constexpr int fadeMilliseconds = 120;
 inline constexpr double toolPressedScale = 0.92;
 inline constexpr double keyPressedScale = 0.96;
 
-QColor copiedColor();   // the system green
+QColor copiedColor();  // the system green
 QColor failureColor();  // the system orange
 
-QFont inputFont();          // monospaced 22
+QFont inputFont();  // monospaced 22
 QFont valueFont(double pixelSize);  // the result: 28 semibold, shrinks to fit
 inline constexpr double valueFontSize = 28;
-QFont detailFont();         // 11 regular
-QFont failureFont();        // 11 regular
-QFont cardHeaderFont();     // 11 regular
-QFont exampleFont();        // monospaced 12
+QFont detailFont();  // 11 regular
+QFont failureFont();  // 11 regular
+QFont cardHeaderFont();  // 11 regular
+QFont exampleFont();  // monospaced 12
 QFont historyResultFont();  // 11 medium
-QFont keyLabelFont();       // 15 medium
+QFont keyLabelFont();  // 15 medium
 QFont symbolFont(double pixelSize);
 
 // The single-line field: no frame, no background, white text, faint prompt.

@@ -1,17 +1,17 @@
-#include "calculator/CalculatorTabView.hpp"
+#include "Kelo/calculator/CalculatorTabView.hpp"
 
-#include "calculator/CalculatorButtons.hpp"
-#include "calculator/CalculatorCards.hpp"
-#include "calculator/CalculatorInputField.hpp"
-#include "calculator/CalculatorKeypadSetting.hpp"
-#include "calculator/CalculatorKeypadView.hpp"
-#include "calculator/CalculatorModel.hpp"
-#include "calculator/CalculatorResultRow.hpp"
+#include "Kelo/calculator/CalculatorButtons.hpp"
+#include "Kelo/calculator/CalculatorCards.hpp"
+#include "Kelo/calculator/CalculatorInputField.hpp"
+#include "Kelo/calculator/CalculatorKeypadSetting.hpp"
+#include "Kelo/calculator/CalculatorKeypadView.hpp"
+#include "Kelo/calculator/CalculatorModel.hpp"
+#include "Kelo/calculator/CalculatorResultRow.hpp"
 
+#include <cmath>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
-#include <cmath>
 
 namespace kelo {
 
@@ -19,7 +19,9 @@ namespace {
 
 namespace M = CalculatorLayoutMetrics;
 
-int px(double points) { return static_cast<int>(std::lround(points)); }
+int px(double points) {
+    return static_cast<int>(std::lround(points));
+}
 
 // Fades a card in, or out and then away. A fade still running on the card
 // hands over to the new one from where it is.
@@ -59,7 +61,9 @@ void fade(QWidget* card, bool in, bool reduceMotion) {
 }  // namespace
 
 CalculatorTabView::CalculatorTabView(CalculatorModel& model, CalculatorKeypadSetting& showKeypad, QWidget* parent)
-    : QWidget(parent), model_(&model), showKeypad_(&showKeypad) {
+    : QWidget(parent),
+      model_(&model),
+      showKeypad_(&showKeypad) {
     using Symbol = CalculatorStyle::Symbol;
 
     inputRow_ = new QWidget(this);
@@ -77,12 +81,15 @@ CalculatorTabView::CalculatorTabView(CalculatorModel& model, CalculatorKeypadSet
 
     resultRow_ = new CalculatorResultRow(model, this);
 
-    keypad_ = new CalculatorKeypadView(M::minKeyHeight, [this](const CalcKey& key) {
-        if (!model_) return;
-        // This tab's keypad edits this tab's field, whichever tab view was built last.
-        model_->fieldBridge().claim(inputField_->textField());
-        model_->pressKey(key);
-    }, this);
+    keypad_ = new CalculatorKeypadView(
+        M::minKeyHeight,
+        [this](const CalcKey& key) {
+            if (!model_) return;
+            // This tab's keypad edits this tab's field, whichever tab view was built last.
+            model_->fieldBridge().claim(inputField_->textField());
+            model_->pressKey(key);
+        },
+        this);
 
     connect(historyButton_, &QAbstractButton::clicked, this, [this] { toggleCard(Card::history); });
     connect(examplesButton_, &QAbstractButton::clicked, this, [this] { toggleCard(Card::examples); });
@@ -99,9 +106,13 @@ CalculatorTabView::CalculatorTabView(CalculatorModel& model, CalculatorKeypadSet
     relayout();
 }
 
-void CalculatorTabView::toggleCard(Card card) { setCard(card_ == card ? std::nullopt : std::optional<Card>(card)); }
+void CalculatorTabView::toggleCard(Card card) {
+    setCard(card_ == card ? std::nullopt : std::optional<Card>(card));
+}
 
-void CalculatorTabView::closeCard() { setCard(std::nullopt); }
+void CalculatorTabView::closeCard() {
+    setCard(std::nullopt);
+}
 
 void CalculatorTabView::setReduceMotion(bool on) {
     reduceMotion_ = on;
@@ -126,10 +137,13 @@ void CalculatorTabView::setCard(std::optional<Card> card) {
         if (*card_ == Card::examples) {
             cardWidget_ = new CalculatorExamplesCard(pick, this);
         } else {
-            cardWidget_ = new CalculatorHistoryCard(*model_, pick, [this] {
-                if (model_) model_->clearHistory();
-                closeCard();
-            }, this);
+            cardWidget_ = new CalculatorHistoryCard(
+                *model_, pick,
+                [this] {
+                    if (model_) model_->clearHistory();
+                    closeCard();
+                },
+                this);
         }
         placeCard();
         cardWidget_->show();
@@ -150,7 +164,9 @@ void CalculatorTabView::refreshTools() {
     if (cardWidget_) placeCard();
 }
 
-void CalculatorTabView::resizeEvent(QResizeEvent*) { relayout(); }
+void CalculatorTabView::resizeEvent(QResizeEvent*) {
+    relayout();
+}
 
 void CalculatorTabView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

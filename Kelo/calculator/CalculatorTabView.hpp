@@ -1,11 +1,11 @@
 #pragma once
 
-#include "calculator/CalculatorCards.hpp"
-#include "calculator/CalculatorLayoutMetrics.hpp"
+#include "core/calculator/CalculatorLayoutMetrics.hpp"
+#include "Kelo/calculator/CalculatorCards.hpp"
 
+#include <optional>
 #include <QPointer>
 #include <QWidget>
-#include <optional>
 
 namespace kelo {
 

@@ -1,12 +1,13 @@
-#include "calculator/CalculatorTabView.hpp"
+#include "Kelo/calculator/CalculatorTabView.hpp"
 
-#include "calculator/CalculatorCards.hpp"
-#include "calculator/CalculatorInputField.hpp"
-#include "calculator/CalculatorKeypadView.hpp"
-#include "calculator/CalculatorModule.hpp"
-#include "calculator/CalculatorResultRow.hpp"
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
+#include "Kelo/calculator/CalculatorCards.hpp"
+#include "Kelo/calculator/CalculatorInputField.hpp"
+#include "Kelo/calculator/CalculatorKeypadView.hpp"
+#include "Kelo/calculator/CalculatorModule.hpp"
+#include "Kelo/calculator/CalculatorResultRow.hpp"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {

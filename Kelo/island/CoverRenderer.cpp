@@ -1,9 +1,9 @@
-#include "island/CoverRenderer.hpp"
+#include "Kelo/island/CoverRenderer.hpp"
 
-#include "artwork/CoverColorAnalyzer.hpp"
-#include "artwork/CoverPixelMapper.hpp"
-#include "support/LRUCache.hpp"
-#include "text/NumberText.hpp"
+#include "core/artwork/CoverColorAnalyzer.hpp"
+#include "core/artwork/CoverPixelMapper.hpp"
+#include "core/support/LRUCache.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <QColorSpace>
 #include <span>
@@ -54,9 +54,9 @@ std::shared_ptr<const RenderedCover> render(const QImage& source, double points,
     }
 
     const int shorter = std::min(source.width(), source.height());
-    QImage square = source.width() == source.height()
-                        ? source
-                        : source.copy((source.width() - shorter) / 2, (source.height() - shorter) / 2, shorter, shorter);
+    QImage square = source.width() == source.height() ? source
+                                                      : source.copy((source.width() - shorter) / 2,
+                                                                    (source.height() - shorter) / 2, shorter, shorter);
     if (square.isNull()) return nullptr;
     if (CoverPixelMapper::shouldDownsample(shorter, side)) {
         QImage scaled = square.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -73,8 +73,12 @@ std::shared_ptr<const RenderedCover> render(const QImage& source, double points,
     return result;
 }
 
-std::size_t cacheCount() { return cache().size(); }
+std::size_t cacheCount() {
+    return cache().size();
+}
 
-void clearCache() { cache().clear(); }
+void clearCache() {
+    cache().clear();
+}
 
 }  // namespace kelo::CoverRenderer

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "artwork/CoverRGB.hpp"
+#include "core/artwork/CoverRGB.hpp"
 
-#include <QImage>
 #include <cstdint>
 #include <memory>
+#include <QImage>
 
 namespace kelo {
 

@@ -1,11 +1,11 @@
-#include "island/CoverRenderer.hpp"
+#include "Kelo/island/CoverRenderer.hpp"
 
-#include "island/IslandMusicVisualState.hpp"
-#include "island/IslandMusicViews.hpp"
-#include "island/testing/IslandTestSupport.hpp"
+#include "Kelo/island/IslandMusicViews.hpp"
+#include "Kelo/island/IslandMusicVisualState.hpp"
+#include "Kelo/island/testing/IslandTestSupport.hpp"
 
-#include <QPainter>
 #include <gtest/gtest.h>
+#include <QPainter>
 
 namespace kelo {
 namespace {
@@ -95,10 +95,10 @@ TEST(IslandMusicCoverTest, SymbolWithoutACoverAndWhiteBars) {
     testing::MusicFixture fixture;
     fixture.setTrack("Canção", "com.spotify.client");
     fixture.music.setArtwork(testing::sampleCover(100, 100));
-    fixture.music.sources().setList(MediaSourceList{
-        {testing::MusicFixture::source("safari:1:2:example.com", MediaPlaybackState::playing,
-                                       MediaSourceKind::safariTab)},
-        false});
+    fixture.music.sources().setList(
+        MediaSourceList{{testing::MusicFixture::source("safari:1:2:example.com", MediaPlaybackState::playing,
+                                                       MediaSourceKind::safariTab)},
+                        false});
     IslandMusicCover cover(fixture.music);
     IslandMusicEqualizer bars(fixture.music);
     EXPECT_EQ(cover.cover(), nullptr);

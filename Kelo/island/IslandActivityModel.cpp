@@ -1,7 +1,7 @@
-#include "island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandActivityModel.hpp"
 
-#include "modules/ModuleRegistry.hpp"
-#include "music/MusicModel.hpp"
+#include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/music/MusicModel.hpp"
 
 namespace kelo {
 

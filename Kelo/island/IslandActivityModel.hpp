@@ -1,11 +1,11 @@
 #pragma once
 
-#include "island/IslandFeatureSources.hpp"
-#include "island/IslandSegment.hpp"
+#include "core/island/IslandSegment.hpp"
+#include "Kelo/island/IslandFeatureSources.hpp"
 
+#include <functional>
 #include <QObject>
 #include <QPointer>
-#include <functional>
 
 namespace kelo {
 

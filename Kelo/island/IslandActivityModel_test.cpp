@@ -1,9 +1,9 @@
-#include "island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandActivityModel.hpp"
 
-#include "island/testing/IslandTestSupport.hpp"
+#include "Kelo/island/testing/IslandTestSupport.hpp"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 namespace kelo {
 namespace {
@@ -65,10 +65,10 @@ TEST_F(IslandActivityModelTest, MusicFollowsThePrimarySourceAndTheModuleSwitch) 
     EXPECT_TRUE(island_.activity().musicPlaying);
 
     // The playing source is no longer the primary one.
-    fixture_.music.sources().setList(MediaSourceList{
-        {testing::MusicFixture::source("com.apple.Music", MediaPlaybackState::paused),
-         testing::MusicFixture::source("com.spotify.client", MediaPlaybackState::playing)},
-        true});
+    fixture_.music.sources().setList(
+        MediaSourceList{{testing::MusicFixture::source("com.apple.Music", MediaPlaybackState::paused),
+                         testing::MusicFixture::source("com.spotify.client", MediaPlaybackState::playing)},
+                        true});
     island_.refresh();
     EXPECT_FALSE(island_.activity().musicPlaying);
 

@@ -1,13 +1,13 @@
-#include "island/IslandCompactView.hpp"
+#include "Kelo/island/IslandCompactView.hpp"
 
-#include "island/IslandActivityModel.hpp"
-#include "island/IslandGeometry.hpp"
-#include "island/IslandSegmentViews.hpp"
-#include "island/KeloFelpoView.hpp"
-#include "kit/KeloAnimation.hpp"
-#include "kit/KeloEnvironment.hpp"
-#include "shell/PanelMotionTiming.hpp"
-#include "shell/ScreenContentState.hpp"
+#include "core/island/IslandGeometry.hpp"
+#include "core/shell/PanelMotionTiming.hpp"
+#include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandSegmentViews.hpp"
+#include "Kelo/island/KeloFelpoView.hpp"
+#include "Kelo/kit/KeloAnimation.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/shell/ScreenContentState.hpp"
 
 #include <QGraphicsEffect>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "island/IslandSegment.hpp"
+#include "core/island/IslandSegment.hpp"
 
+#include <map>
 #include <QPointer>
 #include <QWidget>
-#include <map>
 
 namespace kelo {
 

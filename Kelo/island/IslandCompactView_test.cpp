@@ -1,23 +1,22 @@
-#include "island/IslandCompactView.hpp"
+#include "Kelo/island/IslandCompactView.hpp"
 
-#include "island/IslandActivityModel.hpp"
-#include "island/IslandSegmentViews.hpp"
-#include "island/KeloFelpoPlanner.hpp"
-#include "island/KeloFelpoView.hpp"
-#include "island/testing/IslandTestSupport.hpp"
-#include "kit/KeloEnvironment.hpp"
-#include "shell/ScreenContentState.hpp"
+#include "core/island/KeloFelpoPlanner.hpp"
+#include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandSegmentViews.hpp"
+#include "Kelo/island/KeloFelpoView.hpp"
+#include "Kelo/island/testing/IslandTestSupport.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/shell/ScreenContentState.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGraphicsEffect>
-#include "testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
-
 
 class IslandCompactViewTest : public ::testing::Test {
 protected:

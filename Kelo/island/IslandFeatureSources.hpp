@@ -1,9 +1,9 @@
 #pragma once
 
-#include "support/Date.hpp"
+#include "core/support/Date.hpp"
 
-#include <QObject>
 #include <optional>
+#include <QObject>
 #include <string>
 
 namespace kelo {

@@ -1,13 +1,13 @@
-#include "island/IslandMusicViews.hpp"
+#include "Kelo/island/IslandMusicViews.hpp"
 
-#include "artwork/CoverPixelMapper.hpp"
-#include "island/CompactMusicMotion.hpp"
-#include "island/IslandMusicVisualState.hpp"
-#include "kit/KeloColor.hpp"
-#include "kit/KeloEnvironment.hpp"
-#include "kit/SymbolImage.hpp"
-#include "music/MusicModel.hpp"
-#include "shell/PanelMotionTiming.hpp"
+#include "core/artwork/CoverPixelMapper.hpp"
+#include "core/island/CompactMusicMotion.hpp"
+#include "core/shell/PanelMotionTiming.hpp"
+#include "Kelo/island/IslandMusicVisualState.hpp"
+#include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/SymbolImage.hpp"
+#include "Kelo/music/MusicModel.hpp"
 
 #include <QHBoxLayout>
 #include <QPainter>

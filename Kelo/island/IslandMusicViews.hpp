@@ -1,12 +1,12 @@
 #pragma once
 
-#include "island/CoverRenderer.hpp"
-#include "island/IslandWaves.hpp"
-#include "kit/KeloAnimation.hpp"
+#include "Kelo/island/CoverRenderer.hpp"
+#include "Kelo/island/IslandWaves.hpp"
+#include "Kelo/kit/KeloAnimation.hpp"
 
+#include <memory>
 #include <QPointer>
 #include <QWidget>
-#include <memory>
 #include <string>
 
 namespace kelo {

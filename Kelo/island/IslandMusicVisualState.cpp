@@ -1,6 +1,6 @@
-#include "island/IslandMusicVisualState.hpp"
+#include "Kelo/island/IslandMusicVisualState.hpp"
 
-#include "music/MusicModel.hpp"
+#include "Kelo/music/MusicModel.hpp"
 
 namespace kelo::IslandMusicVisualState {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "island/CoverRenderer.hpp"
+#include "Kelo/island/CoverRenderer.hpp"
 
 #include <memory>
 #include <string>

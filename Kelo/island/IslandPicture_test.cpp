@@ -1,26 +1,26 @@
 // Renders the closed island offscreen in its main states, the way the shell
 // content view stacks it, and writes each to PNG for a visual check.
-#include "island/IslandActivityModel.hpp"
-#include "island/IslandCompactView.hpp"
-#include "island/IslandGeometry.hpp"
-#include "island/IslandMusicViews.hpp"
-#include "island/IslandWaves.hpp"
-#include "island/KeloFelpoPlanner.hpp"
-#include "island/KeloFelpoView.hpp"
-#include "island/testing/IslandTestSupport.hpp"
-#include "kit/KeloEnvironment.hpp"
-#include "kit/KeloSurfaces.hpp"
-#include "kit/SymbolImage.hpp"
-#include "shell/NotchShapes.hpp"
-#include "shell/PanelGeometry.hpp"
-#include "shell/ScreenContentState.hpp"
+#include "core/island/IslandGeometry.hpp"
+#include "core/island/KeloFelpoPlanner.hpp"
+#include "core/shell/PanelGeometry.hpp"
+#include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandCompactView.hpp"
+#include "Kelo/island/IslandMusicViews.hpp"
+#include "Kelo/island/IslandWaves.hpp"
+#include "Kelo/island/KeloFelpoView.hpp"
+#include "Kelo/island/testing/IslandTestSupport.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/KeloSurfaces.hpp"
+#include "Kelo/kit/SymbolImage.hpp"
+#include "Kelo/shell/NotchShapes.hpp"
+#include "Kelo/shell/ScreenContentState.hpp"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
@@ -163,7 +163,8 @@ TEST_F(IslandPictureTest, NotchWithCoverAndEqualizer) {
     Scene scene;
     ScreenContentState state;
     state.setStyle(ShellStyle::notch);
-    state.setCompactLeading([this](QWidget* parent) { return IslandMusicCompactViews::leading(fixture_.music, parent); });
+    state.setCompactLeading(
+        [this](QWidget* parent) { return IslandMusicCompactViews::leading(fixture_.music, parent); });
     state.setCompactTrailing(
         [this](QWidget* parent) { return IslandMusicCompactViews::trailing(fixture_.music, parent); });
     const PanelFrames frames = PanelGeometry::frames(ShellStyle::notch, screen(), {520, 320}, {90, 24}, 34, 34);

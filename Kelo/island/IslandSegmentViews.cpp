@@ -1,15 +1,15 @@
-#include "island/IslandSegmentViews.hpp"
+#include "Kelo/island/IslandSegmentViews.hpp"
 
-#include "island/IslandActivityModel.hpp"
-#include "island/IslandGeometry.hpp"
-#include "island/IslandMusicViews.hpp"
-#include "island/KeloFelpoMetrics.hpp"
-#include "kit/KeloColor.hpp"
-#include "kit/KeloFont.hpp"
-#include "kit/SymbolImage.hpp"
-#include "kit/SymbolView.hpp"
-#include "music/MusicModel.hpp"
-#include "text/DateText.hpp"
+#include "core/island/IslandGeometry.hpp"
+#include "core/island/KeloFelpoMetrics.hpp"
+#include "core/text/DateText.hpp"
+#include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandMusicViews.hpp"
+#include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloFont.hpp"
+#include "Kelo/kit/SymbolImage.hpp"
+#include "Kelo/kit/SymbolView.hpp"
+#include "Kelo/music/MusicModel.hpp"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -42,15 +42,16 @@ IslandMusicSegment::IslandMusicSegment(MusicModel& model, bool withFelpo, QWidge
     setAttribute(Qt::WA_TranslucentBackground);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(static_cast<int>(withFelpo ? KeloFelpoMetrics::musicInnerSpacing
-                                               : IslandGeometry::musicInnerSpacing));
+    row->setSpacing(
+        static_cast<int>(withFelpo ? KeloFelpoMetrics::musicInnerSpacing : IslandGeometry::musicInnerSpacing));
     row->addWidget(new IslandMusicCover(model, this), 0, Qt::AlignVCenter);
     row->addWidget(new IslandMusicEqualizer(model, this), 0, Qt::AlignVCenter);
     row->addStretch(1);
 }
 
 IslandPomodoroSegment::IslandPomodoroSegment(IslandPomodoroSource& model, QWidget* parent)
-    : QWidget(parent), model_(&model) {
+    : QWidget(parent),
+      model_(&model) {
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&model, &IslandPomodoroSource::changed, this, qOverload<>(&QWidget::update));
 }
@@ -65,7 +66,8 @@ void IslandPomodoroSegment::paintEvent(QPaintEvent*) {
 }
 
 IslandMeetingSegment::IslandMeetingSegment(IslandMeetingSource& model, QWidget* parent)
-    : QWidget(parent), model_(&model) {
+    : QWidget(parent),
+      model_(&model) {
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&model, &IslandMeetingSource::changed, this, qOverload<>(&QWidget::update));
 }
@@ -77,7 +79,9 @@ std::string IslandMeetingSegment::label(const std::optional<IslandMeetingSource:
     return formatter.format(meeting->start) + " " + meeting->title;
 }
 
-std::string IslandMeetingSegment::label() const { return model_ ? label(model_->nextMeeting()) : std::string(); }
+std::string IslandMeetingSegment::label() const {
+    return model_ ? label(model_->nextMeeting()) : std::string();
+}
 
 void IslandMeetingSegment::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -92,12 +96,15 @@ double IslandSegmentView::reservedWidth(IslandSegment segment, bool withFelpo) {
 
 IslandSegmentView::IslandSegmentView(IslandSegment segment, IslandActivityModel* island, bool withFelpo,
                                      QWidget* parent)
-    : QWidget(parent), segment_(segment) {
+    : QWidget(parent),
+      segment_(segment) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedWidth(static_cast<int>(reservedWidth(segment, withFelpo)));
     if (island != nullptr) {
         switch (segment) {
-            case IslandSegment::music: content_ = new IslandMusicSegment(island->music(), withFelpo, this); break;
+            case IslandSegment::music:
+                content_ = new IslandMusicSegment(island->music(), withFelpo, this);
+                break;
             case IslandSegment::pomodoro:
                 if (island->pomodoro()) content_ = new IslandPomodoroSegment(*island->pomodoro(), this);
                 break;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "island/IslandFeatureSources.hpp"
-#include "island/IslandSegment.hpp"
+#include "core/island/IslandSegment.hpp"
+#include "Kelo/island/IslandFeatureSources.hpp"
 
 #include <QPointer>
 #include <QWidget>

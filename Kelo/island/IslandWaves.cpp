@@ -1,8 +1,8 @@
-#include "island/IslandWaves.hpp"
+#include "Kelo/island/IslandWaves.hpp"
 
-#include "island/CompactMusicMotion.hpp"
-#include "kit/KeloEnvironment.hpp"
-#include "support/Date.hpp"
+#include "core/island/CompactMusicMotion.hpp"
+#include "core/support/Date.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -30,9 +30,13 @@ QColor toColor(const CoverRGB& c) {
 
 }  // namespace
 
-double IslandWaves::referenceNow() { return secondsSince1970(currentDate()) - kReferenceDate; }
+double IslandWaves::referenceNow() {
+    return secondsSince1970(currentDate()) - kReferenceDate;
+}
 
-void IslandWaves::setClockForTesting(Clock clock) { clockForNewViews() = std::move(clock); }
+void IslandWaves::setClockForTesting(Clock clock) {
+    clockForNewViews() = std::move(clock);
+}
 
 IslandWaves::IslandWaves(bool animated, std::string trackKey, CoverRGB tint, QWidget* parent)
     : QWidget(parent),
@@ -41,8 +45,7 @@ IslandWaves::IslandWaves(bool animated, std::string trackKey, CoverRGB tint, QWi
       tint_(tint),
       clock_(clockForNewViews() ? clockForNewViews() : Clock(&IslandWaves::referenceNow)),
       envelope_(0, animated, clock_()),
-      profiles_(EqualizerWaveform::profiles(EqualizerWaveform::seed(trackKey_),
-                                            CompactMusicMotion::compactBarCount)) {
+      profiles_(EqualizerWaveform::profiles(EqualizerWaveform::seed(trackKey_), CompactMusicMotion::compactBarCount)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(16, 16);
@@ -52,7 +55,9 @@ IslandWaves::IslandWaves(bool animated, std::string trackKey, CoverRGB tint, QWi
     appear_.onChange = [this] { update(); };
 }
 
-bool IslandWaves::reduceMotion() const { return KeloEnvironment::reduceMotion(this); }
+bool IslandWaves::reduceMotion() const {
+    return KeloEnvironment::reduceMotion(this);
+}
 
 void IslandWaves::setAnimated(bool animated) {
     if (animated == animated_) return;
@@ -90,8 +95,8 @@ void IslandWaves::setTint(const CoverRGB& tint) {
 }
 
 void IslandWaves::updateTimeline() {
-    const bool run = isVisible() && KeloEnvironment::islandCompactVisible(this) && !reduceMotion() &&
-                     (animated_ || releasing_);
+    const bool run =
+        isVisible() && KeloEnvironment::islandCompactVisible(this) && !reduceMotion() && (animated_ || releasing_);
     if (run && !timeline_.isActive()) timeline_.start();
     if (!run && timeline_.isActive()) timeline_.stop();
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "artwork/CoverRGB.hpp"
-#include "island/EqualizerEnvelope.hpp"
-#include "island/EqualizerWaveform.hpp"
-#include "kit/KeloAnimation.hpp"
+#include "core/artwork/CoverRGB.hpp"
+#include "core/island/EqualizerEnvelope.hpp"
+#include "core/island/EqualizerWaveform.hpp"
+#include "Kelo/kit/KeloAnimation.hpp"
 
-#include <QTimer>
-#include <QWidget>
 #include <functional>
 #include <optional>
+#include <QTimer>
+#include <QWidget>
 #include <string>
 #include <vector>
 

@@ -1,17 +1,16 @@
-#include "island/IslandWaves.hpp"
+#include "Kelo/island/IslandWaves.hpp"
 
-#include "island/CompactMusicMotion.hpp"
-#include "kit/KeloEnvironment.hpp"
+#include "core/island/CompactMusicMotion.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include "testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
-
 
 class IslandWavesTest : public ::testing::Test {
 protected:

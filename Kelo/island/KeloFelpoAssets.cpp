@@ -1,9 +1,9 @@
-#include "island/KeloFelpoAssets.hpp"
+#include "Kelo/island/KeloFelpoAssets.hpp"
 
-#include <QFile>
-#include <QSvgRenderer>
 #include <map>
 #include <optional>
+#include <QFile>
+#include <QSvgRenderer>
 
 namespace kelo::KeloFelpoAssets {
 
@@ -42,7 +42,9 @@ bool isAvailable() {
     return *availabilityCache();
 }
 
-void setResourceDirectoryForTesting(const QString& directory) { gDirectory = directory; }
+void setResourceDirectoryForTesting(const QString& directory) {
+    gDirectory = directory;
+}
 
 void resetForTesting() {
     cache().clear();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "island/KeloFelpoLayout.hpp"
+#include "core/island/KeloFelpoLayout.hpp"
 
-#include <QString>
 #include <memory>
+#include <QString>
 
 class QSvgRenderer;
 

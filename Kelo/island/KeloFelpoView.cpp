@@ -1,8 +1,8 @@
-#include "island/KeloFelpoView.hpp"
+#include "Kelo/island/KeloFelpoView.hpp"
 
-#include "island/KeloFelpoAssets.hpp"
-#include "kit/KeloEnvironment.hpp"
-#include "shell/PanelMotionTiming.hpp"
+#include "core/shell/PanelMotionTiming.hpp"
+#include "Kelo/island/KeloFelpoAssets.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -11,7 +11,9 @@
 namespace kelo {
 
 KeloFelpoView::KeloFelpoView(const KeloFelpoLayout& layout, QWidget* parent)
-    : QWidget(parent), layout_(layout), rise_(PanelMotionTiming::felpoRiseOffset) {
+    : QWidget(parent),
+      layout_(layout),
+      rise_(PanelMotionTiming::felpoRiseOffset) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     for (KeloAnimatedValue* value : {&headphones_, &looking_, &rise_}) value->onChange = [this] { update(); };
@@ -42,7 +44,8 @@ void KeloFelpoView::showEvent(QShowEvent* event) {
     if (KeloEnvironment::reduceMotion(this)) {
         rise_.setImmediately(0);
     } else {
-        rise_.animateTo(0, MotionCurve::spring(PanelMotionTiming::felpoRiseResponse, PanelMotionTiming::felpoRiseDamping));
+        rise_.animateTo(0,
+                        MotionCurve::spring(PanelMotionTiming::felpoRiseResponse, PanelMotionTiming::felpoRiseDamping));
     }
 }
 
@@ -64,7 +67,9 @@ void KeloFelpoView::paintEvent(QPaintEvent*) {
 }
 
 KeloFelpoPawsView::KeloFelpoPawsView(const KeloFelpoLayout& layout, Size capsuleSize, QWidget* parent)
-    : QWidget(parent), capsuleSize_(capsuleSize), felpo_(new KeloFelpoView(layout, this)) {
+    : QWidget(parent),
+      capsuleSize_(capsuleSize),
+      felpo_(new KeloFelpoView(layout, this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     relayout();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "island/KeloFelpoLayout.hpp"
-#include "kit/KeloAnimation.hpp"
+#include "core/island/KeloFelpoLayout.hpp"
+#include "Kelo/kit/KeloAnimation.hpp"
 
 #include <QWidget>
 

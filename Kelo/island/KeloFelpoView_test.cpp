@@ -1,19 +1,18 @@
-#include "island/KeloFelpoView.hpp"
+#include "Kelo/island/KeloFelpoView.hpp"
 
-#include "island/KeloFelpoAssets.hpp"
-#include "island/KeloFelpoPlanner.hpp"
-#include "kit/KeloEnvironment.hpp"
+#include "core/island/KeloFelpoPlanner.hpp"
+#include "Kelo/island/KeloFelpoAssets.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSvgRenderer>
-#include "testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
-
 
 TEST(KeloFelpoAssetsTest, BothPicturesLoadWithTheirProportions) {
     KeloFelpoAssets::resetForTesting();
@@ -22,7 +21,7 @@ TEST(KeloFelpoAssetsTest, BothPicturesLoadWithTheirProportions) {
         const auto picture = KeloFelpoAssets::image(image);
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->viewBoxF(), QRectF(0, 0, 90, 96));  // 96 rows, width / height = 0.9375
-        EXPECT_EQ(KeloFelpoAssets::image(image), picture);     // loaded once
+        EXPECT_EQ(KeloFelpoAssets::image(image), picture);  // loaded once
     }
 }
 

@@ -1,9 +1,9 @@
-#include "kit/EmptyStateView.hpp"
+#include "Kelo/kit/EmptyStateView.hpp"
 
-#include "kit/KeloButtons.hpp"
-#include "kit/KeloColor.hpp"
-#include "kit/KeloFont.hpp"
-#include "kit/SymbolView.hpp"
+#include "Kelo/kit/KeloButtons.hpp"
+#include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloFont.hpp"
+#include "Kelo/kit/SymbolView.hpp"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -26,7 +26,8 @@ QLabel* makeLabel(const std::string& text, const QFont& font, const QColor& colo
 
 EmptyStateView::EmptyStateView(std::string symbol, std::string title, std::string detail,
                                std::optional<std::string> actionTitle, std::function<void()> action, QWidget* parent)
-    : QWidget(parent), symbol_(std::move(symbol)) {
+    : QWidget(parent),
+      symbol_(std::move(symbol)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
 #include <functional>
 #include <optional>
+#include <QWidget>
 #include <string>
 
 class QAbstractButton;

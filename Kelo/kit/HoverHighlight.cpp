@@ -1,6 +1,6 @@
-#include "kit/HoverHighlight.hpp"
+#include "Kelo/kit/HoverHighlight.hpp"
 
-#include "kit/KeloColor.hpp"
+#include "Kelo/kit/KeloColor.hpp"
 
 #include <QEvent>
 #include <QPainter>
@@ -14,7 +14,9 @@ HoverHighlight* HoverHighlight::install(QWidget* widget, double cornerRadius) {
 }
 
 HoverHighlight::HoverHighlight(QWidget* widget, double cornerRadius)
-    : QObject(widget), widget_(widget), cornerRadius_(cornerRadius) {
+    : QObject(widget),
+      widget_(widget),
+      cornerRadius_(cornerRadius) {
     widget->setAttribute(Qt::WA_Hover);
     widget->installEventFilter(this);
     fill_.onChange = [this] {
@@ -46,7 +48,8 @@ bool HoverHighlight::eventFilter(QObject* watched, QEvent* event) {
                 painter.fillPath(path, color);
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/KeloAnimation.hpp"
+#include "Kelo/kit/KeloAnimation.hpp"
 
 #include <QObject>
 #include <QPointer>

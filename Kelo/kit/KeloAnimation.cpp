@@ -1,9 +1,11 @@
-#include "kit/KeloAnimation.hpp"
+#include "Kelo/kit/KeloAnimation.hpp"
 
 namespace kelo {
 
 KeloAnimatedValue::KeloAnimatedValue(double initial, QObject* parent)
-    : QObject(parent), value_(initial), animation_(initial) {
+    : QObject(parent),
+      value_(initial),
+      animation_(initial) {
     clock_.start();
     timer_.setInterval(16);
     timer_.setTimerType(Qt::PreciseTimer);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "shell/MotionCurve.hpp"
+#include "core/shell/MotionCurve.hpp"
 
+#include <functional>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
-#include <functional>
 
 namespace kelo {
 

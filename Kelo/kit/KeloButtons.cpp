@@ -1,10 +1,10 @@
-#include "kit/KeloButtons.hpp"
+#include "Kelo/kit/KeloButtons.hpp"
 
-#include "kit/KeloColor.hpp"
-#include "kit/KeloEnvironment.hpp"
-#include "kit/KeloFont.hpp"
-#include "kit/KeloSurfaces.hpp"
-#include "kit/SymbolImage.hpp"
+#include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/KeloFont.hpp"
+#include "Kelo/kit/KeloSurfaces.hpp"
+#include "Kelo/kit/SymbolImage.hpp"
 
 #include <QEnterEvent>
 #include <QPainter>
@@ -49,7 +49,9 @@ void KeloHoverButton::setHovering(bool hovering) {
     hover_.animateTo(hovering ? 1 : 0, hoverCurve());
 }
 
-void KeloHoverButton::pressChanged() { scale_.animateTo(isDown() ? pressedScale() : 1, pressCurve()); }
+void KeloHoverButton::pressChanged() {
+    scale_.animateTo(isDown() ? pressedScale() : 1, pressCurve());
+}
 
 void KeloHoverButton::applyPressScale(QPainter& painter) const {
     const double s = scale_.value();
@@ -152,7 +154,8 @@ void KeloIconButton::paintEvent(QPaintEvent*) {
 // Key button.
 
 KeloKeyButton::KeloKeyButton(const QString& title, bool emphasized, QWidget* parent)
-    : KeloHoverButton(parent), emphasized_(emphasized) {
+    : KeloHoverButton(parent),
+      emphasized_(emphasized) {
     setText(title);
     setFont(keloFont(15, QFont::Medium));
 }
@@ -168,7 +171,9 @@ bool KeloKeyButton::hitButton(const QPoint& pos) const {
     return path.contains(QPointF(pos) + QPointF(0.5, 0.5));
 }
 
-double KeloKeyButton::pressedScale() const { return KeloEnvironment::reduceMotion(this) ? 1 : 0.96; }
+double KeloKeyButton::pressedScale() const {
+    return KeloEnvironment::reduceMotion(this) ? 1 : 0.96;
+}
 
 MotionCurve KeloKeyButton::pressCurve() const {
     return KeloEnvironment::reduceMotion(this) ? MotionCurve::none() : MotionCurve::easeOut(0.08);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/KeloAnimation.hpp"
-#include "kit/SymbolImage.hpp"
+#include "Kelo/kit/KeloAnimation.hpp"
+#include "Kelo/kit/SymbolImage.hpp"
 
 #include <QAbstractButton>
 #include <QColor>

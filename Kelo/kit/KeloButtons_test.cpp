@@ -1,22 +1,21 @@
-#include "kit/KeloButtons.hpp"
+#include "Kelo/kit/KeloButtons.hpp"
 
-#include "kit/HoverHighlight.hpp"
-#include "kit/KeloEnvironment.hpp"
-#include "kit/TabChip.hpp"
+#include "Kelo/kit/HoverHighlight.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/TabChip.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
-#include "testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
-
 
 void hover(QWidget& widget, bool inside) {
     if (inside) {

@@ -5,11 +5,21 @@
 // The shared palette: white at fixed opacities over dark surfaces.
 namespace kelo::KeloColor {
 
-inline QColor primary() { return QColor(255, 255, 255); }
-inline QColor secondary() { return QColor::fromRgbF(1, 1, 1, 0.65f); }
-inline QColor tertiary() { return QColor::fromRgbF(1, 1, 1, 0.45f); }
-inline QColor fill() { return QColor::fromRgbF(1, 1, 1, 0.10f); }
-inline QColor fillHover() { return QColor::fromRgbF(1, 1, 1, 0.20f); }
+inline QColor primary() {
+    return QColor(255, 255, 255);
+}
+inline QColor secondary() {
+    return QColor::fromRgbF(1, 1, 1, 0.65f);
+}
+inline QColor tertiary() {
+    return QColor::fromRgbF(1, 1, 1, 0.45f);
+}
+inline QColor fill() {
+    return QColor::fromRgbF(1, 1, 1, 0.10f);
+}
+inline QColor fillHover() {
+    return QColor::fromRgbF(1, 1, 1, 0.20f);
+}
 // The desktop's text colour, for views outside the dark surfaces.
 QColor label();
 

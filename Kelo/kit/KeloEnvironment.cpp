@@ -1,4 +1,4 @@
-#include "kit/KeloEnvironment.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
 
 #include <QCoreApplication>
 #include <QVariant>
@@ -36,14 +36,28 @@ SurfaceRendering rendering(const QWidget* widget) {
     return value.isValid() ? static_cast<SurfaceRendering>(value.toInt()) : SurfaceRendering::solid;
 }
 
-bool reduceTransparency(const QWidget* widget) { return lookUp(widget, kReduceTransparency).toBool(); }
-bool reduceMotion(const QWidget* widget) { return lookUp(widget, kReduceMotion).toBool(); }
-bool islandCompactVisible(const QWidget* widget) { return lookUp(widget, kCompactVisible).toBool(); }
+bool reduceTransparency(const QWidget* widget) {
+    return lookUp(widget, kReduceTransparency).toBool();
+}
+bool reduceMotion(const QWidget* widget) {
+    return lookUp(widget, kReduceMotion).toBool();
+}
+bool islandCompactVisible(const QWidget* widget) {
+    return lookUp(widget, kCompactVisible).toBool();
+}
 
-void setRendering(QWidget* root, SurfaceRendering value) { set(root, kRendering, static_cast<int>(value)); }
-void setReduceTransparency(QWidget* root, bool on) { set(root, kReduceTransparency, on); }
-void setReduceMotion(QWidget* root, bool on) { set(root, kReduceMotion, on); }
-void setIslandCompactVisible(QWidget* root, bool visible) { set(root, kCompactVisible, visible); }
+void setRendering(QWidget* root, SurfaceRendering value) {
+    set(root, kRendering, static_cast<int>(value));
+}
+void setReduceTransparency(QWidget* root, bool on) {
+    set(root, kReduceTransparency, on);
+}
+void setReduceMotion(QWidget* root, bool on) {
+    set(root, kReduceMotion, on);
+}
+void setIslandCompactVisible(QWidget* root, bool visible) {
+    set(root, kCompactVisible, visible);
+}
 
 QEvent::Type changeEventType() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());

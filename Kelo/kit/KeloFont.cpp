@@ -1,4 +1,4 @@
-#include "kit/KeloFont.hpp"
+#include "Kelo/kit/KeloFont.hpp"
 
 #include <QGuiApplication>
 #include <QtMath>

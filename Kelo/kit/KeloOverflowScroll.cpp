@@ -1,14 +1,16 @@
-#include "kit/KeloOverflowScroll.hpp"
+#include "Kelo/kit/KeloOverflowScroll.hpp"
 
+#include <algorithm>
 #include <QEvent>
 #include <QScrollBar>
-#include <QWidget>
 #include <QtMath>
-#include <algorithm>
+#include <QWidget>
 
 namespace kelo {
 
-KeloFillOrGrowLayout::KeloFillOrGrowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+KeloFillOrGrowLayout::KeloFillOrGrowLayout(QWidget* parent) : QLayout(parent) {
+    setContentsMargins(0, 0, 0, 0);
+}
 
 KeloFillOrGrowLayout::~KeloFillOrGrowLayout() {
     for (QLayoutItem* item : items_) delete item;
@@ -32,7 +34,9 @@ void KeloFillOrGrowLayout::setViewportHeight(double height) {
     invalidate();
 }
 
-void KeloFillOrGrowLayout::addItem(QLayoutItem* item) { items_.push_back(item); }
+void KeloFillOrGrowLayout::addItem(QLayoutItem* item) {
+    items_.push_back(item);
+}
 
 QLayoutItem* KeloFillOrGrowLayout::itemAt(int index) const {
     return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
@@ -54,7 +58,8 @@ std::vector<QSizeF> KeloFillOrGrowLayout::itemSizes(std::optional<int> width) co
         // An item that can grow takes the viewport height; otherwise its own height.
         int height = item->hasHeightForWidth() ? item->heightForWidth(w) : hint.height();
         if (item->expandingDirections() & Qt::Vertical) {
-            height = std::max(height, static_cast<int>(std::min<double>(viewportHeight_, item->maximumSize().height())));
+            height =
+                std::max(height, static_cast<int>(std::min<double>(viewportHeight_, item->maximumSize().height())));
         }
         height = std::max(height, item->minimumSize().height());
         sizes.emplace_back(w, height);
@@ -67,7 +72,9 @@ QSize KeloFillOrGrowLayout::sizeHint() const {
     return {qCeil(size.width()), qCeil(size.height())};
 }
 
-QSize KeloFillOrGrowLayout::minimumSize() const { return {0, 0}; }
+QSize KeloFillOrGrowLayout::minimumSize() const {
+    return {0, 0};
+}
 
 int KeloFillOrGrowLayout::heightForWidth(int width) const {
     return qCeil(fittingSize(width, viewportHeight_, itemSizes(width)).height());
@@ -79,7 +86,10 @@ void KeloFillOrGrowLayout::setGeometry(const QRect& rect) {
 }
 
 KeloOverflowScroll::KeloOverflowScroll(QWidget* content, QWidget* parent)
-    : QScrollArea(parent), content_(content), host_(new QWidget), layout_(new KeloFillOrGrowLayout(host_)) {
+    : QScrollArea(parent),
+      content_(content),
+      host_(new QWidget),
+      layout_(new KeloFillOrGrowLayout(host_)) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

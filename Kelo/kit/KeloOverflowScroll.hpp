@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <QLayout>
 #include <QScrollArea>
 #include <QSizeF>
-#include <optional>
 #include <vector>
 
 namespace kelo {

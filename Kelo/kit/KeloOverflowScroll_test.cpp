@@ -1,19 +1,19 @@
-#include "kit/KeloOverflowScroll.hpp"
+#include "Kelo/kit/KeloOverflowScroll.hpp"
 
-#include "kit/EmptyStateView.hpp"
+#include "Kelo/kit/EmptyStateView.hpp"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QScrollBar>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
 TEST(KeloFillOrGrowLayoutTest, FittingSize) {
     using L = KeloFillOrGrowLayout;
-    EXPECT_EQ(L::fittingSize(300.0, 200, {{100, 50}}), QSizeF(300, 200));   // short content fills
+    EXPECT_EQ(L::fittingSize(300.0, 200, {{100, 50}}), QSizeF(300, 200));  // short content fills
     EXPECT_EQ(L::fittingSize(300.0, 200, {{100, 500}}), QSizeF(300, 500));  // tall content grows
-    EXPECT_EQ(L::fittingSize(300.0, -5, {{100, 50}}), QSizeF(300, 50));     // no viewport: the tallest item
+    EXPECT_EQ(L::fittingSize(300.0, -5, {{100, 50}}), QSizeF(300, 50));  // no viewport: the tallest item
     EXPECT_EQ(L::fittingSize(std::nullopt, 200, {{100, 50}, {140, 20}}), QSizeF(140, 200));
     EXPECT_EQ(L::fittingSize(std::nullopt, 200, {}), QSizeF(0, 200));
 }

@@ -1,8 +1,8 @@
-#include "kit/KeloSurfaces.hpp"
+#include "Kelo/kit/KeloSurfaces.hpp"
 
-#include "kit/KeloColor.hpp"
-#include "kit/KeloEnvironment.hpp"
-#include "shell/SurfaceStyleResolver.hpp"
+#include "core/shell/SurfaceStyleResolver.hpp"
+#include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -17,8 +17,12 @@ namespace {
 // No Linux desktop draws the platform's glass.
 constexpr int kOSMajorVersion = 0;
 
-QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
-QColor black(double opacity) { return QColor::fromRgbF(0, 0, 0, static_cast<float>(opacity)); }
+QColor white(double opacity) {
+    return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity));
+}
+QColor black(double opacity) {
+    return QColor::fromRgbF(0, 0, 0, static_cast<float>(opacity));
+}
 
 QPainterPath capsule(const QRectF& rect) {
     QPainterPath path;
@@ -40,7 +44,9 @@ bool looksSolid(SurfaceRendering rendering, bool reduceTransparency) {
 
 }  // namespace
 
-QColor materialColor() { return QColor(46, 46, 52, 150); }
+QColor materialColor() {
+    return QColor(46, 46, 52, 150);
+}
 
 void paintBackground(QPainter& painter, const QPainterPath& shape, const QRectF& bounds, SurfaceRendering rendering,
                      double blackOpacity, double topBand, bool expanded) {
@@ -122,7 +128,8 @@ void paintKeySurface(QPainter& painter, const QRectF& rect, double cornerRadius,
 }
 
 void paintTileBackground(QPainter& painter, const QRectF& rect, bool highlighted, bool pressed,
-                         const BackdropPainter& backdrop, double cornerRadius, bool dashed, SurfaceRendering rendering) {
+                         const BackdropPainter& backdrop, double cornerRadius, bool dashed,
+                         SurfaceRendering rendering) {
     const bool active = highlighted || pressed;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -151,7 +158,8 @@ void paintTileBackground(QPainter& painter, const QRectF& rect, bool highlighted
 }  // namespace KeloSurfacePainter
 
 KeloSurface::KeloSurface(KeloSurfacePainter::ShapeFunction shape, QWidget* parent)
-    : QWidget(parent), shape_(std::move(shape)) {
+    : QWidget(parent),
+      shape_(std::move(shape)) {
     setAttribute(Qt::WA_TranslucentBackground);
     // Everything on a surface draws in dark appearance.
     QPalette dark = palette();

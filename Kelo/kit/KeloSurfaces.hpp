@@ -1,12 +1,12 @@
 #pragma once
 
-#include "island/SurfaceRendering.hpp"
-#include "kit/KeloAnimation.hpp"
-#include "shell/ShellPreferences.hpp"
+#include "core/island/SurfaceRendering.hpp"
+#include "core/shell/ShellPreferences.hpp"
+#include "Kelo/kit/KeloAnimation.hpp"
 
+#include <functional>
 #include <QPainterPath>
 #include <QWidget>
-#include <functional>
 
 class QPainter;
 

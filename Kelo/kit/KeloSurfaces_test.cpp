@@ -1,12 +1,12 @@
-#include "kit/KeloSurfaces.hpp"
+#include "Kelo/kit/KeloSurfaces.hpp"
 
-#include "kit/KeloEnvironment.hpp"
-#include "kit/KeloGlassSupport.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/KeloGlassSupport.hpp"
 
-#include <QImage>
-#include <QPainter>
 #include <gtest/gtest.h>
 #include <limits>
+#include <QImage>
+#include <QPainter>
 
 namespace kelo {
 namespace {

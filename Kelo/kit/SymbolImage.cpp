@@ -1,14 +1,14 @@
-#include "kit/SymbolImage.hpp"
+#include "Kelo/kit/SymbolImage.hpp"
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPixmapCache>
 #include <QtMath>
-#include <functional>
-#include <map>
-#include <optional>
 #include <string>
 
 namespace kelo::SymbolImage {
@@ -104,7 +104,9 @@ QPainterPath musicNote() {
     return note.united(flag);
 }
 
-QPainterPath triangle(QPointF a, QPointF b, QPointF c) { return polyline({a, b, c}, true); }
+QPainterPath triangle(QPointF a, QPointF b, QPointF c) {
+    return polyline({a, b, c}, true);
+}
 
 const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
     static const std::map<std::string, GlyphMaker, std::less<>> table = {
@@ -149,8 +151,8 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
          }},
         {"house.fill",
          [](Glyph& g) {
-             QPainterPath house = polyline({{12, 2.5}, {22, 11.5}, {19, 11.5}, {19, 21}, {5, 21}, {5, 11.5}, {2, 11.5}},
-                                           true);
+             QPainterPath house =
+                 polyline({{12, 2.5}, {22, 11.5}, {19, 11.5}, {19, 21}, {5, 21}, {5, 11.5}, {2, 11.5}}, true);
              g.fill = house.subtracted(roundedRect(10, 14.5, 4, 7, 1));
          }},
         {"doc.on.clipboard",
@@ -182,7 +184,8 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
          }},
         {"bolt.fill",
          [](Glyph& g) {
-             g.fill = polyline({{14, 1.5}, {4.5, 13.5}, {11, 13.5}, {9.5, 22.5}, {19.5, 10}, {13, 10}, {14, 1.5}}, true);
+             g.fill =
+                 polyline({{14, 1.5}, {4.5, 13.5}, {11, 13.5}, {9.5, 22.5}, {19.5, 10}, {13, 10}, {14, 1.5}}, true);
          }},
         {"magnifyingglass",
          [](Glyph& g) {
@@ -213,7 +216,10 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
              cross.addPath(polyline({{15.5, 8.5}, {8.5, 15.5}}));
              g.fill = circle(12, 12, 10).subtracted(outline(cross, 2.2));
          }},
-        {"checkmark", [](Glyph& g) { g.stroke = polyline({{4.5, 12.5}, {9.5, 17.5}, {19.5, 6.5}}); }},
+        {"checkmark",
+         [](Glyph& g) {
+             g.stroke = polyline({{4.5, 12.5}, {9.5, 17.5}, {19.5, 6.5}});
+         }},
         {"trash",
          [](Glyph& g) {
              g.stroke.addPath(polyline({{3.5, 6}, {20.5, 6}}));
@@ -227,7 +233,10 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
              g.fill.addPath(roundedRect(5.5, 4, 4.8, 16, 1.2));
              g.fill.addPath(roundedRect(13.7, 4, 4.8, 16, 1.2));
          }},
-        {"play.fill", [](Glyph& g) { g.fill = triangle({6.5, 3.5}, {20, 12}, {6.5, 20.5}); }},
+        {"play.fill",
+         [](Glyph& g) {
+             g.fill = triangle({6.5, 3.5}, {20, 12}, {6.5, 20.5});
+         }},
         {"forward.fill",
          [](Glyph& g) {
              g.fill = triangle({2, 6}, {12, 12}, {2, 18});
@@ -258,8 +267,14 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
              g.stroke.addEllipse(QPointF(12, 12), 9.5, 9.5);
              g.stroke.addPath(polyline({{7.5, 12}, {16.5, 12}}));
          }},
-        {"chevron.up", [](Glyph& g) { g.stroke = polyline({{5, 15.5}, {12, 8.5}, {19, 15.5}}); }},
-        {"chevron.down", [](Glyph& g) { g.stroke = polyline({{5, 8.5}, {12, 15.5}, {19, 8.5}}); }},
+        {"chevron.up",
+         [](Glyph& g) {
+             g.stroke = polyline({{5, 15.5}, {12, 8.5}, {19, 15.5}});
+         }},
+        {"chevron.down",
+         [](Glyph& g) {
+             g.stroke = polyline({{5, 8.5}, {12, 15.5}, {19, 8.5}});
+         }},
         {"circle.fill", [](Glyph& g) { g.fill = circle(12, 12, 9.5); }},
         {"ellipsis.circle",
          [](Glyph& g) {
@@ -368,9 +383,12 @@ std::optional<QString> themeName(std::string_view name) {
 
 double penWidth(Weight weight) {
     switch (weight) {
-        case Weight::regular: return 1.8;
-        case Weight::medium: return 2.05;
-        case Weight::semibold: return 2.35;
+        case Weight::regular:
+            return 1.8;
+        case Weight::medium:
+            return 2.05;
+        case Weight::semibold:
+            return 2.35;
     }
     return 1.8;
 }
@@ -426,7 +444,9 @@ QRectF centredSquare(const QRectF& box) {
 
 }  // namespace
 
-double sideForPointSize(double pointSize) { return pointSize * 1.2; }
+double sideForPointSize(double pointSize) {
+    return pointSize * 1.2;
+}
 
 void paint(QPainter& painter, const QRectF& box, std::string_view name, const QColor& color, Weight weight) {
     const QRectF square = centredSquare(box);
@@ -466,8 +486,12 @@ QStringList themeNames(std::string_view name) {
     return it == themeTable().end() ? QStringList() : it->second;
 }
 
-bool hasDrawnGlyph(std::string_view name) { return glyphs().count(name) != 0; }
+bool hasDrawnGlyph(std::string_view name) {
+    return glyphs().count(name) != 0;
+}
 
-void setUseThemeIcons(bool use) { gUseTheme = use; }
+void setUseThemeIcons(bool use) {
+    gUseTheme = use;
+}
 
 }  // namespace kelo::SymbolImage

@@ -1,7 +1,7 @@
-#include "kit/SymbolImage.hpp"
+#include "Kelo/kit/SymbolImage.hpp"
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 namespace kelo {
 namespace {
@@ -25,10 +25,31 @@ int inkedPixels(const QPixmap& pixmap, const QColor& color) {
 
 // The names the island, the kit and the shell draw.
 const char* const kUsedNames[] = {
-    "gearshape", "music.note", "timer", "calendar", "cup.and.saucer.fill", "cup.and.saucer",
-    "square.stack.3d.up.slash", "house.fill", "doc.on.clipboard", "note.text", "plus.forwardslash.minus", "safari",
-    "bolt.fill", "magnifyingglass", "exclamationmark.triangle.fill", "xmark.circle.fill", "checkmark", "trash",
-    "pause.fill", "play.fill", "forward.fill", "backward.fill", "forward.end.fill", "lock.fill", "tray",
+    "gearshape",
+    "music.note",
+    "timer",
+    "calendar",
+    "cup.and.saucer.fill",
+    "cup.and.saucer",
+    "square.stack.3d.up.slash",
+    "house.fill",
+    "doc.on.clipboard",
+    "note.text",
+    "plus.forwardslash.minus",
+    "safari",
+    "bolt.fill",
+    "magnifyingglass",
+    "exclamationmark.triangle.fill",
+    "xmark.circle.fill",
+    "checkmark",
+    "trash",
+    "pause.fill",
+    "play.fill",
+    "forward.fill",
+    "backward.fill",
+    "forward.end.fill",
+    "lock.fill",
+    "tray",
 };
 
 class SymbolImageTest : public ::testing::Test {

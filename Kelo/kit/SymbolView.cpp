@@ -1,4 +1,4 @@
-#include "kit/SymbolView.hpp"
+#include "Kelo/kit/SymbolView.hpp"
 
 #include <QPainter>
 #include <QtMath>
@@ -6,7 +6,11 @@
 namespace kelo {
 
 SymbolView::SymbolView(std::string symbol, double points, QColor color, SymbolImage::Weight weight, QWidget* parent)
-    : QWidget(parent), symbol_(std::move(symbol)), points_(points), color_(color), weight_(weight) {
+    : QWidget(parent),
+      symbol_(std::move(symbol)),
+      points_(points),
+      color_(color),
+      weight_(weight) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

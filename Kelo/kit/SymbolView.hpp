@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/SymbolImage.hpp"
+#include "Kelo/kit/SymbolImage.hpp"
 
 #include <QWidget>
 #include <string>

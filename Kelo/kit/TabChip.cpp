@@ -1,10 +1,10 @@
-#include "kit/TabChip.hpp"
+#include "Kelo/kit/TabChip.hpp"
 
-#include "kit/KeloColor.hpp"
-#include "kit/KeloEnvironment.hpp"
-#include "kit/KeloFont.hpp"
-#include "kit/KeloSurfaces.hpp"
-#include "shell/PanelMotionTiming.hpp"
+#include "core/shell/PanelMotionTiming.hpp"
+#include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/KeloFont.hpp"
+#include "Kelo/kit/KeloSurfaces.hpp"
 
 #include <QImage>
 #include <QPainter>
@@ -14,7 +14,9 @@ namespace kelo {
 
 namespace {
 
-MotionCurve tabSpring() { return MotionCurve::spring(PanelMotionTiming::tabResponse, PanelMotionTiming::tabDamping); }
+MotionCurve tabSpring() {
+    return MotionCurve::spring(PanelMotionTiming::tabResponse, PanelMotionTiming::tabDamping);
+}
 
 QRectF lerp(const QRectF& a, const QRectF& b, double t) {
     return {a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t, a.width() + (b.width() - a.width()) * t,
@@ -122,13 +124,17 @@ bool TabChip::hitButton(const QPoint& pos) const {
     return capsule.contains(QPointF(pos) + QPointF(0.5, 0.5));
 }
 
-double TabChip::pressedScale() const { return KeloEnvironment::reduceMotion(this) ? 1 : 1.05; }
+double TabChip::pressedScale() const {
+    return KeloEnvironment::reduceMotion(this) ? 1 : 1.05;
+}
 
 MotionCurve TabChip::pressCurve() const {
     return KeloEnvironment::reduceMotion(this) ? MotionCurve::none() : tabSpring();
 }
 
-MotionCurve TabChip::hoverCurve() const { return MotionCurve::easeOut(reduceMotion_ ? 0.08 : 0.15); }
+MotionCurve TabChip::hoverCurve() const {
+    return MotionCurve::easeOut(reduceMotion_ ? 0.08 : 0.15);
+}
 
 void TabChip::paintEvent(QPaintEvent*) {
     const qreal dpr = devicePixelRatioF();

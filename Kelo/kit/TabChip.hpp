@@ -1,11 +1,11 @@
 #pragma once
 
-#include "kit/KeloAnimation.hpp"
-#include "kit/KeloButtons.hpp"
+#include "Kelo/kit/KeloAnimation.hpp"
+#include "Kelo/kit/KeloButtons.hpp"
 
+#include <functional>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <string>
 
 namespace kelo {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "island/CompactState.hpp"
-#include "modules/ModuleDescriptor.hpp"
+#include "core/island/CompactState.hpp"
+#include "core/modules/ModuleDescriptor.hpp"
 
 #include <optional>
 #include <string>

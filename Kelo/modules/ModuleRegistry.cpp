@@ -1,6 +1,6 @@
-#include "modules/ModuleRegistry.hpp"
+#include "Kelo/modules/ModuleRegistry.hpp"
 
-#include "modules/ModuleLayout.hpp"
+#include "core/modules/ModuleLayout.hpp"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "modules/KeloModule.hpp"
-#include "modules/ModuleSettingsStore.hpp"
+#include "core/modules/ModuleSettingsStore.hpp"
+#include "Kelo/modules/KeloModule.hpp"
 
-#include <QObject>
 #include <functional>
 #include <memory>
+#include <QObject>
 #include <set>
 #include <unordered_map>
 #include <vector>

@@ -1,13 +1,13 @@
-#include "modules/ModuleRegistry.hpp"
+#include "Kelo/modules/ModuleRegistry.hpp"
 
-#include "kit/EmptyStateView.hpp"
-#include "modules/PlannedModule.hpp"
-#include "modules/testing/FakeModule.hpp"
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
+#include "Kelo/kit/EmptyStateView.hpp"
+#include "Kelo/modules/PlannedModule.hpp"
+#include "Kelo/modules/testing/FakeModule.hpp"
 
-#include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <QPushButton>
 
 namespace kelo {
 namespace {
@@ -50,7 +50,8 @@ TEST_F(ModuleRegistryTest, FirstRunRegistersFiveTabsInOrder) {
     EXPECT_EQ(registry_.revision(), 5);
     EXPECT_EQ(changes_, 5);
     EXPECT_EQ(music_->activeCalls, std::vector<bool>{true});
-    for (const char* id : {"musica", "clipboard", "notas", "calculadora"}) EXPECT_EQ(registry_.store().enabled(id), true);
+    for (const char* id : {"musica", "clipboard", "notas", "calculadora"})
+        EXPECT_EQ(registry_.store().enabled(id), true);
 }
 
 TEST_F(ModuleRegistryTest, RefusesHeldBackAndDuplicateIdsWithoutSideEffects) {

@@ -1,6 +1,6 @@
-#include "modules/PlannedModule.hpp"
+#include "Kelo/modules/PlannedModule.hpp"
 
-#include "kit/EmptyStateView.hpp"
+#include "Kelo/kit/EmptyStateView.hpp"
 
 namespace kelo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/KeloModule.hpp"
+#include "Kelo/modules/KeloModule.hpp"
 
 namespace kelo {
 
@@ -9,7 +9,8 @@ namespace kelo {
 class PlannedModule final : public KeloModule {
 public:
     PlannedModule(ModuleDescriptor descriptor, std::string stage)
-        : descriptor_(std::move(descriptor)), stage_(std::move(stage)) {}
+        : descriptor_(std::move(descriptor)),
+          stage_(std::move(stage)) {}
 
     const ModuleDescriptor& descriptor() const override { return descriptor_; }
     QWidget* makeTabView(QWidget* parent) override;

@@ -1,4 +1,4 @@
-#include "music/MediaSourcesModel.hpp"
+#include "Kelo/music/MediaSourcesModel.hpp"
 
 namespace kelo {
 

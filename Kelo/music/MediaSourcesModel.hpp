@@ -1,6 +1,6 @@
 #pragma once
 
-#include "music/MediaSource.hpp"
+#include "core/music/MediaSource.hpp"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
-#include "music/MusicModel.hpp"
+#include "Kelo/music/MusicModel.hpp"
 
-#include "app/KeloLog.hpp"
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
+#include "Kelo/app/KeloLog.hpp"
 
 namespace kelo {
 
@@ -28,7 +28,8 @@ void MusicModel::setArtwork(QImage artwork) {
 void MusicModel::setArtworkDownloadEnabled(bool enabled) {
     artworkDownloadEnabled_ = enabled;
     defaults_.set(artworkDownloadKey, enabled);
-    KeloLog::shared().log("musica", enabled ? "download da capa do Spotify ligado" : "download da capa do Spotify desligado");
+    KeloLog::shared().log("musica",
+                          enabled ? "download da capa do Spotify ligado" : "download da capa do Spotify desligado");
     emit artworkDownloadEnabledChanged();
     emit changed();
 }

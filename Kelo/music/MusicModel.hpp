@@ -1,11 +1,11 @@
 #pragma once
 
-#include "music/MediaSourcesModel.hpp"
-#include "music/NowPlayingTrack.hpp"
+#include "core/music/NowPlayingTrack.hpp"
+#include "Kelo/music/MediaSourcesModel.hpp"
 
+#include <optional>
 #include <QImage>
 #include <QObject>
-#include <optional>
 
 namespace kelo {
 

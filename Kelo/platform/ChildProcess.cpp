@@ -1,4 +1,4 @@
-#include "platform/ChildProcess.hpp"
+#include "Kelo/platform/ChildProcess.hpp"
 
 #include <array>
 #include <cerrno>
@@ -16,7 +16,9 @@ namespace kelo::ChildProcess {
 
 namespace {
 
-std::string describe(int error) { return std::generic_category().message(error); }
+std::string describe(int error) {
+    return std::generic_category().message(error);
+}
 
 class Descriptor {
 public:
@@ -57,7 +59,8 @@ struct SpawnAttributes {
         sigemptyset(&defaults);
         for (int s : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD, SIGALRM}) sigaddset(&defaults, s);
         posix_spawnattr_setsigdefault(&attr, &defaults);
-        posix_spawnattr_setflags(&attr, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | extraFlags));
+        posix_spawnattr_setflags(&attr,
+                                 static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | extraFlags));
     }
     ~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
 };

@@ -1,4 +1,4 @@
-#include "platform/ChildProcess.hpp"
+#include "Kelo/platform/ChildProcess.hpp"
 
 #include <chrono>
 #include <fcntl.h>
@@ -11,7 +11,9 @@
 namespace kelo {
 namespace {
 
-std::string text(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string text(const Bytes& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
 
 TEST(ChildProcessTest, BothPipesAreDrainedTogether) {
     // 1 MiB on standard output before a word on standard error: a runner that read
@@ -47,8 +49,8 @@ TEST(ChildProcessTest, DetachedChildGetsTheDescriptorItIsGiven) {
     const auto marker = dir / "marker";
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    const auto pid = ChildProcess::spawnDetached("/bin/sh", {"-c", "cat <&3 > \"$1\"", "t", marker.string()},
-                                                 {{fds[0], 3}});
+    const auto pid =
+        ChildProcess::spawnDetached("/bin/sh", {"-c", "cat <&3 > \"$1\"", "t", marker.string()}, {{fds[0], 3}});
     ASSERT_TRUE(pid) << pid.error();
     ::close(fds[0]);
     ASSERT_EQ(::write(fds[1], "hi", 2), 2);

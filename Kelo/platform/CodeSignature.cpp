@@ -1,7 +1,9 @@
-#include "platform/CodeSignature.hpp"
+#include "Kelo/platform/CodeSignature.hpp"
 
 namespace kelo {
 
-CodeSignature::OwnSignature CodeSignature::readOwn() { return {unsignedSummary, unknownClass}; }
+CodeSignature::OwnSignature CodeSignature::readOwn() {
+    return {unsignedSummary, unknownClass};
+}
 
 }  // namespace kelo

@@ -1,14 +1,14 @@
-#include "platform/DesktopEvents.hpp"
+#include "Kelo/platform/DesktopEvents.hpp"
 
-#include "app/KeloLog.hpp"
-#include "platform/X11Connection.hpp"
-#include "platform/X11Properties.hpp"
+#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/platform/X11Properties.hpp"
 
+#include <atomic>
+#include <cstdlib>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <atomic>
-#include <cstdlib>
 
 namespace kelo {
 
@@ -55,10 +55,10 @@ void DesktopEvents::watchX11() {
 }
 
 void DesktopEvents::watchSleep(const QDBusConnection& bus) {
-    watchingSleep_ = bus.isConnected() &&
-                     QDBusConnection(bus).connect("org.freedesktop.login1", "/org/freedesktop/login1",
-                                                  "org.freedesktop.login1.Manager", "PrepareForSleep", this,
-                                                  SLOT(prepareForSleep(bool)));
+    watchingSleep_ =
+        bus.isConnected() && QDBusConnection(bus).connect("org.freedesktop.login1", "/org/freedesktop/login1",
+                                                          "org.freedesktop.login1.Manager", "PrepareForSleep", this,
+                                                          SLOT(prepareForSleep(bool)));
     if (!watchingSleep_) {
         // Said once per process: every instance would say the same.
         static std::atomic<bool> told{false};
@@ -78,8 +78,10 @@ bool DesktopEvents::nativeEventFilter(const QByteArray& eventType, void* message
     if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
     auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
     if (notify->window != root_) return false;
-    if (notify->atom == currentDesktopAtom_) emit workspaceChanged();
-    else if (notify->atom == activeWindowAtom_) emit activeWindowChanged();
+    if (notify->atom == currentDesktopAtom_)
+        emit workspaceChanged();
+    else if (notify->atom == activeWindowAtom_)
+        emit activeWindowChanged();
     return false;  // Qt needs root property changes too
 }
 

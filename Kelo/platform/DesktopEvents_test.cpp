@@ -1,26 +1,25 @@
-#include "platform/DesktopEvents.hpp"
+#include "Kelo/platform/DesktopEvents.hpp"
 
-#include "app/KeloLog.hpp"
+#include "Kelo/app/KeloLog.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <algorithm>
-#include "testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-
 int logCount(const std::string& text) {
     const auto lines = KeloLog::shared().lines();
-    return static_cast<int>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
 // A private bus daemon standing in for the system bus.
@@ -57,8 +56,8 @@ TEST(DesktopEventsTest, WakeComesFromLogindsPrepareForSleepEnd) {
     QSignalSpy wakes(&events, &DesktopEvents::didWake);
 
     const auto announce = [&](bool starting) {
-        auto signal = QDBusMessage::createSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                                 "PrepareForSleep");
+        auto signal =
+            QDBusMessage::createSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep");
         signal << starting;
         ASSERT_TRUE(logind.send(signal));
     };
@@ -70,8 +69,8 @@ TEST(DesktopEventsTest, WakeComesFromLogindsPrepareForSleepEnd) {
 
     // The same signal from a client that is not logind is ignored.
     QDBusConnection impostor = QDBusConnection::connectToBus(bus.address(), "kelo-test-impostor");
-    auto forged = QDBusMessage::createSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                             "PrepareForSleep");
+    auto forged =
+        QDBusMessage::createSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep");
     forged << false;
     ASSERT_TRUE(impostor.send(forged));
     testing::processEventsUntil([] { return false; }, 300);

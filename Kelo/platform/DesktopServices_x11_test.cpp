@@ -1,27 +1,26 @@
 // Workspace and activation events, the frontmost application and the
 // full-screen windows on a real X server with openbox.
-#include "platform/DesktopEvents.hpp"
-#include "platform/FrontmostApplication.hpp"
-#include "platform/FullScreenMonitor.hpp"
-#include "platform/ScreenReading.hpp"
-#include "platform/X11Connection.hpp"
-#include "platform/X11Properties.hpp"
-#include "testing/X11Test.hpp"
+#include "Kelo/platform/DesktopEvents.hpp"
+#include "Kelo/platform/FrontmostApplication.hpp"
+#include "Kelo/platform/FullScreenMonitor.hpp"
+#include "Kelo/platform/ScreenReading.hpp"
+#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/platform/X11Properties.hpp"
+#include "Kelo/testing/X11Test.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
+#include <algorithm>
+#include <cstring>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QWidget>
-#include <algorithm>
-#include <cstring>
-#include "testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
-
 
 bool managed(xcb_window_t window) {
     xcb_connection_t* c = X11Connection::shared();
@@ -89,7 +88,9 @@ private:
     xcb_window_t window_ = XCB_WINDOW_NONE;
 };
 
-std::int32_t otherPID() { return static_cast<std::int32_t>(QCoreApplication::applicationPid()) + 1; }
+std::int32_t otherPID() {
+    return static_cast<std::int32_t>(QCoreApplication::applicationPid()) + 1;
+}
 
 xcb_window_t inputFocus() {
     xcb_connection_t* c = X11Connection::shared();
@@ -122,7 +123,8 @@ TEST(FrontmostApplicationX11Test, TellsWhoIsFrontmostAndHandsTheFocusBack) {
     OtherClient other(otherPID());
     ASSERT_TRUE(other.waitManaged());
     ASSERT_TRUE(frontmost->activate({other.window(), std::nullopt, std::nullopt}));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return frontmost->frontmost() && frontmost->frontmost()->window == other.window(); }));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return frontmost->frontmost() && frontmost->frontmost()->window == other.window(); }));
     const RunningApplication previous = *frontmost->frontmost();
     EXPECT_EQ(previous.pid, otherPID());
     EXPECT_EQ(previous.identifier, std::optional<std::string>("Other"));
@@ -135,7 +137,8 @@ TEST(FrontmostApplicationX11Test, TellsWhoIsFrontmostAndHandsTheFocusBack) {
     const auto ownWindow = static_cast<std::uint32_t>(own.winId());
     ASSERT_TRUE(testing::processEventsUntil([&] { return managed(ownWindow); }));
     ASSERT_TRUE(frontmost->activate({ownWindow, std::nullopt, std::nullopt}));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return frontmost->frontmost() && frontmost->frontmost()->window == ownWindow; }));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return frontmost->frontmost() && frontmost->frontmost()->window == ownWindow; }));
     const RunningApplication self = *frontmost->frontmost();
     EXPECT_TRUE(frontmost->isOwn(self));
     EXPECT_EQ(self.identifier, frontmost->ownIdentifier());
@@ -165,11 +168,13 @@ TEST(FullScreenMonitorX11Test, AFullScreenWindowOfTheFrontmostApplicationNamesIt
     OtherClient other(otherPID());
     ASSERT_TRUE(other.waitManaged());
     ASSERT_TRUE(frontmost->activate({other.window(), std::nullopt, std::nullopt}));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return frontmost->frontmost() && frontmost->frontmost()->window == other.window(); }));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return frontmost->frontmost() && frontmost->frontmost()->window == other.window(); }));
     EXPECT_TRUE(monitor.fullScreenKeys(screens, keys).empty());  // an ordinary window
 
     other.setFullScreen(true);
-    EXPECT_TRUE(testing::processEventsUntil([&] { return monitor.fullScreenKeys(screens, keys) == std::set<std::string>{keys[0]}; }));
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return monitor.fullScreenKeys(screens, keys) == std::set<std::string>{keys[0]}; }));
     const auto samples = FullScreenWindowReading::system()->windowSamples();
     ASSERT_EQ(samples.size(), 1u);
     EXPECT_EQ(samples[0], (WindowSample{otherPID(), 0, {0, 0, 1920, 1080}}));
@@ -181,7 +186,8 @@ TEST(FullScreenMonitorX11Test, AFullScreenWindowOfTheFrontmostApplicationNamesIt
     const auto ownWindow = static_cast<std::uint32_t>(own.winId());
     ASSERT_TRUE(testing::processEventsUntil([&] { return managed(ownWindow); }));
     ASSERT_TRUE(frontmost->activate({ownWindow, std::nullopt, std::nullopt}));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return frontmost->frontmost() && frontmost->frontmost()->window == ownWindow; }));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return frontmost->frontmost() && frontmost->frontmost()->window == ownWindow; }));
     EXPECT_TRUE(monitor.fullScreenKeys(screens, keys).empty());
 
     ASSERT_TRUE(frontmost->activate({other.window(), std::nullopt, std::nullopt}));
@@ -191,9 +197,11 @@ TEST(FullScreenMonitorX11Test, AFullScreenWindowOfTheFrontmostApplicationNamesIt
 
     // Back to full screen, then away to another workspace: not shown there, so not counted.
     other.setFullScreen(true);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !FullScreenWindowReading::system()->windowSamples().empty(); }));
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return !FullScreenWindowReading::system()->windowSamples().empty(); }));
     ASSERT_EQ(QProcess::execute("xdotool", {"set_desktop", "1"}), 0);
-    EXPECT_TRUE(testing::processEventsUntil([&] { return FullScreenWindowReading::system()->windowSamples().empty(); }));
+    EXPECT_TRUE(
+        testing::processEventsUntil([&] { return FullScreenWindowReading::system()->windowSamples().empty(); }));
 }
 
 }  // namespace

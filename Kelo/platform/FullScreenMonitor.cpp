@@ -1,6 +1,6 @@
-#include "platform/FullScreenMonitor.hpp"
+#include "Kelo/platform/FullScreenMonitor.hpp"
 
-#include "platform/DesktopEvents.hpp"
+#include "Kelo/platform/DesktopEvents.hpp"
 
 #include <QPointer>
 #include <QTimer>
@@ -9,9 +9,14 @@ namespace kelo {
 
 FullScreenMonitor::FullScreenMonitor(DesktopEvents& events, std::shared_ptr<FrontmostApplication> frontmost,
                                      std::shared_ptr<FullScreenWindowReading> windows, QObject* parent)
-    : QObject(parent), events_(events), frontmost_(std::move(frontmost)), windows_(std::move(windows)) {}
+    : QObject(parent),
+      events_(events),
+      frontmost_(std::move(frontmost)),
+      windows_(std::move(windows)) {}
 
-FullScreenMonitor::~FullScreenMonitor() { stop(); }
+FullScreenMonitor::~FullScreenMonitor() {
+    stop();
+}
 
 void FullScreenMonitor::start() {
     if (running_) return;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/FrontmostApplication.hpp"
-#include "shell/FullScreenDetector.hpp"
-#include "shell/KeloScreen.hpp"
+#include "core/shell/FullScreenDetector.hpp"
+#include "core/shell/KeloScreen.hpp"
+#include "Kelo/platform/FrontmostApplication.hpp"
 
-#include <QObject>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QObject>
 #include <set>
 #include <string>
 #include <vector>

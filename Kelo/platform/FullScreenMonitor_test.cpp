@@ -1,16 +1,15 @@
-#include "platform/FullScreenMonitor.hpp"
+#include "Kelo/platform/FullScreenMonitor.hpp"
 
-#include "platform/DesktopEvents.hpp"
+#include "Kelo/platform/DesktopEvents.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include "testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
-
 
 KeloScreen screen(Rect frame) {
     KeloScreen s;
@@ -25,7 +24,9 @@ struct Fixture {
     std::shared_ptr<FakeFullScreenWindows> windows = std::make_shared<FakeFullScreenWindows>();
     FullScreenMonitor monitor{events, frontmost, windows};
     int changes = 0;
-    Fixture() { monitor.onChange = [this] { ++changes; }; }
+    Fixture() {
+        monitor.onChange = [this] { ++changes; };
+    }
 };
 
 TEST(FullScreenMonitorTest, KeysOfTheScreensTheFrontmostApplicationCovers) {

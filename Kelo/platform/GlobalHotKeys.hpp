@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HotKeyCatalog.hpp"
+#include "core/app/HotKeyCatalog.hpp"
 
 #include <functional>
 #include <memory>
@@ -14,8 +14,8 @@ public:
     enum class GrabResult {
         grabbed,
         heldByAnotherClient,  // another program already has this chord
-        unknownKey,           // the key name maps to no key on this keyboard
-        unavailable,          // no X11 display (offscreen, pure Wayland)
+        unknownKey,  // the key name maps to no key on this keyboard
+        unavailable,  // no X11 display (offscreen, pure Wayland)
     };
 
     virtual ~GlobalHotKeys() = default;

@@ -1,15 +1,15 @@
 // The global pointer watch on a real X server: input made through XTEST by xdotool.
-#include "platform/GlobalPointerMonitor.hpp"
+#include "Kelo/platform/GlobalPointerMonitor.hpp"
 
-#include "platform/X11Connection.hpp"
-#include "testing/X11Test.hpp"
+#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/testing/X11Test.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QWidget>
 #include <QWindow>
-#include "testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@ namespace {
 using Kind = GlobalPointerMonitor::EventKind;
 using Event = GlobalPointerMonitor::Event;
 
-
-
-void xdotool(const QStringList& arguments) { ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << arguments.join(' ').toStdString(); }
+void xdotool(const QStringList& arguments) {
+    ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << arguments.join(' ').toStdString();
+}
 
 struct Recorder {
     std::unique_ptr<GlobalPointerMonitor> monitor = makeX11GlobalPointerMonitor();
@@ -110,7 +110,9 @@ private:
     xcb_window_t window_;
 };
 
-std::uint32_t windowID(const QWidget& widget) { return static_cast<std::uint32_t>(widget.windowHandle()->winId()); }
+std::uint32_t windowID(const QWidget& widget) {
+    return static_cast<std::uint32_t>(widget.windowHandle()->winId());
+}
 
 TEST(GlobalPointerMonitorX11Test, EventsOverTheApplicationsWindowsAreMarked) {
     KELO_REQUIRE_X11();
@@ -176,9 +178,8 @@ TEST(GlobalPointerMonitorX11Test, ManyMovesArriveMergedAndInOrder) {
     ASSERT_TRUE(r.monitor->start());
     // A burst of moves with a press in the middle, made faster than the main thread looks.
     QProcess burst;
-    burst.start("sh", {"-c",
-                       "for x in $(seq 10 10 400); do xdotool mousemove $x 300; done; xdotool click 1; "
-                       "for x in $(seq 410 10 800); do xdotool mousemove $x 300; done"});
+    burst.start("sh", {"-c", "for x in $(seq 10 10 400); do xdotool mousemove $x 300; done; xdotool click 1; "
+                             "for x in $(seq 410 10 800); do xdotool mousemove $x 300; done"});
     ASSERT_TRUE(burst.waitForFinished(20000));
     ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {800, 780}); }));
     testing::processEventsFor(150);

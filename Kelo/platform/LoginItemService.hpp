@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Expected.hpp"
+#include "core/support/Expected.hpp"
 
 #include <filesystem>
 #include <memory>

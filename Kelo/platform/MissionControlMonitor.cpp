@@ -1,13 +1,13 @@
-#include "platform/MissionControlMonitor.hpp"
+#include "Kelo/platform/MissionControlMonitor.hpp"
 
-#include "app/KeloLog.hpp"
-#include "platform/DesktopEvents.hpp"
-#include "shell/KeloMissionControl.hpp"
-#include "shell/MissionControlDiagnostics.hpp"
-#include "text/DateText.hpp"
+#include "core/shell/KeloMissionControl.hpp"
+#include "core/shell/MissionControlDiagnostics.hpp"
+#include "core/text/DateText.hpp"
+#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/platform/DesktopEvents.hpp"
 
-#include <QTimer>
 #include <cmath>
+#include <QTimer>
 
 namespace kelo {
 
@@ -29,12 +29,16 @@ std::shared_ptr<MissionControlWindowReading> MissionControlWindowReading::system
     return shared;
 }
 
-MissionControlMonitor::MissionControlMonitor(DesktopEvents& events,
-                                             std::shared_ptr<MissionControlWindowReading> source, DateClock clock,
-                                             QObject* parent)
-    : QObject(parent), events_(events), source_(std::move(source)), clock_(std::move(clock)) {}
+MissionControlMonitor::MissionControlMonitor(DesktopEvents& events, std::shared_ptr<MissionControlWindowReading> source,
+                                             DateClock clock, QObject* parent)
+    : QObject(parent),
+      events_(events),
+      source_(std::move(source)),
+      clock_(std::move(clock)) {}
 
-MissionControlMonitor::~MissionControlMonitor() { stop(); }
+MissionControlMonitor::~MissionControlMonitor() {
+    stop();
+}
 
 void MissionControlMonitor::start() {
     if (running_) return;
@@ -45,8 +49,8 @@ void MissionControlMonitor::start() {
         tracker_.lastReading = {false, 0, *reason};
         return;
     }
-    for (auto signal : {&DesktopEvents::workspaceChanged, &DesktopEvents::activeWindowChanged,
-                        &DesktopEvents::screensChanged}) {
+    for (auto signal :
+         {&DesktopEvents::workspaceChanged, &DesktopEvents::activeWindowChanged, &DesktopEvents::screensChanged}) {
         observers_.push_back(connect(&events_, signal, this, &MissionControlMonitor::sample));
     }
     timer_ = new QTimer(this);

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "shell/MissionControlDetector.hpp"
-#include "shell/MissionControlTracker.hpp"
-#include "support/Date.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/shell/MissionControlDetector.hpp"
+#include "core/shell/MissionControlTracker.hpp"
+#include "core/support/Date.hpp"
 
-#include <QObject>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QObject>
 #include <string>
 #include <vector>
 

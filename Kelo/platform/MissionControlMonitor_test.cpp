@@ -1,26 +1,28 @@
-#include "platform/MissionControlMonitor.hpp"
+#include "Kelo/platform/MissionControlMonitor.hpp"
 
-#include "app/KeloLog.hpp"
-#include "platform/DesktopEvents.hpp"
+#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/platform/DesktopEvents.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
+#include <algorithm>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <algorithm>
-#include "testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-
 const Rect kScreen{0, 0, 1512, 982};
 
-MissionControlWindow dockCovering() { return {"Dock", std::string("com.apple.dock"), 18, kScreen, true}; }
+MissionControlWindow dockCovering() {
+    return {"Dock", std::string("com.apple.dock"), 18, kScreen, true};
+}
 
 bool logHas(const std::string& text) {
     const auto lines = KeloLog::shared().lines();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 struct Fixture {

@@ -1,4 +1,4 @@
-#include "platform/QtScreenSpace.hpp"
+#include "Kelo/platform/QtScreenSpace.hpp"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,12 +17,16 @@ Rect QtScreenSpace::toScreenSpace(const QRectF& r) const {
     return {n.left() - left_, bottom_ - (n.top() + n.height()), n.width(), n.height()};
 }
 
-Point QtScreenSpace::toScreenSpace(const QPointF& p) const { return {p.x() - left_, bottom_ - p.y()}; }
+Point QtScreenSpace::toScreenSpace(const QPointF& p) const {
+    return {p.x() - left_, bottom_ - p.y()};
+}
 
 QRectF QtScreenSpace::toQt(const Rect& r) const {
     return {r.minX() + left_, bottom_ - r.maxY(), r.width(), r.height()};
 }
 
-QPointF QtScreenSpace::toQt(Point p) const { return {p.x + left_, bottom_ - p.y}; }
+QPointF QtScreenSpace::toQt(Point p) const {
+    return {p.x + left_, bottom_ - p.y};
+}
 
 }  // namespace kelo

@@ -1,4 +1,4 @@
-#include "platform/QtScreenSpace.hpp"
+#include "Kelo/platform/QtScreenSpace.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KeloScreenDiscovery.hpp"
+#include "core/shell/KeloScreenDiscovery.hpp"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <QIcon>
 #include <QString>
-#include <memory>
 
 class QMenu;
 

@@ -1,10 +1,10 @@
-#include "platform/SystemLog.hpp"
+#include "Kelo/platform/SystemLog.hpp"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <mutex>
+#include <string_view>
 #include <syslog.h>
 #include <systemd/sd-journal.h>
 #include <unistd.h>
@@ -15,22 +15,32 @@ namespace {
 
 int priorityOf(SystemLog::Level level) {
     switch (level) {
-        case SystemLog::Level::debug: return LOG_DEBUG;
-        case SystemLog::Level::info: return LOG_INFO;
-        case SystemLog::Level::notice: return LOG_NOTICE;
-        case SystemLog::Level::error: return LOG_ERR;
-        case SystemLog::Level::fault: return LOG_CRIT;
+        case SystemLog::Level::debug:
+            return LOG_DEBUG;
+        case SystemLog::Level::info:
+            return LOG_INFO;
+        case SystemLog::Level::notice:
+            return LOG_NOTICE;
+        case SystemLog::Level::error:
+            return LOG_ERR;
+        case SystemLog::Level::fault:
+            return LOG_CRIT;
     }
     return LOG_INFO;
 }
 
 const char* levelName(SystemLog::Level level) {
     switch (level) {
-        case SystemLog::Level::debug: return "debug";
-        case SystemLog::Level::info: return "info";
-        case SystemLog::Level::notice: return "notice";
-        case SystemLog::Level::error: return "error";
-        case SystemLog::Level::fault: return "fault";
+        case SystemLog::Level::debug:
+            return "debug";
+        case SystemLog::Level::info:
+            return "info";
+        case SystemLog::Level::notice:
+            return "notice";
+        case SystemLog::Level::error:
+            return "error";
+        case SystemLog::Level::fault:
+            return "fault";
     }
     return "info";
 }
@@ -43,7 +53,9 @@ std::shared_ptr<SystemLog>& sharedSlot() {
 
 }  // namespace
 
-bool JournalSystemLog::available() { return ::access("/run/systemd/journal/socket", W_OK) == 0; }
+bool JournalSystemLog::available() {
+    return ::access("/run/systemd/journal/socket", W_OK) == 0;
+}
 
 void JournalSystemLog::write(std::string_view category, Level level, std::string_view message) {
     const std::string text(message);

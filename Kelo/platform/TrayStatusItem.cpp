@@ -1,4 +1,4 @@
-#include "platform/StatusItem.hpp"
+#include "Kelo/platform/StatusItem.hpp"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -32,6 +32,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<StatusItem> makeTrayStatusItem() { return std::make_unique<TrayStatusItem>(); }
+std::unique_ptr<StatusItem> makeTrayStatusItem() {
+    return std::make_unique<TrayStatusItem>();
+}
 
 }  // namespace kelo

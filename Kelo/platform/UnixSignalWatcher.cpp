@@ -1,8 +1,8 @@
-#include "platform/UnixSignalWatcher.hpp"
+#include "Kelo/platform/UnixSignalWatcher.hpp"
 
-#include <QSocketNotifier>
 #include <csignal>
 #include <fcntl.h>
+#include <QSocketNotifier>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,7 +22,8 @@ void handleSignal(int number) {
 
 UnixSignalWatcher::UnixSignalWatcher(std::initializer_list<int> signalNumbers, std::function<void(int)> onSignal,
                                      QObject* parent)
-    : QObject(parent), onSignal_(std::move(onSignal)) {
+    : QObject(parent),
+      onSignal_(std::move(onSignal)) {
     if (signalSocket[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0) return;
     ::fcntl(signalSocket[0], F_SETFL, O_NONBLOCK);
     notifier_ = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, this);

@@ -1,4 +1,4 @@
-#include "platform/X11AccessibilityAccess.hpp"
+#include "Kelo/platform/X11AccessibilityAccess.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -70,10 +70,12 @@ xcb_window_t rootOf(xcb_connection_t* c) {
 // The outcome of one step that did not end in a plain reply.
 AXProbeResult failure(Wait wait, int errorCode) {
     switch (wait) {
-        case Wait::xError: return AXProbeResult::other(errorCode);
+        case Wait::xError:
+            return AXProbeResult::other(errorCode);
         case Wait::reply:
         case Wait::timedOut:
-        case Wait::broken: break;
+        case Wait::broken:
+            break;
     }
     return AXProbeResult::other(AXProbeResult::cannotCompleteCode);
 }

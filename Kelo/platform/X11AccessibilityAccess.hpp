@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AXProbeResult.hpp"
+#include "core/app/AXProbeResult.hpp"
 
 #include <chrono>
 #include <string>
@@ -14,8 +14,8 @@ namespace kelo::X11AccessibilityAccess {
 // A Wayland session offers neither to other applications' windows.
 
 struct SessionEnvironment {
-    std::string display;         // $DISPLAY
-    std::string sessionType;     // $XDG_SESSION_TYPE
+    std::string display;  // $DISPLAY
+    std::string sessionType;  // $XDG_SESSION_TYPE
     std::string waylandDisplay;  // $WAYLAND_DISPLAY
 
     static SessionEnvironment current();

@@ -1,7 +1,7 @@
-#include "platform/X11AccessibilityAccess.hpp"
+#include "Kelo/platform/X11AccessibilityAccess.hpp"
 
-#include "testing/X11Test.hpp"
-#include "testing/XvfbServer.hpp"
+#include "Kelo/testing/X11Test.hpp"
+#include "Kelo/testing/XvfbServer.hpp"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ SessionEnvironment x11Session(std::string display = std::getenv("DISPLAY") ? std
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    auto* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return a;

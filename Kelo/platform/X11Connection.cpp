@@ -1,4 +1,4 @@
-#include "platform/X11Connection.hpp"
+#include "Kelo/platform/X11Connection.hpp"
 
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>
@@ -33,8 +33,8 @@ bool X11Connection::compositorRunning() {
     xcb_connection_t* c = shared();
     if (!c) return false;
     const std::string name = "_NET_WM_CM_S0";
-    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(name.size()), name.c_str()),
-                                       nullptr);
+    auto* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
     if (!atom) return false;
     bool running = false;
     if (atom->atom != XCB_ATOM_NONE) {

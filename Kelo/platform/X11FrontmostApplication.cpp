@@ -1,11 +1,11 @@
-#include "platform/FrontmostApplication.hpp"
+#include "Kelo/platform/FrontmostApplication.hpp"
 
-#include "platform/X11Connection.hpp"
-#include "platform/X11Properties.hpp"
+#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/platform/X11Properties.hpp"
 
+#include <cstdlib>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <cstdlib>
 
 namespace kelo {
 
@@ -25,8 +25,8 @@ public:
         if (!active || *active == XCB_WINDOW_NONE) return std::nullopt;
         RunningApplication app;
         app.window = *active;
-        if (const auto pid = X11Properties::readOne32(c, *active, X11Properties::atom(c, "_NET_WM_PID"),
-                                                      XCB_ATOM_CARDINAL);
+        if (const auto pid =
+                X11Properties::readOne32(c, *active, X11Properties::atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL);
             pid && *pid > 0 && *pid <= 0x7fffffffu) {
             app.pid = static_cast<std::int32_t>(*pid);
         }

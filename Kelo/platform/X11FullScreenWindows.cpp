@@ -1,13 +1,13 @@
-#include "platform/FullScreenMonitor.hpp"
+#include "Kelo/platform/FullScreenMonitor.hpp"
 
-#include "platform/QtScreenSpace.hpp"
-#include "platform/X11Connection.hpp"
-#include "platform/X11Properties.hpp"
+#include "Kelo/platform/QtScreenSpace.hpp"
+#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/platform/X11Properties.hpp"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 #include <cstdlib>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace kelo {
 

@@ -1,12 +1,12 @@
-#include "platform/GlobalHotKeys.hpp"
+#include "Kelo/platform/GlobalHotKeys.hpp"
 
-#include "platform/X11Connection.hpp"
+#include "Kelo/platform/X11Connection.hpp"
 
+#include <map>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <X11/Xlib.h>
-#include <map>
 #include <vector>
+#include <X11/Xlib.h>
 #include <xcb/xcb_keysyms.h>
 
 namespace kelo {
@@ -24,8 +24,7 @@ namespace {
 
 // Lock modifiers that must not change whether a chord fires.
 constexpr std::uint16_t kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
-constexpr std::uint16_t kRelevantMask =
-    XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_4;
+constexpr std::uint16_t kRelevantMask = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_4;
 
 class X11GlobalHotKeys final : public GlobalHotKeys, public QAbstractNativeEventFilter {
 public:
@@ -131,6 +130,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<GlobalHotKeys> makeX11GlobalHotKeys() { return std::make_unique<X11GlobalHotKeys>(); }
+std::unique_ptr<GlobalHotKeys> makeX11GlobalHotKeys() {
+    return std::make_unique<X11GlobalHotKeys>();
+}
 
 }  // namespace kelo

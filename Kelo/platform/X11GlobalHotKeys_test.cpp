@@ -1,13 +1,13 @@
-#include "platform/GlobalHotKeys.hpp"
+#include "Kelo/platform/GlobalHotKeys.hpp"
 
-#include "platform/X11Connection.hpp"
-#include "testing/X11Test.hpp"
+#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/testing/X11Test.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include "testing/EventLoop.hpp"
+#include <X11/Xlib.h>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb_keysyms.h>
@@ -45,7 +45,6 @@ private:
     xcb_connection_t* c_;
     xcb_key_symbols_t* symbols_;
 };
-
 
 TEST(X11GlobalHotKeysTest, ModifierMasks) {
     EXPECT_EQ(x11ModifierMask({kCtrlAltSuper}), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);

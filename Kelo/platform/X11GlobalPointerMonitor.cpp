@@ -1,15 +1,10 @@
-#include "platform/GlobalPointerMonitor.hpp"
+#include "Kelo/platform/GlobalPointerMonitor.hpp"
 
-#include "app/KeloLog.hpp"
-#include "platform/QtScreenSpace.hpp"
-#include "platform/X11Connection.hpp"
-#include "platform/X11Properties.hpp"
+#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/platform/QtScreenSpace.hpp"
+#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/platform/X11Properties.hpp"
 
-#include <QGuiApplication>
-#include <QMetaObject>
-#include <QObject>
-#include <QWindow>
-#include <X11/Xlib.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -18,11 +13,16 @@
 #include <deque>
 #include <mutex>
 #include <poll.h>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QObject>
+#include <QWindow>
 #include <set>
 #include <string>
 #include <sys/eventfd.h>
 #include <thread>
 #include <unistd.h>
+#include <X11/Xlib.h>
 #include <xcb/record.h>
 #include <xcb/xcbext.h>
 
@@ -33,8 +33,8 @@ namespace {
 // RECORD reply categories.
 constexpr std::uint8_t kFromServer = 0;
 constexpr std::uint8_t kEndOfData = 5;
-constexpr std::uint16_t kAnyButtonMask = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
-                                         XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
+constexpr std::uint16_t kAnyButtonMask =
+    XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
 // Deep enough for a window manager's frame around a client and the toolkit's windows inside.
 constexpr int kMaxWindowDepth = 16;
 
@@ -107,8 +107,8 @@ public:
         range.device_events.first = XCB_BUTTON_PRESS;
         range.device_events.last = XCB_MOTION_NOTIFY;
         const xcb_record_client_spec_t clients = XCB_RECORD_CS_ALL_CLIENTS;
-        xcb_generic_error_t* error =
-            xcb_request_check(control_, xcb_record_create_context_checked(control_, context_, 0, 1, 1, &clients, &range));
+        xcb_generic_error_t* error = xcb_request_check(
+            control_, xcb_record_create_context_checked(control_, context_, 0, 1, 1, &clients, &range));
         if (error) {
             std::free(error);
             logOnce("o servidor X recusou o contexto RECORD: o monitor global do mouse não funciona");
@@ -234,7 +234,9 @@ private:
                 }
             }
         }
-        if (wasEmpty) QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
+        if (wasEmpty)
+            QMetaObject::invokeMethod(
+                this, [this] { deliver(); }, Qt::QueuedConnection);
     }
 
     // Worker thread: walks down the window tree at the event's position (input shapes count).

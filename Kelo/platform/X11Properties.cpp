@@ -1,12 +1,12 @@
-#include "platform/X11Properties.hpp"
+#include "Kelo/platform/X11Properties.hpp"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <QGuiApplication>
+#include <QScreen>
 #include <utility>
 
 namespace kelo {
@@ -33,8 +33,8 @@ xcb_atom_t X11Properties::atom(xcb_connection_t* c, std::string_view name) {
         std::lock_guard lock(mutex);
         if (auto it = cache.find(key); it != cache.end()) return it->second;
     }
-    auto reply = owned(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+    auto reply = owned(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
     if (!reply) return XCB_ATOM_NONE;
     std::lock_guard lock(mutex);
     cache[key] = reply->atom;
@@ -61,8 +61,8 @@ std::optional<std::uint32_t> X11Properties::readOne32(xcb_connection_t* c, xcb_w
 
 std::optional<X11Properties::WMClass> X11Properties::readWMClass(xcb_connection_t* c, xcb_window_t window) {
     if (!c || window == XCB_WINDOW_NONE) return std::nullopt;
-    auto reply = owned(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+    auto reply = owned(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
     if (!reply || reply->format != 8 || reply->type != XCB_ATOM_STRING) return std::nullopt;
     const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
     const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
@@ -79,8 +79,8 @@ std::optional<QRectF> X11Properties::rootGeometry(xcb_connection_t* c, xcb_windo
     if (!c || window == XCB_WINDOW_NONE) return std::nullopt;
     auto geometry = owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     if (!geometry) return std::nullopt;
-    auto origin = owned(xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr));
+    auto origin =
+        owned(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr));
     if (!origin) return std::nullopt;
     return QRectF(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QPointF>
-#include <QRectF>
 #include <cstdint>
 #include <optional>
+#include <QPointF>
+#include <QRectF>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/X11RandR.hpp"
+#include "Kelo/platform/X11RandR.hpp"
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -69,8 +69,8 @@ std::optional<RandRState> read(xcb_connection_t* c, std::uint32_t root) {
     if (!version || (version->major_version == 1 && version->minor_version < 2)) return std::nullopt;
     const bool hasMonitors = version->major_version > 1 || version->minor_version >= 5;
 
-    Reply<xcb_randr_get_screen_resources_current_reply_t> resources(xcb_randr_get_screen_resources_current_reply(
-        c, xcb_randr_get_screen_resources_current(c, root), nullptr));
+    Reply<xcb_randr_get_screen_resources_current_reply_t> resources(
+        xcb_randr_get_screen_resources_current_reply(c, xcb_randr_get_screen_resources_current(c, root), nullptr));
     if (!resources) return std::nullopt;
     const xcb_timestamp_t timestamp = resources->config_timestamp;
     const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources.get());

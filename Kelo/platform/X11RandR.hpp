@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/RandRDisplays.hpp"
+#include "core/shell/RandRDisplays.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
-#include "platform/X11RandR.hpp"
-#include "testing/XvfbServer.hpp"
+#include "Kelo/platform/X11RandR.hpp"
+#include "Kelo/testing/XvfbServer.hpp"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>

@@ -1,11 +1,11 @@
-#include "platform/X11ScreenReader.hpp"
+#include "Kelo/platform/X11ScreenReader.hpp"
 
-#include "platform/QtScreenSpace.hpp"
-#include "platform/X11RandR.hpp"
+#include "Kelo/platform/QtScreenSpace.hpp"
+#include "Kelo/platform/X11RandR.hpp"
 
+#include <algorithm>
 #include <QGuiApplication>
 #include <QScreen>
-#include <algorithm>
 
 namespace kelo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ScreenReading.hpp"
+#include "Kelo/platform/ScreenReading.hpp"
 
 namespace kelo {
 

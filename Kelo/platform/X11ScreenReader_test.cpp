@@ -1,8 +1,8 @@
-#include "platform/X11ScreenReader.hpp"
+#include "Kelo/platform/X11ScreenReader.hpp"
 
+#include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QScreen>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {

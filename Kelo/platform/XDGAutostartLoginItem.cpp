@@ -1,6 +1,6 @@
-#include "platform/LoginItemService.hpp"
+#include "Kelo/platform/LoginItemService.hpp"
 
-#include "support/AtomicFile.hpp"
+#include "core/support/AtomicFile.hpp"
 
 #include <cstdlib>
 #include <sstream>
@@ -27,7 +27,8 @@ std::string quotedExecArgument(const std::string& arg) {
 }  // namespace
 
 XDGAutostartLoginItem::XDGAutostartLoginItem(fs::path entryFile, fs::path executable)
-    : entryFile_(std::move(entryFile)), executable_(std::move(executable)) {}
+    : entryFile_(std::move(entryFile)),
+      executable_(std::move(executable)) {}
 
 fs::path XDGAutostartLoginItem::defaultEntryFile() {
     fs::path base;

@@ -1,6 +1,6 @@
-#include "platform/LoginItemService.hpp"
+#include "Kelo/platform/LoginItemService.hpp"
 
-#include "support/AtomicFile.hpp"
+#include "core/support/AtomicFile.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>

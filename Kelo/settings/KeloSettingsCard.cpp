@@ -1,6 +1,6 @@
-#include "settings/KeloSettingsCard.hpp"
+#include "Kelo/settings/KeloSettingsCard.hpp"
 
-#include "kit/KeloColor.hpp"
+#include "Kelo/kit/KeloColor.hpp"
 
 #include <QLabel>
 #include <QPainter>
@@ -17,7 +17,8 @@ constexpr double kCornerRadius = 14;
 }  // namespace
 
 KeloSettingsCard::KeloSettingsCard(std::optional<std::string> title, QWidget* content, QWidget* parent)
-    : QFrame(parent), content_(content) {
+    : QFrame(parent),
+      content_(content) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->setSpacing(8);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QFrame>
 #include <optional>
+#include <QFrame>
 #include <string>
 
 class QLabel;

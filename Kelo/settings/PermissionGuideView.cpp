@@ -1,12 +1,12 @@
-#include "settings/PermissionGuideView.hpp"
+#include "Kelo/settings/PermissionGuideView.hpp"
 
-#include "app/AppDiagnostics.hpp"
-#include "app/AppRelauncher.hpp"
-#include "app/PermissionGuideCatalog.hpp"
-#include "app/SystemPermissions.hpp"
-#include "kit/KeloColor.hpp"
-#include "settings/KeloSettingsCard.hpp"
-#include "text/NumberText.hpp"
+#include "core/app/PermissionGuideCatalog.hpp"
+#include "core/text/NumberText.hpp"
+#include "Kelo/app/AppDiagnostics.hpp"
+#include "Kelo/app/AppRelauncher.hpp"
+#include "Kelo/app/SystemPermissions.hpp"
+#include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/settings/KeloSettingsCard.hpp"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -22,7 +22,9 @@ namespace {
 
 enum class Style { headline, caption, captionBold, caption2 };
 
-QString css(const QColor& c) { return c.name(QColor::HexArgb); }
+QString css(const QColor& c) {
+    return c.name(QColor::HexArgb);
+}
 
 QLabel* label(const std::string& text, Style style, bool secondary = false) {
     auto* l = new QLabel(QString::fromStdString(text));
@@ -34,12 +36,16 @@ QLabel* label(const std::string& text, Style style, bool secondary = false) {
             font.setPixelSize(13);
             font.setWeight(QFont::DemiBold);
             break;
-        case Style::caption: font.setPixelSize(11); break;
+        case Style::caption:
+            font.setPixelSize(11);
+            break;
         case Style::captionBold:
             font.setPixelSize(11);
             font.setWeight(QFont::Bold);
             break;
-        case Style::caption2: font.setPixelSize(10); break;
+        case Style::caption2:
+            font.setPixelSize(10);
+            break;
     }
     l->setFont(font);
     l->setStyleSheet("color: " + css(secondary ? KeloColor::secondary() : KeloColor::primary()));
@@ -91,7 +97,9 @@ PermissionGuideView::PermissionGuideView(bool includesCommands, QWidget* parent)
     : PermissionGuideView(includesCommands, defaultActions(), parent) {}
 
 PermissionGuideView::PermissionGuideView(bool includesCommands, Actions actions, QWidget* parent)
-    : QWidget(parent), includesCommands_(includesCommands), actions_(std::move(actions)) {
+    : QWidget(parent),
+      includesCommands_(includesCommands),
+      actions_(std::move(actions)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);

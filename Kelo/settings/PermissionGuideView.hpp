@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QWidget>
 #include <functional>
+#include <QWidget>
 #include <string>
 
 class QLabel;
@@ -20,9 +20,9 @@ public:
     static constexpr const char* sheetTitle = "Problemas com permissões?";
 
     struct Actions {
-        std::function<void()> restart;                             // the "Reiniciar o Kelo" button
-        std::function<void(const std::string& command)> copy;     // copies a reset command
-        std::function<void(const std::string& anchor)> openPane;   // where the platform has panes
+        std::function<void()> restart;  // the "Reiniciar o Kelo" button
+        std::function<void(const std::string& command)> copy;  // copies a reset command
+        std::function<void(const std::string& anchor)> openPane;  // where the platform has panes
         std::function<void(const std::string& address)> openAddress;
         bool canOpenPanes = false;
     };

@@ -1,13 +1,13 @@
-#include "settings/PermissionGuideView.hpp"
+#include "Kelo/settings/PermissionGuideView.hpp"
 
-#include "settings/KeloSettingsCard.hpp"
+#include "Kelo/settings/KeloSettingsCard.hpp"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {

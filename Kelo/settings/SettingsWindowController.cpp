@@ -1,6 +1,6 @@
-#include "settings/SettingsWindowController.hpp"
+#include "Kelo/settings/SettingsWindowController.hpp"
 
-#include "app/KeloMainMenu.hpp"
+#include "Kelo/app/KeloMainMenu.hpp"
 
 #include <QGuiApplication>
 #include <QScreen>

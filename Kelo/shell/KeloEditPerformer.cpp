@@ -1,4 +1,4 @@
-#include "shell/KeloEditPerformer.hpp"
+#include "Kelo/shell/KeloEditPerformer.hpp"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,7 +31,8 @@ std::string charactersIgnoringModifiers(const QKeyEvent& event) {
 
 int selectionLength(QWidget* widget) {
     if (auto* line = qobject_cast<QLineEdit*>(widget)) return static_cast<int>(line->selectedText().size());
-    if (auto* rich = qobject_cast<QTextEdit*>(widget)) return static_cast<int>(rich->textCursor().selectedText().size());
+    if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        return static_cast<int>(rich->textCursor().selectedText().size());
     if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
         return static_cast<int>(plain->textCursor().selectedText().size());
     }
@@ -60,13 +61,26 @@ bool undoOrRedo(QWidget* widget, bool redo) {
 template <typename Widget>
 void send(Widget* w, KeloEditAction action) {
     switch (action) {
-        case KeloEditAction::selectAll: w->selectAll(); break;
-        case KeloEditAction::copy: w->copy(); break;
-        case KeloEditAction::cut: w->cut(); break;
-        case KeloEditAction::paste: w->paste(); break;
-        case KeloEditAction::pasteAsPlainText: break;
-        case KeloEditAction::undo: w->undo(); break;
-        case KeloEditAction::redo: w->redo(); break;
+        case KeloEditAction::selectAll:
+            w->selectAll();
+            break;
+        case KeloEditAction::copy:
+            w->copy();
+            break;
+        case KeloEditAction::cut:
+            w->cut();
+            break;
+        case KeloEditAction::paste:
+            w->paste();
+            break;
+        case KeloEditAction::pasteAsPlainText:
+            break;
+        case KeloEditAction::undo:
+            w->undo();
+            break;
+        case KeloEditAction::redo:
+            w->redo();
+            break;
     }
 }
 
@@ -75,9 +89,15 @@ void send(Widget* w, KeloEditAction action) {
 KeloKeyInput input(const QKeyEvent& event) {
     KeloKeyInput in;
     switch (event.key()) {
-        case Qt::Key_Escape: in.key = KeloKeyKind::escape(); break;
-        case Qt::Key_Left: in.key = KeloKeyKind::leftArrow(); break;
-        case Qt::Key_Right: in.key = KeloKeyKind::rightArrow(); break;
+        case Qt::Key_Escape:
+            in.key = KeloKeyKind::escape();
+            break;
+        case Qt::Key_Left:
+            in.key = KeloKeyKind::leftArrow();
+            break;
+        case Qt::Key_Right:
+            in.key = KeloKeyKind::rightArrow();
+            break;
         default: {
             std::string text = charactersIgnoringModifiers(event);
             in.key = text.empty() ? KeloKeyKind::other() : KeloKeyKind::character(std::move(text));

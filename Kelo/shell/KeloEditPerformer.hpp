@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/KeloEditShortcut.hpp"
+#include "core/shell/KeloEditShortcut.hpp"
 
-#include <QKeySequence>
 #include <functional>
+#include <QKeySequence>
 
 class QKeyEvent;
 class QObject;

@@ -1,5 +1,6 @@
-#include "shell/KeloEditPerformer.hpp"
+#include "Kelo/shell/KeloEditPerformer.hpp"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -9,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
@@ -30,11 +30,14 @@ TEST(KeloEditPerformerTest, KeyInputOfQtEvents) {
         {"Esc", press(Qt::Key_Escape, Qt::NoModifier, "\x1b"), {KeloKeyKind::escape()}},
         // Ctrl turns the event's text into a control character; the key still names the letter.
         {"Ctrl+C", press(Qt::Key_C, Qt::ControlModifier, "\x03"), {KeloKeyKind::character("c"), true}},
-        {"Ctrl+Shift+Z", press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "\x1a"),
+        {"Ctrl+Shift+Z",
+         press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "\x1a"),
          {KeloKeyKind::character("Z"), true, true}},
-        {"Ctrl+Alt+Shift+V", press(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier),
+        {"Ctrl+Alt+Shift+V",
+         press(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier),
          {KeloKeyKind::character("V"), true, true, true}},
-        {"Ctrl+3 on the keypad", press(Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier),
+        {"Ctrl+3 on the keypad",
+         press(Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier),
          {KeloKeyKind::character("3"), true}},
         {"Super+A", press(Qt::Key_A, Qt::MetaModifier), {KeloKeyKind::character("a"), false, false, false, true}},
         {"dead key", press(Qt::Key_Dead_Acute, Qt::NoModifier), {KeloKeyKind::other()}},

@@ -1,12 +1,13 @@
-#include "shell/KeloPanel.hpp"
+#include "Kelo/shell/KeloPanel.hpp"
 
-#include "platform/QtScreenSpace.hpp"
-#include "platform/X11Connection.hpp"
-#include "shell/KeloEditPerformer.hpp"
-#include "shell/KeloPanelThreadGuard.hpp"
-#include "support/NumericCast.hpp"
-#include "support/QtMainExecutor.hpp"
+#include "core/support/NumericCast.hpp"
+#include "Kelo/platform/QtScreenSpace.hpp"
+#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/shell/KeloEditPerformer.hpp"
+#include "Kelo/shell/KeloPanelThreadGuard.hpp"
+#include "Kelo/support/QtMainExecutor.hpp"
 
+#include <cmath>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace kelo {
 
@@ -37,7 +37,9 @@ std::optional<QRect> integerRect(const QRectF& r) {
 
 }  // namespace
 
-HoverContainerView::HoverContainerView(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+HoverContainerView::HoverContainerView(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+}
 
 void HoverContainerView::setInertBottomStrip(double points) {
     const double strip = std::isfinite(points) && points > 0 ? points : 0;
@@ -92,7 +94,9 @@ KeloPanel::KeloPanel(QWidget* parent)
     qApp->installEventFilter(this);
 }
 
-KeloPanel::~KeloPanel() { qApp->removeEventFilter(this); }
+KeloPanel::~KeloPanel() {
+    qApp->removeEventFilter(this);
+}
 
 void KeloPanel::setFrame(const Rect& frame) {
     if (!KeloPanelThreadGuard::allow("KeloPanel.setFrame")) {
@@ -114,14 +118,18 @@ void KeloPanel::orderFront() {
     setIgnoresMouseEvents(ignoresMouse_);
 }
 
-void KeloPanel::orderOut() { hide(); }
+void KeloPanel::orderOut() {
+    hide();
+}
 
 void KeloPanel::makeKey() {
     if (!isVisible()) orderFront();
     activateWindow();
 }
 
-bool KeloPanel::isKey() const { return isActiveWindow(); }
+bool KeloPanel::isKey() const {
+    return isActiveWindow();
+}
 
 void KeloPanel::setIgnoresMouseEvents(bool ignore) {
     ignoresMouse_ = ignore;
@@ -131,7 +139,8 @@ void KeloPanel::setIgnoresMouseEvents(bool ignore) {
     if (!ignore) {
         const QRect r = container_->inputRect().translated(container_->pos());
         rects.push_back({static_cast<int>(r.x() * ratio), static_cast<int>(r.y() * ratio),
-                         static_cast<int>(std::ceil(r.width() * ratio)), static_cast<int>(std::ceil(r.height() * ratio))});
+                         static_cast<int>(std::ceil(r.width() * ratio)),
+                         static_cast<int>(std::ceil(r.height() * ratio))});
     }
     X11Connection::setInputShape(static_cast<xcb_window_t>(winId()), rects);
 }

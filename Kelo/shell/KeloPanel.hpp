@@ -1,9 +1,9 @@
 #pragma once
 
-#include "support/Geometry.hpp"
+#include "core/support/Geometry.hpp"
 
-#include <QWidget>
 #include <functional>
+#include <QWidget>
 
 namespace kelo {
 

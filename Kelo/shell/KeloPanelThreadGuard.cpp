@@ -1,7 +1,7 @@
-#include "shell/KeloPanelThreadGuard.hpp"
+#include "Kelo/shell/KeloPanelThreadGuard.hpp"
 
-#include "app/KeloLog.hpp"
-#include "support/QtMainExecutor.hpp"
+#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/support/QtMainExecutor.hpp"
 
 #include <cstdlib>
 #include <execinfo.h>

@@ -1,17 +1,17 @@
 // The panel window on a real X server with openbox.
-#include "shell/KeloPanel.hpp"
+#include "Kelo/shell/KeloPanel.hpp"
 
-#include "platform/QtScreenSpace.hpp"
-#include "platform/X11Connection.hpp"
-#include "testing/X11Test.hpp"
+#include "Kelo/platform/QtScreenSpace.hpp"
+#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/testing/X11Test.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
-#include "testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -19,7 +19,6 @@
 
 namespace kelo {
 namespace {
-
 
 struct WindowFacts {
     bool overrideRedirect = false;
@@ -33,8 +32,8 @@ WindowFacts facts(xcb_window_t window) {
     if (attrs) f.overrideRedirect = attrs->override_redirect;
     free(attrs);
     auto* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    auto* tr = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, X11Connection::rootWindow(), 0, 0),
-                                               nullptr);
+    auto* tr = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, X11Connection::rootWindow(), 0, 0), nullptr);
     if (geo && tr) f.geometry = QRect(tr->dst_x, tr->dst_y, geo->width, geo->height);
     free(geo);
     free(tr);
@@ -177,11 +176,11 @@ TEST(KeloPanelX11Test, FrameFromAnotherThreadIsReplayedOnTheMainThread) {
 
 // The whole panel of one screen on the real server: closed at the island, open at
 // the panel frame, closed again after the close spring, with the input shape following.
-#include "modules/ModuleRegistry.hpp"
-#include "settings/Defaults.hpp"
-#include "shell/ScreenPanelController.hpp"
-#include "shell/ShellUIState.hpp"
-#include "support/QtScheduler.hpp"
+#include "core/settings/Defaults.hpp"
+#include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/shell/ScreenPanelController.hpp"
+#include "Kelo/shell/ShellUIState.hpp"
+#include "Kelo/support/QtScheduler.hpp"
 
 namespace kelo {
 namespace {
@@ -194,7 +193,8 @@ TEST(ScreenPanelControllerX11Test, OpensAndClosesWithItsFrameAndInputShape) {
     ScreenPanelController controller("tela", ui, registry, nullptr, QtScheduler::shared(), [] { return false; });
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const double cx = screen.width() / 2.0;
-    const PanelFrames frames{{cx - 100, screen.height() - 32.0, 200, 32}, {cx - 270, screen.height() - 380.0, 540, 380}};
+    const PanelFrames frames{{cx - 100, screen.height() - 32.0, 200, 32},
+                             {cx - 270, screen.height() - 380.0, 540, 380}};
     controller.apply(frames, ShellStyle::pill, 10, ShellPreferences(), {}, KeloFelpoLayout::disabled());
     controller.setShown(true);
     testing::processEventsFor(200);

@@ -1,12 +1,14 @@
-#include "shell/KeloScreens.hpp"
+#include "Kelo/shell/KeloScreens.hpp"
 
-#include "app/KeloLog.hpp"
+#include "Kelo/app/KeloLog.hpp"
 
 namespace kelo {
 
 KeloScreens::KeloScreens(std::shared_ptr<ScreenReading> reader) : reader_(std::move(reader)) {}
 
-KeloScreenCandidates KeloScreens::candidates() const { return KeloScreenDiscovery::candidates(reader_->snapshot()); }
+KeloScreenCandidates KeloScreens::candidates() const {
+    return KeloScreenDiscovery::candidates(reader_->snapshot());
+}
 
 std::vector<KeloScreen> KeloScreens::usable(std::string_view reason, bool log) const {
     KeloUsableScreens found = KeloScreenDiscovery::usable(reader_->snapshot());
@@ -14,6 +16,8 @@ std::vector<KeloScreen> KeloScreens::usable(std::string_view reason, bool log) c
     return std::move(found.screens);
 }
 
-ScreenMetrics KeloScreens::metrics(const KeloScreen& screen) { return screen.metrics(std::nullopt); }
+ScreenMetrics KeloScreens::metrics(const KeloScreen& screen) {
+    return screen.metrics(std::nullopt);
+}
 
 }  // namespace kelo

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ScreenReading.hpp"
-#include "shell/KeloScreenDiscovery.hpp"
-#include "shell/ScreenMetrics.hpp"
+#include "core/shell/KeloScreenDiscovery.hpp"
+#include "core/shell/ScreenMetrics.hpp"
+#include "Kelo/platform/ScreenReading.hpp"
 
 #include <memory>
 #include <string_view>

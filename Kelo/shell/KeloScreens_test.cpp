@@ -1,12 +1,12 @@
-#include "testing/XvfbServer.hpp"
-#include "shell/KeloScreens.hpp"
-#include "shell/ScreenIdentity.hpp"
+#include "Kelo/shell/KeloScreens.hpp"
+#include "Kelo/shell/ScreenIdentity.hpp"
+#include "Kelo/testing/XvfbServer.hpp"
 
-#include "app/KeloLog.hpp"
+#include "Kelo/app/KeloLog.hpp"
 
+#include "Kelo/shell/testing/ScreenFixtures.hpp"
 #include <QProcess>
 #include <QProcessEnvironment>
-#include "shell/testing/ScreenFixtures.hpp"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -46,9 +46,10 @@ TEST(KeloScreensTest, UsableScreensAndTheirLogLine) {
     ASSERT_EQ(usable.size(), 1u);
     EXPECT_EQ(usable[0].localizedName, "eDP-1");
     ASSERT_EQ(recorder->lines.size(), 1u);
-    EXPECT_EQ(recorder->lines[0],
-              "display|" + std::to_string(static_cast<int>(SystemLog::Level::notice)) +
-                  "|telas (rebuild): incluídas [0x1 1512x982 em (0,0)] ignoradas [0x2 1920x1080 em (1512,0) (inativa)]");
+    EXPECT_EQ(
+        recorder->lines[0],
+        "display|" + std::to_string(static_cast<int>(SystemLog::Level::notice)) +
+            "|telas (rebuild): incluídas [0x1 1512x982 em (0,0)] ignoradas [0x2 1920x1080 em (1512,0) (inativa)]");
 
     // Callers that do not log leave the system log alone.
     EXPECT_EQ(screens.usable("ajustes", false).size(), 1u);

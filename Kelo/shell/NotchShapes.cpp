@@ -1,7 +1,7 @@
-#include "shell/NotchShapes.hpp"
+#include "Kelo/shell/NotchShapes.hpp"
 
-#include "island/NotchGeometry.hpp"
-#include "shell/PanelMotionTiming.hpp"
+#include "core/island/NotchGeometry.hpp"
+#include "core/shell/PanelMotionTiming.hpp"
 
 namespace kelo {
 

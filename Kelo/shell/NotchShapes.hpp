@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ShellStyle.hpp"
+#include "core/shell/ShellStyle.hpp"
 
 #include <QPainterPath>
 #include <QRectF>

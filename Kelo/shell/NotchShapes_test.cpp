@@ -1,11 +1,11 @@
-#include "shell/NotchShapes.hpp"
+#include "Kelo/shell/NotchShapes.hpp"
 
-#include "island/NotchGeometry.hpp"
+#include "core/island/NotchGeometry.hpp"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
@@ -15,13 +15,13 @@ TEST(NotchShapeTest, OutlineFollowsTheKeyPoints) {
     EXPECT_EQ(path.boundingRect(), QRectF(10, 20, 200, 32));
     // The body is inside, the area under each ear and beside each bottom corner is not.
     EXPECT_TRUE(path.contains(QPointF(110, 36)));
-    EXPECT_TRUE(path.contains(QPointF(14, 20.5)));    // the ear meets the top edge tangentially
+    EXPECT_TRUE(path.contains(QPointF(14, 20.5)));  // the ear meets the top edge tangentially
     EXPECT_FALSE(path.contains(QPointF(12, 20.5)));
-    EXPECT_FALSE(path.contains(QPointF(11, 25)));     // left of the left ear
-    EXPECT_FALSE(path.contains(QPointF(209, 25)));    // right of the right ear
-    EXPECT_FALSE(path.contains(QPointF(17, 51)));     // beside the bottom-left corner
-    EXPECT_FALSE(path.contains(QPointF(203, 51)));    // beside the bottom-right corner
-    EXPECT_TRUE(path.contains(QPointF(17, 40)));      // the straight side at x = t
+    EXPECT_FALSE(path.contains(QPointF(11, 25)));  // left of the left ear
+    EXPECT_FALSE(path.contains(QPointF(209, 25)));  // right of the right ear
+    EXPECT_FALSE(path.contains(QPointF(17, 51)));  // beside the bottom-left corner
+    EXPECT_FALSE(path.contains(QPointF(203, 51)));  // beside the bottom-right corner
+    EXPECT_TRUE(path.contains(QPointF(17, 40)));  // the straight side at x = t
     // move, 4 curves, 4 lines; each quadratic curve is stored as a cubic (three elements).
     EXPECT_EQ(path.elementCount(), 1 + 4 * 3 + 3 + 1);
 }
@@ -87,8 +87,7 @@ TEST(NotchShapesPictureTest, PaintsTheOutlinesToPNG) {
     const Picture pictures[] = {
         {"notch-closed.png", NotchShape{6, 14}.path(QRectF(QPointF(), closedNotch)), closedNotch},
         {"notch-open.png", NotchShape{19, 24}.path(QRectF(QPointF(), openNotch)), openNotch},
-        {"notch-halfway.png", ProgressNotchShape{ShellStyle::notch, 32, 320}.path(QRectF(QPointF(), halfway)),
-         halfway},
+        {"notch-halfway.png", ProgressNotchShape{ShellStyle::notch, 32, 320}.path(QRectF(QPointF(), halfway)), halfway},
         {"pill-closed.png", AdaptiveCapsuleShape{26}.path(QRectF(QPointF(), pill)), pill},
         {"pill-open.png", AdaptiveCapsuleShape{26}.path(QRectF(QPointF(), openPill)), openPill},
     };
@@ -102,8 +101,8 @@ TEST(NotchShapesPictureTest, PaintsTheOutlinesToPNG) {
     }
     // The closed notch's ears: the top edge runs the full width, the body below is narrower.
     const QImage notch = paint(pictures[0].path, closedNotch);
-    EXPECT_EQ(notch.pixelColor(8 + 6, 8), QColor(Qt::black));              // top edge near the left end
-    EXPECT_EQ(notch.pixelColor(8 + 2, 8 + 40), QColor(176, 176, 176));     // below the left ear
+    EXPECT_EQ(notch.pixelColor(8 + 6, 8), QColor(Qt::black));  // top edge near the left end
+    EXPECT_EQ(notch.pixelColor(8 + 2, 8 + 40), QColor(176, 176, 176));  // below the left ear
 }
 
 }  // namespace

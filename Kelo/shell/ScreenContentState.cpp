@@ -1,6 +1,6 @@
-#include "shell/ScreenContentState.hpp"
+#include "Kelo/shell/ScreenContentState.hpp"
 
-#include "island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandActivityModel.hpp"
 
 namespace kelo {
 
@@ -18,9 +18,12 @@ void publish(ScreenContentState* state, T& field, T value, Signal signal) {
 }  // namespace
 
 ScreenContentState::ScreenContentState(IslandActivityModel* island, QObject* parent)
-    : QObject(parent), island_(island) {}
+    : QObject(parent),
+      island_(island) {}
 
-void ScreenContentState::setExpanded(bool v) { publish(this, expanded_, v, &ScreenContentState::expandedChanged); }
+void ScreenContentState::setExpanded(bool v) {
+    publish(this, expanded_, v, &ScreenContentState::expandedChanged);
+}
 void ScreenContentState::setContentMounted(bool v) {
     publish(this, contentMounted_, v, &ScreenContentState::contentMountedChanged);
 }
@@ -30,9 +33,15 @@ void ScreenContentState::setContentVisible(bool v) {
 void ScreenContentState::setCompactVisible(bool v) {
     publish(this, compactVisible_, v, &ScreenContentState::compactVisibleChanged);
 }
-void ScreenContentState::setStyle(ShellStyle v) { publish(this, style_, v, &ScreenContentState::styleChanged); }
-void ScreenContentState::setTopInset(double v) { publish(this, topInset_, v, &ScreenContentState::topInsetChanged); }
-void ScreenContentState::setOpacity(double v) { publish(this, opacity_, v, &ScreenContentState::opacityChanged); }
+void ScreenContentState::setStyle(ShellStyle v) {
+    publish(this, style_, v, &ScreenContentState::styleChanged);
+}
+void ScreenContentState::setTopInset(double v) {
+    publish(this, topInset_, v, &ScreenContentState::topInsetChanged);
+}
+void ScreenContentState::setOpacity(double v) {
+    publish(this, opacity_, v, &ScreenContentState::opacityChanged);
+}
 void ScreenContentState::setSurfaceStyle(SurfaceStylePreference v) {
     publish(this, surfaceStyle_, v, &ScreenContentState::surfaceStyleChanged);
 }
@@ -65,7 +74,9 @@ void ScreenContentState::setCompactTrailing(CompactViewFactory factory) {
     emit changed();
 }
 
-IslandActivityModel* ScreenContentState::island() const { return island_; }
+IslandActivityModel* ScreenContentState::island() const {
+    return island_;
+}
 
 void ScreenContentState::setIsland(IslandActivityModel* island) {
     if (island_ == island) return;

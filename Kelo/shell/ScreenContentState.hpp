@@ -1,15 +1,15 @@
 #pragma once
 
-#include "island/IslandSegment.hpp"
-#include "island/KeloFelpoLayout.hpp"
-#include "shell/MotionCurve.hpp"
-#include "shell/ShellPreferences.hpp"
-#include "shell/ShellStyle.hpp"
-#include "support/Geometry.hpp"
+#include "core/island/IslandSegment.hpp"
+#include "core/island/KeloFelpoLayout.hpp"
+#include "core/shell/MotionCurve.hpp"
+#include "core/shell/ShellPreferences.hpp"
+#include "core/shell/ShellStyle.hpp"
+#include "core/support/Geometry.hpp"
 
+#include <functional>
 #include <QObject>
 #include <QPointer>
-#include <functional>
 #include <vector>
 
 class QWidget;

@@ -1,7 +1,7 @@
-#include "shell/ScreenContentState.hpp"
+#include "Kelo/shell/ScreenContentState.hpp"
 
-#include <QLabel>
 #include <gtest/gtest.h>
+#include <QLabel>
 
 namespace kelo {
 namespace {

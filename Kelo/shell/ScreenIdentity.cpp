@@ -1,4 +1,4 @@
-#include "shell/ScreenIdentity.hpp"
+#include "Kelo/shell/ScreenIdentity.hpp"
 
 namespace kelo {
 

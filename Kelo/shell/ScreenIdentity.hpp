@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ScreenReading.hpp"
-#include "shell/KeloDisplayTargeting.hpp"
+#include "core/shell/KeloDisplayTargeting.hpp"
+#include "Kelo/platform/ScreenReading.hpp"
 
 #include <cstdint>
 #include <memory>

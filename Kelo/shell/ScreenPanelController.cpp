@@ -1,20 +1,20 @@
-#include "shell/ScreenPanelController.hpp"
+#include "Kelo/shell/ScreenPanelController.hpp"
 
-#include "island/KeloFelpoMetrics.hpp"
-#include "kit/KeloAnimation.hpp"
-#include "kit/KeloEnvironment.hpp"
-#include "platform/X11Connection.hpp"
-#include "shell/KeloPanel.hpp"
-#include "shell/KeloPanelThreadGuard.hpp"
-#include "shell/PanelMotionTiming.hpp"
-#include "shell/ShellContentView.hpp"
-#include "support/QtMainExecutor.hpp"
-#include "support/Scheduler.hpp"
+#include "core/island/KeloFelpoMetrics.hpp"
+#include "core/shell/PanelMotionTiming.hpp"
+#include "core/support/Scheduler.hpp"
+#include "Kelo/kit/KeloAnimation.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/shell/KeloPanel.hpp"
+#include "Kelo/shell/KeloPanelThreadGuard.hpp"
+#include "Kelo/shell/ShellContentView.hpp"
+#include "Kelo/support/QtMainExecutor.hpp"
 
-#include <QPointer>
-#include <QVBoxLayout>
 #include <cmath>
 #include <limits>
+#include <QPointer>
+#include <QVBoxLayout>
 
 namespace kelo {
 
@@ -59,7 +59,9 @@ ScreenPanelController::ScreenPanelController(std::string screenKey, ShellUIState
     };
 }
 
-ScreenPanelController::~ScreenPanelController() { panel_->orderOut(); }
+ScreenPanelController::~ScreenPanelController() {
+    panel_->orderOut();
+}
 
 Rect ScreenPanelController::collapsedWindowFrame() const {
     return KeloFelpoMetrics::collapsedWindowFrame(collapsedFrame_, pawExtra_, -std::numeric_limits<double>::max());
@@ -94,8 +96,8 @@ void ScreenPanelController::applyMouseIgnoring() {
 }
 
 void ScreenPanelController::apply(const PanelFrames& frames, ShellStyle style, double topInset,
-                                  const ShellPreferences& preferences,
-                                  const std::vector<IslandSegment>& islandSegments, const KeloFelpoLayout& felpo) {
+                                  const ShellPreferences& preferences, const std::vector<IslandSegment>& islandSegments,
+                                  const KeloFelpoLayout& felpo) {
     if (!KeloMainThread::check("ScreenPanelController.apply")) {
         QPointer<ScreenPanelController> self(this);
         QtMainExecutor::shared().post([=] {
@@ -129,8 +131,9 @@ void ScreenPanelController::apply(const PanelFrames& frames, ShellStyle style, d
         setPanelFrame(w0.unionWith(collapsedWindowFrame()));
         state_.setIslandSegments(islandSegments);
         state_.setFelpo(felpo);
-        state_.setCollapsedSize(Size{frames.collapsed.width(), frames.collapsed.height()}, MotionCurve::spring(PanelMotionTiming::resizeResponse,
-                                                                            PanelMotionTiming::resizeDamping));
+        state_.setCollapsedSize(
+            Size{frames.collapsed.width(), frames.collapsed.height()},
+            MotionCurve::spring(PanelMotionTiming::resizeResponse, PanelMotionTiming::resizeDamping));
         QPointer<ScreenPanelController> self(this);
         scheduler_.after(PanelMotionTiming::resizeWindowDelay, [self, token] {
             if (!self || self->frameToken_ != token || self->isExpanded_) return;
@@ -241,11 +244,19 @@ void ScreenPanelController::setShown(bool shown) {
     setPanelFrame(currentWindowFrame());
 }
 
-bool ScreenPanelController::windowIsVisible() const { return panel_->isVisible(); }
-bool ScreenPanelController::isKey() const { return panel_->isKey(); }
-void ScreenPanelController::makeKey() { panel_->makeKey(); }
+bool ScreenPanelController::windowIsVisible() const {
+    return panel_->isVisible();
+}
+bool ScreenPanelController::isKey() const {
+    return panel_->isKey();
+}
+void ScreenPanelController::makeKey() {
+    panel_->makeKey();
+}
 
-int ScreenPanelController::windowLevel() const { return 27; }
+int ScreenPanelController::windowLevel() const {
+    return 27;
+}
 
 std::string ScreenPanelController::collectionBehaviourDescription() const {
     return KeloPanel::collectionBehaviourDescription();

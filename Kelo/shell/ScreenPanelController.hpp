@@ -1,11 +1,11 @@
 #pragma once
 
-#include "shell/ScreenContentState.hpp"
-#include "shell/ScreenPanelControlling.hpp"
+#include "Kelo/shell/ScreenContentState.hpp"
+#include "Kelo/shell/ScreenPanelControlling.hpp"
 
-#include <QObject>
 #include <functional>
 #include <memory>
+#include <QObject>
 
 namespace kelo {
 

@@ -1,11 +1,11 @@
-#include "shell/ScreenPanelController.hpp"
+#include "Kelo/shell/ScreenPanelController.hpp"
 
-#include "island/KeloFelpoPlanner.hpp"
-#include "modules/ModuleRegistry.hpp"
-#include "settings/Defaults.hpp"
-#include "shell/KeloPanel.hpp"
-#include "shell/ShellUIState.hpp"
-#include "support/Scheduler.hpp"
+#include "core/island/KeloFelpoPlanner.hpp"
+#include "core/settings/Defaults.hpp"
+#include "core/support/Scheduler.hpp"
+#include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/shell/KeloPanel.hpp"
+#include "Kelo/shell/ShellUIState.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ protected:
         : registry_(ModuleSettingsStore(defaults_)),
           controller_("tela#1", ui_, registry_, nullptr, scheduler_, [this] { return reduceMotion_; }) {}
 
-    void applyPill(const KeloFelpoLayout& felpo = KeloFelpoLayout::disabled(), const PanelFrames& frames = kPillFrames) {
+    void applyPill(const KeloFelpoLayout& felpo = KeloFelpoLayout::disabled(),
+                   const PanelFrames& frames = kPillFrames) {
         controller_.apply(frames, ShellStyle::pill, 10, ShellPreferences(), {}, felpo);
     }
     Rect windowFrame() const { return controller_.panel().frame(); }
@@ -194,7 +195,8 @@ TEST_F(ScreenPanelControllerTest, InsideCheckAndBehaviour) {
     EXPECT_TRUE(controller_.panelIsInside(screen));  // 1 pt overhang accepted
     applyPill(KeloFelpoLayout::disabled(), {{-0.5, 1048.5, 200, 32}, {0, 700, 520, 380}});
     EXPECT_FALSE(controller_.panelIsInside(screen));  // 1.5 pt rejected
-    EXPECT_EQ(controller_.collectionBehaviourDescription(), "canJoinAllSpaces+fullScreenAuxiliary+stationary+ignoresCycle");
+    EXPECT_EQ(controller_.collectionBehaviourDescription(),
+              "canJoinAllSpaces+fullScreenAuxiliary+stationary+ignoresCycle");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "island/IslandSegment.hpp"
-#include "island/KeloFelpoLayout.hpp"
-#include "shell/PanelGeometry.hpp"
-#include "shell/ShellPreferences.hpp"
-#include "shell/ShellStyle.hpp"
-#include "support/Geometry.hpp"
+#include "core/island/IslandSegment.hpp"
+#include "core/island/KeloFelpoLayout.hpp"
+#include "core/shell/PanelGeometry.hpp"
+#include "core/shell/ShellPreferences.hpp"
+#include "core/shell/ShellStyle.hpp"
+#include "core/support/Geometry.hpp"
 
 #include <functional>
 #include <string>
@@ -25,8 +25,9 @@ public:
     virtual const std::string& screenKey() const = 0;
     virtual ScreenContentState& state() = 0;
 
-    virtual void apply(const PanelFrames& frames, ShellStyle style, double topInset, const ShellPreferences& preferences,
-                       const std::vector<IslandSegment>& islandSegments, const KeloFelpoLayout& felpo) = 0;
+    virtual void apply(const PanelFrames& frames, ShellStyle style, double topInset,
+                       const ShellPreferences& preferences, const std::vector<IslandSegment>& islandSegments,
+                       const KeloFelpoLayout& felpo) = 0;
     virtual void setExpanded(bool expanded) = 0;
     virtual bool isExpanded() const = 0;
     virtual void prepareExpandedContent() = 0;

@@ -1,31 +1,31 @@
-#include "shell/ShellContentView.hpp"
+#include "Kelo/shell/ShellContentView.hpp"
 
-#include "island/IslandCompactView.hpp"
-#include "island/KeloFelpoView.hpp"
-#include "island/NotchGeometry.hpp"
-#include "kit/EmptyStateView.hpp"
-#include "kit/KeloButtons.hpp"
-#include "kit/KeloColor.hpp"
-#include "kit/KeloEnvironment.hpp"
-#include "kit/KeloOverflowScroll.hpp"
-#include "kit/KeloSurfaces.hpp"
-#include "modules/ModuleLayout.hpp"
-#include "modules/ModuleRegistry.hpp"
-#include "shell/DensePanelMetrics.hpp"
-#include "shell/NotchShapes.hpp"
-#include "shell/PanelMotionTiming.hpp"
-#include "shell/PanelOpacity.hpp"
-#include "shell/ScreenContentState.hpp"
-#include "shell/ShellUIState.hpp"
-#include "shell/TabBarView.hpp"
+#include "core/island/NotchGeometry.hpp"
+#include "core/modules/ModuleLayout.hpp"
+#include "core/shell/DensePanelMetrics.hpp"
+#include "core/shell/PanelMotionTiming.hpp"
+#include "core/shell/PanelOpacity.hpp"
+#include "Kelo/island/IslandCompactView.hpp"
+#include "Kelo/island/KeloFelpoView.hpp"
+#include "Kelo/kit/EmptyStateView.hpp"
+#include "Kelo/kit/KeloButtons.hpp"
+#include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/KeloOverflowScroll.hpp"
+#include "Kelo/kit/KeloSurfaces.hpp"
+#include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/shell/NotchShapes.hpp"
+#include "Kelo/shell/ScreenContentState.hpp"
+#include "Kelo/shell/ShellUIState.hpp"
+#include "Kelo/shell/TabBarView.hpp"
 
+#include <algorithm>
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace kelo {
 
@@ -47,7 +47,9 @@ void setOpacity(QWidget* w, double opacity) {
     effect->setOpacity(std::clamp(opacity, 0.0, 1.0));
 }
 
-QRect toRect(const QRectF& r) { return r.toAlignedRect(); }
+QRect toRect(const QRectF& r) {
+    return r.toAlignedRect();
+}
 
 // The closed island: its whole rectangle takes a click.
 class ClosedLayer final : public QWidget {
@@ -67,11 +69,16 @@ private:
 
 ShellContentView::ShellContentView(ScreenContentState& state, ShellUIState& ui, ModuleRegistry& registry,
                                    QWidget* parent)
-    : QWidget(parent), state_(state), ui_(ui), registry_(registry) {
+    : QWidget(parent),
+      state_(state),
+      ui_(ui),
+      registry_(registry) {
     surface_ = new KeloSurface(nullptr, this);
-    closedLayer_ = new ClosedLayer([this] {
-        if (state_.onTapCollapsed) state_.onTapCollapsed();
-    }, this);
+    closedLayer_ = new ClosedLayer(
+        [this] {
+            if (state_.onTapCollapsed) state_.onTapCollapsed();
+        },
+        this);
     new QHBoxLayout(closedLayer_);
     closedLayer_->layout()->setContentsMargins(0, 0, 0, 0);
 
@@ -86,8 +93,9 @@ ShellContentView::ShellContentView(ScreenContentState& state, ShellUIState& ui, 
 
     connect(&state_, &ScreenContentState::expandedChanged, this, [this] {
         const bool open = state_.expanded();
-        const auto spring = open ? MotionCurve::spring(PanelMotionTiming::openResponse, PanelMotionTiming::openDamping)
-                                 : MotionCurve::spring(PanelMotionTiming::closeResponse, PanelMotionTiming::closeDamping);
+        const auto spring =
+            open ? MotionCurve::spring(PanelMotionTiming::openResponse, PanelMotionTiming::openDamping)
+                 : MotionCurve::spring(PanelMotionTiming::closeResponse, PanelMotionTiming::closeDamping);
         expand_.animateTo(open ? 1 : 0, reduceMotion() ? MotionCurve::none() : spring);
         styleOrSurfaceChanged();
     });
@@ -99,8 +107,8 @@ ShellContentView::ShellContentView(ScreenContentState& state, ShellUIState& ui, 
     });
     connect(&state_, &ScreenContentState::compactVisibleChanged, this, [this] {
         const bool visible = state_.compactVisible();
-        compact_.animateTo(visible ? 1 : 0, visible ? curve(MotionCurve::easeOut(0.15), 0.1)
-                                                    : curve(MotionCurve::easeIn(0.08), 0.1));
+        compact_.animateTo(visible ? 1 : 0,
+                           visible ? curve(MotionCurve::easeOut(0.15), 0.1) : curve(MotionCurve::easeIn(0.08), 0.1));
         KeloEnvironment::setIslandCompactVisible(closedLayer_, visible);
         relayout();
     });
@@ -132,7 +140,9 @@ ShellContentView::ShellContentView(ScreenContentState& state, ShellUIState& ui, 
     styleOrSurfaceChanged();
 }
 
-bool ShellContentView::reduceMotion() const { return KeloEnvironment::reduceMotion(this); }
+bool ShellContentView::reduceMotion() const {
+    return KeloEnvironment::reduceMotion(this);
+}
 
 MotionCurve ShellContentView::curve(MotionCurve normal, double reducedDuration) const {
     if (!reduceMotion()) return normal;
@@ -306,9 +316,10 @@ void ShellContentView::rebuildExpandedContent() {
     if (view) {
         currentContent_ = new KeloOverflowScroll(view, contentArea_);
     } else {
-        currentContent_ = new EmptyStateView("square.stack.3d.up.slash", "Nenhum módulo ligado",
-                                             "Abra os Ajustes (engrenagem \u2699\uFE0E na barra de abas) para ligar algum.",
-                                             std::nullopt, nullptr, contentArea_);
+        currentContent_ =
+            new EmptyStateView("square.stack.3d.up.slash", "Nenhum módulo ligado",
+                               "Abra os Ajustes (engrenagem \u2699\uFE0E na barra de abas) para ligar algum.",
+                               std::nullopt, nullptr, contentArea_);
     }
     contentArea_->layout()->addWidget(currentContent_);
     currentContent_->show();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "kit/KeloAnimation.hpp"
-#include "modules/ModuleID.hpp"
+#include "core/modules/ModuleID.hpp"
+#include "Kelo/kit/KeloAnimation.hpp"
 
-#include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <optional>
+#include <QPointer>
+#include <QWidget>
 
 namespace kelo {
 

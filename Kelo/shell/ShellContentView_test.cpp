@@ -1,27 +1,26 @@
-#include "shell/ShellContentView.hpp"
+#include "Kelo/shell/ShellContentView.hpp"
 
-#include "kit/EmptyStateView.hpp"
-#include "kit/TabChip.hpp"
-#include "modules/ModuleRegistry.hpp"
-#include "modules/testing/FakeModule.hpp"
-#include "settings/Defaults.hpp"
-#include "shell/ScreenContentState.hpp"
-#include "shell/ShellUIState.hpp"
-#include "shell/TabBarView.hpp"
+#include "core/settings/Defaults.hpp"
+#include "Kelo/kit/EmptyStateView.hpp"
+#include "Kelo/kit/TabChip.hpp"
+#include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/modules/testing/FakeModule.hpp"
+#include "Kelo/shell/ScreenContentState.hpp"
+#include "Kelo/shell/ShellUIState.hpp"
+#include "Kelo/shell/TabBarView.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include "testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
-
 
 class ShellContentViewTest : public ::testing::Test {
 protected:
@@ -151,7 +150,7 @@ TEST_F(ShellContentViewTest, PaintsItsFacesToPng) {
         open();
         ui_.setSelectedTab(ModuleID("notas"));
         testing::processEventsFor(700);
-            render(*view, prefix + "-open.png");
+        render(*view, prefix + "-open.png");
     }
 }
 

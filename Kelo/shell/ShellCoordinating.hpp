@@ -1,8 +1,8 @@
 #pragma once
 
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "modules/ModuleID.hpp"
-#include "shell/PanelPhase.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/modules/ModuleID.hpp"
+#include "core/shell/PanelPhase.hpp"
 
 #include <functional>
 #include <string>

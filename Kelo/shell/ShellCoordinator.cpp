@@ -1,40 +1,40 @@
-#include "shell/ShellCoordinator.hpp"
+#include "Kelo/shell/ShellCoordinator.hpp"
 
-#include "app/GlobalShortcut.hpp"
-#include "app/KeloLog.hpp"
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "island/IslandActivityModel.hpp"
-#include "island/IslandGeometry.hpp"
-#include "island/KeloFelpoMetrics.hpp"
-#include "island/KeloFelpoPlanner.hpp"
-#include "island/NotchGeometry.hpp"
-#include "island/VirtualNotch.hpp"
-#include "modules/ModuleLayout.hpp"
-#include "modules/ModuleRegistry.hpp"
-#include "platform/DesktopEvents.hpp"
-#include "platform/FullScreenMonitor.hpp"
-#include "platform/MissionControlMonitor.hpp"
-#include "shell/FullScreenDetector.hpp"
-#include "shell/KeloDisplayTargeting.hpp"
-#include "shell/KeloPanelThreadGuard.hpp"
-#include "shell/KeloScreens.hpp"
-#include "shell/PanelBehavior.hpp"
-#include "shell/PanelGeometry.hpp"
-#include "shell/PanelMotionTiming.hpp"
-#include "shell/PillGuard.hpp"
-#include "shell/ScreenContentState.hpp"
-#include "shell/ScreenDebugFormatter.hpp"
-#include "shell/ScreenIdentity.hpp"
-#include "shell/ShellModeResolver.hpp"
-#include "shell/ShellPreferencesModel.hpp"
-#include "shell/ShellUIState.hpp"
-#include "shell/TabBarLayout.hpp"
-#include "support/NumericCast.hpp"
-#include "support/QtMainExecutor.hpp"
-#include "support/Scheduler.hpp"
-#include "text/DateText.hpp"
-#include "text/NumberText.hpp"
-#include "text/Strings.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/island/IslandGeometry.hpp"
+#include "core/island/KeloFelpoMetrics.hpp"
+#include "core/island/KeloFelpoPlanner.hpp"
+#include "core/island/NotchGeometry.hpp"
+#include "core/island/VirtualNotch.hpp"
+#include "core/modules/ModuleLayout.hpp"
+#include "core/shell/FullScreenDetector.hpp"
+#include "core/shell/KeloDisplayTargeting.hpp"
+#include "core/shell/PanelBehavior.hpp"
+#include "core/shell/PanelGeometry.hpp"
+#include "core/shell/PanelMotionTiming.hpp"
+#include "core/shell/PillGuard.hpp"
+#include "core/shell/ScreenDebugFormatter.hpp"
+#include "core/shell/ShellModeResolver.hpp"
+#include "core/shell/TabBarLayout.hpp"
+#include "core/support/NumericCast.hpp"
+#include "core/support/Scheduler.hpp"
+#include "core/text/DateText.hpp"
+#include "core/text/NumberText.hpp"
+#include "core/text/Strings.hpp"
+#include "Kelo/app/GlobalShortcut.hpp"
+#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/platform/DesktopEvents.hpp"
+#include "Kelo/platform/FullScreenMonitor.hpp"
+#include "Kelo/platform/MissionControlMonitor.hpp"
+#include "Kelo/shell/KeloPanelThreadGuard.hpp"
+#include "Kelo/shell/KeloScreens.hpp"
+#include "Kelo/shell/ScreenContentState.hpp"
+#include "Kelo/shell/ScreenIdentity.hpp"
+#include "Kelo/shell/ShellPreferencesModel.hpp"
+#include "Kelo/shell/ShellUIState.hpp"
+#include "Kelo/support/QtMainExecutor.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +50,9 @@ std::string describeRect(const Rect& r) {
            formatDoubleDescription(r.width()) + ", " + formatDoubleDescription(r.height()) + ")";
 }
 
-Rect grown(const Rect& r, double by) { return Rect(r.minX() - by, r.minY() - by, r.width() + 2 * by, r.height() + 2 * by); }
+Rect grown(const Rect& r, double by) {
+    return Rect(r.minX() - by, r.minY() - by, r.width() + 2 * by, r.height() + 2 * by);
+}
 
 std::string integerText(double v) {
     const auto i = roundedInt64(v);
@@ -61,18 +63,28 @@ std::string integerText(double v) {
 
 ShellCoordinator::ShellCoordinator(ShellPreferencesModel& prefsModel, ModuleRegistry& registry, ShellUIState& ui,
                                    ShellCoordinatorEnvironment environment, QObject* parent)
-    : QObject(parent), prefsModel_(prefsModel), registry_(registry), ui_(ui), env_(std::move(environment)) {}
+    : QObject(parent),
+      prefsModel_(prefsModel),
+      registry_(registry),
+      ui_(ui),
+      env_(std::move(environment)) {}
 
 ShellCoordinator::~ShellCoordinator() {
     if (env_.zoneMonitor) env_.zoneMonitor->stop();
     if (env_.openPanelMonitor) env_.openPanelMonitor->stop();
 }
 
-const ShellPreferences& ShellCoordinator::prefs() const { return prefsModel_.prefs(); }
+const ShellPreferences& ShellCoordinator::prefs() const {
+    return prefsModel_.prefs();
+}
 
-double ShellCoordinator::uptime() const { return env_.scheduler.now(); }
+double ShellCoordinator::uptime() const {
+    return env_.scheduler.now();
+}
 
-void ShellCoordinator::log(const std::string& message) { env_.log.log("casca", message); }
+void ShellCoordinator::log(const std::string& message) {
+    env_.log.log("casca", message);
+}
 
 ScreenPanelControlling* ShellCoordinator::controller(const std::string& key) const {
     auto it = controllers_.find(key);
@@ -437,7 +449,8 @@ void ShellCoordinator::stepTab(bool forward) {
 void ShellCoordinator::updateVisibility() {
     bool anyShown = false;
     for (auto& [key, target] : controllers_) {
-        const bool forced = expandedKey_ == key && phase_ == PanelPhase::expanded && PanelBehavior::forcesVisible(origin_);
+        const bool forced =
+            expandedKey_ == key && phase_ == PanelPhase::expanded && PanelBehavior::forcesVisible(origin_);
         const bool visible = PanelBehavior::isShellVisible(prefs().hideInFullScreen, fullScreenKeys_.count(key) > 0,
                                                            userHidden_, forced);
         if (visible != target->isShown()) target->setShown(visible);
@@ -542,9 +555,7 @@ void ShellCoordinator::start() {
     env_.fullScreen.onChange = [self] {
         if (self) self->refreshFullScreen();
     };
-    env_.missionControl.screenFramesProvider = [self] {
-        return self ? self->cgScreenFrames() : std::vector<Rect>{};
-    };
+    env_.missionControl.screenFramesProvider = [self] { return self ? self->cgScreenFrames() : std::vector<Rect>{}; };
     env_.missionControl.onChange = [self](bool active) {
         if (self) self->missionControlChanged(active);
     };
@@ -644,7 +655,8 @@ void ShellCoordinator::rebuildScreens() {
     currentScreens_ = active;
     orderedKeys_ = activeKeys;
 
-    const std::string displayLine = KeloDisplayTargetResolver::diagnosticLine(descriptors, preferences.displayPreference());
+    const std::string displayLine =
+        KeloDisplayTargetResolver::diagnosticLine(descriptors, preferences.displayPreference());
     if (displayLine != lastDisplayLine_) {
         lastDisplayLine_ = displayLine;
         log(displayLine);
@@ -857,8 +869,8 @@ void ShellCoordinator::recordHover(const std::string& key, const std::string& so
     std::vector<Rect> frames;
     for (const auto& screen : currentScreens_) frames.push_back(screen.frame);
     const auto index = ScreenLocator::index(mouse, frames);
-    const std::string name = index ? currentScreens_[static_cast<std::size_t>(*index)].localizedName
-                                   : std::string("fora de qualquer tela");
+    const std::string name =
+        index ? currentScreens_[static_cast<std::size_t>(*index)].localizedName : std::string("fora de qualquer tela");
     lastHovers_[key] = {env_.clock(), mouse, name, source};
 }
 

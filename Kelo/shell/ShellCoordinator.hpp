@@ -1,21 +1,21 @@
 #pragma once
 
-#include "platform/FrontmostApplication.hpp"
-#include "platform/GlobalPointerMonitor.hpp"
-#include "shell/ActivationZone.hpp"
-#include "shell/KeloHoverSuppression.hpp"
-#include "shell/PanelPhase.hpp"
-#include "shell/PillDiagnostics.hpp"
-#include "shell/ScreenPanelControlling.hpp"
-#include "shell/ShellCoordinating.hpp"
-#include "support/Date.hpp"
+#include "core/shell/ActivationZone.hpp"
+#include "core/shell/KeloHoverSuppression.hpp"
+#include "core/shell/PanelPhase.hpp"
+#include "core/shell/PillDiagnostics.hpp"
+#include "core/support/Date.hpp"
+#include "Kelo/platform/FrontmostApplication.hpp"
+#include "Kelo/platform/GlobalPointerMonitor.hpp"
+#include "Kelo/shell/ScreenPanelControlling.hpp"
+#include "Kelo/shell/ShellCoordinating.hpp"
 
-#include <QObject>
-#include <QPointer>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <QObject>
+#include <QPointer>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,7 +169,10 @@ private:
     void applyMissionControl(bool animated);
     void scheduleHoverExpand(const std::string& key);
     void scheduleCollapseAfterExit(ScreenPanelControlling& controller);
-    void cancel(WorkItem& item) { item.pending = false; ++item.generation; }
+    void cancel(WorkItem& item) {
+        item.pending = false;
+        ++item.generation;
+    }
     bool isMouseOnCollapsedPill(const std::string& key) const;
     bool hoverAllowed();
     void expireHoverSuppressionIfNeeded(double now);

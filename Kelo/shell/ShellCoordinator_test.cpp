@@ -1,22 +1,22 @@
-#include "shell/ShellCoordinator.hpp"
+#include "Kelo/shell/ShellCoordinator.hpp"
 
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "modules/ModuleRegistry.hpp"
-#include "modules/testing/FakeModule.hpp"
-#include "platform/DesktopEvents.hpp"
-#include "platform/FullScreenMonitor.hpp"
-#include "platform/MissionControlMonitor.hpp"
-#include "settings/Defaults.hpp"
-#include "shell/KeloScreens.hpp"
-#include "shell/ScreenIdentity.hpp"
-#include "shell/ShellPreferencesModel.hpp"
-#include "shell/ShellUIState.hpp"
-#include "shell/testing/FakePanelController.hpp"
-#include "support/Scheduler.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/settings/Defaults.hpp"
+#include "core/support/Scheduler.hpp"
+#include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/modules/testing/FakeModule.hpp"
+#include "Kelo/platform/DesktopEvents.hpp"
+#include "Kelo/platform/FullScreenMonitor.hpp"
+#include "Kelo/platform/MissionControlMonitor.hpp"
+#include "Kelo/shell/KeloScreens.hpp"
+#include "Kelo/shell/ScreenIdentity.hpp"
+#include "Kelo/shell/ShellPreferencesModel.hpp"
+#include "Kelo/shell/ShellUIState.hpp"
+#include "Kelo/shell/testing/FakePanelController.hpp"
 
-#include <QDBusConnection>
+#include "Kelo/shell/testing/ScreenFixtures.hpp"
 #include <algorithm>
-#include "shell/testing/ScreenFixtures.hpp"
+#include <QDBusConnection>
 
 #include <gtest/gtest.h>
 
@@ -55,8 +55,9 @@ protected:
         auto open = std::make_unique<FakeGlobalPointerMonitor>();
         zoneMonitor_ = zone.get();
         openMonitor_ = open.get();
-        ShellCoordinatorEnvironment env{scheduler_, log_,  screens_, identity_, events_, fullScreen_, missionControl_,
-                                        frontmost_, std::move(zone), std::move(open)};
+        ShellCoordinatorEnvironment env{scheduler_,      log_,           screens_,        identity_,
+                                        events_,         fullScreen_,    missionControl_, frontmost_,
+                                        std::move(zone), std::move(open)};
         env.mouseLocation = [this] { return mouse_; };
         env.makeController = [this](const std::string& key, IslandActivityModel*) {
             auto fake = std::make_unique<FakePanelController>(key);

@@ -1,9 +1,11 @@
-#include "shell/ShellPreferencesModel.hpp"
+#include "Kelo/shell/ShellPreferencesModel.hpp"
 
 namespace kelo {
 
 ShellPreferencesModel::ShellPreferencesModel(ShellPreferencesStore store, QObject* parent)
-    : QObject(parent), store_(store), prefs_(store_.load()) {}
+    : QObject(parent),
+      store_(store),
+      prefs_(store_.load()) {}
 
 void ShellPreferencesModel::update(const std::function<void(ShellPreferences&)>& change) {
     ShellPreferences next = prefs_;

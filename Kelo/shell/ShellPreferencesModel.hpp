@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/ShellPreferencesStore.hpp"
+#include "core/shell/ShellPreferencesStore.hpp"
 
-#include <QObject>
 #include <functional>
+#include <QObject>
 
 namespace kelo {
 

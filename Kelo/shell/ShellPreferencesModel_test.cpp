@@ -1,6 +1,6 @@
-#include "shell/ShellPreferencesModel.hpp"
+#include "Kelo/shell/ShellPreferencesModel.hpp"
 
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -28,9 +28,12 @@ TEST(ShellPreferencesModelTest, PublishesThenSavesThenNotifiesOnlyOnRealChanges)
     defaults.set("kelo.shell.panelWidth", 760);
     events.clear();
     ShellPreferencesModel model{ShellPreferencesStore(defaults)};
-    QObject::connect(&model, &ShellPreferencesModel::prefsChanged,
-                     [&](const ShellPreferences& p) { events.push_back("publish " + std::to_string(int(p.panelWidth))); });
-    model.onChange = [&](const ShellPreferences& p) { events.push_back("onChange " + std::to_string(int(p.panelWidth))); };
+    QObject::connect(&model, &ShellPreferencesModel::prefsChanged, [&](const ShellPreferences& p) {
+        events.push_back("publish " + std::to_string(int(p.panelWidth)));
+    });
+    model.onChange = [&](const ShellPreferences& p) {
+        events.push_back("onChange " + std::to_string(int(p.panelWidth)));
+    };
 
     model.update([](ShellPreferences& p) { p.panelWidth = 900; });  // clamps to the current 760
     EXPECT_TRUE(events.empty());

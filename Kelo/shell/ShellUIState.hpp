@@ -1,9 +1,9 @@
 #pragma once
 
-#include "modules/ModuleID.hpp"
+#include "core/modules/ModuleID.hpp"
 
-#include <QObject>
 #include <optional>
+#include <QObject>
 
 namespace kelo {
 

@@ -1,18 +1,18 @@
-#include "shell/TabBarView.hpp"
+#include "Kelo/shell/TabBarView.hpp"
 
-#include "kit/KeloEnvironment.hpp"
-#include "kit/KeloSurfaces.hpp"
-#include "kit/TabChip.hpp"
-#include "shell/PanelMotionTiming.hpp"
-#include "support/QtScheduler.hpp"
+#include "core/shell/PanelMotionTiming.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/KeloSurfaces.hpp"
+#include "Kelo/kit/TabChip.hpp"
+#include "Kelo/support/QtScheduler.hpp"
 
+#include <cmath>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <cmath>
 
 namespace kelo {
 
@@ -97,8 +97,9 @@ void TabBarView::setTabs(std::vector<TabBarEntry> tabs, std::optional<ModuleID> 
         rebuildChips();
     } else if (selectionChanged) {
         for (auto& chip : chips_) {
-            if (chip) chip->setSelected(chip->property("keloTabID").toString().toStdString() ==
-                                        (selected_ ? selected_->rawValue : std::string()));
+            if (chip)
+                chip->setSelected(chip->property("keloTabID").toString().toStdString() ==
+                                  (selected_ ? selected_->rawValue : std::string()));
         }
     }
     // As wide as the chips, up to the room the panel leaves.
@@ -118,11 +119,12 @@ void TabBarView::rebuildChips() {
     for (const auto& entry : tabs_) {
         const bool isSelected = selected_ && *selected_ == entry.id;
         const ModuleID id = entry.id;
-        auto* chip = new TabChip(entry.title, entry.symbol, isSelected, reduceMotion_ ? nullptr : selector_,
-                                 reduceMotion_, !dragCenter_, [this, id] {
-                                     if (onSelect) onSelect(id);
-                                 },
-                                 strip_);
+        auto* chip = new TabChip(
+            entry.title, entry.symbol, isSelected, reduceMotion_ ? nullptr : selector_, reduceMotion_, !dragCenter_,
+            [this, id] {
+                if (onSelect) onSelect(id);
+            },
+            strip_);
         chip->setProperty("keloTabID", QString::fromStdString(entry.id.rawValue));
         chip->setAccessibleName(QString::fromStdString(entry.title));
         chip->setAccessibleDescription(QString::fromStdString(entry.shortcutHint));
@@ -133,7 +135,9 @@ void TabBarView::rebuildChips() {
     strip_->adjustSize();
 }
 
-QWidget* TabBarView::strip() const { return strip_; }
+QWidget* TabBarView::strip() const {
+    return strip_;
+}
 
 TabChip* TabBarView::chip(const ModuleID& id) const {
     for (const auto& chip : chips_) {
@@ -202,7 +206,8 @@ bool TabBarView::eventFilter(QObject* watched, QEvent* event) {
             c->setDown(false);
             return true;  // a slide is not a click
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "modules/ModuleID.hpp"
-#include "shell/TabBarLayout.hpp"
+#include "core/modules/ModuleID.hpp"
+#include "core/shell/TabBarLayout.hpp"
 
-#include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <optional>
+#include <QPointer>
+#include <QWidget>
 #include <vector>
 
 class QScrollArea;

@@ -1,10 +1,10 @@
-#include "shell/TabBarView.hpp"
+#include "Kelo/shell/TabBarView.hpp"
 
-#include "kit/TabChip.hpp"
+#include "Kelo/kit/TabChip.hpp"
 
+#include <gtest/gtest.h>
 #include <QMouseEvent>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {

@@ -1,4 +1,4 @@
-#include "support/AppPaths.hpp"
+#include "Kelo/support/AppPaths.hpp"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -22,9 +22,17 @@ std::filesystem::path base(const char* variable, const char* fallbackUnderHome) 
 
 }  // namespace
 
-std::filesystem::path AppPaths::configDirectory() { return base("XDG_CONFIG_HOME", ".config") / "Kelo"; }
-std::filesystem::path AppPaths::dataDirectory() { return base("XDG_DATA_HOME", ".local/share") / "Kelo"; }
-std::filesystem::path AppPaths::cacheDirectory() { return base("XDG_CACHE_HOME", ".cache") / "Kelo"; }
-std::filesystem::path AppPaths::defaultsFile() { return configDirectory() / "defaults.json"; }
+std::filesystem::path AppPaths::configDirectory() {
+    return base("XDG_CONFIG_HOME", ".config") / "Kelo";
+}
+std::filesystem::path AppPaths::dataDirectory() {
+    return base("XDG_DATA_HOME", ".local/share") / "Kelo";
+}
+std::filesystem::path AppPaths::cacheDirectory() {
+    return base("XDG_CACHE_HOME", ".cache") / "Kelo";
+}
+std::filesystem::path AppPaths::defaultsFile() {
+    return configDirectory() / "defaults.json";
+}
 
 }  // namespace kelo

@@ -1,4 +1,4 @@
-#include "support/AppPaths.hpp"
+#include "Kelo/support/AppPaths.hpp"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "support/QtMainExecutor.hpp"
+#include "Kelo/support/QtMainExecutor.hpp"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/MainExecutor.hpp"
+#include "core/support/MainExecutor.hpp"
 
 namespace kelo {
 

@@ -1,9 +1,9 @@
-#include "support/QtMainExecutor.hpp"
+#include "Kelo/support/QtMainExecutor.hpp"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 

@@ -1,15 +1,17 @@
-#include "support/QtScheduler.hpp"
+#include "Kelo/support/QtScheduler.hpp"
 
-#include "support/Date.hpp"
-#include "support/NumericCast.hpp"
+#include "core/support/Date.hpp"
+#include "core/support/NumericCast.hpp"
 
+#include <cmath>
 #include <QCoreApplication>
 #include <QTimer>
-#include <cmath>
 
 namespace kelo {
 
-double QtScheduler::now() const { return systemUptime(); }
+double QtScheduler::now() const {
+    return systemUptime();
+}
 
 void QtScheduler::after(double seconds, std::function<void()> job) {
     auto* app = QCoreApplication::instance();

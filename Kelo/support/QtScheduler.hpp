@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Scheduler.hpp"
+#include "core/support/Scheduler.hpp"
 
 namespace kelo {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <functional>
 
 namespace kelo::testing {
 

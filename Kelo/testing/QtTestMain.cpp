@@ -1,7 +1,7 @@
 // main() for GoogleTest programs that need a QApplication.
-#include <QApplication>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,11 +1,11 @@
 // main() for GoogleTest programs that need a real X server: starts a private
 // Xvfb with openbox, then the QApplication on Qt's xcb platform.
-#include "testing/XvfbServer.hpp"
+#include "Kelo/testing/XvfbServer.hpp"
 
-#include <QApplication>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,10 +1,10 @@
-#include "testing/XvfbServer.hpp"
+#include "Kelo/testing/XvfbServer.hpp"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -74,12 +74,13 @@ bool windowManagerReady(const std::string& display) {
         return false;
     }
     const char* name = "_NET_SUPPORTING_WM_CHECK";
-    auto atomReply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(strlen(name)), name), nullptr);
+    auto atomReply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(strlen(name)), name), nullptr);
     bool ready = false;
     if (atomReply && atomReply->atom != XCB_ATOM_NONE) {
         xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        auto prop = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, atomReply->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        auto prop =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, atomReply->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
         ready = prop && xcb_get_property_value_length(prop) > 0;
         free(prop);
     }
@@ -105,7 +106,9 @@ bool onPath(const char* program) {
 
 }  // namespace
 
-bool XvfbServer::available() { return onPath("Xvfb"); }
+bool XvfbServer::available() {
+    return onPath("Xvfb");
+}
 
 XvfbServer::XvfbServer(Options options) {
     if (!available()) {
@@ -116,10 +119,10 @@ XvfbServer::XvfbServer(Options options) {
         const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
         if (std::filesystem::exists(lock)) continue;
         const std::string display = ":" + std::to_string(number);
-        const std::string screen =
-            std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+        const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
         // -noreset: the server must not reset when its last client (our own readiness probe) leaves.
-        pid_t pid = spawn({"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "+extension", "RANDR"}, "");
+        pid_t pid =
+            spawn({"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "+extension", "RANDR"}, "");
         for (int i = 0; i < 250; ++i) {
             if (lockOwner(number) == pid && canConnect(display)) {
                 xvfb_ = pid;

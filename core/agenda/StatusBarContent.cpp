@@ -1,6 +1,6 @@
-#include "agenda/StatusBarContent.hpp"
+#include "core/agenda/StatusBarContent.hpp"
 
-#include "text/Strings.hpp"
+#include "core/text/Strings.hpp"
 
 #include <vector>
 
@@ -8,7 +8,9 @@ namespace kelo {
 
 namespace {
 // A text counts when given and not empty; blanks count.
-bool counts(const std::optional<std::string>& text) { return text && !text->empty(); }
+bool counts(const std::optional<std::string>& text) {
+    return text && !text->empty();
+}
 }  // namespace
 
 StatusBarContent StatusBarContent::compose(const std::optional<std::string>& meetingText,

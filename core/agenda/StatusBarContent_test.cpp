@@ -1,4 +1,4 @@
-#include "agenda/StatusBarContent.hpp"
+#include "core/agenda/StatusBarContent.hpp"
 
 #include <gtest/gtest.h>
 

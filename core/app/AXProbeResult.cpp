@@ -1,6 +1,6 @@
-#include "app/AXProbeResult.hpp"
+#include "core/app/AXProbeResult.hpp"
 
-#include "text/NumberText.hpp"
+#include "core/text/NumberText.hpp"
 
 namespace kelo {
 
@@ -12,10 +12,14 @@ AXProbeResult AXProbeResult::fromErrorCode(std::int32_t code) {
 
 std::string AXProbeResult::logText() const {
     switch (kind) {
-        case Kind::success: return "success";
-        case Kind::apiDisabled: return "apiDisabled";
-        case Kind::noTarget: return "noTarget";
-        case Kind::other: return "other(" + text::formatInteger(code) + ")";
+        case Kind::success:
+            return "success";
+        case Kind::apiDisabled:
+            return "apiDisabled";
+        case Kind::noTarget:
+            return "noTarget";
+        case Kind::other:
+            return "other(" + text::formatInteger(code) + ")";
     }
     return "noTarget";
 }

@@ -1,4 +1,4 @@
-#include "app/AccessibilityDiagnosis.hpp"
+#include "core/app/AccessibilityDiagnosis.hpp"
 
 namespace kelo {
 
@@ -8,9 +8,12 @@ bool isUsable(AccessibilityVerdict verdict) {
 
 std::string label(AccessibilityVerdict verdict) {
     switch (verdict) {
-        case AccessibilityVerdict::working: return "funcionando (chamada real ao gerenciador de janelas ok)";
-        case AccessibilityVerdict::workingUnverified: return "marcada como confiável; chamada real não confirmada";
-        case AccessibilityVerdict::notGranted: return "não liberada para este processo";
+        case AccessibilityVerdict::working:
+            return "funcionando (chamada real ao gerenciador de janelas ok)";
+        case AccessibilityVerdict::workingUnverified:
+            return "marcada como confiável; chamada real não confirmada";
+        case AccessibilityVerdict::notGranted:
+            return "não liberada para este processo";
         case AccessibilityVerdict::staleGrant:
             return "marcada como confiável, mas o sistema recusa as chamadas (entrada velha?)";
     }
@@ -30,7 +33,8 @@ std::optional<std::string> AccessibilityDiagnosis::guidance(AccessibilityVerdict
     // send the user to the X11 (Xorg) session instead of a settings pane.
     switch (verdict) {
         case AccessibilityVerdict::working:
-        case AccessibilityVerdict::workingUnverified: return std::nullopt;
+        case AccessibilityVerdict::workingUnverified:
+            return std::nullopt;
         case AccessibilityVerdict::notGranted:
             if (!attempted) return std::nullopt;
             return "Ainda sem permissão. No Linux não há lista para ligar: o Kelo precisa de uma sessão X11 (Xorg) "
@@ -45,10 +49,13 @@ std::optional<std::string> AccessibilityDiagnosis::guidance(AccessibilityVerdict
 
 bool AccessibilityDiagnosis::offersRestart(AccessibilityVerdict verdict, bool attempted) {
     switch (verdict) {
-        case AccessibilityVerdict::staleGrant: return true;
-        case AccessibilityVerdict::notGranted: return attempted;
+        case AccessibilityVerdict::staleGrant:
+            return true;
+        case AccessibilityVerdict::notGranted:
+            return attempted;
         case AccessibilityVerdict::working:
-        case AccessibilityVerdict::workingUnverified: return false;
+        case AccessibilityVerdict::workingUnverified:
+            return false;
     }
     return false;
 }

@@ -1,4 +1,4 @@
-#include "app/AccessibilityDiagnosis.hpp"
+#include "core/app/AccessibilityDiagnosis.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/AppLocationClassifier.hpp"
+#include "core/app/AppLocationClassifier.hpp"
 
-#include "text/Strings.hpp"
+#include "core/text/Strings.hpp"
 
 #include <vector>
 
@@ -8,11 +8,16 @@ namespace kelo {
 
 std::string label(AppLocation location) {
     switch (location) {
-        case AppLocation::stable: return "caminho estável";
-        case AppLocation::derivedData: return "DerivedData (build do Xcode)";
-        case AppLocation::buildFolder: return "pasta de build do projeto";
-        case AppLocation::temporary: return "local temporário";
-        case AppLocation::other: return "outro local";
+        case AppLocation::stable:
+            return "caminho estável";
+        case AppLocation::derivedData:
+            return "DerivedData (build do Xcode)";
+        case AppLocation::buildFolder:
+            return "pasta de build do projeto";
+        case AppLocation::temporary:
+            return "local temporário";
+        case AppLocation::other:
+            return "outro local";
     }
     return "outro local";
 }
@@ -20,7 +25,8 @@ std::string label(AppLocation location) {
 std::optional<std::string> warning(AppLocation location) {
     const std::string stable = AppLocationClassifier::stableAppPath;
     switch (location) {
-        case AppLocation::stable: return std::nullopt;
+        case AppLocation::stable:
+            return std::nullopt;
         case AppLocation::derivedData:
         case AppLocation::buildFolder:
             return "Atenção: este Kelo roda de uma pasta de build, que muda a cada compilação; o TCC "

@@ -1,4 +1,4 @@
-#include "app/AppLocationClassifier.hpp"
+#include "core/app/AppLocationClassifier.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,7 @@ TEST(AppLocationClassifierTest, Table) {
         {"/applications/Kelo.app", "/Users/ana", L::other},
         {"/usr/bin/../../tmp/kelo", "/home/ana", L::temporary},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(AppLocationClassifier::classify(c.path, c.home), c.location) << c.path;
-    }
+    for (const auto& c : cases) { EXPECT_EQ(AppLocationClassifier::classify(c.path, c.home), c.location) << c.path; }
 }
 
 TEST(AppLocationClassifierTest, LabelsAndWarnings) {

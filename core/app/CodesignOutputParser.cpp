@@ -1,7 +1,7 @@
-#include "app/CodesignOutputParser.hpp"
+#include "core/app/CodesignOutputParser.hpp"
 
-#include "text/Strings.hpp"
-#include "text/Whitespace.hpp"
+#include "core/text/Strings.hpp"
+#include "core/text/Whitespace.hpp"
 
 namespace kelo {
 

@@ -1,4 +1,4 @@
-#include "app/CodesignOutputParser.hpp"
+#include "core/app/CodesignOutputParser.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +21,19 @@ TEST(CodesignOutputParserTest, AdhocBuild) {
 }
 
 TEST(CodesignOutputParserTest, DeveloperSignedWithIndentedLines) {
-    const auto details = CodesignOutputParser::parse(
-        "  Identifier=app.kelo.Kelo\n"
-        "\tAuthority=Apple Development: Ana (ABCDE12345)\n"
-        "Authority=Apple Worldwide Developer Relations Certification Authority\n"
-        "Authority=Apple Root CA\n"
-        "TeamIdentifier=XYZ987\n"
-        "Signature size=4790\n"
-        "CodeDirectory v=20500 size=900 flags=0x10000(runtime) hashes=17+7\n");
+    const auto details =
+        CodesignOutputParser::parse("  Identifier=app.kelo.Kelo\n"
+                                    "\tAuthority=Apple Development: Ana (ABCDE12345)\n"
+                                    "Authority=Apple Worldwide Developer Relations Certification Authority\n"
+                                    "Authority=Apple Root CA\n"
+                                    "TeamIdentifier=XYZ987\n"
+                                    "Signature size=4790\n"
+                                    "CodeDirectory v=20500 size=900 flags=0x10000(runtime) hashes=17+7\n");
     EXPECT_EQ(details.identifier, "app.kelo.Kelo");
-    EXPECT_EQ(details.authorities,
-              (std::vector<std::string>{"Apple Development: Ana (ABCDE12345)",
-                                        "Apple Worldwide Developer Relations Certification Authority",
-                                        "Apple Root CA"}));
+    EXPECT_EQ(
+        details.authorities,
+        (std::vector<std::string>{"Apple Development: Ana (ABCDE12345)",
+                                  "Apple Worldwide Developer Relations Certification Authority", "Apple Root CA"}));
     EXPECT_EQ(details.teamIdentifier, "XYZ987");
     EXPECT_EQ(details.signature, std::nullopt);  // "Signature size=" is another line
     EXPECT_FALSE(details.adhoc);
@@ -43,12 +43,11 @@ TEST(CodesignOutputParserTest, DeveloperSignedWithIndentedLines) {
 }
 
 TEST(CodesignOutputParserTest, AdhocFromTheCodeDirectoryAloneAndNeverUndone) {
-    auto details = CodesignOutputParser::parse(
-        "CodeDirectory v=20400 size=1 flags=0x2(adhoc) hashes=1\n"
-        "Signature=ADHOC\n"
-        "Signature=Developer ID\n"
-        "Identifier=first\nIdentifier=second\n"
-        "TeamIdentifier=T1\nTeamIdentifier=not set\n");
+    auto details = CodesignOutputParser::parse("CodeDirectory v=20400 size=1 flags=0x2(adhoc) hashes=1\n"
+                                               "Signature=ADHOC\n"
+                                               "Signature=Developer ID\n"
+                                               "Identifier=first\nIdentifier=second\n"
+                                               "TeamIdentifier=T1\nTeamIdentifier=not set\n");
     EXPECT_TRUE(details.adhoc);
     EXPECT_EQ(details.signature, "Developer ID");
     EXPECT_EQ(details.identifier, "second");

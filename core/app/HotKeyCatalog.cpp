@@ -1,7 +1,7 @@
-#include "app/HotKeyCatalog.hpp"
+#include "core/app/HotKeyCatalog.hpp"
 
-#include "settings/Defaults.hpp"
-#include "text/Folding.hpp"
+#include "core/settings/Defaults.hpp"
+#include "core/text/Folding.hpp"
 
 namespace kelo {
 
@@ -21,7 +21,9 @@ std::optional<KeyCombo> HotKeyCatalog::defaultCombo(const std::string& name) {
     return std::nullopt;
 }
 
-std::string HotKeyCatalog::defaultsKey(const std::string& name) { return "kelo.shortcuts." + name; }
+std::string HotKeyCatalog::defaultsKey(const std::string& name) {
+    return "kelo.shortcuts." + name;
+}
 
 std::optional<KeyCombo> HotKeyCatalog::current(const Defaults& defaults, const std::string& name) {
     const auto stored = defaults.dictionary(defaultsKey(name));
@@ -41,7 +43,9 @@ void HotKeyCatalog::record(Defaults& defaults, const std::string& name, const st
     defaults.set(defaultsKey(name), std::move(stored));
 }
 
-void HotKeyCatalog::resetToDefault(Defaults& defaults, const std::string& name) { defaults.remove(defaultsKey(name)); }
+void HotKeyCatalog::resetToDefault(Defaults& defaults, const std::string& name) {
+    defaults.remove(defaultsKey(name));
+}
 
 std::string HotKeyCatalog::describe(const KeyCombo& combo) {
     std::string out;

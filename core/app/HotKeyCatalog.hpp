@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/ShortcutAdvisor.hpp"
+#include "core/settings/ShortcutAdvisor.hpp"
 
 #include <optional>
 #include <string>

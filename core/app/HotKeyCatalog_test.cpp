@@ -1,6 +1,6 @@
-#include "app/HotKeyCatalog.hpp"
+#include "core/app/HotKeyCatalog.hpp"
 
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ TEST(HotKeyCatalogTest, DefaultsRecordingsAndClearing) {
     EXPECT_EQ(HotKeyCatalog::current(defaults, "toggleCaffeine"), (KeyCombo{"c", {kCtrlAltSuper}}));
     EXPECT_FALSE(HotKeyCatalog::current(defaults, "pastePlainText"));
 
-    HotKeyCatalog::record(defaults, "pastePlainText", KeyCombo{"v", {ShortcutModifiers::control | ShortcutModifiers::shift}});
+    HotKeyCatalog::record(defaults, "pastePlainText",
+                          KeyCombo{"v", {ShortcutModifiers::control | ShortcutModifiers::shift}});
     EXPECT_EQ(HotKeyCatalog::current(defaults, "pastePlainText")->modifiers.rawValue, 5);
     HotKeyCatalog::record(defaults, "togglePanel", std::nullopt);
     EXPECT_FALSE(HotKeyCatalog::current(defaults, "togglePanel"));
@@ -37,9 +38,9 @@ TEST(HotKeyCatalogTest, DescribeAndAdvice) {
     EXPECT_EQ(HotKeyCatalog::adviceMessages(defaults),
               std::vector<std::string>{"Pode conflitar com: Spotlight (⌘Espaço)."});
     HotKeyCatalog::record(defaults, "togglePanel", std::nullopt);
-    EXPECT_EQ(HotKeyCatalog::adviceMessages(defaults),
-              std::vector<std::string>{
-                  "Sem atalho definido: o painel só abre pelo mouse ou pelo ícone na barra de menus."});
+    EXPECT_EQ(
+        HotKeyCatalog::adviceMessages(defaults),
+        std::vector<std::string>{"Sem atalho definido: o painel só abre pelo mouse ou pelo ícone na barra de menus."});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/KeloAccessibilityCard.hpp"
+#include "core/app/KeloAccessibilityCard.hpp"
 
 #include <algorithm>
 
@@ -69,20 +69,28 @@ Card::Evidence Card::classify(bool trusted, const AXProbeResult& probe) {
 
 std::string toString(Card::Evidence evidence) {
     switch (evidence) {
-        case Card::Evidence::positive: return "positive";
-        case Card::Evidence::negative: return "negative";
-        case Card::Evidence::staleGrant: return "staleGrant";
+        case Card::Evidence::positive:
+            return "positive";
+        case Card::Evidence::negative:
+            return "negative";
+        case Card::Evidence::staleGrant:
+            return "staleGrant";
     }
     return "negative";
 }
 
 std::string toString(Card::Reason reason) {
     switch (reason) {
-        case Card::Reason::launch: return "launch";
-        case Card::Reason::becameActive: return "becameActive";
-        case Card::Reason::panelOpened: return "panelOpened";
-        case Card::Reason::timer: return "timer";
-        case Card::Reason::click: return "click";
+        case Card::Reason::launch:
+            return "launch";
+        case Card::Reason::becameActive:
+            return "becameActive";
+        case Card::Reason::panelOpened:
+            return "panelOpened";
+        case Card::Reason::timer:
+            return "timer";
+        case Card::Reason::click:
+            return "click";
     }
     return "timer";
 }

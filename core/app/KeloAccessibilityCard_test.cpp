@@ -1,4 +1,4 @@
-#include "app/KeloAccessibilityCard.hpp"
+#include "core/app/KeloAccessibilityCard.hpp"
 
 #include <gtest/gtest.h>
 

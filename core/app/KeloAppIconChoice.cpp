@@ -1,6 +1,6 @@
-#include "app/KeloAppIconChoice.hpp"
+#include "core/app/KeloAppIconChoice.hpp"
 
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
 
 namespace kelo {
 
@@ -12,7 +12,9 @@ std::string AppIconChoice::title(KeloAppIconChoice choice) {
     return choice == KeloAppIconChoice::coral ? "Coral" : "Padrão";
 }
 
-bool AppIconChoice::needsRuntimeIcon(KeloAppIconChoice choice) { return choice == KeloAppIconChoice::coral; }
+bool AppIconChoice::needsRuntimeIcon(KeloAppIconChoice choice) {
+    return choice == KeloAppIconChoice::coral;
+}
 
 KeloAppIconChoice AppIconChoice::from(const std::optional<std::string>& stored) {
     return stored && *stored == "coral" ? KeloAppIconChoice::coral : KeloAppIconChoice::standard;
@@ -24,6 +26,8 @@ KeloAppIconChoice AppIconChoice::load(const Defaults& defaults) {
     return from(text ? std::optional<std::string>(*text) : std::nullopt);
 }
 
-void AppIconChoice::save(KeloAppIconChoice choice, Defaults& defaults) { defaults.set(defaultsKey, rawValue(choice)); }
+void AppIconChoice::save(KeloAppIconChoice choice, Defaults& defaults) {
+    defaults.set(defaultsKey, rawValue(choice));
+}
 
 }  // namespace kelo

@@ -1,6 +1,6 @@
-#include "app/KeloAppIconChoice.hpp"
+#include "core/app/KeloAppIconChoice.hpp"
 
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
 
 #include <gtest/gtest.h>
 

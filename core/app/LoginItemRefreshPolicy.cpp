@@ -1,6 +1,6 @@
-#include "app/LoginItemRefreshPolicy.hpp"
+#include "core/app/LoginItemRefreshPolicy.hpp"
 
-#include "text/NumberText.hpp"
+#include "core/text/NumberText.hpp"
 
 namespace kelo {
 

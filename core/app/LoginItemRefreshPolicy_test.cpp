@@ -1,4 +1,4 @@
-#include "app/LoginItemRefreshPolicy.hpp"
+#include "core/app/LoginItemRefreshPolicy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ TEST(LoginItemRefreshPolicyTest, TransientReasons) {
 TEST(LoginItemRefreshPolicyTest, FingerprintAndInitialWanted) {
     EXPECT_EQ(LoginItemRefreshPolicy::fingerprint("/usr/bin/kelo", 1234, std::string("42")), "/usr/bin/kelo|1234|42");
     EXPECT_EQ(LoginItemRefreshPolicy::fingerprint("/x", std::nullopt, std::nullopt), "/x|?|?");
-    EXPECT_EQ(LoginItemRefreshPolicy::fingerprint("/x", 18446744073709551615ULL, std::nullopt), "/x|18446744073709551615|?");
+    EXPECT_EQ(LoginItemRefreshPolicy::fingerprint("/x", 18446744073709551615ULL, std::nullopt),
+              "/x|18446744073709551615|?");
     EXPECT_TRUE(LoginItemRefreshPolicy::initialWanted(std::nullopt, true));
     EXPECT_FALSE(LoginItemRefreshPolicy::initialWanted(std::nullopt, false));
     EXPECT_FALSE(LoginItemRefreshPolicy::initialWanted(false, true));

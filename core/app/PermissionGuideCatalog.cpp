@@ -1,4 +1,4 @@
-#include "app/PermissionGuideCatalog.hpp"
+#include "core/app/PermissionGuideCatalog.hpp"
 
 #include <algorithm>
 
@@ -111,7 +111,9 @@ std::vector<PermissionGuideEntry> makeEntries() {
     };
 }
 
-bool isASCIILetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isASCIILetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 }  // namespace
 
@@ -170,7 +172,9 @@ std::optional<std::string> PGC::resetCommand(std::string_view service, std::stri
     return "tccutil reset " + std::string(service) + " " + std::string(bundleID);
 }
 
-std::optional<std::string> PGC::resetAllCommand(std::string_view bundleID) { return resetCommand("All", bundleID); }
+std::optional<std::string> PGC::resetAllCommand(std::string_view bundleID) {
+    return resetCommand("All", bundleID);
+}
 
 std::vector<std::string> PGC::resetVisibleCommands(std::string_view bundleID) {
     std::vector<std::string> out;

@@ -1,4 +1,4 @@
-#include "app/PermissionGuideCatalog.hpp"
+#include "core/app/PermissionGuideCatalog.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,9 @@ TEST(PermissionGuideCatalogTest, BundleIDCheck) {
         {std::string(156, 'a'), false},
         {"app kelo", false},
         {"app;kelo", false},
-        {"app.kelo.\xD0\x9A" "elo", false},  // Cyrillic "К"
+        {"app.kelo.\xD0\x9A"
+         "elo",
+         false},  // Cyrillic "К"
         {"app.kelo.Ke\xEF\xBC\x8Co", false},  // fullwidth comma
         {"app.kelo.Kelo\n", false},
     };
@@ -71,11 +73,11 @@ TEST(PermissionGuideCatalogTest, ResetCommandAcceptsPlainASCIIServicesOnly) {
         "All Services",
         "All;rm",
         "Accessibility\n",
-        "\xD0\xB0ll",                       // Cyrillic "а" in place of the Latin "a"
-        "Accessibilit\xD1\x83",             // Cyrillic "у"
-        "Accessibility\xCC\x81",            // a combining accent
-        "\xEF\xBC\xA1ll",                   // fullwidth "Ａ"
-        "Calendar\xD9\xA3",                 // an Arabic-Indic digit
+        "\xD0\xB0ll",  // Cyrillic "а" in place of the Latin "a"
+        "Accessibilit\xD1\x83",  // Cyrillic "у"
+        "Accessibility\xCC\x81",  // a combining accent
+        "\xEF\xBC\xA1ll",  // fullwidth "Ａ"
+        "Calendar\xD9\xA3",  // an Arabic-Indic digit
     };
     for (const char* service : rejected) {
         EXPECT_EQ(PGC::resetCommand(service, "app.kelo.Kelo"), std::nullopt) << service;

@@ -1,6 +1,6 @@
-#include "app/RelaunchCommand.hpp"
+#include "core/app/RelaunchCommand.hpp"
 
-#include "text/NumberText.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +21,7 @@ std::vector<std::string> RelaunchCommand::arguments(std::string_view executableP
     const std::string delay = clampedSeconds(delaySeconds, 0.1, 5.0, 5.0);
     const std::string limit = clampedSeconds(exitWaitLimitSeconds, 0.1, 60.0, defaultExitWaitLimit);
     // `cat` returns at end-of-file on the lifeline; `timeout` bounds the wait and fails when it runs out.
-    std::string script = "timeout " + limit + " cat <&3 >/dev/null || exit 1; sleep " + delay +
-                         "; exec \"$1\" 3<&-";
+    std::string script = "timeout " + limit + " cat <&3 >/dev/null || exit 1; sleep " + delay + "; exec \"$1\" 3<&-";
     return {"-c", std::move(script), scriptName, std::string(executablePath)};
 }
 

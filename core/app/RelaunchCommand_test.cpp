@@ -1,4 +1,4 @@
-#include "app/RelaunchCommand.hpp"
+#include "core/app/RelaunchCommand.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST(RelaunchCommandTest, DelayAndWaitLimitAreClamped) {
         double delay;
         const char* sleep;
     };
-    const Case cases[] = {{0, "sleep 0.1;"},   {12, "sleep 5.0;"},   {NAN, "sleep 5.0;"},
+    const Case cases[] = {{0, "sleep 0.1;"},         {12, "sleep 5.0;"},       {NAN, "sleep 5.0;"},
                           {-INFINITY, "sleep 0.1;"}, {INFINITY, "sleep 5.0;"}, {1.25, "sleep 1.2;"}};
     for (const auto& c : cases) {
         const auto script = RelaunchCommand::arguments("/usr/bin/kelo", c.delay)[1];

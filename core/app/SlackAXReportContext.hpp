@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppLocationClassifier.hpp"
-#include "app/CodesignOutputParser.hpp"
+#include "core/app/AppLocationClassifier.hpp"
+#include "core/app/CodesignOutputParser.hpp"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "app/SpikeReportFormatter.hpp"
+#include "core/app/SpikeReportFormatter.hpp"
 
-#include "text/DateText.hpp"
-#include "text/NumberText.hpp"
-#include "text/Strings.hpp"
+#include "core/text/DateText.hpp"
+#include "core/text/NumberText.hpp"
+#include "core/text/Strings.hpp"
 
 namespace kelo {
 
@@ -15,9 +15,12 @@ constexpr double kReferenceDateOffset = 978307200.0;
 
 std::string toString(SpikeStatus status) {
     switch (status) {
-        case SpikeStatus::passed: return "PASSOU";
-        case SpikeStatus::failed: return "FALHOU";
-        case SpikeStatus::inconclusive: return "INCONCLUSIVO";
+        case SpikeStatus::passed:
+            return "PASSOU";
+        case SpikeStatus::failed:
+            return "FALHOU";
+        case SpikeStatus::inconclusive:
+            return "INCONCLUSIVO";
     }
     return "INCONCLUSIVO";
 }
@@ -91,13 +94,19 @@ std::string SpikeReportFormatter::render(const SpikeEnvironment& environment, co
     std::int64_t passed = 0, failed = 0, inconclusive = 0;
     for (const auto& r : results) {
         switch (r.status) {
-            case SpikeStatus::passed: ++passed; break;
-            case SpikeStatus::failed: ++failed; break;
-            case SpikeStatus::inconclusive: ++inconclusive; break;
+            case SpikeStatus::passed:
+                ++passed;
+                break;
+            case SpikeStatus::failed:
+                ++failed;
+                break;
+            case SpikeStatus::inconclusive:
+                ++inconclusive;
+                break;
         }
     }
-    lines.push_back("Resumo: " + text::formatInteger(passed) + " PASSOU, " + text::formatInteger(failed) +
-                    " FALHOU, " + text::formatInteger(inconclusive) + " INCONCLUSIVO");
+    lines.push_back("Resumo: " + text::formatInteger(passed) + " PASSOU, " + text::formatInteger(failed) + " FALHOU, " +
+                    text::formatInteger(inconclusive) + " INCONCLUSIVO");
     lines.emplace_back();
     for (const auto& r : results) {
         lines.push_back("[" + r.id + "] " + r.title + ": " + toString(r.status));

@@ -1,11 +1,13 @@
-#include "app/SpikeReportFormatter.hpp"
+#include "core/app/SpikeReportFormatter.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
 
-Date at(double secondsSince1970) { return *dateFromSecondsSince1970(secondsSince1970); }
+Date at(double secondsSince1970) {
+    return *dateFromSecondsSince1970(secondsSince1970);
+}
 
 TEST(SpikeReportFormatterTest, FocusVerdict) {
     using S = SpikeStatus;
@@ -32,7 +34,10 @@ TEST(SpikeReportFormatterTest, FocusVerdict) {
 }
 
 TEST(SpikeReportFormatterTest, Render) {
-    SpikeEnvironment env{"Debian 12", "x86_64", {"DP-1 1920x1080", "HDMI-1 2560x1440"}, "0.1.0 (42)",
+    SpikeEnvironment env{"Debian 12",
+                         "x86_64",
+                         {"DP-1 1920x1080", "HDMI-1 2560x1440"},
+                         "0.1.0 (42)",
                          at(1'781'000'000)};  // 2026-06-09 10:13:20 UTC
     std::vector<SpikeResult> results = {
         {"focus", "Foco fica no app da frente", SpikeStatus::passed, {"antes: com.a", "depois: com.a"}},
@@ -57,15 +62,14 @@ TEST(SpikeReportFormatterTest, Render) {
               "=== FIM ===");
 
     env.screens.clear();
-    EXPECT_EQ(SpikeReportFormatter::render(env, {}, "UTC"),
-              "=== RELATÓRIO KeloSpikes ===\n"
-              "Data: 09/06/2026 10:13 (UTC)\n"
-              "macOS: Debian 12 | máquina: x86_64 | app: 0.1.0 (42)\n"
-              "Telas: (nenhuma informada)\n"
-              "\n"
-              "Resumo: 0 PASSOU, 0 FALHOU, 0 INCONCLUSIVO\n"
-              "\n"
-              "=== FIM ===");
+    EXPECT_EQ(SpikeReportFormatter::render(env, {}, "UTC"), "=== RELATÓRIO KeloSpikes ===\n"
+                                                            "Data: 09/06/2026 10:13 (UTC)\n"
+                                                            "macOS: Debian 12 | máquina: x86_64 | app: 0.1.0 (42)\n"
+                                                            "Telas: (nenhuma informada)\n"
+                                                            "\n"
+                                                            "Resumo: 0 PASSOU, 0 FALHOU, 0 INCONCLUSIVO\n"
+                                                            "\n"
+                                                            "=== FIM ===");
 }
 
 TEST(SpikeReportFormatterTest, JSONRoundTripAndKeys) {
@@ -81,10 +85,10 @@ TEST(SpikeReportFormatterTest, JSONRoundTripAndKeys) {
     EXPECT_EQ(e.dump(),
               R"({"macOSVersion":"Debian 12","machine":"x86_64","screens":["DP-1"],"appVersion":"0.1.0","date":60.5})");
     EXPECT_EQ(e.get<SpikeEnvironment>(), env);
-    EXPECT_THROW(nlohmann::ordered_json::parse(
-                     R"({"macOSVersion":"","machine":"","screens":[],"appVersion":"","date":1e300})")
-                     .get<SpikeEnvironment>(),
-                 nlohmann::ordered_json::exception);
+    EXPECT_THROW(
+        nlohmann::ordered_json::parse(R"({"macOSVersion":"","machine":"","screens":[],"appVersion":"","date":1e300})")
+            .get<SpikeEnvironment>(),
+        nlohmann::ordered_json::exception);
 }
 
 }  // namespace

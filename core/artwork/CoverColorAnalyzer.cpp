@@ -1,4 +1,4 @@
-#include "artwork/CoverColorAnalyzer.hpp"
+#include "core/artwork/CoverColorAnalyzer.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "artwork/CoverRGB.hpp"
+#include "core/artwork/CoverRGB.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "artwork/CoverPixelMapper.hpp"
+#include "core/artwork/CoverPixelMapper.hpp"
 
-#include "support/NumericCast.hpp"
+#include "core/support/NumericCast.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +24,12 @@ int pixelSide(double points, double scale, int sourceWidth, int sourceHeight) {
     return target;
 }
 
-bool shouldDownsample(int sourceSide, int targetSide) { return targetSide < sourceSide; }
+bool shouldDownsample(int sourceSide, int targetSide) {
+    return targetSide < sourceSide;
+}
 
-double cornerRadius(double side) { return std::max(side, 0.0) * cornerRatio; }
+double cornerRadius(double side) {
+    return std::max(side, 0.0) * cornerRatio;
+}
 
 }  // namespace kelo::CoverPixelMapper

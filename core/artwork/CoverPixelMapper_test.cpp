@@ -1,4 +1,4 @@
-#include "artwork/CoverPixelMapper.hpp"
+#include "core/artwork/CoverPixelMapper.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "artwork/CoverRGB.hpp"
+#include "core/artwork/CoverRGB.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -12,20 +12,26 @@ double clampChannel(double value) {
     return std::min(value, 1.0);
 }
 
-double linearised(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double linearised(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
 
 }  // namespace
 
 const CoverRGB CoverRGB::white{1, 1, 1};
 
 CoverRGB::CoverRGB(double red, double green, double blue)
-    : red(clampChannel(red)), green(clampChannel(green)), blue(clampChannel(blue)) {}
+    : red(clampChannel(red)),
+      green(clampChannel(green)),
+      blue(clampChannel(blue)) {}
 
 double CoverRGB::relativeLuminance() const {
     return 0.2126 * linearised(red) + 0.7152 * linearised(green) + 0.0722 * linearised(blue);
 }
 
-double CoverRGB::contrastOverBlack() const { return (relativeLuminance() + 0.05) / 0.05; }
+double CoverRGB::contrastOverBlack() const {
+    return (relativeLuminance() + 0.05) / 0.05;
+}
 
 double CoverRGB::saturation() const {
     const double largest = std::max({red, green, blue});

@@ -1,6 +1,6 @@
-#include "calculator/CalcCatalog.hpp"
+#include "core/calculator/CalcCatalog.hpp"
 
-#include "text/Folding.hpp"
+#include "core/text/Folding.hpp"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculator/CalcValue.hpp"
+#include "core/calculator/CalcValue.hpp"
 
 #include <optional>
 #include <string>

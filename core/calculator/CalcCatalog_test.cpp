@@ -1,4 +1,4 @@
-#include "calculator/CalcCatalog.hpp"
+#include "core/calculator/CalcCatalog.hpp"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,4 +1,4 @@
-#include "calculator/CalcCopyPlan.hpp"
+#include "core/calculator/CalcCopyPlan.hpp"
 
 namespace kelo {
 

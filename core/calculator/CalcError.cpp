@@ -1,7 +1,7 @@
-#include "calculator/CalcError.hpp"
+#include "core/calculator/CalcError.hpp"
 
-#include "calculator/CalcLexer.hpp"
-#include "text/NumberText.hpp"
+#include "core/calculator/CalcLexer.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <array>
 #include <utility>
@@ -21,7 +21,9 @@ constexpr std::array<std::pair<CalcDimension, std::string_view>, 8> kDimensionNa
     {CalcDimension::speed, "speed"},
 }};
 
-std::string decimal(int value) { return text::formatInteger(value); }
+std::string decimal(int value) {
+    return text::formatInteger(value);
+}
 
 }  // namespace
 
@@ -41,14 +43,22 @@ std::optional<CalcDimension> calcDimensionFromString(std::string_view raw) {
 
 std::string_view nameWithArticle(CalcDimension dimension) {
     switch (dimension) {
-        case CalcDimension::none: return "número puro";
-        case CalcDimension::length: return "comprimento";
-        case CalcDimension::mass: return "massa";
-        case CalcDimension::volume: return "volume";
-        case CalcDimension::time: return "tempo";
-        case CalcDimension::temperature: return "temperatura";
-        case CalcDimension::data: return "dados";
-        case CalcDimension::speed: return "velocidade";
+        case CalcDimension::none:
+            return "número puro";
+        case CalcDimension::length:
+            return "comprimento";
+        case CalcDimension::mass:
+            return "massa";
+        case CalcDimension::volume:
+            return "volume";
+        case CalcDimension::time:
+            return "tempo";
+        case CalcDimension::temperature:
+            return "temperatura";
+        case CalcDimension::data:
+            return "dados";
+        case CalcDimension::speed:
+            return "velocidade";
     }
     return "número puro";
 }
@@ -116,9 +126,12 @@ std::string CalcError::message() const {
     switch (kind) {
         case Kind::unexpectedChar:
             return "Não entendi o caractere “" + text + "” (posição " + decimal(number) + ").";
-        case Kind::invalidNumber: return "Número inválido: “" + text + "”.";
-        case Kind::unknownName: return "Não conheço “" + text + "”.";
-        case Kind::unexpected: return "Não entendi “" + text + "” (posição " + decimal(number) + ").";
+        case Kind::invalidNumber:
+            return "Número inválido: “" + text + "”.";
+        case Kind::unknownName:
+            return "Não conheço “" + text + "”.";
+        case Kind::unexpected:
+            return "Não entendi “" + text + "” (posição " + decimal(number) + ").";
         case Kind::incompatible:
             return "Não dá para combinar " + std::string(nameWithArticle(first)) + " com " +
                    std::string(nameWithArticle(second)) + ".";
@@ -128,26 +141,39 @@ std::string CalcError::message() const {
         case Kind::badArguments:
             return text + " espera " + decimal(number) +
                    " argumento(s). Separe com ponto e vírgula (;) ou vírgula seguida de espaço.";
-        case Kind::needsInteger: return text + " pede um número inteiro nas casas decimais.";
+        case Kind::needsInteger:
+            return text + " pede um número inteiro nas casas decimais.";
         case Kind::tooLong:
             return "Conta longa demais (limite de " + decimal(CalcLexer::maxCharacters) + " caracteres).";
-        case Kind::tooComplex: return "Conta complicada demais: reduza os parênteses aninhados.";
-        case Kind::currency: return "Moedas não são suportadas: o Kelo não consulta cotações (nada sai do Mac).";
-        case Kind::bits: return "Bits (Mb, Kb, Gb) não são suportados: use bytes (MB, KB, GB).";
-        case Kind::unexpectedEnd: return "A conta terminou antes da hora: falta um número ou parêntese.";
-        case Kind::missingParen: return "Faltou fechar um parêntese.";
-        case Kind::divisionByZero: return "Divisão por zero.";
-        case Kind::noUnitToConvert: return "Só dá para converter valores com unidade (ex.: 5 km em milhas).";
-        case Kind::negativeSqrt: return "Raiz quadrada de número negativo não existe.";
-        case Kind::overflow: return "O resultado não é um número válido ou ficou grande demais.";
-        case Kind::temperatureOp: return "Temperatura não entra em contas: só converta (ex.: 72 F em C).";
+        case Kind::tooComplex:
+            return "Conta complicada demais: reduza os parênteses aninhados.";
+        case Kind::currency:
+            return "Moedas não são suportadas: o Kelo não consulta cotações (nada sai do Mac).";
+        case Kind::bits:
+            return "Bits (Mb, Kb, Gb) não são suportados: use bytes (MB, KB, GB).";
+        case Kind::unexpectedEnd:
+            return "A conta terminou antes da hora: falta um número ou parêntese.";
+        case Kind::missingParen:
+            return "Faltou fechar um parêntese.";
+        case Kind::divisionByZero:
+            return "Divisão por zero.";
+        case Kind::noUnitToConvert:
+            return "Só dá para converter valores com unidade (ex.: 5 km em milhas).";
+        case Kind::negativeSqrt:
+            return "Raiz quadrada de número negativo não existe.";
+        case Kind::overflow:
+            return "O resultado não é um número válido ou ficou grande demais.";
+        case Kind::temperatureOp:
+            return "Temperatura não entra em contas: só converta (ex.: 72 F em C).";
         case Kind::unsupportedMultiplication:
             return "Multiplicar duas medidas não é suportado (exceto velocidade × tempo).";
         case Kind::unsupportedDivision:
             return "Essa divisão de medidas não é suportada (só medida ÷ número, medida ÷ mesma medida, "
                    "comprimento ÷ tempo).";
-        case Kind::percentMisuse: return "Use porcentagem assim: 15% de 340, 340 + 15% ou 15%.";
-        case Kind::powerNeedsNumbers: return "Potência e raiz só funcionam com números sem unidade.";
+        case Kind::percentMisuse:
+            return "Use porcentagem assim: 15% de 340, 340 + 15% ou 15%.";
+        case Kind::powerNeedsNumbers:
+            return "Potência e raiz só funcionam com números sem unidade.";
     }
     return "O resultado não é um número válido ou ficou grande demais.";
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Expected.hpp"
+#include "core/support/Expected.hpp"
 
 #include <optional>
 #include <string>
@@ -74,7 +74,11 @@ struct CalcError {
 template <typename T>
 using CalcExpected = Expected<T, CalcError>;
 
-inline Unexpected<CalcError> calcFailure(CalcError error) { return Unexpected<CalcError>{std::move(error)}; }
-inline Unexpected<CalcError> calcFailure(CalcError::Kind kind) { return calcFailure(CalcError::of(kind)); }
+inline Unexpected<CalcError> calcFailure(CalcError error) {
+    return Unexpected<CalcError>{std::move(error)};
+}
+inline Unexpected<CalcError> calcFailure(CalcError::Kind kind) {
+    return calcFailure(CalcError::of(kind));
+}
 
 }  // namespace kelo

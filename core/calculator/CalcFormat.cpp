@@ -1,7 +1,7 @@
-#include "calculator/CalcFormat.hpp"
+#include "core/calculator/CalcFormat.hpp"
 
-#include "support/NumericCast.hpp"
-#include "text/NumberText.hpp"
+#include "core/support/NumericCast.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "calculator/CalcFormat.hpp"
+#include "core/calculator/CalcFormat.hpp"
 
 #include <clocale>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "calculator/CalcFunctions.hpp"
+#include "core/calculator/CalcFunctions.hpp"
 
-#include "calculator/CalcOps.hpp"
-#include "support/NumericCast.hpp"
+#include "core/calculator/CalcOps.hpp"
+#include "core/support/NumericCast.hpp"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "calculator/CalcHistory.hpp"
+#include "core/calculator/CalcHistory.hpp"
 
-#include "text/Whitespace.hpp"
+#include "core/text/Whitespace.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculator/CalculatorEngine.hpp"
+#include "core/calculator/CalculatorEngine.hpp"
 
 #include <string>
 #include <string_view>
@@ -11,7 +11,7 @@ namespace kelo {
 struct CalcHistoryEntry {
     int id = 0;
     std::string expression;  // the trimmed input
-    std::string result;      // the result's text
+    std::string result;  // the result's text
 
     bool operator==(const CalcHistoryEntry&) const = default;
 };

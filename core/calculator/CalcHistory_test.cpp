@@ -1,4 +1,4 @@
-#include "calculator/CalcHistory.hpp"
+#include "core/calculator/CalcHistory.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -12,7 +12,18 @@ namespace kelo {
 // One key of the on-screen keypad.
 struct CalcKey {
     enum class Kind {
-        digit, decimal, add, subtract, multiply, divide, percent, openParen, closeParen, clear, backspace, equals,
+        digit,
+        decimal,
+        add,
+        subtract,
+        multiply,
+        divide,
+        percent,
+        openParen,
+        closeParen,
+        clear,
+        backspace,
+        equals,
     };
 
     Kind kind = Kind::digit;

@@ -1,10 +1,10 @@
-#include "calculator/CalcLexer.hpp"
+#include "core/calculator/CalcLexer.hpp"
 
-#include "calculator/CalcCatalog.hpp"
-#include "calculator/CalcNumberParser.hpp"
-#include "text/Graphemes.hpp"
-#include "text/Utf8.hpp"
-#include "text/Whitespace.hpp"
+#include "core/calculator/CalcCatalog.hpp"
+#include "core/calculator/CalcNumberParser.hpp"
+#include "core/text/Graphemes.hpp"
+#include "core/text/Utf8.hpp"
+#include "core/text/Whitespace.hpp"
 
 #include <optional>
 #include <unicode/uchar.h>
@@ -13,7 +13,7 @@ namespace kelo::CalcLexer {
 
 namespace {
 
-constexpr char32_t kDegreeSign = 0x00B0;       // °
+constexpr char32_t kDegreeSign = 0x00B0;  // °
 constexpr char32_t kOrdinalIndicator = 0x00BA;  // º, often typed for the degree sign
 
 bool isDigit(std::string_view character) {

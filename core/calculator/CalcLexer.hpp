@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculator/CalcError.hpp"
+#include "core/calculator/CalcError.hpp"
 
 #include <string>
 #include <string_view>
@@ -10,19 +10,19 @@
 namespace kelo {
 
 enum class CalcTokenKind {
-    number,     // a number literal; its value is in `CalcToken::number`
-    ident,      // a word; the word as typed is `CalcToken::text`
-    plus,       // "+"
-    minus,      // "-", "−", "–"
-    star,       // "*", "×"
-    slash,      // "/", "÷"
-    caret,      // "^"
-    lparen,     // "("
-    rparen,     // ")"
+    number,  // a number literal; its value is in `CalcToken::number`
+    ident,  // a word; the word as typed is `CalcToken::text`
+    plus,  // "+"
+    minus,  // "-", "−", "–"
+    star,  // "*", "×"
+    slash,  // "/", "÷"
+    caret,  // "^"
+    lparen,  // "("
+    rparen,  // ")"
     semicolon,  // ";"
-    comma,      // "," outside a number
-    percent,    // "%"
-    arrow,      // "→", "->"
+    comma,  // "," outside a number
+    percent,  // "%"
+    arrow,  // "→", "->"
 };
 
 struct CalcToken {

@@ -1,4 +1,4 @@
-#include "calculator/CalcLexer.hpp"
+#include "core/calculator/CalcLexer.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "calculator/CalcNumberParser.hpp"
+#include "core/calculator/CalcNumberParser.hpp"
 
 #include <charconv>
 #include <cstddef>
@@ -8,7 +8,9 @@ namespace kelo::CalcNumberParser {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Digits with at most one "." as the decimal point; ".5" reads as 0.5.
 std::optional<double> plainReading(std::string_view text) {

@@ -1,4 +1,4 @@
-#include "calculator/CalcNumberParser.hpp"
+#include "core/calculator/CalcNumberParser.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -42,9 +42,7 @@ TEST(CalcNumberParserTest, ReadsBothGroupingConventions) {
         {"1a", std::nullopt},
         {"-1", std::nullopt},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CalcNumberParser::parse(c.text), c.value) << c.text;
-    }
+    for (const auto& c : cases) { EXPECT_EQ(CalcNumberParser::parse(c.text), c.value) << c.text; }
 }
 
 TEST(CalcNumberParserTest, LongLiteralsStayFinite) {

@@ -1,6 +1,6 @@
-#include "calculator/CalcOps.hpp"
+#include "core/calculator/CalcOps.hpp"
 
-#include "calculator/CalcCatalog.hpp"
+#include "core/calculator/CalcCatalog.hpp"
 
 #include <cmath>
 

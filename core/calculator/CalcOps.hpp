@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculator/CalcValue.hpp"
+#include "core/calculator/CalcValue.hpp"
 
 namespace kelo::CalcOps {
 

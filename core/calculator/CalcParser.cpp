@@ -1,9 +1,9 @@
-#include "calculator/CalcParser.hpp"
+#include "core/calculator/CalcParser.hpp"
 
-#include "calculator/CalcCatalog.hpp"
-#include "calculator/CalcFormat.hpp"
-#include "calculator/CalcFunctions.hpp"
-#include "calculator/CalcOps.hpp"
+#include "core/calculator/CalcCatalog.hpp"
+#include "core/calculator/CalcFormat.hpp"
+#include "core/calculator/CalcFunctions.hpp"
+#include "core/calculator/CalcOps.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -28,8 +28,12 @@ private:
 
 const std::string kNoKey;
 
-bool isKeyword(const std::string& key) { return key == "em" || key == "para" || key == "de"; }
-bool isConstant(const std::string& key) { return key == "e" || key == "pi" || key == "\u03C0"; }
+bool isKeyword(const std::string& key) {
+    return key == "em" || key == "para" || key == "de";
+}
+bool isConstant(const std::string& key) {
+    return key == "e" || key == "pi" || key == "\u03C0";
+}
 
 }  // namespace
 
@@ -286,8 +290,10 @@ CalcExpected<CalcValue> CalcParser::parsePrimary() {
             ++index_;
             return inner;
         }
-        case CalcTokenKind::ident: break;
-        default: return calcFailure(unexpectedHere());
+        case CalcTokenKind::ident:
+            break;
+        default:
+            return calcFailure(unexpectedHere());
     }
 
     const std::string& key = keyAt();
@@ -327,9 +333,14 @@ CalcExpected<CalcValue> CalcParser::parseCall(const std::string& name) {
         if (atEnd()) return calcFailure(CalcError::Kind::missingParen);
         switch (tokens_[index_].kind) {
             case CalcTokenKind::semicolon:
-            case CalcTokenKind::comma: ++index_; break;
-            case CalcTokenKind::rparen: ++index_; return CalcFunctions::apply(name, arguments);
-            default: return calcFailure(unexpectedHere());
+            case CalcTokenKind::comma:
+                ++index_;
+                break;
+            case CalcTokenKind::rparen:
+                ++index_;
+                return CalcFunctions::apply(name, arguments);
+            default:
+                return calcFailure(unexpectedHere());
         }
     }
 }

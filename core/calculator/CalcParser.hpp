@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calculator/CalcLexer.hpp"
-#include "calculator/CalcResult.hpp"
-#include "calculator/CalcValue.hpp"
+#include "core/calculator/CalcLexer.hpp"
+#include "core/calculator/CalcResult.hpp"
+#include "core/calculator/CalcValue.hpp"
 
 #include <optional>
 #include <string>

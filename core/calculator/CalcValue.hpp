@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculator/CalcError.hpp"
+#include "core/calculator/CalcError.hpp"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "calculator/CalculatorEngine.hpp"
+#include "core/calculator/CalculatorEngine.hpp"
 
-#include "calculator/CalcLexer.hpp"
-#include "calculator/CalcParser.hpp"
-#include "text/Whitespace.hpp"
+#include "core/calculator/CalcLexer.hpp"
+#include "core/calculator/CalcParser.hpp"
+#include "core/text/Whitespace.hpp"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculator/CalcResult.hpp"
+#include "core/calculator/CalcResult.hpp"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "calculator/CalculatorEngine.hpp"
+#include "core/calculator/CalculatorEngine.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -22,7 +22,9 @@ struct Case {
 Case ok(std::string input, std::string text, std::optional<std::string> detail = std::nullopt) {
     return {std::move(input), Kind::value, std::move(text), std::move(detail)};
 }
-Case fails(std::string input, std::string message) { return {std::move(input), Kind::failure, std::move(message)}; }
+Case fails(std::string input, std::string message) {
+    return {std::move(input), Kind::failure, std::move(message)};
+}
 
 const std::string kOverflow = "O resultado não é um número válido ou ficou grande demais.";
 const std::string kPercentMisuse = "Use porcentagem assim: 15% de 340, 340 + 15% ou 15%.";
@@ -37,8 +39,7 @@ const std::string kNoUnit = "Só dá para converter valores com unidade (ex.: 5 
 const std::string kNegativeSqrt = "Raiz quadrada de número negativo não existe.";
 const std::string kPowerNeedsNumbers = "Potência e raiz só funcionam com números sem unidade.";
 const std::string kDivisionByZero = "Divisão por zero.";
-const std::string kUnsupportedMultiplication =
-    "Multiplicar duas medidas não é suportado (exceto velocidade × tempo).";
+const std::string kUnsupportedMultiplication = "Multiplicar duas medidas não é suportado (exceto velocidade × tempo).";
 const std::string kUnsupportedDivision =
     "Essa divisão de medidas não é suportada (só medida ÷ número, medida ÷ mesma medida, comprimento ÷ tempo).";
 const std::string kNeedsInteger = "round pede um número inteiro nas casas decimais.";
@@ -49,7 +50,9 @@ std::string unexpected(const std::string& text, int position) {
 std::string unexpectedChar(const std::string& text, int position) {
     return "Não entendi o caractere “" + text + "” (posição " + std::to_string(position) + ").";
 }
-std::string unknown(const std::string& word) { return "Não conheço “" + word + "”."; }
+std::string unknown(const std::string& word) {
+    return "Não conheço “" + word + "”.";
+}
 std::string badArguments(const std::string& name, int count) {
     return name + " espera " + std::to_string(count) +
            " argumento(s). Separe com ponto e vírgula (;) ou vírgula seguida de espaço.";
@@ -60,8 +63,12 @@ std::string repeated(const std::string& piece, int times) {
     for (int i = 0; i < times; ++i) out += piece;
     return out;
 }
-std::string nestedParens(int pairs) { return repeated("(", pairs) + "1" + repeated(")", pairs); }
-std::string nestedCalls(int calls) { return repeated("abs(", calls) + "1" + repeated(")", calls); }
+std::string nestedParens(int pairs) {
+    return repeated("(", pairs) + "1" + repeated(")", pairs);
+}
+std::string nestedCalls(int calls) {
+    return repeated("abs(", calls) + "1" + repeated(")", calls);
+}
 // "1+1+…+1" of exactly `length` characters, the first term written "01" when needed.
 std::string sumOfLength(int length) {
     std::string out = "1";
@@ -384,8 +391,8 @@ TEST(CalculatorEngineTest, ResultCarriesShownValueAndUnit) {
 }
 
 TEST(CalculatorEngineTest, EveryExampleEvaluates) {
-    const std::vector<std::string> shown = {"3,25 h",        "51",     "3,106855961 milhas", "22,22222222 °C",
-                                            "1500 MB",       "27",     "15,14159265"};
+    const std::vector<std::string> shown = {"3,25 h",  "51", "3,106855961 milhas", "22,22222222 °C",
+                                            "1500 MB", "27", "15,14159265"};
     ASSERT_EQ(CalculatorEngine::examples.size(), shown.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const CalcOutcome outcome = CalculatorEngine::evaluate(CalculatorEngine::examples[i]);

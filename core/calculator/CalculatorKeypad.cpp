@@ -1,7 +1,7 @@
-#include "calculator/CalculatorKeypad.hpp"
+#include "core/calculator/CalculatorKeypad.hpp"
 
-#include "settings/Defaults.hpp"
-#include "text/Utf8.hpp"
+#include "core/settings/Defaults.hpp"
+#include "core/text/Utf8.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -14,10 +14,18 @@ int utf16Count(std::string_view text) {
     return static_cast<int>(std::min<std::size_t>(text::utf16Length(text), INT_MAX));
 }
 
-bool isASCIIDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
-bool isSeparator(char16_t unit) { return unit == u',' || unit == u'.'; }
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isASCIIDigit(char16_t unit) {
+    return unit >= u'0' && unit <= u'9';
+}
+bool isSeparator(char16_t unit) {
+    return unit == u',' || unit == u'.';
+}
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 // What "," does at the caret: start a number with "0,", add the separator to a
 // number that has none, or nothing when the number already has one.
@@ -78,11 +86,16 @@ CalcKeyResult CalculatorKeypad::apply(const CalcKey& key, const CalcEditState& s
     const CalcEditState s = state.clamped();
     using K = CalcKey::Kind;
     switch (key.kind) {
-    case K::decimal: return {decimal(s), false};
-    case K::clear: return {CalcEditState{}, false};
-    case K::backspace: return {backspace(s), false};
-    case K::equals: return {s, true};
-    default: break;
+        case K::decimal:
+            return {decimal(s), false};
+        case K::clear:
+            return {CalcEditState{}, false};
+        case K::backspace:
+            return {backspace(s), false};
+        case K::equals:
+            return {s, true};
+        default:
+            break;
     }
     const auto text = key.insertion();
     return {text ? insert(*text, s) : s, false};

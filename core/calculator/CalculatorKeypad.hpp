@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculator/CalcKey.hpp"
+#include "core/calculator/CalcKey.hpp"
 
 #include <string>
 #include <string_view>

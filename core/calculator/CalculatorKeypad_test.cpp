@@ -1,7 +1,7 @@
-#include "calculator/CalculatorKeypad.hpp"
+#include "core/calculator/CalculatorKeypad.hpp"
 
-#include "calculator/CalculatorEngine.hpp"
-#include "settings/Defaults.hpp"
+#include "core/calculator/CalculatorEngine.hpp"
+#include "core/settings/Defaults.hpp"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -12,8 +12,12 @@ namespace {
 
 using K = CalcKey::Kind;
 
-CalcKey key(K kind) { return CalcKey::of(kind); }
-CalcKey digit(int n) { return CalcKey::digitKey(n); }
+CalcKey key(K kind) {
+    return CalcKey::of(kind);
+}
+CalcKey digit(int n) {
+    return CalcKey::digitKey(n);
+}
 
 struct EditCase {
     const char* what;
@@ -80,7 +84,7 @@ TEST(CalculatorKeypadTest, EditStateHelpers) {
 TEST(CalculatorKeypadTest, WhatTheKeysTypeIsReadByTheCalculator) {
     const std::vector<CalcKey> presses = {
         key(K::openParen), digit(7), key(K::divide), digit(2), key(K::closeParen), key(K::multiply), digit(4),
-        key(K::subtract), digit(1), key(K::add), digit(2), key(K::decimal), digit(5), key(K::percent),
+        key(K::subtract),  digit(1), key(K::add),    digit(2), key(K::decimal),    digit(5),         key(K::percent),
     };
     CalcEditState state;
     for (const auto& k : presses) state = CalculatorKeypad::apply(k, state).state;
@@ -115,8 +119,9 @@ TEST(CalculatorKeypadTest, KeyTableAndGrid) {
         EXPECT_EQ(columns, CalculatorKeypadLayout::columns);
     }
     EXPECT_EQ(seen.size(), 21u);
-    EXPECT_EQ(labels, (std::vector<std::string>{"7", "8", "9", "\u00F7", "(", ")", "4", "5", "6", "\u00D7", "%", "C",
-                                                "1", "2", "3", "\u2212", ",", "\u232B", "0", "+", "="}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"7", "8", "9", "\u00F7", "(",      ")", "4",      "5", "6", "\u00D7", "%",
+                                        "C", "1", "2", "3",      "\u2212", ",", "\u232B", "0", "+", "="}));
     EXPECT_EQ(CalculatorKeypadLayout::rows()[3][0].span, 3);
     EXPECT_EQ(CalculatorKeypadLayout::rows()[3][2].span, 2);
     EXPECT_NE(digit(1), digit(2));

@@ -1,6 +1,6 @@
-#include "calculator/CalculatorLayoutMetrics.hpp"
+#include "core/calculator/CalculatorLayoutMetrics.hpp"
 
-#include "calculator/CalcKey.hpp"
+#include "core/calculator/CalcKey.hpp"
 
 #include <algorithm>
 #include <cmath>

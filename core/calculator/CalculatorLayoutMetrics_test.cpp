@@ -1,6 +1,6 @@
-#include "calculator/CalculatorLayoutMetrics.hpp"
+#include "core/calculator/CalculatorLayoutMetrics.hpp"
 
-#include "calculator/CalcCopyPlan.hpp"
+#include "core/calculator/CalcCopyPlan.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -16,8 +16,13 @@ TEST(CalculatorLayoutMetricsTest, KeypadFitsFrom199PointsAndStopsGrowingAt239) {
         Plan plan;
     };
     const Case cases[] = {
-        {0, {false, 0}},       {198, {false, 0}},  {198.99, {false, 0}}, {199, {true, 22}},
-        {219, {true, 27}},     {239, {true, 32}},  {400, {true, 32}},
+        {0, {false, 0}},
+        {198, {false, 0}},
+        {198.99, {false, 0}},
+        {199, {true, 22}},
+        {219, {true, 27}},
+        {239, {true, 32}},
+        {400, {true, 32}},
         {-50, {false, 0}},
         {std::numeric_limits<double>::infinity(), {false, 0}},
         {std::numeric_limits<double>::quiet_NaN(), {false, 0}},

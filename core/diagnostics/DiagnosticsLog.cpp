@@ -1,7 +1,7 @@
-#include "diagnostics/DiagnosticsLog.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
 
-#include "text/Graphemes.hpp"
-#include "text/Utf8.hpp"
+#include "core/text/Graphemes.hpp"
+#include "core/text/Utf8.hpp"
 
 #include <algorithm>
 
@@ -9,7 +9,9 @@ namespace kelo {
 
 namespace {
 
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
 
 void trimToCapacity(std::deque<std::string>& list, std::size_t capacity) {
     while (list.size() > capacity) list.pop_front();
@@ -40,9 +42,13 @@ std::string DiagnosticsLog::sanitize(std::string_view message) {
     return text::truncated(cleaned, kMaxMessageCharacters);
 }
 
-void DiagnosticsLog::log(std::string_view category, std::string_view message) { append(category, message, false); }
+void DiagnosticsLog::log(std::string_view category, std::string_view message) {
+    append(category, message, false);
+}
 
-void DiagnosticsLog::error(std::string_view category, std::string_view message) { append(category, message, true); }
+void DiagnosticsLog::error(std::string_view category, std::string_view message) {
+    append(category, message, true);
+}
 
 void DiagnosticsLog::append(std::string_view category, std::string_view message, bool isError) {
     // Sanitising is pure; doing it before the lock keeps the critical section short.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/Date.hpp"
-#include "text/DateText.hpp"
+#include "core/support/Date.hpp"
+#include "core/text/DateText.hpp"
 
 #include <deque>
 #include <functional>

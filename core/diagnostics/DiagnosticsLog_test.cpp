@@ -1,6 +1,6 @@
-#include "diagnostics/DiagnosticsLog.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
 
-#include "text/Graphemes.hpp"
+#include "core/text/Graphemes.hpp"
 
 #include <atomic>
 #include <cstdlib>
@@ -19,8 +19,10 @@ protected:
         setenv("TZ", "UTC", 1);
     }
     void TearDown() override {
-        if (savedTZ_) setenv("TZ", savedTZ_->c_str(), 1);
-        else unsetenv("TZ");
+        if (savedTZ_)
+            setenv("TZ", savedTZ_->c_str(), 1);
+        else
+            unsetenv("TZ");
     }
     static Date fixedDate() { return *dateFromSecondsSince1970(1797254192); }  // 2026-12-14 13:16:32 UTC
 
@@ -120,8 +122,10 @@ TEST_F(DiagnosticsLogTest, ConcurrentWritersLoseNothingAndSinkMayLogAgain) {
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&log, t] {
             for (int i = 0; i < 500; ++i) {
-                if (i % 10 == 0) log.error("t", std::to_string(t));
-                else log.log("t", std::to_string(t));
+                if (i % 10 == 0)
+                    log.error("t", std::to_string(t));
+                else
+                    log.log("t", std::to_string(t));
             }
         });
     }

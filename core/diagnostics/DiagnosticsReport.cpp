@@ -1,14 +1,15 @@
-#include "diagnostics/DiagnosticsReport.hpp"
+#include "core/diagnostics/DiagnosticsReport.hpp"
 
-#include "text/NumberText.hpp"
-#include "text/Strings.hpp"
+#include "core/text/NumberText.hpp"
+#include "core/text/Strings.hpp"
 
 namespace kelo {
 
 std::string DiagnosticsReport::render(const DiagnosticsInfo& info) {
     std::vector<std::string> lines;
     lines.emplace_back("Kelo — diagnóstico");
-    lines.emplace_back("(gerado no seu computador, copiado só por você; sem títulos de eventos, sem clipboard, sem tokens)");
+    lines.emplace_back(
+        "(gerado no seu computador, copiado só por você; sem títulos de eventos, sem clipboard, sem tokens)");
     lines.emplace_back();
     lines.push_back("Versão do app: " + info.appVersion);
     lines.push_back("Linux: " + info.macOS);

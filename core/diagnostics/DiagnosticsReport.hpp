@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagnostics/DiagnosticsLog.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "diagnostics/DiagnosticsReport.hpp"
+#include "core/diagnostics/DiagnosticsReport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +56,10 @@ TEST(DiagnosticsReportTest, FullLayout) {
 
 TEST(DiagnosticsReportTest, EmptyListsHaveTheirPlaceholders) {
     const std::string text = DiagnosticsReport::render(DiagnosticsInfo{});
-    EXPECT_NE(text.find("\nTelas:\n  (nenhuma informada)\n\nPermissões:\n\nMódulos:\n\nErros recentes (0):\n  (nenhum)\n"
-                        "\nLog recente (0 linhas):"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("\nTelas:\n  (nenhuma informada)\n\nPermissões:\n\nMódulos:\n\nErros recentes (0):\n  (nenhum)\n"
+                  "\nLog recente (0 linhas):"),
+        std::string::npos)
         << text;
     EXPECT_TRUE(text.ends_with("Log recente (0 linhas):"));
 }

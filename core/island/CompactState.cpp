@@ -1,4 +1,4 @@
-#include "island/CompactState.hpp"
+#include "core/island/CompactState.hpp"
 
 namespace kelo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/ModuleID.hpp"
+#include "core/modules/ModuleID.hpp"
 
 #include <optional>
 #include <vector>
@@ -24,6 +24,6 @@ struct CompactCandidate {
 namespace CompactSelector {
 // The first candidate with the strictly highest priority; nothing for none.
 std::optional<CompactCandidate> pick(const std::vector<CompactCandidate>& candidates);
-}
+}  // namespace CompactSelector
 
 }  // namespace kelo

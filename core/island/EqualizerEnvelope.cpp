@@ -1,6 +1,6 @@
-#include "island/EqualizerEnvelope.hpp"
+#include "core/island/EqualizerEnvelope.hpp"
 
-#include "island/CompactMusicMotion.hpp"
+#include "core/island/CompactMusicMotion.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,9 @@
 namespace kelo {
 
 EqualizerEnvelope::EqualizerEnvelope(double level, bool playing, double now)
-    : startLevel(std::isnan(level) ? 0 : std::clamp(level, 0.0, 1.0)), target(playing ? 1 : 0), startTime(now) {}
+    : startLevel(std::isnan(level) ? 0 : std::clamp(level, 0.0, 1.0)),
+      target(playing ? 1 : 0),
+      startTime(now) {}
 
 double EqualizerEnvelope::ease(double x) {
     const double t = std::isnan(x) ? 0 : std::clamp(x, 0.0, 1.0);
@@ -26,7 +28,9 @@ double EqualizerEnvelope::level(double at) const {
     return startLevel + (target - startLevel) * ease((at - startTime) / duration());
 }
 
-bool EqualizerEnvelope::isSettled(double at) const { return startLevel == target || duration() <= at - startTime; }
+bool EqualizerEnvelope::isSettled(double at) const {
+    return startLevel == target || duration() <= at - startTime;
+}
 
 double EqualizerEnvelope::secondsUntilSettled(double at) const {
     if (startLevel == target) return 0;

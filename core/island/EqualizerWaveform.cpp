@@ -1,6 +1,6 @@
-#include "island/EqualizerWaveform.hpp"
+#include "core/island/EqualizerWaveform.hpp"
 
-#include "support/Hashing.hpp"
+#include "core/support/Hashing.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -19,13 +19,19 @@ struct Range {
 constexpr Range kFrequencyRanges[3] = {{0.35, 0.8}, {1.1, 2.3}, {2.7, 4.9}};
 constexpr double kBaseWeights[3] = {0.2, 0.5, 0.3};
 
-double clamp01(double value) { return std::clamp(value, 0.0, 1.0); }
+double clamp01(double value) {
+    return std::clamp(value, 0.0, 1.0);
+}
 
 }  // namespace
 
-std::uint64_t seed(std::string_view key) { return fnv1a64(key); }
+std::uint64_t seed(std::string_view key) {
+    return fnv1a64(key);
+}
 
-int clampedBarCount(int count) { return std::clamp(count, minimumBarCount, maximumBarCount); }
+int clampedBarCount(int count) {
+    return std::clamp(count, minimumBarCount, maximumBarCount);
+}
 
 std::uint64_t mix(std::uint64_t z) {
     z ^= z >> 30;
@@ -73,7 +79,8 @@ double liveFraction(const BarProfile& profile, double time) {
     if (n > 0) {
         double w = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            w += profile.weights[i] * std::sin(profile.phases[i] + 2 * std::numbers::pi * profile.frequencies[i] * time);
+            w +=
+                profile.weights[i] * std::sin(profile.phases[i] + 2 * std::numbers::pi * profile.frequencies[i] * time);
         }
         c = (1.3 * w + 1) / 2;
     }

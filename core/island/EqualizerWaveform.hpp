@@ -17,8 +17,8 @@ inline constexpr double minimumFraction = 0.18;
 
 struct BarProfile {
     std::vector<double> frequencies;  // cycles per second
-    std::vector<double> phases;       // radians
-    std::vector<double> weights;      // add up to 1
+    std::vector<double> phases;  // radians
+    std::vector<double> weights;  // add up to 1
     double amplitude = 0;
     bool operator==(const BarProfile&) const = default;
 };

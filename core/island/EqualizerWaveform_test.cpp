@@ -1,5 +1,5 @@
-#include "island/EqualizerEnvelope.hpp"
-#include "island/EqualizerWaveform.hpp"
+#include "core/island/EqualizerEnvelope.hpp"
+#include "core/island/EqualizerWaveform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@ namespace {
 
 // The published SplitMix64 stream for seed 0: its first three outputs.
 constexpr std::uint64_t kSplitMixZero[3] = {0xE220A8397B1DCDAFULL, 0x6E789E6AA1B965F4ULL, 0x06C45D188009454FULL};
-double unit(std::uint64_t z) { return static_cast<double>(z >> 11) / 9007199254740992.0; }
+double unit(std::uint64_t z) {
+    return static_cast<double>(z >> 11) / 9007199254740992.0;
+}
 
 TEST(EqualizerWaveformTest, SplitMixStreamMatchesTheReference) {
     for (std::uint64_t k = 1; k <= 3; ++k) {

@@ -1,10 +1,10 @@
-#include "island/IslandGeometry.hpp"
+#include "core/island/IslandGeometry.hpp"
 
-#include "island/KeloFelpoMetrics.hpp"
-#include "island/KeloFelpoPlanner.hpp"
-#include "shell/ActivationZone.hpp"
-#include "shell/PanelGeometry.hpp"
-#include "shell/ScreenDebugFormatter.hpp"
+#include "core/island/KeloFelpoMetrics.hpp"
+#include "core/island/KeloFelpoPlanner.hpp"
+#include "core/shell/ActivationZone.hpp"
+#include "core/shell/PanelGeometry.hpp"
+#include "core/shell/ScreenDebugFormatter.hpp"
 
 #include <algorithm>
 
@@ -12,7 +12,9 @@ namespace kelo::IslandGeometry {
 
 namespace {
 
-bool isPlausible(double height) { return height >= plausibleMenuBarMin && height <= plausibleMenuBarMax; }
+bool isPlausible(double height) {
+    return height >= plausibleMenuBarMin && height <= plausibleMenuBarMax;
+}
 
 // The mascot's smallest reservation at the active height.
 double felpoReservation() {
@@ -23,10 +25,14 @@ double felpoReservation() {
 
 double segmentWidth(IslandSegment segment) {
     switch (segment) {
-        case IslandSegment::music: return 40;
-        case IslandSegment::pomodoro: return 52;
-        case IslandSegment::meeting: return 72;
-        case IslandSegment::caffeine: return 16;
+        case IslandSegment::music:
+            return 40;
+        case IslandSegment::pomodoro:
+            return 52;
+        case IslandSegment::meeting:
+            return 72;
+        case IslandSegment::caffeine:
+            return 16;
     }
     return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "island/IslandSegment.hpp"
-#include "shell/ScreenMetrics.hpp"
-#include "support/Geometry.hpp"
+#include "core/island/IslandSegment.hpp"
+#include "core/shell/ScreenMetrics.hpp"
+#include "core/support/Geometry.hpp"
 
 #include <string>
 #include <vector>

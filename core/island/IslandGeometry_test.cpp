@@ -1,4 +1,4 @@
-#include "island/IslandGeometry.hpp"
+#include "core/island/IslandGeometry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,8 @@ TEST(IslandGeometryTest, SegmentsSkipWhatDoesNotFitButKeepLaterNarrowerOnes) {
     // With the mascot: 109.4375, 169.4375, meeting at 249.4375, caffeine at 193.4375.
     EXPECT_EQ(IslandGeometry::visibleSegments(allOn, true), (Segments{music, pomodoro, caffeine}));
     // Pomodoro, meeting and caffeine: 184 without the mascot; with it caffeine would reach 221.4375.
-    EXPECT_EQ(IslandGeometry::visibleSegments({false, true, true, true}, false), (Segments{pomodoro, meeting, caffeine}));
+    EXPECT_EQ(IslandGeometry::visibleSegments({false, true, true, true}, false),
+              (Segments{pomodoro, meeting, caffeine}));
     EXPECT_EQ(IslandGeometry::visibleSegments({false, true, true, true}, true), (Segments{pomodoro, meeting}));
     EXPECT_TRUE(IslandGeometry::visibleSegments({}, true).empty());
 }

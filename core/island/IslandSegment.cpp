@@ -1,15 +1,19 @@
-#include "island/IslandSegment.hpp"
+#include "core/island/IslandSegment.hpp"
 
-#include "support/EnumText.hpp"
+#include "core/support/EnumText.hpp"
 
 namespace kelo {
 
 std::string toString(IslandSegment segment) {
     switch (segment) {
-        case IslandSegment::music: return "music";
-        case IslandSegment::pomodoro: return "pomodoro";
-        case IslandSegment::meeting: return "meeting";
-        case IslandSegment::caffeine: return "caffeine";
+        case IslandSegment::music:
+            return "music";
+        case IslandSegment::pomodoro:
+            return "pomodoro";
+        case IslandSegment::meeting:
+            return "meeting";
+        case IslandSegment::caffeine:
+            return "caffeine";
     }
     return "music";
 }
@@ -20,10 +24,14 @@ std::optional<IslandSegment> islandSegmentFromString(std::string_view text) {
 
 bool IslandActivity::isActive(IslandSegment segment) const {
     switch (segment) {
-        case IslandSegment::music: return musicPlaying;
-        case IslandSegment::pomodoro: return pomodoroActive;
-        case IslandSegment::meeting: return meetingSoon;
-        case IslandSegment::caffeine: return caffeineOn;
+        case IslandSegment::music:
+            return musicPlaying;
+        case IslandSegment::pomodoro:
+            return pomodoroActive;
+        case IslandSegment::meeting:
+            return meetingSoon;
+        case IslandSegment::caffeine:
+            return caffeineOn;
     }
     return false;
 }

@@ -1,7 +1,7 @@
-#include "island/KeloFelpoLayout.hpp"
+#include "core/island/KeloFelpoLayout.hpp"
 
-#include "island/KeloFelpoMetrics.hpp"
-#include "support/EnumText.hpp"
+#include "core/island/KeloFelpoMetrics.hpp"
+#include "core/support/EnumText.hpp"
 
 namespace kelo {
 
@@ -13,10 +13,14 @@ constexpr std::array kAllPawStyles{KeloFelpoPawStyle::overhang, KeloFelpoPawStyl
 
 std::string toString(KeloFelpoMode mode) {
     switch (mode) {
-        case KeloFelpoMode::disabled: return "disabled";
-        case KeloFelpoMode::idleCentered: return "idleCentered";
-        case KeloFelpoMode::withMusic: return "withMusic";
-        case KeloFelpoMode::withActivity: return "withActivity";
+        case KeloFelpoMode::disabled:
+            return "disabled";
+        case KeloFelpoMode::idleCentered:
+            return "idleCentered";
+        case KeloFelpoMode::withMusic:
+            return "withMusic";
+        case KeloFelpoMode::withActivity:
+            return "withActivity";
     }
     return "disabled";
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Geometry.hpp"
+#include "core/support/Geometry.hpp"
 
 #include <array>
 #include <optional>

@@ -1,19 +1,25 @@
-#include "island/KeloFelpoMetrics.hpp"
+#include "core/island/KeloFelpoMetrics.hpp"
 
 #include <algorithm>
 
 namespace kelo::KeloFelpoMetrics {
 
-double felpoHeight(double pillHeight) { return std::max(1.0, pillHeight - heightReduction); }
+double felpoHeight(double pillHeight) {
+    return std::max(1.0, pillHeight - heightReduction);
+}
 
 Size felpoSize(double pillHeight) {
     const double m = felpoHeight(pillHeight);
     return {aspect * m, m};
 }
 
-double scale(double pillHeight) { return felpoHeight(pillHeight) / imageRows; }
+double scale(double pillHeight) {
+    return felpoHeight(pillHeight) / imageRows;
+}
 
-double musicLeadingInset(double pillHeight) { return musicVisibleInset - felpoAlphaLeftPx * scale(pillHeight); }
+double musicLeadingInset(double pillHeight) {
+    return musicVisibleInset - felpoAlphaLeftPx * scale(pillHeight);
+}
 
 bool hasMusic(const std::vector<IslandSegment>& segments) {
     return std::find(segments.begin(), segments.end(), IslandSegment::music) != segments.end();
@@ -23,7 +29,9 @@ double effectiveLeadingInset(const std::vector<IslandSegment>& segments, double 
     return hasMusic(segments) ? musicLeadingInset(pillHeight) : leadingInset;
 }
 
-double effectiveGap(const std::vector<IslandSegment>& segments) { return hasMusic(segments) ? musicGap : gap; }
+double effectiveGap(const std::vector<IslandSegment>& segments) {
+    return hasMusic(segments) ? musicGap : gap;
+}
 
 double effectiveTrailingInset(const std::vector<IslandSegment>& segments) {
     return hasMusic(segments) ? musicTrailingInset : trailingInset;
@@ -39,21 +47,29 @@ double effectiveMinActiveWidth(const std::vector<IslandSegment>& segments) {
 
 double segmentWidth(IslandSegment segment) {
     switch (segment) {
-        case IslandSegment::music: return 44;
-        case IslandSegment::pomodoro: return 52;
-        case IslandSegment::meeting: return 72;
-        case IslandSegment::caffeine: return 16;
+        case IslandSegment::music:
+            return 44;
+        case IslandSegment::pomodoro:
+            return 52;
+        case IslandSegment::meeting:
+            return 72;
+        case IslandSegment::caffeine:
+            return 16;
     }
     return 0;
 }
 
-double reservedLeading(double pillHeight) { return felpoSize(pillHeight).width + leadingInset + gap; }
+double reservedLeading(double pillHeight) {
+    return felpoSize(pillHeight).width + leadingInset + gap;
+}
 
 double reservedLeading(double pillHeight, const std::vector<IslandSegment>& segments) {
     return effectiveLeadingInset(segments, pillHeight) + felpoSize(pillHeight).width + effectiveGap(segments);
 }
 
-double minReservedLeading(double pillHeight) { return felpoSize(pillHeight).width + leadingInset + minGap; }
+double minReservedLeading(double pillHeight) {
+    return felpoSize(pillHeight).width + leadingInset + minGap;
+}
 
 double verticalOffset(double pillHeight, KeloFelpoPawStyle style) {
     return style == KeloFelpoPawStyle::overhang ? pawOverhang : 3 * scale(pillHeight);

@@ -1,6 +1,6 @@
-#include "island/KeloFelpoPlanner.hpp"
+#include "core/island/KeloFelpoPlanner.hpp"
 
-#include "island/KeloFelpoMetrics.hpp"
+#include "core/island/KeloFelpoMetrics.hpp"
 
 #include <algorithm>
 
@@ -10,7 +10,9 @@ namespace {
 constexpr double segmentSpacing = 8;
 }
 
-bool isOn(bool enabled, bool assetsAvailable, bool isPill) { return enabled && assetsAvailable && isPill; }
+bool isOn(bool enabled, bool assetsAvailable, bool isPill) {
+    return enabled && assetsAvailable && isPill;
+}
 
 KeloFelpoMode mode(bool felpoOn, const std::vector<IslandSegment>& segments) {
     if (!felpoOn) return KeloFelpoMode::disabled;
@@ -20,10 +22,13 @@ KeloFelpoMode mode(bool felpoOn, const std::vector<IslandSegment>& segments) {
 
 std::optional<KeloFelpoImage> image(KeloFelpoMode mode) {
     switch (mode) {
-        case KeloFelpoMode::disabled: return std::nullopt;
-        case KeloFelpoMode::withMusic: return KeloFelpoImage::headphones;
+        case KeloFelpoMode::disabled:
+            return std::nullopt;
+        case KeloFelpoMode::withMusic:
+            return KeloFelpoImage::headphones;
         case KeloFelpoMode::idleCentered:
-        case KeloFelpoMode::withActivity: return KeloFelpoImage::looking;
+        case KeloFelpoMode::withActivity:
+            return KeloFelpoImage::looking;
     }
     return std::nullopt;
 }

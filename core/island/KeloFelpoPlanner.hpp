@@ -1,8 +1,8 @@
 #pragma once
 
-#include "island/IslandSegment.hpp"
-#include "island/KeloFelpoLayout.hpp"
-#include "support/Geometry.hpp"
+#include "core/island/IslandSegment.hpp"
+#include "core/island/KeloFelpoLayout.hpp"
+#include "core/support/Geometry.hpp"
 
 #include <optional>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "island/KeloFelpoMetrics.hpp"
-#include "island/KeloFelpoPlanner.hpp"
+#include "core/island/KeloFelpoMetrics.hpp"
+#include "core/island/KeloFelpoPlanner.hpp"
 
 #include <gtest/gtest.h>
 

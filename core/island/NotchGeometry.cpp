@@ -1,4 +1,4 @@
-#include "island/NotchGeometry.hpp"
+#include "core/island/NotchGeometry.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,13 @@ namespace kelo::NotchGeometry {
 
 namespace {
 
-double nonNegativeFinite(double value) { return std::isfinite(value) && value >= 0 ? value : 0; }
+double nonNegativeFinite(double value) {
+    return std::isfinite(value) && value >= 0 ? value : 0;
+}
 // NaN and negative lengths become 0; +infinity stays.
-double nonNegative(double value) { return value >= 0 ? value : 0; }
+double nonNegative(double value) {
+    return value >= 0 ? value : 0;
+}
 
 }  // namespace
 

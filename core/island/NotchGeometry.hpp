@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ShellStyle.hpp"
-#include "support/Geometry.hpp"
+#include "core/shell/ShellStyle.hpp"
+#include "core/support/Geometry.hpp"
 
 namespace kelo {
 

@@ -1,4 +1,4 @@
-#include "island/NotchGeometry.hpp"
+#include "core/island/NotchGeometry.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -29,12 +29,12 @@ TEST(NotchGeometryTest, ClampingScalesBothRadiiToTheLimit) {
         NotchRadii expected;
     };
     const Case cases[] = {
-        {{200, 32}, 6, 14, {6, 14}},      // fits: unchanged
-        {{200, 32}, -3, 14, {0, 14}},     // negative counts as 0
-        {{200, 32}, kInf, 14, {0, 14}},   // so does infinity
-        {{200, 32}, 6, kNaN, {6, 0}},     // and NaN
-        {{-10, 32}, 6, 14, {0, 0}},       // negative width: limit 0
-        {{200, kNaN}, 6, 14, {0, 0}},     // NaN height: limit 0
+        {{200, 32}, 6, 14, {6, 14}},  // fits: unchanged
+        {{200, 32}, -3, 14, {0, 14}},  // negative counts as 0
+        {{200, 32}, kInf, 14, {0, 14}},  // so does infinity
+        {{200, 32}, 6, kNaN, {6, 0}},  // and NaN
+        {{-10, 32}, 6, 14, {0, 0}},  // negative width: limit 0
+        {{200, kNaN}, 6, 14, {0, 0}},  // NaN height: limit 0
         {{200, 32}, 0, 0, {0, 0}},
     };
     for (const auto& c : cases) {

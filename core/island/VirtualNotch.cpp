@@ -1,4 +1,4 @@
-#include "island/VirtualNotch.hpp"
+#include "core/island/VirtualNotch.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +39,7 @@ bool isUsable(const Rect& r, const Rect& screenFrame) {
     if (!std::isfinite(r.minX()) || !std::isfinite(r.minY())) return false;
     const Rect grown = screenFrame.insetBy(-1, -1);
     if (grown.isNull()) return false;
-    return r.minX() >= grown.minX() && r.maxX() <= grown.maxX() && r.minY() >= grown.minY() &&
-           r.maxY() <= grown.maxY();
+    return r.minX() >= grown.minX() && r.maxX() <= grown.maxX() && r.minY() >= grown.minY() && r.maxY() <= grown.maxY();
 }
 
 }  // namespace kelo::VirtualNotch

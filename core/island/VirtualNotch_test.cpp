@@ -1,4 +1,4 @@
-#include "island/VirtualNotch.hpp"
+#include "core/island/VirtualNotch.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -51,8 +51,8 @@ TEST(VirtualNotchTest, RectIsCentredOnTheTopEdge) {
 }
 
 TEST(VirtualNotchTest, EffectiveRectNeedsBothAuxiliaryAreas) {
-    ScreenMetrics housing{{0, 0, 1512, 982}, {0, 0, 1512, 950}, 32, Rect{0, 950, 660, 32}, Rect{852, 950, 660, 32},
-                          std::nullopt};
+    ScreenMetrics housing{{0, 0, 1512, 982},     {0, 0, 1512, 950},       32,
+                          Rect{0, 950, 660, 32}, Rect{852, 950, 660, 32}, std::nullopt};
     EXPECT_EQ(VirtualNotch::effectiveRect(housing), (Rect{660, 950, 192, 32}));
 
     ScreenMetrics oneSide = housing;

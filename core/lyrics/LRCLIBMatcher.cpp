@@ -1,7 +1,7 @@
-#include "lyrics/LRCLIBMatcher.hpp"
+#include "core/lyrics/LRCLIBMatcher.hpp"
 
-#include "lyrics/TitleNormalizer.hpp"
-#include "text/Whitespace.hpp"
+#include "core/lyrics/TitleNormalizer.hpp"
+#include "core/text/Whitespace.hpp"
 
 #include <cmath>
 
@@ -9,7 +9,9 @@ namespace kelo::LRCLIBMatcher {
 
 namespace {
 
-bool hasText(const std::optional<std::string>& text) { return text && !text::isBlank(*text); }
+bool hasText(const std::optional<std::string>& text) {
+    return text && !text::isBlank(*text);
+}
 
 // Whole words in order: both arguments are comparison keys, words split by single spaces.
 bool containsWords(const std::string& text, const std::string& part) {
@@ -87,8 +89,8 @@ std::optional<double> score(const LRCLIBTrack& candidate, const Wanted& wanted, 
     return points;
 }
 
-std::optional<LRCLIBTrack> bestPass(const std::vector<LRCLIBTrack>& candidates, const Wanted& wanted,
-                                    double tolerance, bool exactOnly) {
+std::optional<LRCLIBTrack> bestPass(const std::vector<LRCLIBTrack>& candidates, const Wanted& wanted, double tolerance,
+                                    bool exactOnly) {
     const LRCLIBTrack* kept = nullptr;
     double keptScore = 0;
     for (const LRCLIBTrack& candidate : candidates) {

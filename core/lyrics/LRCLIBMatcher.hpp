@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lyrics/LRCLIBTrack.hpp"
-#include "lyrics/TrackQuery.hpp"
+#include "core/lyrics/LRCLIBTrack.hpp"
+#include "core/lyrics/TrackQuery.hpp"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "lyrics/LRCLIBMatcher.hpp"
+#include "core/lyrics/LRCLIBMatcher.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +28,9 @@ std::optional<std::int64_t> chosenID(const std::vector<LRCLIBTrack>& candidates,
 TEST(LRCLIBMatcherTest, WorkedExamplePicksTheSyncedExactMatch) {
     const TrackQuery query{"Song (Remastered)", "A feat. B", std::nullopt, 200.0};
     const std::vector<LRCLIBTrack> candidates = {
-        record(3, "Song Live", "A", 200.0),                        // 10 + 5 + 20 + 15 = 50
+        record(3, "Song Live", "A", 200.0),  // 10 + 5 + 20 + 15 = 50
         record(2, "Song", "A & B", 200.0, std::nullopt, "la la"),  // 10 + 20 + 20 + 2 = 52
-        record(1, "Song", "A", 201.0),                             // 9 + 20 + 20 + 15 = 64
+        record(1, "Song", "A", 201.0),  // 9 + 20 + 20 + 15 = 64
     };
     EXPECT_EQ(chosenID(candidates, query), 1);
     // Without the winner, the plain exact match beats the synced partial title.
@@ -54,10 +54,8 @@ struct DurationCase {
 TEST(LRCLIBMatcherTest, DurationTolerancesOfBothPasses) {
     const TrackQuery query{"Song", "A", std::nullopt, 200.0};
     const std::vector<DurationCase> cases = {
-        {203.0, 1, "exactly 3 s passes the first pass"},
-        {203.5, 1, "3.5 s passes only the strict second pass"},
-        {210.0, 1, "exactly 10 s passes the second pass"},
-        {210.5, std::nullopt, "10.5 s fails both"},
+        {203.0, 1, "exactly 3 s passes the first pass"},   {203.5, 1, "3.5 s passes only the strict second pass"},
+        {210.0, 1, "exactly 10 s passes the second pass"}, {210.5, std::nullopt, "10.5 s fails both"},
         {189.5, std::nullopt, "10.5 s short fails both"},
     };
     for (const DurationCase& c : cases) {

@@ -1,6 +1,6 @@
-#include "lyrics/LRCLIBTrack.hpp"
+#include "core/lyrics/LRCLIBTrack.hpp"
 
-#include "text/NumberText.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <limits>
 

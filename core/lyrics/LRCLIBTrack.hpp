@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Expected.hpp"
+#include "core/support/Expected.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -46,10 +46,10 @@ struct LRCLIBError {
     enum class Kind { rateLimited, serverBusy, badStatus, decoding, invalidResponse };
 
     Kind kind = Kind::invalidResponse;
-    std::optional<double> retryAfter;    // rateLimited, serverBusy: seconds of the Retry-After header
-    int status = 0;                      // badStatus
+    std::optional<double> retryAfter;  // rateLimited, serverBusy: seconds of the Retry-After header
+    int status = 0;  // badStatus
     std::optional<std::string> message;  // badStatus: the service's message or the start of the body
-    std::string description;             // decoding: the decoder's own description
+    std::string description;  // decoding: the decoder's own description
 
     static LRCLIBError rateLimited(std::optional<double> retryAfter) {
         return {Kind::rateLimited, retryAfter, 0, std::nullopt, {}};

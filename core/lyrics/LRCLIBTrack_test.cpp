@@ -1,4 +1,4 @@
-#include "lyrics/LRCLIBTrack.hpp"
+#include "core/lyrics/LRCLIBTrack.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ TEST(LRCLIBTrackTest, DecodesAFullRecord) {
         "albumName":"Baldur's Gate 3","duration":233.0,"instrumental":false,"hasWordSync":true,
         "plainLyrics":"I feel","syncedLyrics":"[00:17.12] I feel","extra":[1,2]})");
     ASSERT_TRUE(track) << track.error();
-    const LRCLIBTrack expected{3396226,       "I Want to Live", "Borislav Slavov", "Baldur's Gate 3", 233.0, false,
-                               true,          "I feel",         "[00:17.12] I feel"};
+    const LRCLIBTrack expected{3396226, "I Want to Live", "Borislav Slavov",  "Baldur's Gate 3", 233.0, false,
+                               true,    "I feel",         "[00:17.12] I feel"};
     EXPECT_EQ(*track, expected);
 }
 
@@ -51,9 +51,7 @@ TEST(LRCLIBTrackTest, WrongTypesFailTheWholeRecord) {
          }) {
         const auto track = decodeLRCLIBTrack(body);
         EXPECT_FALSE(track) << body;
-        if (!track) {
-            EXPECT_FALSE(track.error().empty());
-        }
+        if (!track) { EXPECT_FALSE(track.error().empty()); }
     }
 }
 

@@ -1,9 +1,9 @@
-#include "lyrics/LRCParser.hpp"
+#include "core/lyrics/LRCParser.hpp"
 
-#include "text/Folding.hpp"
-#include "text/NumberText.hpp"
-#include "text/Strings.hpp"
-#include "text/Whitespace.hpp"
+#include "core/text/Folding.hpp"
+#include "core/text/NumberText.hpp"
+#include "core/text/Strings.hpp"
+#include "core/text/Whitespace.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -15,11 +15,17 @@ namespace {
 
 using text::WhitespaceSet;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-bool allDigits(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), isDigit); }
+bool allDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), isDigit);
+}
 
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Digits with at most one point, which is neither first nor last.
 bool isDecimal(std::string_view s) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lyrics/LyricsDocument.hpp"
+#include "core/lyrics/LyricsDocument.hpp"
 
 #include <optional>
 #include <string_view>

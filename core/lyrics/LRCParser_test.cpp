@@ -1,4 +1,4 @@
-#include "lyrics/LRCParser.hpp"
+#include "core/lyrics/LRCParser.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,11 @@ namespace {
 using Lines = std::vector<LyricLine>;
 
 TEST(LRCParserTest, WorkedExample) {
-    const LyricsDocument document = LRCParser::parse(
-        "[ti:Song]\n"
-        "[offset:+500]\n"
-        "[00:12.00][01:02:50]Hey\n"
-        "[00:05.10]First <00:05.80>word\n"
-        "Credits\n");
+    const LyricsDocument document = LRCParser::parse("[ti:Song]\n"
+                                                     "[offset:+500]\n"
+                                                     "[00:12.00][01:02:50]Hey\n"
+                                                     "[00:05.10]First <00:05.80>word\n"
+                                                     "Credits\n");
     EXPECT_EQ(document.lines, (Lines{{5.1, "First word"}, {12.0, "Hey"}, {62.5, "Hey"}}));
     EXPECT_EQ(document.metadata, (std::map<std::string, std::string>{{"ti", "Song"}}));
     EXPECT_EQ(document.offsetMilliseconds, 500);
@@ -21,16 +20,15 @@ TEST(LRCParserTest, WorkedExample) {
 }
 
 TEST(LRCParserTest, RealFileWithRepeatedChorusAndWindowsLineEnds) {
-    const LyricsDocument document = LRCParser::parse(
-        "\xEF\xBB\xBF[ar:Tom Jobim]\r\n"
-        "[al:Wave]\r\n"
-        "[length: 03:21]\r\n"
-        "[by:]\r\n"
-        "\r\n"
-        "[00:10.00]Vou te contar\r\n"
-        "[00:30.00][01:30.00][02:30.00]Refrão\r"
-        "[00:45.00]\r\n"
-        "[00:50.00]Os olhos já não podem ver\n");
+    const LyricsDocument document = LRCParser::parse("\xEF\xBB\xBF[ar:Tom Jobim]\r\n"
+                                                     "[al:Wave]\r\n"
+                                                     "[length: 03:21]\r\n"
+                                                     "[by:]\r\n"
+                                                     "\r\n"
+                                                     "[00:10.00]Vou te contar\r\n"
+                                                     "[00:30.00][01:30.00][02:30.00]Refrão\r"
+                                                     "[00:45.00]\r\n"
+                                                     "[00:50.00]Os olhos já não podem ver\n");
     EXPECT_EQ(document.metadata, (std::map<std::string, std::string>{
                                      {"ar", "Tom Jobim"}, {"al", "Wave"}, {"length", "03:21"}, {"by", ""}}));
     EXPECT_EQ(document.lines, (Lines{{10.0, "Vou te contar"},
@@ -46,13 +44,12 @@ TEST(LRCParserTest, EmptyAndUnsyncedTexts) {
     for (const char* blank : {"", "\n\n", "  \t \r\n  "}) {
         EXPECT_EQ(LRCParser::parse(blank), LyricsDocument{}) << '"' << blank << '"';
     }
-    const LyricsDocument plain = LRCParser::parse(
-        "[ar:Someone]\n"
-        "  [Chorus]  \n"
-        "Hello <00:01.00>there\n"
-        "\n"
-        "[00:60.00]Not a time\n"
-        "[ar:X] hello\n");
+    const LyricsDocument plain = LRCParser::parse("[ar:Someone]\n"
+                                                  "  [Chorus]  \n"
+                                                  "Hello <00:01.00>there\n"
+                                                  "\n"
+                                                  "[00:60.00]Not a time\n"
+                                                  "[ar:X] hello\n");
     EXPECT_FALSE(plain.isSynced);
     EXPECT_EQ(plain.lines,
               (Lines{{0, "[Chorus]"}, {0, "Hello there"}, {0, "[00:60.00]Not a time"}, {0, "[ar:X] hello"}}));
@@ -65,21 +62,40 @@ TEST(LRCParserTest, TimeTags) {
         std::optional<double> seconds;
     };
     const std::vector<Case> cases = {
-        {"00:12", 12.0},          {"00:12.5", 12.5},        {"00:12.50", 12.5},     {"00:12.500", 12.5},
-        {"00:12:50", 12.5},       {"00:12:5", 12.5},        {"0:5", 5.0},           {"120:00.00", 7200.0},
-        {"00:59:99", 59.99},      {"00:59.999", 59.999},    {"00:60.00", std::nullopt}, {"00:60:00", std::nullopt},
-        {"00:59:999999999999999999999", std::nullopt},      {"-1:00.00", std::nullopt}, {" 00:12.00", std::nullopt},
-        {"00:.5", std::nullopt},  {"00:5.", std::nullopt},  {"00:1.2.3", std::nullopt}, {"00:12:", std::nullopt},
-        {"1:00:00:00", std::nullopt}, {"00", std::nullopt}, {"", std::nullopt},      {":12", std::nullopt},
-        {"+1:00", std::nullopt},  {"00:+5", std::nullopt},  {"00:1e1", std::nullopt}, {"00:12.5 ", std::nullopt},
-        {"99999999999999999999:00", std::nullopt},          {"9223372036854775807:00", 9223372036854775807.0 * 60},
+        {"00:12", 12.0},
+        {"00:12.5", 12.5},
+        {"00:12.50", 12.5},
+        {"00:12.500", 12.5},
+        {"00:12:50", 12.5},
+        {"00:12:5", 12.5},
+        {"0:5", 5.0},
+        {"120:00.00", 7200.0},
+        {"00:59:99", 59.99},
+        {"00:59.999", 59.999},
+        {"00:60.00", std::nullopt},
+        {"00:60:00", std::nullopt},
+        {"00:59:999999999999999999999", std::nullopt},
+        {"-1:00.00", std::nullopt},
+        {" 00:12.00", std::nullopt},
+        {"00:.5", std::nullopt},
+        {"00:5.", std::nullopt},
+        {"00:1.2.3", std::nullopt},
+        {"00:12:", std::nullopt},
+        {"1:00:00:00", std::nullopt},
+        {"00", std::nullopt},
+        {"", std::nullopt},
+        {":12", std::nullopt},
+        {"+1:00", std::nullopt},
+        {"00:+5", std::nullopt},
+        {"00:1e1", std::nullopt},
+        {"00:12.5 ", std::nullopt},
+        {"99999999999999999999:00", std::nullopt},
+        {"9223372036854775807:00", 9223372036854775807.0 * 60},
     };
     for (const Case& c : cases) {
         const std::optional<double> seconds = LRCParser::parseTimestamp(c.tag);
         ASSERT_EQ(seconds.has_value(), c.seconds.has_value()) << c.tag;
-        if (seconds) {
-            EXPECT_DOUBLE_EQ(*seconds, *c.seconds) << c.tag;
-        }
+        if (seconds) { EXPECT_DOUBLE_EQ(*seconds, *c.seconds) << c.tag; }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "lyrics/LyricsDiagnostics.hpp"
+#include "core/lyrics/LyricsDiagnostics.hpp"
 
 namespace kelo {
 
@@ -28,10 +28,14 @@ std::string LyricsDiagnostics::describe(bool enabled, std::string_view stateLabe
 std::string LyricsDiagnosticsLabel::kind(const std::optional<LyricsResult>& result) {
     if (!result) return "sem letra";
     switch (result->kind) {
-        case LyricsResult::Kind::synced: return "letra sincronizada";
-        case LyricsResult::Kind::plain: return "letra sem sincronia";
-        case LyricsResult::Kind::instrumental: return "instrumental";
-        case LyricsResult::Kind::notFound: return "sem letra";
+        case LyricsResult::Kind::synced:
+            return "letra sincronizada";
+        case LyricsResult::Kind::plain:
+            return "letra sem sincronia";
+        case LyricsResult::Kind::instrumental:
+            return "instrumental";
+        case LyricsResult::Kind::notFound:
+            return "sem letra";
     }
     return "sem letra";
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lyrics/LyricsResult.hpp"
+#include "core/lyrics/LyricsResult.hpp"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "lyrics/LyricsDiagnostics.hpp"
+#include "core/lyrics/LyricsDiagnostics.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,7 @@ TEST(LyricsDiagnosticsTest, Describe) {
          "busca: /api/get [título, artista] \u2192 HTTP 404 | "
          "/api/search [track_name, artist_name] \u2192 HTTP 200, 2 resultado(s), candidato escolhido"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(LyricsDiagnostics::describe(c.enabled, "carregando", c.lookup), c.line);
-    }
+    for (const Case& c : cases) { EXPECT_EQ(LyricsDiagnostics::describe(c.enabled, "carregando", c.lookup), c.line); }
 }
 
 TEST(LyricsDiagnosticsLabelTest, Kind) {

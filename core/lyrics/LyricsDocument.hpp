@@ -10,7 +10,7 @@
 namespace kelo {
 
 struct LyricLine {
-    double time = 0;   // seconds from the start, as written in the tag, before any offset
+    double time = 0;  // seconds from the start, as written in the tag, before any offset
     std::string text;  // word-level time tags removed; may be empty
 
     bool operator==(const LyricLine&) const = default;
@@ -20,7 +20,7 @@ struct LyricLine {
 struct LyricsDocument {
     std::vector<LyricLine> lines;
     std::map<std::string, std::string> metadata;  // lower-case tag name → trimmed value
-    std::int64_t offsetMilliseconds = 0;          // the file's own offset tag
+    std::int64_t offsetMilliseconds = 0;  // the file's own offset tag
     bool isSynced = false;
 
     // The line's time with the file's offset applied: a positive offset shows it earlier.

@@ -1,6 +1,6 @@
-#include "lyrics/LyricsDocument.hpp"
+#include "core/lyrics/LyricsDocument.hpp"
 
-#include "lyrics/LRCParser.hpp"
+#include "core/lyrics/LRCParser.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,17 @@ TEST(LyricsDocumentTest, CurrentLineAtBoundaries) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Case> cases = {
-        {-1.0, std::nullopt, 5.0}, {4.999, std::nullopt, 5.0}, {5.0, 0, 10.0},     {9.999, 0, 10.0},
-        {10.0, 2, 20.0},           {19.999, 2, 20.0},          {20.0, 3, std::nullopt}, {1e9, 3, std::nullopt},
-        {inf, 3, std::nullopt},    {-inf, std::nullopt, 5.0},  {nan, std::nullopt, std::nullopt},
+        {-1.0, std::nullopt, 5.0},
+        {4.999, std::nullopt, 5.0},
+        {5.0, 0, 10.0},
+        {9.999, 0, 10.0},
+        {10.0, 2, 20.0},
+        {19.999, 2, 20.0},
+        {20.0, 3, std::nullopt},
+        {1e9, 3, std::nullopt},
+        {inf, 3, std::nullopt},
+        {-inf, std::nullopt, 5.0},
+        {nan, std::nullopt, std::nullopt},
     };
     const LyricsDocument document = synced();
     for (const Case& c : cases) {
@@ -32,9 +40,7 @@ TEST(LyricsDocumentTest, CurrentLineAtBoundaries) {
         EXPECT_EQ(document.nextLineTime(c.time), c.next) << c.time;
         const std::optional<LyricLine> line = document.currentLine(c.time);
         EXPECT_EQ(line.has_value(), c.index.has_value()) << c.time;
-        if (line && c.index) {
-            EXPECT_EQ(*line, document.lines[*c.index]);
-        }
+        if (line && c.index) { EXPECT_EQ(*line, document.lines[*c.index]); }
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lyrics/LRCLIBTrack.hpp"
-#include "support/URLError.hpp"
+#include "core/lyrics/LRCLIBTrack.hpp"
+#include "core/support/URLError.hpp"
 
 #include <string>
 #include <variant>
@@ -21,7 +21,7 @@ struct LyricsFailure {
     enum class Kind { serverError, other, offline, timeout, rateLimited, decoding };
 
     Kind kind = Kind::other;
-    int status = 0;      // serverError: the HTTP status (any the client does not accept)
+    int status = 0;  // serverError: the HTTP status (any the client does not accept)
     std::string reason;  // other: a short Portuguese reason; "cancelada" marks a cancelled run
 
     static LyricsFailure serverError(int status) { return {Kind::serverError, status, {}}; }

@@ -1,4 +1,4 @@
-#include "lyrics/LyricsFailure.hpp"
+#include "core/lyrics/LyricsFailure.hpp"
 
 #include <gtest/gtest.h>
 

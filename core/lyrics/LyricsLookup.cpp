@@ -1,10 +1,10 @@
-#include "lyrics/LyricsLookup.hpp"
+#include "core/lyrics/LyricsLookup.hpp"
 
-#include "lyrics/TitleNormalizer.hpp"
-#include "support/NumericCast.hpp"
-#include "text/NumberText.hpp"
-#include "text/Strings.hpp"
-#include "text/Whitespace.hpp"
+#include "core/lyrics/TitleNormalizer.hpp"
+#include "core/support/NumericCast.hpp"
+#include "core/text/NumberText.hpp"
+#include "core/text/Strings.hpp"
+#include "core/text/Whitespace.hpp"
 
 namespace kelo {
 

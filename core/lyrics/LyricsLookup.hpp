@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lyrics/LRCLIBTrack.hpp"
-#include "lyrics/LyricsFailure.hpp"
-#include "lyrics/TrackQuery.hpp"
+#include "core/lyrics/LRCLIBTrack.hpp"
+#include "core/lyrics/LyricsFailure.hpp"
+#include "core/lyrics/TrackQuery.hpp"
 
 #include <optional>
 #include <string>
@@ -46,7 +46,9 @@ inline constexpr std::string_view empty = "vazio";
 inline constexpr std::string_view noneMatched =
     "nenhum serviu (título/artista; duração ±3 s, ou ±10 s se título e artista idênticos)";
 inline constexpr std::string_view candidateChosen = "candidato escolhido";
-inline std::string error(const LyricsFailure& failure) { return "erro: " + failure.diagnosticText(); }
+inline std::string error(const LyricsFailure& failure) {
+    return "erro: " + failure.diagnosticText();
+}
 }  // namespace LookupNote
 
 // What the client's run returns; never both a track and a failure. Neither means

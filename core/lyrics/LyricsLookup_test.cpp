@@ -1,4 +1,4 @@
-#include "lyrics/LyricsLookup.hpp"
+#include "core/lyrics/LyricsLookup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,12 +66,12 @@ TEST(LyricsAttemptTest, GetLabelListsOnlyTheFieldsSent) {
 TEST(LookupStepTest, Text) {
     EXPECT_EQ((LookupStep{"/api/get [título, artista]", 404, std::nullopt, std::nullopt}).text(),
               "/api/get [título, artista] \u2192 HTTP 404");
-    EXPECT_EQ((LookupStep{"/api/search [track_name, artist_name]", 200, 3, std::string(LookupNote::candidateChosen)})
-                  .text(),
-              "/api/search [track_name, artist_name] \u2192 HTTP 200, 3 resultado(s), candidato escolhido");
-    EXPECT_EQ((LookupStep{"/api/search [q]", std::nullopt, std::nullopt, LookupNote::error(LyricsFailure::timeout())})
-                  .text(),
-              "/api/search [q], erro: timeout");
+    EXPECT_EQ(
+        (LookupStep{"/api/search [track_name, artist_name]", 200, 3, std::string(LookupNote::candidateChosen)}).text(),
+        "/api/search [track_name, artist_name] \u2192 HTTP 200, 3 resultado(s), candidato escolhido");
+    EXPECT_EQ(
+        (LookupStep{"/api/search [q]", std::nullopt, std::nullopt, LookupNote::error(LyricsFailure::timeout())}).text(),
+        "/api/search [q], erro: timeout");
     EXPECT_EQ((LookupStep{"/api/search [q]", 200, 0, std::string(LookupNote::empty)}).text(),
               "/api/search [q] \u2192 HTTP 200, 0 resultado(s), vazio");
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lyrics/LyricsDocument.hpp"
-#include "lyrics/LyricsFailure.hpp"
-#include "lyrics/LyricsLookup.hpp"
+#include "core/lyrics/LyricsDocument.hpp"
+#include "core/lyrics/LyricsFailure.hpp"
+#include "core/lyrics/LyricsLookup.hpp"
 
 #include <optional>
 #include <string>
@@ -16,7 +16,7 @@ struct LyricsResult {
 
     Kind kind = Kind::notFound;
     LyricsDocument document;  // synced
-    std::string text;         // plain: exactly as the record holds it
+    std::string text;  // plain: exactly as the record holds it
 
     static LyricsResult synced(LyricsDocument document) { return {Kind::synced, std::move(document), {}}; }
     static LyricsResult plain(std::string text) { return {Kind::plain, {}, std::move(text)}; }
@@ -31,7 +31,7 @@ struct LyricsLookupResult {
     std::optional<LyricsResult> result;  // none when the lookup failed
     std::optional<LyricsFailure> failure;
     std::vector<LookupStep> steps;  // of the network run the answer comes from; none from disk
-    bool fromCache = false;         // memory, negative or disk cache
+    bool fromCache = false;  // memory, negative or disk cache
     bool fromDisk = false;
 
     bool operator==(const LyricsLookupResult&) const = default;

@@ -1,13 +1,15 @@
-#include "lyrics/LyricsService.hpp"
+#include "core/lyrics/LyricsService.hpp"
 
-#include "lyrics/LRCParser.hpp"
-#include "text/Whitespace.hpp"
+#include "core/lyrics/LRCParser.hpp"
+#include "core/text/Whitespace.hpp"
 
 namespace kelo {
 
 namespace {
 
-bool hasText(const std::optional<std::string>& text) { return text && !text::isBlank(*text); }
+bool hasText(const std::optional<std::string>& text) {
+    return text && !text::isBlank(*text);
+}
 
 }  // namespace
 

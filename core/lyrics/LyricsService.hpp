@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lyrics/LRCLIBTrack.hpp"
-#include "lyrics/LyricsResult.hpp"
+#include "core/lyrics/LRCLIBTrack.hpp"
+#include "core/lyrics/LyricsResult.hpp"
 
 #include <optional>
 

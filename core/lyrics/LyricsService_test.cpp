@@ -1,4 +1,4 @@
-#include "lyrics/LyricsService.hpp"
+#include "core/lyrics/LyricsService.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,15 @@
-#include "lyrics/LyricsSyncOffset.hpp"
+#include "core/lyrics/LyricsSyncOffset.hpp"
 
-#include "settings/Defaults.hpp"
-#include "text/NumberText.hpp"
+#include "core/settings/Defaults.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <algorithm>
 
 namespace kelo::LyricsSyncOffset {
 
-std::int64_t clamp(std::int64_t milliseconds) { return std::clamp(milliseconds, minMilliseconds, maxMilliseconds); }
+std::int64_t clamp(std::int64_t milliseconds) {
+    return std::clamp(milliseconds, minMilliseconds, maxMilliseconds);
+}
 
 std::int64_t snapped(std::int64_t milliseconds) {
     // Anything past twice the range snaps to the limit anyway; bounding it first keeps

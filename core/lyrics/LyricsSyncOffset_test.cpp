@@ -1,6 +1,6 @@
-#include "lyrics/LyricsSyncOffset.hpp"
+#include "core/lyrics/LyricsSyncOffset.hpp"
 
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@ constexpr std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();
 
 TEST(LyricsSyncOffsetTest, Snapped) {
     const std::vector<std::pair<std::int64_t, std::int64_t>> cases = {
-        {0, 0},         {249, 0},         {250, 500},         {-249, 0},       {-250, -500},
-        {-750, -1000},  {1234, 1000},     {9749, 9500},       {9750, 10000},   {12000, 10000},
+        {0, 0},           {249, 0},          {250, 500},         {-249, 0},     {-250, -500},
+        {-750, -1000},    {1234, 1000},      {9749, 9500},       {9750, 10000}, {12000, 10000},
         {-12000, -10000}, {int64Max, 10000}, {int64Min, -10000},
     };
     for (const auto& [input, expected] : cases) EXPECT_EQ(LyricsSyncOffset::snapped(input), expected) << input;
@@ -32,8 +32,8 @@ TEST(LyricsSyncOffsetTest, AdjustedClampsWithoutSnappingOrOverflowing) {
 
 TEST(LyricsSyncOffsetTest, LabelAndExplanation) {
     const std::vector<std::pair<std::int64_t, std::string>> labels = {
-        {1500, "+1,5 s"},     {-500, "\u22120,5 s"},  {0, "0,0 s"},         {10000, "+10,0 s"},
-        {25000, "+10,0 s"},   {-10000, "\u221210,0 s"}, {49, "+0,0 s"},      {50, "+0,1 s"},
+        {1500, "+1,5 s"},       {-500, "\u22120,5 s"},      {0, "0,0 s"},   {10000, "+10,0 s"},
+        {25000, "+10,0 s"},     {-10000, "\u221210,0 s"},   {49, "+0,0 s"}, {50, "+0,1 s"},
         {-1250, "\u22121,3 s"}, {int64Min, "\u221210,0 s"},
     };
     for (const auto& [value, text] : labels) EXPECT_EQ(LyricsSyncOffset::label(value), text) << value;

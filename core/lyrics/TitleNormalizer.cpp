@@ -1,11 +1,11 @@
-#include "lyrics/TitleNormalizer.hpp"
+#include "core/lyrics/TitleNormalizer.hpp"
 
-#include "text/Folding.hpp"
-#include "text/Graphemes.hpp"
-#include "text/Regex.hpp"
-#include "text/Strings.hpp"
-#include "text/Utf8.hpp"
-#include "text/Whitespace.hpp"
+#include "core/text/Folding.hpp"
+#include "core/text/Graphemes.hpp"
+#include "core/text/Regex.hpp"
+#include "core/text/Strings.hpp"
+#include "core/text/Utf8.hpp"
+#include "core/text/Whitespace.hpp"
 
 #include <algorithm>
 #include <array>
@@ -21,8 +21,8 @@ using text::WhitespaceSet;
 
 // A segment holding one of these words is edition noise.
 constexpr std::array<std::string_view, 12> noiseWords = {
-    "version", "versão", "versao",   "edit",     "deluxe",      "bonus",
-    "bônus", "mono",   "stereo", "explicit", "anniversary", "expanded",
+    "version", "versão", "versao", "edit",     "deluxe",      "bonus",
+    "bônus",   "mono",   "stereo", "explicit", "anniversary", "expanded",
 };
 // A segment whose first word is one of these is a credit, not part of the title.
 constexpr std::array<std::string_view, 5> noiseLeadWords = {"feat", "ft", "featuring", "with", "prod"};
@@ -46,7 +46,9 @@ const text::Regex& bracketPattern() {
     return pattern;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // First occurrence of `needle` ignoring ASCII case; the needles here are
 // lower-case and their only non-ASCII character (×) has no case.
@@ -149,7 +151,9 @@ std::string removeNoisySuffixes(std::string s) {
     return text::join(kept, segmentSeparator);
 }
 
-std::string cutAtFeaturing(std::string s) { return cutAtFirst(std::move(s), featuringCuts); }
+std::string cutAtFeaturing(std::string s) {
+    return cutAtFirst(std::move(s), featuringCuts);
+}
 
 bool isAlphanumeric(char32_t c) {
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;

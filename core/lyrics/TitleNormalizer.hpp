@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lyrics/TrackQuery.hpp"
+#include "core/lyrics/TrackQuery.hpp"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "lyrics/TitleNormalizer.hpp"
+#include "core/lyrics/TitleNormalizer.hpp"
 
-#include "text/Folding.hpp"
+#include "core/text/Folding.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +57,7 @@ TEST(TitleNormalizerTest, CleanTitle) {
         {"", ""},
         {"   ", ""},
     };
-    for (const TextCase& c : cases) {
-        EXPECT_EQ(TitleNormalizer::cleanTitle(c.input), c.expected) << c.input;
-    }
+    for (const TextCase& c : cases) { EXPECT_EQ(TitleNormalizer::cleanTitle(c.input), c.expected) << c.input; }
 }
 
 TEST(TitleNormalizerTest, DecomposedPortugueseNoiseWordsStillCount) {
@@ -90,9 +88,7 @@ TEST(TitleNormalizerTest, PrimaryArtist) {
         {"Beyoncé", "Beyoncé"},
         {"", ""},
     };
-    for (const TextCase& c : cases) {
-        EXPECT_EQ(TitleNormalizer::primaryArtist(c.input), c.expected) << c.input;
-    }
+    for (const TextCase& c : cases) { EXPECT_EQ(TitleNormalizer::primaryArtist(c.input), c.expected) << c.input; }
 }
 
 TEST(TitleNormalizerTest, ComparisonKey) {

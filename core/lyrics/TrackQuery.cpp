@@ -1,9 +1,9 @@
-#include "lyrics/TrackQuery.hpp"
+#include "core/lyrics/TrackQuery.hpp"
 
-#include "support/NumericCast.hpp"
-#include "text/Folding.hpp"
-#include "text/NumberText.hpp"
-#include "text/Whitespace.hpp"
+#include "core/support/NumericCast.hpp"
+#include "core/text/Folding.hpp"
+#include "core/text/NumberText.hpp"
+#include "core/text/Whitespace.hpp"
 
 namespace kelo {
 

@@ -1,6 +1,6 @@
-#include "lyrics/TrackQuery.hpp"
+#include "core/lyrics/TrackQuery.hpp"
 
-#include "text/Folding.hpp"
+#include "core/text/Folding.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,7 @@ TEST(TrackQueryTest, CacheKeyTable) {
         {{"t", "a", std::nullopt, 1e300}, "t|a||-"},
         {{"t", "a", std::nullopt, -2.5}, "t|a||-3"},
     };
-    for (const KeyCase& c : cases) {
-        EXPECT_EQ(c.query.cacheKey(), c.key) << c.query.title;
-    }
+    for (const KeyCase& c : cases) { EXPECT_EQ(c.query.cacheKey(), c.key) << c.query.title; }
 }
 
 TEST(TrackQueryTest, DecomposedAccentsKeyLikeComposedOnes) {

@@ -1,6 +1,6 @@
-#include "modules/ModuleDescriptor.hpp"
+#include "core/modules/ModuleDescriptor.hpp"
 
-#include "support/EnumText.hpp"
+#include "core/support/EnumText.hpp"
 
 #include <stdexcept>
 
@@ -10,11 +10,16 @@ namespace {
 
 constexpr const char* kindName(PermissionKind::Kind kind) {
     switch (kind) {
-        case PermissionKind::Kind::automation: return "automation";
-        case PermissionKind::Kind::folder: return "folder";
-        case PermissionKind::Kind::accessibility: return "accessibility";
-        case PermissionKind::Kind::calendar: return "calendar";
-        case PermissionKind::Kind::pasteboard: return "pasteboard";
+        case PermissionKind::Kind::automation:
+            return "automation";
+        case PermissionKind::Kind::folder:
+            return "folder";
+        case PermissionKind::Kind::accessibility:
+            return "accessibility";
+        case PermissionKind::Kind::calendar:
+            return "calendar";
+        case PermissionKind::Kind::pasteboard:
+            return "pasteboard";
     }
     return "accessibility";
 }
@@ -23,11 +28,16 @@ constexpr const char* kindName(PermissionKind::Kind kind) {
 
 std::string PermissionKind::portugueseName() const {
     switch (kind) {
-        case Kind::automation: return "Automação (" + payload + ")";
-        case Kind::folder: return "Pasta " + payload;
-        case Kind::accessibility: return "Acessibilidade";
-        case Kind::calendar: return "Calendários";
-        case Kind::pasteboard: return "Área de transferência";
+        case Kind::automation:
+            return "Automação (" + payload + ")";
+        case Kind::folder:
+            return "Pasta " + payload;
+        case Kind::accessibility:
+            return "Acessibilidade";
+        case Kind::calendar:
+            return "Calendários";
+        case Kind::pasteboard:
+            return "Área de transferência";
     }
     return {};
 }
@@ -63,10 +73,14 @@ void from_json(const nlohmann::ordered_json& j, PermissionKind& permission) {
 
 std::string toString(PermissionState state) {
     switch (state) {
-        case PermissionState::notRequired: return "notRequired";
-        case PermissionState::unknown: return "unknown";
-        case PermissionState::granted: return "granted";
-        case PermissionState::denied: return "denied";
+        case PermissionState::notRequired:
+            return "notRequired";
+        case PermissionState::unknown:
+            return "unknown";
+        case PermissionState::granted:
+            return "granted";
+        case PermissionState::denied:
+            return "denied";
     }
     return "unknown";
 }
@@ -92,9 +106,12 @@ PermissionState worstPermissionState(const std::vector<PermissionState>& states)
 
 std::string toString(CardSize size) {
     switch (size) {
-        case CardSize::small: return "small";
-        case CardSize::medium: return "medium";
-        case CardSize::large: return "large";
+        case CardSize::small:
+            return "small";
+        case CardSize::medium:
+            return "medium";
+        case CardSize::large:
+            return "large";
     }
     return "medium";
 }
@@ -125,22 +142,24 @@ void from_json(const nlohmann::ordered_json& j, ModuleDescriptor& d) {
     d.preferredCardSize = *size;
 }
 
-ModuleDescriptor ModuleDescriptors::home() { return {"home", "Início", "house.fill", {}, true, CardSize::small}; }
+ModuleDescriptor ModuleDescriptors::home() {
+    return {"home", "Início", "house.fill", {}, true, CardSize::small};
+}
 
 ModuleDescriptor ModuleDescriptors::music() {
-    return {"musica",
-            "Música",
-            "music.note",
-            {PermissionKind::automation("com.spotify.client"), PermissionKind::automation("com.apple.Music")},
-            true,
-            CardSize::medium};
+    return {
+        "musica",     "Música",
+        "music.note", {PermissionKind::automation("com.spotify.client"), PermissionKind::automation("com.apple.Music")},
+        true,         CardSize::medium};
 }
 
 ModuleDescriptor ModuleDescriptors::clipboard() {
     return {"clipboard", "Clipboard", "doc.on.clipboard", {PermissionKind::pasteboard()}, true, CardSize::medium};
 }
 
-ModuleDescriptor ModuleDescriptors::notes() { return {"notas", "Notas", "note.text", {}, true, CardSize::medium}; }
+ModuleDescriptor ModuleDescriptors::notes() {
+    return {"notas", "Notas", "note.text", {}, true, CardSize::medium};
+}
 
 ModuleDescriptor ModuleDescriptors::calculator() {
     return {"calculadora", "Calculadora", "plus.forwardslash.minus", {}, true, CardSize::small};

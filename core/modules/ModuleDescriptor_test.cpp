@@ -1,4 +1,4 @@
-#include "modules/ModuleDescriptor.hpp"
+#include "core/modules/ModuleDescriptor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,9 @@ TEST(PermissionKindTest, NamesAndJsonRoundTrip) {
     EXPECT_EQ(PermissionKind::automation("com.spotify.client").portugueseName(), "Automação (com.spotify.client)");
     EXPECT_EQ(PermissionKind::folder("Downloads").portugueseName(), "Pasta Downloads");
     EXPECT_EQ(PermissionKind::pasteboard().portugueseName(), "Área de transferência");
-    for (const auto& kind : {PermissionKind::automation("x"), PermissionKind::folder("y"),
-                             PermissionKind::accessibility(), PermissionKind::calendar(), PermissionKind::pasteboard()}) {
+    for (const auto& kind :
+         {PermissionKind::automation("x"), PermissionKind::folder("y"), PermissionKind::accessibility(),
+          PermissionKind::calendar(), PermissionKind::pasteboard()}) {
         const json j = kind;
         EXPECT_EQ(j.get<PermissionKind>(), kind) << j.dump();
     }
@@ -21,8 +22,8 @@ TEST(PermissionKindTest, NamesAndJsonRoundTrip) {
 }
 
 TEST(PermissionKindTest, MalformedJsonFailsToDecode) {
-    for (const char* bad : {R"({})", R"({"calendar":{},"pasteboard":{}})", R"({"automation":{}})",
-                            R"({"camera":{}})", R"("calendar")", R"({"folder":{"name":3}})"}) {
+    for (const char* bad : {R"({})", R"({"calendar":{},"pasteboard":{}})", R"({"automation":{}})", R"({"camera":{}})",
+                            R"("calendar")", R"({"folder":{"name":3}})"}) {
         EXPECT_THROW(json::parse(bad).get<PermissionKind>(), std::exception) << bad;
     }
 }
@@ -43,8 +44,9 @@ TEST(ModuleDescriptorTest, RegisteredDescriptorsRoundTripThroughJson) {
         const json j = d;
         EXPECT_EQ(j.get<ModuleDescriptor>(), d) << j.dump();
     }
-    EXPECT_EQ(json(ModuleDescriptors::home()).dump(),
-              R"({"id":"home","title":"Início","systemImage":"house.fill","permissions":[],"enabledByDefault":true,"preferredCardSize":"small"})");
+    EXPECT_EQ(
+        json(ModuleDescriptors::home()).dump(),
+        R"({"id":"home","title":"Início","systemImage":"house.fill","permissions":[],"enabledByDefault":true,"preferredCardSize":"small"})");
     EXPECT_EQ(ModuleDescriptors::music().permissions.size(), 2u);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/ModuleID.hpp"
+#include "core/modules/ModuleID.hpp"
 
 #include <map>
 #include <optional>
@@ -29,7 +29,7 @@ namespace KeloModuleAvailability {
 
 inline const ModuleID homeID{"home"};
 const std::vector<ModuleID>& visibleOrder();  // musica, clipboard, notas, calculadora
-const std::vector<ModuleID>& hiddenInV01();   // held back: agenda, slack, cafeina, pomodoro, cursor, sobre
+const std::vector<ModuleID>& hiddenInV01();  // held back: agenda, slack, cafeina, pomodoro, cursor, sobre
 
 bool isAvailable(const ModuleID& id);
 // "home" moved to the front (repeats dropped); a list without it is unchanged.

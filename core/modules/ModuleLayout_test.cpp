@@ -1,4 +1,4 @@
-#include "modules/ModuleLayout.hpp"
+#include "core/modules/ModuleLayout.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "modules/ModuleSettingsStore.hpp"
+#include "core/modules/ModuleSettingsStore.hpp"
 
-#include "modules/ModuleLayout.hpp"
-#include "settings/Defaults.hpp"
+#include "core/modules/ModuleLayout.hpp"
+#include "core/settings/Defaults.hpp"
 
 namespace kelo {
 
@@ -18,7 +18,9 @@ std::optional<bool> ModuleSettingsStore::enabled(const ModuleID& id) const {
     return defaults_.boolValue(key);
 }
 
-void ModuleSettingsStore::setEnabled(const ModuleID& id, bool enabled) { defaults_.set(enabledKey(id), enabled); }
+void ModuleSettingsStore::setEnabled(const ModuleID& id, bool enabled) {
+    defaults_.set(enabledKey(id), enabled);
+}
 
 std::vector<ModuleID> ModuleSettingsStore::savedOrder() const {
     std::vector<ModuleID> ids;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/ModuleID.hpp"
+#include "core/modules/ModuleID.hpp"
 
 #include <optional>
 #include <string>

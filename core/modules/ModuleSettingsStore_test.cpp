@@ -1,6 +1,6 @@
-#include "modules/ModuleSettingsStore.hpp"
+#include "core/modules/ModuleSettingsStore.hpp"
 
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
 
 #include <gtest/gtest.h>
 

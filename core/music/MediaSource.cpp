@@ -1,6 +1,6 @@
-#include "music/MediaSource.hpp"
+#include "core/music/MediaSource.hpp"
 
-#include "support/EnumText.hpp"
+#include "core/support/EnumText.hpp"
 
 namespace kelo {
 
@@ -12,31 +12,44 @@ constexpr std::array kAllCapabilities{MediaCapability::play, MediaCapability::pa
 
 std::string toString(MediaSourceKind kind) {
     switch (kind) {
-        case MediaSourceKind::spotify: return "spotify";
-        case MediaSourceKind::music: return "music";
-        case MediaSourceKind::safariTab: return "safariTab";
-        case MediaSourceKind::generic: return "generic";
-        case MediaSourceKind::systemNowPlaying: return "systemNowPlaying";
+        case MediaSourceKind::spotify:
+            return "spotify";
+        case MediaSourceKind::music:
+            return "music";
+        case MediaSourceKind::safariTab:
+            return "safariTab";
+        case MediaSourceKind::generic:
+            return "generic";
+        case MediaSourceKind::systemNowPlaying:
+            return "systemNowPlaying";
     }
     return "generic";
 }
 
 std::string toString(MediaPlaybackState state) {
     switch (state) {
-        case MediaPlaybackState::playing: return "playing";
-        case MediaPlaybackState::paused: return "paused";
-        case MediaPlaybackState::unknown: return "unknown";
+        case MediaPlaybackState::playing:
+            return "playing";
+        case MediaPlaybackState::paused:
+            return "paused";
+        case MediaPlaybackState::unknown:
+            return "unknown";
     }
     return "unknown";
 }
 
 std::string toString(MediaCapability capability) {
     switch (capability) {
-        case MediaCapability::play: return "play";
-        case MediaCapability::pause: return "pause";
-        case MediaCapability::next: return "next";
-        case MediaCapability::seek: return "seek";
-        case MediaCapability::previous: return "previous";
+        case MediaCapability::play:
+            return "play";
+        case MediaCapability::pause:
+            return "pause";
+        case MediaCapability::next:
+            return "next";
+        case MediaCapability::seek:
+            return "seek";
+        case MediaCapability::previous:
+            return "previous";
     }
     return "play";
 }

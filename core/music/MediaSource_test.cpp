@@ -1,4 +1,4 @@
-#include "music/MediaSource.hpp"
+#include "core/music/MediaSource.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +43,7 @@ TEST(MediaSourceTest, CapabilitiesAndKinds) {
 }
 
 TEST(MediaSourceTest, EnumsReadAndWriteTheirCaseNames) {
-    for (MediaSourceKind kind : kAllMediaSourceKinds) {
-        EXPECT_EQ(mediaSourceKindFromString(toString(kind)), kind);
-    }
+    for (MediaSourceKind kind : kAllMediaSourceKinds) { EXPECT_EQ(mediaSourceKindFromString(toString(kind)), kind); }
     EXPECT_EQ(toString(MediaSourceKind::systemNowPlaying), "systemNowPlaying");
     EXPECT_EQ(mediaSourceKindFromString("Spotify"), std::nullopt);
     EXPECT_EQ(mediaPlaybackStateFromString("paused"), MediaPlaybackState::paused);

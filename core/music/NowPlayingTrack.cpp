@@ -1,4 +1,4 @@
-#include "music/NowPlayingTrack.hpp"
+#include "core/music/NowPlayingTrack.hpp"
 
 #include <cmath>
 
@@ -13,8 +13,12 @@ double NowPlayingTrack::elapsed(Date date) const {
     return result;
 }
 
-TrackQuery NowPlayingTrack::query() const { return TrackQuery{title, artist, album, duration}; }
+TrackQuery NowPlayingTrack::query() const {
+    return TrackQuery{title, artist, album, duration};
+}
 
-std::string NowPlayingTrack::identity() const { return query().cacheKey(); }
+std::string NowPlayingTrack::identity() const {
+    return query().cacheKey();
+}
 
 }  // namespace kelo

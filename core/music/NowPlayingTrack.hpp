@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lyrics/TrackQuery.hpp"
-#include "support/Bytes.hpp"
-#include "support/Date.hpp"
+#include "core/lyrics/TrackQuery.hpp"
+#include "core/support/Bytes.hpp"
+#include "core/support/Date.hpp"
 
 #include <optional>
 #include <string>

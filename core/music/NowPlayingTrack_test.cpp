@@ -1,4 +1,4 @@
-#include "music/NowPlayingTrack.hpp"
+#include "core/music/NowPlayingTrack.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +28,13 @@ TEST(NowPlayingTrackTest, ElapsedAdvancesOnlyWhilePlayingAndStaysInRange) {
         double expected;
     };
     const Case cases[] = {
-        {false, 42, 300, 1, 42},          // paused: frozen
-        {true, 42, 300, 1, 52},           // ten seconds later
-        {true, 42, 300, 2, 62},           // double speed
-        {true, 295, 300, 1, 300},         // capped at the duration
+        {false, 42, 300, 1, 42},  // paused: frozen
+        {true, 42, 300, 1, 52},  // ten seconds later
+        {true, 42, 300, 2, 62},  // double speed
+        {true, 295, 300, 1, 300},  // capped at the duration
         {true, 295, std::nullopt, 1, 305},
-        {true, 295, 0.0, 1, 305},         // a zero duration does not cap
-        {false, -5, 300, 1, 0},           // never negative
+        {true, 295, 0.0, 1, 305},  // a zero duration does not cap
+        {false, -5, 300, 1, 0},  // never negative
         {true, std::numeric_limits<double>::quiet_NaN(), 300, 1, 0},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-#include "settings/DataStoring.hpp"
+#include "core/settings/DataStoring.hpp"
 
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
 
 namespace kelo {
 
@@ -18,7 +18,9 @@ void MemoryDataStore::storeData(const std::optional<Bytes>& data, std::string_vi
     }
 }
 
-std::optional<Bytes> DefaultsDataStore::storedData(std::string_view key) const { return defaults_.data(key); }
+std::optional<Bytes> DefaultsDataStore::storedData(std::string_view key) const {
+    return defaults_.data(key);
+}
 
 void DefaultsDataStore::storeData(const std::optional<Bytes>& data, std::string_view key) {
     if (data) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Bytes.hpp"
+#include "core/support/Bytes.hpp"
 
 #include <map>
 #include <optional>

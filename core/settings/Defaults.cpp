@@ -1,7 +1,7 @@
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
 
-#include "support/NumericCast.hpp"
-#include "text/NumberText.hpp"
+#include "core/support/NumericCast.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <cctype>
 #include <charconv>

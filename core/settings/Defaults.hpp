@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/DefaultsValue.hpp"
+#include "core/settings/DefaultsValue.hpp"
 
 #include <mutex>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/Bytes.hpp"
-#include "support/Date.hpp"
+#include "core/support/Bytes.hpp"
+#include "core/support/Date.hpp"
 
 #include <concepts>
 #include <cstdint>
@@ -23,8 +23,7 @@ public:
     DefaultsValue() : storage_(false) {}
     DefaultsValue(bool value) : storage_(value) {}
     template <std::integral Int>
-        requires(!std::same_as<Int, bool>)
-    DefaultsValue(Int value) : storage_(static_cast<std::int64_t>(value)) {}
+    requires(!std::same_as<Int, bool>) DefaultsValue(Int value) : storage_(static_cast<std::int64_t>(value)) {}
     DefaultsValue(double value) : storage_(value) {}
     DefaultsValue(std::string value) : storage_(std::move(value)) {}
     DefaultsValue(const char* value) : storage_(std::string(value)) {}

@@ -1,4 +1,4 @@
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "settings/JSONFileDefaults.hpp"
+#include "core/settings/JSONFileDefaults.hpp"
 
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "support/AtomicFile.hpp"
-#include "text/Base64.hpp"
-#include "text/DateText.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/support/AtomicFile.hpp"
+#include "core/text/Base64.hpp"
+#include "core/text/DateText.hpp"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -135,11 +135,14 @@ std::optional<DefaultsValue::Dictionary> JSONFileDefaults::decode(std::string_vi
 }
 
 JSONFileDefaults::JSONFileDefaults(std::filesystem::path file, DiagnosticsLog* log)
-    : file_(std::move(file)), log_(log) {
+    : file_(std::move(file)),
+      log_(log) {
     load();
 }
 
-JSONFileDefaults::~JSONFileDefaults() { synchronize(); }
+JSONFileDefaults::~JSONFileDefaults() {
+    synchronize();
+}
 
 void JSONFileDefaults::load() {
     std::error_code ec;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/Defaults.hpp"
-#include "support/SerialQueue.hpp"
+#include "core/settings/Defaults.hpp"
+#include "core/support/SerialQueue.hpp"
 
 #include <atomic>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "settings/JSONFileDefaults.hpp"
+#include "core/settings/JSONFileDefaults.hpp"
 
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "support/AtomicFile.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/support/AtomicFile.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -43,8 +43,8 @@ TEST_F(JSONFileDefaultsTest, EveryTypeSurvivesARestart) {
     }
     JSONFileDefaults reread(file_, &log_);
     EXPECT_EQ(reread.object("bool"), DefaultsValue(true));
-    EXPECT_EQ(reread.object("int"), DefaultsValue(1));            // still an integer
-    EXPECT_EQ(reread.object("double"), DefaultsValue(1.0));       // still a double
+    EXPECT_EQ(reread.object("int"), DefaultsValue(1));  // still an integer
+    EXPECT_EQ(reread.object("double"), DefaultsValue(1.0));  // still a double
     EXPECT_TRUE(std::isnan(*reread.object("nan")->get<double>()));
     EXPECT_EQ(reread.string("text"), "ação \"aspas\"");
     EXPECT_EQ(reread.data("bytes"), (Bytes{0, 255, 10}));
@@ -97,7 +97,8 @@ TEST_F(JSONFileDefaultsTest, DecodeRejectsForeignOrDamagedDocuments) {
         EXPECT_FALSE(JSONFileDefaults::decode(bad)) << bad;
     }
     // Whitespace and key order do not matter.
-    EXPECT_TRUE(JSONFileDefaults::decode(R"({ "values" : { "k" : { "int" : 1 } }, "version":1, "format":"kelo.defaults" })"));
+    EXPECT_TRUE(
+        JSONFileDefaults::decode(R"({ "values" : { "k" : { "int" : 1 } }, "version":1, "format":"kelo.defaults" })"));
 }
 
 }  // namespace

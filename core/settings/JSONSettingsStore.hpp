@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/DataStoring.hpp"
+#include "core/settings/DataStoring.hpp"
 
 #include <cmath>
 #include <functional>
@@ -19,7 +19,10 @@ public:
     using Sanitize = std::function<Value(const Value&)>;
 
     JSONSettingsStore(std::string key, DataStoring& store, Value defaultValue, Sanitize sanitize)
-        : key_(std::move(key)), store_(store), defaultValue_(std::move(defaultValue)), sanitize_(std::move(sanitize)) {}
+        : key_(std::move(key)),
+          store_(store),
+          defaultValue_(std::move(defaultValue)),
+          sanitize_(std::move(sanitize)) {}
 
     const std::string& key() const { return key_; }
 

@@ -1,6 +1,6 @@
-#include "settings/JSONSettingsStore.hpp"
+#include "core/settings/JSONSettingsStore.hpp"
 
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -33,17 +33,21 @@ void from_json(const nlohmann::ordered_json& j, SampleSettings& s) {
     j.at("mode").get_to(s.mode);
 }
 
-Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes bytes(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
 class JSONSettingsStoreTest : public ::testing::Test {
 protected:
     MemoryDataStore store_;
     SampleSettings outOfRangeDefault_{99, 0.5, "auto"};
     JSONSettingsStore<SampleSettings> slot_{"kelo.settings.sample", store_, outOfRangeDefault_,
-                                           [](const SampleSettings& s) { return s.clamped(); }};
+                                            [](const SampleSettings& s) { return s.clamped(); }};
 };
 
-TEST_F(JSONSettingsStoreTest, MissingGivesTheDefaultUnsanitised) { EXPECT_EQ(slot_.load(), outOfRangeDefault_); }
+TEST_F(JSONSettingsStoreTest, MissingGivesTheDefaultUnsanitised) {
+    EXPECT_EQ(slot_.load(), outOfRangeDefault_);
+}
 
 TEST_F(JSONSettingsStoreTest, UnreadableGivesTheDefaultAndKeepsTheBytes) {
     for (const char* bad : {"not json", R"({"leadMinutes":5})", R"({"leadMinutes":"x","volume":1,"mode":"a"})", "[]"}) {

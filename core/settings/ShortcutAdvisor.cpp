@@ -1,10 +1,11 @@
-#include "settings/ShortcutAdvisor.hpp"
+#include "core/settings/ShortcutAdvisor.hpp"
 
 namespace kelo {
 
 std::string ShortcutAdvice::message() const {
     switch (kind) {
-        case Kind::knownConflict: return "Pode conflitar com: " + conflict + ".";
+        case Kind::knownConflict:
+            return "Pode conflitar com: " + conflict + ".";
         case Kind::optionOnlyBrokenOnThisMacOS:
             return "Atalhos só com ⌥ não funcionam no macOS 15.0 e 15.1. Inclua ⌘ ou ⌃.";
         case Kind::interferesWithTyping:

@@ -1,4 +1,4 @@
-#include "settings/ShortcutAdvisor.hpp"
+#include "core/settings/ShortcutAdvisor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,7 @@ TEST(ShortcutAdvisorTest, ModifierAndSpaceRules) {
     EXPECT_EQ(ShortcutAdvisor::advice({M::control | M::command}, true, 14, 0)[0].message(),
               "Pode conflitar com: seletor de emojis (⌃⌘Espaço).");
     const ShortcutAdvice typing{K::interferesWithTyping, {}};
-    EXPECT_EQ(typing.message(),
-              "Sem ⌘, ⌃ ou ⌥ o atalho atrapalha a digitação. Inclua pelo menos um deles.");
+    EXPECT_EQ(typing.message(), "Sem ⌘, ⌃ ou ⌥ o atalho atrapalha a digitação. Inclua pelo menos um deles.");
 }
 
 }  // namespace

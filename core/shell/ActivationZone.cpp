@@ -1,4 +1,4 @@
-#include "shell/ActivationZone.hpp"
+#include "core/shell/ActivationZone.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Geometry.hpp"
+#include "core/support/Geometry.hpp"
 
 #include <optional>
 #include <vector>
@@ -35,6 +35,6 @@ namespace ScreenLocator {
 // The first frame holding the point by the half-open rule, else the first by
 // the closed rule (a point on a screen's top or right edge still belongs to it).
 std::optional<int> index(Point containing, const std::vector<Rect>& frames);
-}
+}  // namespace ScreenLocator
 
 }  // namespace kelo

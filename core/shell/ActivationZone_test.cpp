@@ -1,8 +1,8 @@
-#include "shell/ActivationZone.hpp"
-#include "shell/KeloHoverSuppression.hpp"
+#include "core/shell/ActivationZone.hpp"
+#include "core/shell/KeloHoverSuppression.hpp"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
@@ -33,10 +33,10 @@ TEST(ActivationZoneTest, ContainsIncludesEveryEdge) {
         bool inside;
     };
     const Case cases[] = {
-        {{862, 983}, true},    // top-right corner
-        {{650, 948}, true},    // bottom-left corner
-        {{862.5, 983}, false}, {{862, 983.5}, false}, {{649.5, 960}, false}, {{700, 947.5}, false},
-        {{756, 982}, true},    // pushed against the screen's top
+        {{862, 983}, true},  // top-right corner
+        {{650, 948}, true},  // bottom-left corner
+        {{862.5, 983}, false}, {{862, 983.5}, false}, {{649.5, 960}, false},
+        {{700, 947.5}, false}, {{756, 982}, true},  // pushed against the screen's top
     };
     for (const auto& c : cases) EXPECT_EQ(zone.contains(c.p), c.inside) << c.p.x << "," << c.p.y;
 }
@@ -55,18 +55,19 @@ TEST(ScreenLocatorTest, HalfOpenFirstThenClosed) {
         std::optional<int> index;
     };
     const Case cases[] = {
-        {{1512, 500}, 1},    // shared edge: the right-hand screen by the half-open rule
-        {{1000, 982}, 0},    // top edge of the left screen: second pass
-        {{2000, 1080}, 1},   // top edge of the topmost screen
-        {{3432, 1080}, 1},   // its top-right corner
-        {{-1, 0}, std::nullopt},
-        {{100, 1000}, std::nullopt},
+        {{1512, 500}, 1},  // shared edge: the right-hand screen by the half-open rule
+        {{1000, 982}, 0},  // top edge of the left screen: second pass
+        {{2000, 1080}, 1},  // top edge of the topmost screen
+        {{3432, 1080}, 1},  // its top-right corner
+        {{-1, 0}, std::nullopt}, {{100, 1000}, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ScreenLocator::index(c.p, frames), c.index) << c.p.x << "," << c.p.y;
     EXPECT_EQ(ScreenLocator::index({0, 0}, {}), std::nullopt);
 }
 
-KeloHoverSuppression coordinatorSuppression() { return KeloHoverSuppression(0.3, 10, 3); }
+KeloHoverSuppression coordinatorSuppression() {
+    return KeloHoverSuppression(0.3, 10, 3);
+}
 
 TEST(KeloHoverSuppressionTest, InitializerSanitisesItsConstants) {
     const KeloHoverSuppression odd(-1, 0.01, std::nan(""));
@@ -101,7 +102,7 @@ TEST(KeloHoverSuppressionTest, SilentDragTimesOutAtItsOwnMoment) {
 TEST(KeloHoverSuppressionTest, ActiveButSilentStaysSuppressedThroughTheCooldown) {
     KeloHoverSuppression s = coordinatorSuppression();
     s.begin(100);
-    EXPECT_TRUE(s.isSuppressed(110.2));   // past the timeout, within the cooldown
+    EXPECT_TRUE(s.isSuppressed(110.2));  // past the timeout, within the cooldown
     EXPECT_FALSE(s.isSuppressed(110.3));  // not expired yet, but the cooldown has run out
 }
 

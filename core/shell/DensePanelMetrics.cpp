@@ -1,4 +1,4 @@
-#include "shell/DensePanelMetrics.hpp"
+#include "core/shell/DensePanelMetrics.hpp"
 
 #include <algorithm>
 
@@ -6,11 +6,15 @@ namespace kelo::DensePanelMetrics {
 
 namespace {
 
-double side(const NotchRadii& radii) { return (radii.top >= 0 ? radii.top : 0) + sideInset; }
+double side(const NotchRadii& radii) {
+    return (radii.top >= 0 ? radii.top : 0) + sideInset;
+}
 
 }  // namespace
 
-double contentSide(const NotchRadii& radii) { return side(radii); }
+double contentSide(const NotchRadii& radii) {
+    return side(radii);
+}
 
 TabStripInsets tabStripInsets(const NotchRadii& radii, double capsuleInset) {
     const double s = side(radii);

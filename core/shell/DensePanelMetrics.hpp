@@ -1,6 +1,6 @@
 #pragma once
 
-#include "island/NotchGeometry.hpp"
+#include "core/island/NotchGeometry.hpp"
 
 namespace kelo {
 

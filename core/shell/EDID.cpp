@@ -1,4 +1,4 @@
-#include "shell/EDID.hpp"
+#include "core/shell/EDID.hpp"
 
 #include <array>
 #include <cstddef>

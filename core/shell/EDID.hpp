@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Bytes.hpp"
+#include "core/support/Bytes.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +22,6 @@ struct EDIDIdentity {
 namespace EDID {
 // Nothing unless the block is at least 128 bytes and starts with the EDID header.
 std::optional<EDIDIdentity> parse(const Bytes& block);
-}
+}  // namespace EDID
 
 }  // namespace kelo

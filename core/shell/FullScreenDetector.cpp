@@ -1,4 +1,4 @@
-#include "shell/FullScreenDetector.hpp"
+#include "core/shell/FullScreenDetector.hpp"
 
 namespace kelo {
 
@@ -7,8 +7,7 @@ Rect ScreenCoordinateConverter::cgRect(const Rect& r, double primaryScreenHeight
 }
 
 bool FullScreenDetector::isFullScreen(const std::vector<WindowSample>& windows,
-                                      std::optional<std::int32_t> frontmostPID, const Rect& screen,
-                                      double tolerance) {
+                                      std::optional<std::int32_t> frontmostPID, const Rect& screen, double tolerance) {
     if (!frontmostPID) return false;
     for (const WindowSample& w : windows) {
         if (w.layer != 0 || w.ownerPID != *frontmostPID) continue;
@@ -22,8 +21,7 @@ bool FullScreenDetector::isFullScreen(const std::vector<WindowSample>& windows,
 }
 
 std::set<std::string> FullScreenDetector::coveredKeys(const std::vector<WindowSample>& windows,
-                                                      std::int32_t frontmostPID,
-                                                      const std::vector<Rect>& screenFrames,
+                                                      std::int32_t frontmostPID, const std::vector<Rect>& screenFrames,
                                                       const std::vector<std::string>& keys,
                                                       double primaryScreenHeight) {
     std::set<std::string> result;

@@ -1,4 +1,4 @@
-#include "shell/FullScreenDetector.hpp"
+#include "core/shell/FullScreenDetector.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ TEST(ScreenCoordinateConverterTest, FlipsAroundTheMainScreensHeight) {
         Rect windowServer;
     };
     const Case cases[] = {
-        {{0, 0, 1512, 982}, {0, 0, 1512, 982}},          // the main screen itself
+        {{0, 0, 1512, 982}, {0, 0, 1512, 982}},  // the main screen itself
         {{0, 982, 1920, 1080}, {0, -1080, 1920, 1080}},  // a screen above it
         {{-1280, -200, 1280, 1024}, {-1280, 158, 1280, 1024}},
         {{100, 900, 50, 20}, {100, 62, 50, 20}},

@@ -1,6 +1,6 @@
-#include "shell/KeloDisplayTargeting.hpp"
+#include "core/shell/KeloDisplayTargeting.hpp"
 
-#include "text/NumberText.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <algorithm>
 #include <map>
@@ -9,11 +9,13 @@ namespace kelo {
 
 std::optional<std::string> KeloDisplayNotice::message() const {
     switch (kind) {
-        case Kind::none: return std::nullopt;
+        case Kind::none:
+            return std::nullopt;
         case Kind::noBuiltInDisplay:
             return "Não há tela embutida conectada (Mac sem tela própria ou tampa fechada); mostrando em todas as "
                    "telas.";
-        case Kind::noExternalDisplay: return "Nenhum monitor externo está conectado; mostrando em todas as telas.";
+        case Kind::noExternalDisplay:
+            return "Nenhum monitor externo está conectado; mostrando em todas as telas.";
         case Kind::chosenDisplayMissing:
             if (name && !name->empty()) {
                 return "A tela escolhida (" + *name +
@@ -55,7 +57,8 @@ KeloDisplayDecision resolve(const std::vector<KeloDisplayDescriptor>& displays,
                             const KeloDisplayPreference& preference) {
     if (displays.empty()) return {};
     switch (preference.mode) {
-        case KeloDisplayMode::all: return {everyIndex(displays), KeloDisplayNotice::none(), true};
+        case KeloDisplayMode::all:
+            return {everyIndex(displays), KeloDisplayNotice::none(), true};
         case KeloDisplayMode::builtIn:
         case KeloDisplayMode::external: {
             const bool wantBuiltIn = preference.mode == KeloDisplayMode::builtIn;
@@ -81,10 +84,14 @@ KeloDisplayDecision resolve(const std::vector<KeloDisplayDescriptor>& displays,
 
 std::string modeLabel(KeloDisplayMode mode) {
     switch (mode) {
-        case KeloDisplayMode::all: return "todas";
-        case KeloDisplayMode::builtIn: return "embutida";
-        case KeloDisplayMode::external: return "externas";
-        case KeloDisplayMode::specific: return "específica";
+        case KeloDisplayMode::all:
+            return "todas";
+        case KeloDisplayMode::builtIn:
+            return "embutida";
+        case KeloDisplayMode::external:
+            return "externas";
+        case KeloDisplayMode::specific:
+            return "específica";
     }
     return "todas";
 }
@@ -97,9 +104,9 @@ std::string diagnosticLine(const std::vector<KeloDisplayDescriptor>& displays,
         const std::string name = preference.targetName.value_or("sem nome");
         chosen = displayWithID(displays, preference.targetID) ? name : "ausente (" + name + ")";
     }
-    std::string line = "Mostrar em=" + modeLabel(preference.mode) +
-                       ", telas ativas=" + text::formatInteger(static_cast<std::int64_t>(decision.activeIndices.size())) +
-                       "/" + text::formatInteger(static_cast<std::int64_t>(displays.size())) + ", tela escolhida=" + chosen;
+    std::string line = "Mostrar em=" + modeLabel(preference.mode) + ", telas ativas=" +
+                       text::formatInteger(static_cast<std::int64_t>(decision.activeIndices.size())) + "/" +
+                       text::formatInteger(static_cast<std::int64_t>(displays.size())) + ", tela escolhida=" + chosen;
     if (!decision.honored) line += ", caiu para todas";
     return line;
 }
@@ -126,10 +133,14 @@ void appendGroup(std::vector<KeloDisplayMenuItem>& items, const std::vector<cons
 
 KeloDisplayChoice choice(const KeloDisplayPreference& preference, const std::vector<KeloDisplayDescriptor>& displays) {
     switch (preference.mode) {
-        case KeloDisplayMode::all: return KeloDisplayChoice::all();
-        case KeloDisplayMode::builtIn: return KeloDisplayChoice::builtIn();
-        case KeloDisplayMode::external: return KeloDisplayChoice::external();
-        case KeloDisplayMode::specific: break;
+        case KeloDisplayMode::all:
+            return KeloDisplayChoice::all();
+        case KeloDisplayMode::builtIn:
+            return KeloDisplayChoice::builtIn();
+        case KeloDisplayMode::external:
+            return KeloDisplayChoice::external();
+        case KeloDisplayMode::specific:
+            break;
     }
     if (!preference.targetID) return KeloDisplayChoice::all();
     if (const auto* target = displayWithID(displays, preference.targetID)) {
@@ -142,10 +153,14 @@ KeloDisplayChoice choice(const KeloDisplayPreference& preference, const std::vec
 
 KeloDisplayChoice choice(const KeloDisplayPreference& preference) {
     switch (preference.mode) {
-        case KeloDisplayMode::all: return KeloDisplayChoice::all();
-        case KeloDisplayMode::builtIn: return KeloDisplayChoice::builtIn();
-        case KeloDisplayMode::external: return KeloDisplayChoice::external();
-        case KeloDisplayMode::specific: break;
+        case KeloDisplayMode::all:
+            return KeloDisplayChoice::all();
+        case KeloDisplayMode::builtIn:
+            return KeloDisplayChoice::builtIn();
+        case KeloDisplayMode::external:
+            return KeloDisplayChoice::external();
+        case KeloDisplayMode::specific:
+            break;
     }
     return preference.targetID ? KeloDisplayChoice::screen(*preference.targetID) : KeloDisplayChoice::all();
 }
@@ -180,9 +195,15 @@ KeloDisplayPreference applying(const KeloDisplayChoice& picked, const KeloDispla
                                const std::vector<KeloDisplayDescriptor>& displays) {
     KeloDisplayPreference result = preference;
     switch (picked.kind) {
-        case KeloDisplayChoice::Kind::all: result.mode = KeloDisplayMode::all; break;
-        case KeloDisplayChoice::Kind::builtIn: result.mode = KeloDisplayMode::builtIn; break;
-        case KeloDisplayChoice::Kind::external: result.mode = KeloDisplayMode::external; break;
+        case KeloDisplayChoice::Kind::all:
+            result.mode = KeloDisplayMode::all;
+            break;
+        case KeloDisplayChoice::Kind::builtIn:
+            result.mode = KeloDisplayMode::builtIn;
+            break;
+        case KeloDisplayChoice::Kind::external:
+            result.mode = KeloDisplayMode::external;
+            break;
         case KeloDisplayChoice::Kind::screen:
             result.mode = KeloDisplayMode::specific;
             result.targetID = picked.key;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KeloDisplayPreference.hpp"
+#include "core/shell/KeloDisplayPreference.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -71,8 +71,7 @@ namespace KeloDisplayTargetResolver {
 
 KeloDisplayDecision resolve(const std::vector<KeloDisplayDescriptor>& displays,
                             const KeloDisplayPreference& preference);
-std::string diagnosticLine(const std::vector<KeloDisplayDescriptor>& displays,
-                           const KeloDisplayPreference& preference);
+std::string diagnosticLine(const std::vector<KeloDisplayDescriptor>& displays, const KeloDisplayPreference& preference);
 std::string modeLabel(KeloDisplayMode mode);
 
 }  // namespace KeloDisplayTargetResolver

@@ -1,4 +1,4 @@
-#include "shell/KeloDisplayTargeting.hpp"
+#include "core/shell/KeloDisplayTargeting.hpp"
 
 #include <gtest/gtest.h>
 #include <unordered_set>
@@ -36,15 +36,25 @@ TEST(KeloDisplayTargetResolverTest, Decisions) {
         {"all", kLaptopAndMonitor, pref(Mode::all), {{0, 1}, KeloDisplayNotice::none(), true}},
         {"built-in", kLaptopAndMonitor, pref(Mode::builtIn), {{0}, KeloDisplayNotice::none(), true}},
         {"external", kLaptopAndMonitor, pref(Mode::external), {{1}, KeloDisplayNotice::none(), true}},
-        {"built-in with the lid closed", lidClosed, pref(Mode::builtIn),
+        {"built-in with the lid closed",
+         lidClosed,
+         pref(Mode::builtIn),
          {{0}, KeloDisplayNotice::noBuiltInDisplay(), false}},
-        {"external without a monitor", {builtIn("B", "Tela embutida", true)}, pref(Mode::external),
+        {"external without a monitor",
+         {builtIn("B", "Tela embutida", true)},
+         pref(Mode::external),
          {{0}, KeloDisplayNotice::noExternalDisplay(), false}},
-        {"specific present", kLaptopAndMonitor, pref(Mode::specific, "E", "DELL"),
+        {"specific present",
+         kLaptopAndMonitor,
+         pref(Mode::specific, "E", "DELL"),
          {{1}, KeloDisplayNotice::none(), true}},
-        {"specific absent", kLaptopAndMonitor, pref(Mode::specific, "K", "LG"),
+        {"specific absent",
+         kLaptopAndMonitor,
+         pref(Mode::specific, "K", "LG"),
          {{0, 1}, KeloDisplayNotice::chosenDisplayMissing("LG"), false}},
-        {"specific without target", kLaptopAndMonitor, pref(Mode::specific),
+        {"specific without target",
+         kLaptopAndMonitor,
+         pref(Mode::specific),
          {{0, 1}, KeloDisplayNotice::chosenDisplayMissing(std::nullopt), false}},
     };
     for (const auto& c : cases) {
@@ -63,8 +73,9 @@ TEST(KeloDisplayTargetResolverTest, NoticeMessages) {
               "Não há tela embutida conectada (Mac sem tela própria ou tampa fechada); mostrando em todas as telas.");
     EXPECT_EQ(KeloDisplayNotice::noExternalDisplay().message(),
               "Nenhum monitor externo está conectado; mostrando em todas as telas.");
-    EXPECT_EQ(KeloDisplayNotice::chosenDisplayMissing("LG HDR 4K").message(),
-              "A tela escolhida (LG HDR 4K) não está conectada; mostrando em todas as telas. A escolha continua salva.");
+    EXPECT_EQ(
+        KeloDisplayNotice::chosenDisplayMissing("LG HDR 4K").message(),
+        "A tela escolhida (LG HDR 4K) não está conectada; mostrando em todas as telas. A escolha continua salva.");
     EXPECT_EQ(KeloDisplayNotice::chosenDisplayMissing("").message(),
               "A tela escolhida não está conectada; mostrando em todas as telas.");
     EXPECT_EQ(KeloDisplayNotice::chosenDisplayMissing(std::nullopt).message(),
@@ -101,15 +112,20 @@ TEST(KeloDisplayMenuTest, Entries) {
     };
     const Case cases[] = {
         {"no displays", {}, pref(Mode::all), {"Todas as telas"}},
-        {"no displays, built-in chosen", {}, pref(Mode::builtIn),
-         {"Todas as telas", "Só no MacBook (tela embutida)"}},
+        {"no displays, built-in chosen", {}, pref(Mode::builtIn), {"Todas as telas", "Só no MacBook (tela embutida)"}},
         {"no displays, external chosen", {}, pref(Mode::external), {"Todas as telas", "Só no monitor externo"}},
-        {"laptop and monitor", kLaptopAndMonitor, pref(Mode::all),
+        {"laptop and monitor",
+         kLaptopAndMonitor,
+         pref(Mode::all),
          {"Todas as telas", "Só no MacBook (tela embutida)", "Só no monitor externo (DELL U2720Q)"}},
-        {"unplugged choice", kLaptopAndMonitor, pref(Mode::specific, "K", "LG"),
+        {"unplugged choice",
+         kLaptopAndMonitor,
+         pref(Mode::specific, "K", "LG"),
          {"Todas as telas", "Só no MacBook (tela embutida)", "Só no monitor externo (DELL U2720Q)",
           "Só em: LG (desconectada)"}},
-        {"unplugged choice without name", kLaptopAndMonitor, pref(Mode::specific, "K"),
+        {"unplugged choice without name",
+         kLaptopAndMonitor,
+         pref(Mode::specific, "K"),
          {"Todas as telas", "Só no MacBook (tela embutida)", "Só no monitor externo (DELL U2720Q)",
           "Só em: tela salva (desconectada)"}},
         {"three externals, two sharing a name",
@@ -159,7 +175,8 @@ TEST(KeloDisplayMenuTest, CurrentChoice) {
 
 TEST(KeloDisplayMenuTest, ApplyingAPick) {
     const auto twoExternals = std::vector<KeloDisplayDescriptor>{external("E1", "N"), external("E2", "Other")};
-    const KeloDisplayPreference specific = KeloDisplayMenu::applying(Choice::screen("E2"), pref(Mode::all), twoExternals);
+    const KeloDisplayPreference specific =
+        KeloDisplayMenu::applying(Choice::screen("E2"), pref(Mode::all), twoExternals);
     EXPECT_EQ(specific, pref(Mode::specific, "E2", "Other"));
 
     // A group pick remembers the target; the per-display entry restores it.
@@ -174,8 +191,8 @@ TEST(KeloDisplayMenuTest, ApplyingAPick) {
 }
 
 TEST(KeloDisplayMenuTest, ChoicesHashByCaseAndKey) {
-    std::unordered_set<Choice> set = {Choice::all(), Choice::builtIn(), Choice::external(), Choice::screen("a"),
-                                      Choice::screen("b"), Choice::screen("a")};
+    std::unordered_set<Choice> set = {Choice::all(),       Choice::builtIn(),   Choice::external(),
+                                      Choice::screen("a"), Choice::screen("b"), Choice::screen("a")};
     EXPECT_EQ(set.size(), 5u);
     EXPECT_NE(std::hash<Choice>{}(Choice::all()), std::hash<Choice>{}(Choice::builtIn()));
 }

@@ -1,27 +1,34 @@
-#include "shell/KeloEditShortcut.hpp"
+#include "core/shell/KeloEditShortcut.hpp"
 
-#include "support/EnumText.hpp"
-#include "text/Folding.hpp"
-#include "text/NumberText.hpp"
+#include "core/support/EnumText.hpp"
+#include "core/text/Folding.hpp"
+#include "core/text/NumberText.hpp"
 
 namespace kelo {
 
 std::string toString(KeloEditAction action) {
     switch (action) {
-        case KeloEditAction::selectAll: return "selectAll";
-        case KeloEditAction::copy: return "copy";
-        case KeloEditAction::cut: return "cut";
-        case KeloEditAction::paste: return "paste";
-        case KeloEditAction::pasteAsPlainText: return "pasteAsPlainText";
-        case KeloEditAction::undo: return "undo";
-        case KeloEditAction::redo: return "redo";
+        case KeloEditAction::selectAll:
+            return "selectAll";
+        case KeloEditAction::copy:
+            return "copy";
+        case KeloEditAction::cut:
+            return "cut";
+        case KeloEditAction::paste:
+            return "paste";
+        case KeloEditAction::pasteAsPlainText:
+            return "pasteAsPlainText";
+        case KeloEditAction::undo:
+            return "undo";
+        case KeloEditAction::redo:
+            return "redo";
     }
     return "selectAll";
 }
 
 const std::vector<KeloEditAction>& allEditActions() {
     static const std::vector<KeloEditAction> all = {
-        KeloEditAction::selectAll, KeloEditAction::copy, KeloEditAction::cut,  KeloEditAction::paste,
+        KeloEditAction::selectAll,        KeloEditAction::copy, KeloEditAction::cut, KeloEditAction::paste,
         KeloEditAction::pasteAsPlainText, KeloEditAction::undo, KeloEditAction::redo};
     return all;
 }
@@ -53,8 +60,12 @@ namespace {
 
 using Kind = KeloKeyKind::Kind;
 
-bool commandAlone(const KeloKeyInput& in) { return in.command && !in.shift && !in.option && !in.control; }
-bool noModifiers(const KeloKeyInput& in) { return !in.command && !in.shift && !in.option && !in.control; }
+bool commandAlone(const KeloKeyInput& in) {
+    return in.command && !in.shift && !in.option && !in.control;
+}
+bool noModifiers(const KeloKeyInput& in) {
+    return !in.command && !in.shift && !in.option && !in.control;
+}
 
 std::optional<int> tabDigit(const std::string& characters) {
     const auto n = text::parseInt64(characters);
@@ -86,9 +97,12 @@ KeloKeyDecision decide(const KeloKeyInput& in, bool focus) {
         case Kind::rightArrow:
             if (noModifiers(in) && !focus) return KeloKeyDecision::tabStep(in.key.kind == Kind::rightArrow);
             return KeloKeyDecision::pass();
-        case Kind::escape: return KeloKeyDecision::escape();
-        case Kind::other: return KeloKeyDecision::pass();
-        case Kind::character: break;
+        case Kind::escape:
+            return KeloKeyDecision::escape();
+        case Kind::other:
+            return KeloKeyDecision::pass();
+        case Kind::character:
+            break;
     }
     if (commandAlone(in)) {
         if (const auto n = tabDigit(in.key.characters)) return KeloKeyDecision::tabDigit(*n);

@@ -44,8 +44,8 @@ struct KeloKeyDecision {
     enum class Kind { edit, tabDigit, tabStep, escape, pass };
     Kind kind = Kind::pass;
     KeloEditAction action = KeloEditAction::selectAll;  // edit
-    int digit = 0;                                       // tabDigit
-    bool forward = false;                                // tabStep
+    int digit = 0;  // tabDigit
+    bool forward = false;  // tabStep
 
     static KeloKeyDecision edit(KeloEditAction action) { return {Kind::edit, action, 0, false}; }
     static KeloKeyDecision tabDigit(int n) { return {Kind::tabDigit, KeloEditAction::selectAll, n, false}; }

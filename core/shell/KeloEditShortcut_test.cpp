@@ -1,4 +1,4 @@
-#include "shell/KeloEditShortcut.hpp"
+#include "core/shell/KeloEditShortcut.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,12 @@ struct Mods {
     bool command = false, shift = false, option = false, control = false;
 };
 
-KeloKeyInput key(K kind, Mods m = {}) { return {std::move(kind), m.command, m.shift, m.option, m.control}; }
-KeloKeyInput chr(const char* text, Mods m = {}) { return key(K::character(text), m); }
+KeloKeyInput key(K kind, Mods m = {}) {
+    return {std::move(kind), m.command, m.shift, m.option, m.control};
+}
+KeloKeyInput chr(const char* text, Mods m = {}) {
+    return key(K::character(text), m);
+}
 
 const Mods cmd{.command = true};
 const Mods cmdShift{.command = true, .shift = true};
@@ -72,7 +76,7 @@ TEST(KeloEditShortcutTest, ActionOfAKey) {
 TEST(KeloEditShortcutTest, MenuEntriesMatchTheShortcuts) {
     const auto& entries = KeloEditMenu::entries();
     ASSERT_EQ(entries.size(), 7u);
-    const char* titles[] = {"Desfazer", "Refazer", "Recortar", "Copiar", "Colar", "Colar sem formatação",
+    const char* titles[] = {"Desfazer",       "Refazer", "Recortar", "Copiar", "Colar", "Colar sem formatação",
                             "Selecionar tudo"};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].title, titles[i]);
@@ -81,7 +85,8 @@ TEST(KeloEditShortcutTest, MenuEntriesMatchTheShortcuts) {
                                        {.command = true, .shift = entries[i].shift, .option = entries[i].option});
         EXPECT_EQ(KeloEditShortcut::action(input), entries[i].action) << entries[i].title;
     }
-    EXPECT_EQ(entries[5], (KeloEditMenuEntry{"Colar sem formatação", KeloEditAction::pasteAsPlainText, "v", true, true}));
+    EXPECT_EQ(entries[5],
+              (KeloEditMenuEntry{"Colar sem formatação", KeloEditAction::pasteAsPlainText, "v", true, true}));
 }
 
 TEST(KeloEditShortcutTest, ActionsAreStoredByCaseName) {

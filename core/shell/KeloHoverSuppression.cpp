@@ -1,4 +1,4 @@
-#include "shell/KeloHoverSuppression.hpp"
+#include "core/shell/KeloHoverSuppression.hpp"
 
 #include <cmath>
 
@@ -60,6 +60,8 @@ void KeloHoverSuppression::noteFreshEntry(double now) {
     needsRearm = false;
 }
 
-bool KeloHoverSuppression::allowsHover(double now) const { return !isSuppressed(now) && !needsRearm; }
+bool KeloHoverSuppression::allowsHover(double now) const {
+    return !isSuppressed(now) && !needsRearm;
+}
 
 }  // namespace kelo

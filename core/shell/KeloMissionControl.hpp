@@ -22,8 +22,12 @@ inline constexpr const char* windowManagerOwnerName = "WindowManager";
 inline constexpr int diagnosticWindowLimit = 8;
 inline constexpr int snapshotCapacity = 4;
 
-constexpr bool shouldHide(bool enabled, bool active) { return enabled && active; }
-constexpr bool allowsExpand(bool enabled, bool active) { return !shouldHide(enabled, active); }
+constexpr bool shouldHide(bool enabled, bool active) {
+    return enabled && active;
+}
+constexpr bool allowsExpand(bool enabled, bool active) {
+    return !shouldHide(enabled, active);
+}
 
 }  // namespace KeloMissionControl
 

@@ -1,4 +1,4 @@
-#include "shell/KeloScreen.hpp"
+#include "core/shell/KeloScreen.hpp"
 
 namespace kelo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ScreenMetrics.hpp"
-#include "support/Geometry.hpp"
+#include "core/shell/ScreenMetrics.hpp"
+#include "core/support/Geometry.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "shell/KeloScreenDiscovery.hpp"
+#include "core/shell/KeloScreenDiscovery.hpp"
 
-#include "text/NumberText.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/KeloScreen.hpp"
-#include "shell/KeloDisplayTargeting.hpp"
-#include "shell/KeloScreenFilter.hpp"
+#include "core/shell/KeloDisplayTargeting.hpp"
+#include "core/shell/KeloScreen.hpp"
+#include "core/shell/KeloScreenFilter.hpp"
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,5 @@
-#include "shell/KeloScreenDiscovery.hpp"
-#include "shell/KeloScreenFilter.hpp"
+#include "core/shell/KeloScreenDiscovery.hpp"
+#include "core/shell/KeloScreenFilter.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -28,33 +28,45 @@ TEST(KeloScreenFilterTest, ReasonsFirstMatchWins) {
     };
     const Case cases[] = {
         {"usable", c([](auto&) {}), std::nullopt},
-        {"100 wide", c([](auto& x) { x.frame = {0, 0, 100, 800}; }), KeloScreenIgnoreReason::tooSmall},
-        {"100 high", c([](auto& x) { x.frame = {0, 0, 800, 100}; }), KeloScreenIgnoreReason::tooSmall},
-        {"101 square", c([](auto& x) { x.frame = {0, 0, 101, 101}; }), std::nullopt},
+        {"100 wide", c([](auto& x) {
+             x.frame = {0, 0, 100, 800};
+         }),
+         KeloScreenIgnoreReason::tooSmall},
+        {"100 high", c([](auto& x) {
+             x.frame = {0, 0, 800, 100};
+         }),
+         KeloScreenIgnoreReason::tooSmall},
+        {"101 square", c([](auto& x) {
+             x.frame = {0, 0, 101, 101};
+         }),
+         std::nullopt},
         {"mirrored external", c([](auto& x) { x.isMirrored = true; }), KeloScreenIgnoreReason::mirroredWithoutNotch},
-        {"mirrored built-in with notch",
-         c([](auto& x) {
+        {"mirrored built-in with notch", c([](auto& x) {
              x.isMirrored = true;
              x.hasNotch = true;
              x.isBuiltIn = true;
          }),
          std::nullopt},
         {"online without screen object", c([](auto& x) { x.hasNSScreen = false; }), KeloScreenIgnoreReason::noNSScreen},
-        {"inactive without screen object",
-         c([](auto& x) {
+        {"inactive without screen object", c([](auto& x) {
              x.hasNSScreen = false;
              x.isActive = false;
          }),
          KeloScreenIgnoreReason::inactive},
-        {"null frame and inactive",
-         c([](auto& x) {
+        {"null frame and inactive", c([](auto& x) {
              x.frame = Rect::null();
              x.isActive = false;
          }),
          KeloScreenIgnoreReason::invalidFrame},
         {"infinite frame", c([](auto& x) { x.frame = Rect::infinite(); }), KeloScreenIgnoreReason::invalidFrame},
-        {"infinite width", c([](auto& x) { x.frame = {0, 0, kInf, 100}; }), KeloScreenIgnoreReason::invalidFrame},
-        {"NaN height", c([](auto& x) { x.frame = {0, 0, 500, kNaN}; }), KeloScreenIgnoreReason::invalidFrame},
+        {"infinite width", c([](auto& x) {
+             x.frame = {0, 0, kInf, 100};
+         }),
+         KeloScreenIgnoreReason::invalidFrame},
+        {"NaN height", c([](auto& x) {
+             x.frame = {0, 0, 500, kNaN};
+         }),
+         KeloScreenIgnoreReason::invalidFrame},
     };
     for (const auto& tc : cases) EXPECT_EQ(KeloScreenFilter::reason(tc.candidate), tc.reason) << tc.name;
 }
@@ -88,8 +100,8 @@ TEST(KeloScreenFilterTest, DescribeAndLogLine) {
     EXPECT_EQ(result.logLine(), "incluídas [0x1 1512x982 em (0,0)] ignoradas [0x2 1920x1080 em (1512,0) (inativa)]");
     EXPECT_EQ(KeloScreenFilterResult{}.logLine(), "incluídas [] ignoradas []");
 
-    const KeloScreenFilterResult two = KeloScreenFilter::filter(
-        {usableCandidate(1, {0, 0, 1512, 982}), usableCandidate(0x2B, {1512, 0, 1920, 1080})});
+    const KeloScreenFilterResult two =
+        KeloScreenFilter::filter({usableCandidate(1, {0, 0, 1512, 982}), usableCandidate(0x2B, {1512, 0, 1920, 1080})});
     EXPECT_EQ(two.logLine(), "incluídas [0x1 1512x982 em (0,0), 0x2B 1920x1080 em (1512,0)] ignoradas []");
 }
 
@@ -174,13 +186,13 @@ TEST(ScreenKeysTest, RepeatedScreensAreCountedInListOrder) {
     snap.displays[3] = activeDisplay({}, 4268, 41234, 808464432);
     snap.displays[4] = activeDisplay({}, 0xFFFFFFFF, 0, 0);
     const std::vector<KeloScreen> screens = {
-        screen(1, "DELL U2720Q", {}), screen(2, "DELL U2720Q", {}), screen(std::nullopt, "Projetor", {}),
+        screen(1, "DELL U2720Q", {}), screen(2, "DELL U2720Q", {}),         screen(std::nullopt, "Projetor", {}),
         screen(3, "DELL U2720Q", {}), screen(std::nullopt, "Projetor", {}), screen(4, "Big", {}),
     };
-    EXPECT_EQ(ScreenKeys::uniqueKeys(screens, snap),
-              (std::vector<std::string>{"DELL U2720Q#4268-41234-808464432", "DELL U2720Q#4268-41234-808464432@2",
-                                        "Projetor", "DELL U2720Q#4268-41234-808464432@3", "Projetor@2",
-                                        "Big#4294967295-0-0"}));
+    EXPECT_EQ(
+        ScreenKeys::uniqueKeys(screens, snap),
+        (std::vector<std::string>{"DELL U2720Q#4268-41234-808464432", "DELL U2720Q#4268-41234-808464432@2", "Projetor",
+                                  "DELL U2720Q#4268-41234-808464432@3", "Projetor@2", "Big#4294967295-0-0"}));
     // A display number the window server does not know has zero identity.
     EXPECT_EQ(ScreenKeys::uniqueKeys({screen(9, "X", {})}, snap), std::vector<std::string>{"X#0-0-0"});
 }

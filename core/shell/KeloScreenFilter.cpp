@@ -1,7 +1,7 @@
-#include "shell/KeloScreenFilter.hpp"
+#include "core/shell/KeloScreenFilter.hpp"
 
-#include "support/EnumText.hpp"
-#include "text/NumberText.hpp"
+#include "core/support/EnumText.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <array>
 #include <cctype>
@@ -12,11 +12,16 @@ namespace kelo {
 
 std::string toString(KeloScreenIgnoreReason reason) {
     switch (reason) {
-        case KeloScreenIgnoreReason::inactive: return "inativa";
-        case KeloScreenIgnoreReason::mirroredWithoutNotch: return "espelhada sem notch";
-        case KeloScreenIgnoreReason::tooSmall: return "pequena demais";
-        case KeloScreenIgnoreReason::noNSScreen: return "sem NSScreen";
-        case KeloScreenIgnoreReason::invalidFrame: return "frame inválido";
+        case KeloScreenIgnoreReason::inactive:
+            return "inativa";
+        case KeloScreenIgnoreReason::mirroredWithoutNotch:
+            return "espelhada sem notch";
+        case KeloScreenIgnoreReason::tooSmall:
+            return "pequena demais";
+        case KeloScreenIgnoreReason::noNSScreen:
+            return "sem NSScreen";
+        case KeloScreenIgnoreReason::invalidFrame:
+            return "frame inválido";
     }
     return "inativa";
 }

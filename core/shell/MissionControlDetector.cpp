@@ -1,7 +1,7 @@
-#include "shell/MissionControlDetector.hpp"
+#include "core/shell/MissionControlDetector.hpp"
 
-#include "shell/KeloMissionControl.hpp"
-#include "text/NumberText.hpp"
+#include "core/shell/KeloMissionControl.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <algorithm>
 
@@ -70,7 +70,9 @@ MissionControlReading MissionControlDetector::evaluate(const std::vector<Mission
 }
 
 MissionControlHysteresis::MissionControlHysteresis(bool initial, int confirm)
-    : stable(initial), streak(0), confirmReads(std::max(1, confirm)) {}
+    : stable(initial),
+      streak(0),
+      confirmReads(std::max(1, confirm)) {}
 
 std::optional<bool> MissionControlHysteresis::feed(bool raw) {
     if (raw == stable) {

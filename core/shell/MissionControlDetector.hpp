@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Geometry.hpp"
+#include "core/support/Geometry.hpp"
 
 #include <optional>
 #include <string>
@@ -39,8 +39,7 @@ namespace MissionControlDetector {
 double coverage(const Rect& window, const Rect& screen);
 // The largest coverage over the screens; 0 without screens.
 double bestCoverage(const Rect& window, const std::vector<Rect>& screens);
-MissionControlReading evaluate(const std::vector<MissionControlWindow>& windows,
-                               const std::vector<Rect>& screenFrames);
+MissionControlReading evaluate(const std::vector<MissionControlWindow>& windows, const std::vector<Rect>& screenFrames);
 
 }  // namespace MissionControlDetector
 

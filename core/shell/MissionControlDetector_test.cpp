@@ -1,8 +1,8 @@
-#include "shell/KeloMissionControl.hpp"
-#include "shell/MissionControlDetector.hpp"
-#include "shell/MissionControlDiagnostics.hpp"
-#include "shell/MissionControlSnapshotLog.hpp"
-#include "shell/MissionControlTracker.hpp"
+#include "core/shell/KeloMissionControl.hpp"
+#include "core/shell/MissionControlDetector.hpp"
+#include "core/shell/MissionControlDiagnostics.hpp"
+#include "core/shell/MissionControlSnapshotLog.hpp"
+#include "core/shell/MissionControlTracker.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,12 @@ MissionControlWindow manager(int layer, Rect bounds, bool onScreen = true) {
     return {"WindowManager", std::nullopt, layer, bounds, onScreen};
 }
 // Covers `share` of the screen's width and all of its height.
-Rect widthShare(double share) { return {0, 0, 1000 * share, 800}; }
-Rect nothing() { return {5000, 5000, 10, 10}; }
+Rect widthShare(double share) {
+    return {0, 0, 1000 * share, 800};
+}
+Rect nothing() {
+    return {5000, 5000, 10, 10};
+}
 
 TEST(MissionControlDetectorTest, CoverageIsTheSmallerOfTheTwoShares) {
     using MissionControlDetector::coverage;
@@ -28,7 +32,7 @@ TEST(MissionControlDetectorTest, CoverageIsTheSmallerOfTheTwoShares) {
     EXPECT_DOUBLE_EQ(coverage({-100, -100, 2000, 2000}, kScreen), 1);
     EXPECT_EQ(coverage(nothing(), kScreen), 0);
     EXPECT_EQ(coverage({1000, 0, 10, 800}, kScreen), 0);  // touches the edge only
-    EXPECT_EQ(coverage(kScreen, {0, 0, 0, 800}), 0);       // a screen without width
+    EXPECT_EQ(coverage(kScreen, {0, 0, 0, 800}), 0);  // a screen without width
     EXPECT_EQ(coverage(kScreen, Rect::null()), 0);
     EXPECT_DOUBLE_EQ(MissionControlDetector::bestCoverage({0, 0, 500, 800}, {kScreen, {0, 0, 500, 800}}), 1);
     EXPECT_EQ(MissionControlDetector::bestCoverage(kScreen, {}), 0);
@@ -45,24 +49,39 @@ TEST(MissionControlDetectorTest, EvaluateDecidesByLayerCoverageAndCount) {
     const std::vector<Rect> one{kScreen};
     const Case cases[] = {
         {"no windows", {}, one, {false, 0, none}},
-        {"dock 18 covering 96% both ways", {dock(18, {0, 0, 960, 768})}, one,
+        {"dock 18 covering 96% both ways",
+         {dock(18, {0, 0, 960, 768})},
+         one,
          {true, 1, "janela do Dock na camada 18 cobrindo a tela (1)"}},
         {"dock 18 covering 94% in height", {dock(18, {0, 0, 1000, 752})}, one, {false, 1, none}},
-        {"exactly 95%", {dock(18, widthShare(0.95))}, one, {true, 1, "janela do Dock na camada 18 cobrindo a tela (1)"}},
-        {"two covering docks", {dock(18, kScreen), dock(18, kScreen), dock(0, kScreen)}, one,
+        {"exactly 95%",
+         {dock(18, widthShare(0.95))},
+         one,
+         {true, 1, "janela do Dock na camada 18 cobrindo a tela (1)"}},
+        {"two covering docks",
+         {dock(18, kScreen), dock(18, kScreen), dock(0, kScreen)},
+         one,
          {true, 3, "janela do Dock na camada 18 cobrindo a tela (2)"}},
         {"dock 19 covering counts only toward the loose signal", {dock(19, kScreen)}, one, {false, 1, none}},
-        {"window manager 19 covering", {manager(19, kScreen), dock(20, nothing())}, one,
+        {"window manager 19 covering",
+         {manager(19, kScreen), dock(20, nothing())},
+         one,
          {true, 1, "janela do WindowManager na camada 19 cobrindo a tela (1)"}},
         {"window manager 18 never counts", {manager(18, kScreen)}, one, {false, 0, none}},
-        {"two docks in 18/19 covering nothing", {dock(18, nothing()), dock(19, nothing())}, one,
+        {"two docks in 18/19 covering nothing",
+         {dock(18, nothing()), dock(19, nothing())},
+         one,
          {true, 2, "2 janelas do Dock nas camadas 18/19 (sinal frouxo)"}},
         {"one such dock", {dock(18, nothing()), dock(20, nothing())}, one, {false, 2, none}},
         {"off-screen windows ignored", {dock(18, kScreen, false), dock(19, nothing(), false)}, one, {false, 0, none}},
         {"no screen frames: only the loose signal", {dock(18, kScreen)}, {}, {false, 1, none}},
-        {"no screen frames, loose signal", {dock(18, kScreen), dock(19, kScreen)}, {},
+        {"no screen frames, loose signal",
+         {dock(18, kScreen), dock(19, kScreen)},
+         {},
          {true, 2, "2 janelas do Dock nas camadas 18/19 (sinal frouxo)"}},
-        {"covering dock wins over covering manager", {manager(19, kScreen), dock(18, kScreen)}, one,
+        {"covering dock wins over covering manager",
+         {manager(19, kScreen), dock(18, kScreen)},
+         one,
          {true, 1, "janela do Dock na camada 18 cobrindo a tela (1)"}},
     };
     for (const Case& c : cases) {
@@ -191,13 +210,14 @@ TEST(MissionControlDiagnosticsTest, SectionsBeforeAndAfterReadings) {
                                                         {kScreen, {1000, -200, 800, 600}}, clock);
     ASSERT_EQ(sections.size(), 4u);
     EXPECT_EQ(sections[0].title, "Mission Control");
-    EXPECT_EQ(sections[0].lines, (std::vector<std::string>{
-                               "MissionControl=inativo, janelas Dock=0, motivo: sem Mission Control aqui",
-                                "monitor parado (só roda com painel visível); polling 0.25 s (tolerância 0.08 s); "
-                                "histerese 2 leituras iguais; fade 0.12 s",
-                                "limiares: camada Dock 18, camada WindowManager 19, cobertura ≥ 95%, sinal frouxo ≥ 2 "
-                                "janelas; NÃO validado num Mac",
-                                "telas (CG): x=0 y=0 1000x800 | x=1000 y=-200 800x600"}));
+    EXPECT_EQ(sections[0].lines,
+              (std::vector<std::string>{
+                  "MissionControl=inativo, janelas Dock=0, motivo: sem Mission Control aqui",
+                  "monitor parado (só roda com painel visível); polling 0.25 s (tolerância 0.08 s); "
+                  "histerese 2 leituras iguais; fade 0.12 s",
+                  "limiares: camada Dock 18, camada WindowManager 19, cobertura ≥ 95%, sinal frouxo ≥ 2 "
+                  "janelas; NÃO validado num Mac",
+                  "telas (CG): x=0 y=0 1000x800 | x=1000 y=-200 800x600"}));
     EXPECT_EQ(sections[1], (DiagnosticsSection{"Janelas do Dock", {"Dock: nenhuma janela na tela agora"}}));
     EXPECT_EQ(sections[2], (DiagnosticsSection{"Janelas do Dock: últimas mudanças (mais recente primeiro)",
                                                {"sem retratos ainda (o monitor só roda com painel visível)"}}));

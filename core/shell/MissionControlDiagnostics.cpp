@@ -1,10 +1,10 @@
-#include "shell/MissionControlDiagnostics.hpp"
+#include "core/shell/MissionControlDiagnostics.hpp"
 
-#include "shell/KeloMissionControl.hpp"
-#include "shell/ScreenDebugFormatter.hpp"
-#include "support/NumericCast.hpp"
-#include "text/NumberText.hpp"
-#include "text/Strings.hpp"
+#include "core/shell/KeloMissionControl.hpp"
+#include "core/shell/ScreenDebugFormatter.hpp"
+#include "core/support/NumericCast.hpp"
+#include "core/text/NumberText.hpp"
+#include "core/text/Strings.hpp"
 
 namespace kelo {
 
@@ -12,9 +12,13 @@ namespace {
 
 using ScreenDebugFormatter::rectText;
 
-std::string integerText(int value) { return text::formatInteger(value); }
+std::string integerText(int value) {
+    return text::formatInteger(value);
+}
 // The constants as written: "0.25", "0.08".
-std::string seconds(double value) { return text::formatShortest(value); }
+std::string seconds(double value) {
+    return text::formatShortest(value);
+}
 std::string percentText(double share) {
     const auto percent = roundedInt64(share * 100);
     return percent ? text::formatInteger(*percent) : std::string(ScreenDebugFormatter::missing);
@@ -23,8 +27,8 @@ std::string percentText(double share) {
 std::vector<std::string> snapshotBlock(const MissionControlSnapshot& snapshot, const std::vector<Rect>& screens,
                                        const text::DateFormatter& clock) {
     std::vector<std::string> lines{"às " + clock.format(snapshot.time) + " (horário local):"};
-    for (const std::string& line : MissionControlDiagnostics::windowLines(
-             snapshot.windows, screens, KeloMissionControl::diagnosticWindowLimit)) {
+    for (const std::string& line :
+         MissionControlDiagnostics::windowLines(snapshot.windows, screens, KeloMissionControl::diagnosticWindowLimit)) {
         lines.push_back("  " + line);
     }
     return lines;
@@ -44,8 +48,8 @@ std::string MissionControlDiagnostics::statusLine(bool stableActive, const Missi
 
 std::string MissionControlDiagnostics::windowLine(const MissionControlWindow& w, const std::vector<Rect>& screens) {
     return "owner=" + w.ownerName + " bundle=" + w.ownerBundleID.value_or("?") + " layer=" + integerText(w.layer) +
-           " bounds=" + rectText(w.bounds) + " cobre=" +
-           percentText(MissionControlDetector::bestCoverage(w.bounds, screens)) +
+           " bounds=" + rectText(w.bounds) +
+           " cobre=" + percentText(MissionControlDetector::bestCoverage(w.bounds, screens)) +
            "% onScreen=" + ScreenDebugFormatter::yesNo(w.isOnScreen);
 }
 
@@ -68,28 +72,27 @@ std::vector<std::string> MissionControlDiagnostics::windowLines(const std::vecto
     return lines;
 }
 
-std::vector<DiagnosticsSection> MissionControlDiagnostics::sections(const MissionControlTracker& tracker, bool running,
-                                                                    const MissionControlReading& freshReading,
-                                                                    const std::vector<MissionControlWindow>& freshWindows,
-                                                                    const std::vector<Rect>& screens,
-                                                                    const text::DateFormatter& clock) {
+std::vector<DiagnosticsSection>
+MissionControlDiagnostics::sections(const MissionControlTracker& tracker, bool running,
+                                    const MissionControlReading& freshReading,
+                                    const std::vector<MissionControlWindow>& freshWindows,
+                                    const std::vector<Rect>& screens, const text::DateFormatter& clock) {
     using namespace KeloMissionControl;
     std::vector<std::string> screenTexts;
     for (const Rect& screen : screens) screenTexts.push_back(rectText(screen));
 
-    DiagnosticsSection status{"Mission Control",
-                              {
-                                  statusLine(tracker.isActive, freshReading, enabled),
-                                  std::string("monitor ") + (running ? "rodando" : "parado (só roda com painel visível)") +
-                                      "; polling " + seconds(pollInterval) + " s (tolerância " + seconds(pollTolerance) +
-                                      " s); histerese " + integerText(confirmReads) + " leituras iguais; fade " +
-                                      seconds(fadeDuration) + " s",
-                                  "limiares: camada Dock " + integerText(dockLayer) + ", camada WindowManager " +
-                                      integerText(windowManagerLayer) + ", cobertura ≥ " + percentText(minCoverage) +
-                                      "%, sinal frouxo ≥ " + integerText(looseDockWindowCount) +
-                                      " janelas; NÃO validado num Mac",
-                                  "telas (CG): " + text::join(screenTexts, " | "),
-                              }};
+    DiagnosticsSection status{
+        "Mission Control",
+        {
+            statusLine(tracker.isActive, freshReading, enabled),
+            std::string("monitor ") + (running ? "rodando" : "parado (só roda com painel visível)") + "; polling " +
+                seconds(pollInterval) + " s (tolerância " + seconds(pollTolerance) + " s); histerese " +
+                integerText(confirmReads) + " leituras iguais; fade " + seconds(fadeDuration) + " s",
+            "limiares: camada Dock " + integerText(dockLayer) + ", camada WindowManager " +
+                integerText(windowManagerLayer) + ", cobertura ≥ " + percentText(minCoverage) + "%, sinal frouxo ≥ " +
+                integerText(looseDockWindowCount) + " janelas; NÃO validado num Mac",
+            "telas (CG): " + text::join(screenTexts, " | "),
+        }};
 
     DiagnosticsSection current{"Janelas do Dock", windowLines(freshWindows, screens, diagnosticWindowLimit)};
 

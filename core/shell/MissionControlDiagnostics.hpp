@@ -1,9 +1,9 @@
 #pragma once
 
-#include "diagnostics/DiagnosticsLog.hpp"
-#include "shell/MissionControlDetector.hpp"
-#include "shell/MissionControlTracker.hpp"
-#include "text/DateText.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/shell/MissionControlDetector.hpp"
+#include "core/shell/MissionControlTracker.hpp"
+#include "core/text/DateText.hpp"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "shell/MissionControlSnapshotLog.hpp"
+#include "core/shell/MissionControlSnapshotLog.hpp"
 
-#include "shell/ScreenDebugFormatter.hpp"
-#include "support/NumericCast.hpp"
-#include "text/NumberText.hpp"
-#include "text/Strings.hpp"
+#include "core/shell/ScreenDebugFormatter.hpp"
+#include "core/support/NumericCast.hpp"
+#include "core/text/NumberText.hpp"
+#include "core/text/Strings.hpp"
 
 #include <algorithm>
 
@@ -19,7 +19,9 @@ std::string roundedText(double value) {
 }  // namespace
 
 MissionControlSnapshot::MissionControlSnapshot(Date time, std::vector<MissionControlWindow> windows)
-    : time(time), windows(std::move(windows)), signature(MissionControlSnapshot::signatureOf(this->windows)) {}
+    : time(time),
+      windows(std::move(windows)),
+      signature(MissionControlSnapshot::signatureOf(this->windows)) {}
 
 std::string MissionControlSnapshot::signatureOf(const std::vector<MissionControlWindow>& windows) {
     std::vector<std::string> parts;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/MissionControlDetector.hpp"
-#include "support/Date.hpp"
+#include "core/shell/MissionControlDetector.hpp"
+#include "core/support/Date.hpp"
 
 #include <string>
 #include <vector>

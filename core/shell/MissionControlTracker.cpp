@@ -1,12 +1,14 @@
-#include "shell/MissionControlTracker.hpp"
+#include "core/shell/MissionControlTracker.hpp"
 
-#include "shell/KeloMissionControl.hpp"
+#include "core/shell/KeloMissionControl.hpp"
 
 namespace kelo {
 
 MissionControlTracker::MissionControlTracker() : snapshotLog(KeloMissionControl::snapshotCapacity) {}
 
-void MissionControlTracker::begin() { hysteresis = MissionControlHysteresis(isActive, KeloMissionControl::confirmReads); }
+void MissionControlTracker::begin() {
+    hysteresis = MissionControlHysteresis(isActive, KeloMissionControl::confirmReads);
+}
 
 void MissionControlTracker::end() {
     isActive = false;

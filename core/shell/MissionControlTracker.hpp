@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/MissionControlDetector.hpp"
-#include "shell/MissionControlSnapshotLog.hpp"
-#include "support/Date.hpp"
+#include "core/shell/MissionControlDetector.hpp"
+#include "core/shell/MissionControlSnapshotLog.hpp"
+#include "core/support/Date.hpp"
 
 #include <optional>
 #include <vector>

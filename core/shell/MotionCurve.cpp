@@ -1,6 +1,6 @@
-#include "shell/MotionCurve.hpp"
+#include "core/shell/MotionCurve.hpp"
 
-#include "shell/PanelMotionTiming.hpp"
+#include "core/shell/PanelMotionTiming.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -36,19 +36,27 @@ double MotionCurve::progress(double elapsed) const {
     if (!(duration > 0) || elapsed >= duration) return 1;
     const double x = elapsed / duration;
     switch (kind) {
-        case Kind::linear: return x;
-        case Kind::easeIn: return cubicBezier(0.42, 0, 1, 1, x);
-        case Kind::easeOut: return cubicBezier(0, 0, 0.58, 1, x);
-        case Kind::easeInOut: return cubicBezier(0.42, 0, 0.58, 1, x);
-        default: return 1;
+        case Kind::linear:
+            return x;
+        case Kind::easeIn:
+            return cubicBezier(0.42, 0, 1, 1, x);
+        case Kind::easeOut:
+            return cubicBezier(0, 0, 0.58, 1, x);
+        case Kind::easeInOut:
+            return cubicBezier(0.42, 0, 0.58, 1, x);
+        default:
+            return 1;
     }
 }
 
 double MotionCurve::settleTime() const {
     switch (kind) {
-        case Kind::none: return 0;
-        case Kind::spring: return PanelMotionTiming::timeToReach(0.999, response, damping);
-        default: return std::max(duration, 0.0);
+        case Kind::none:
+            return 0;
+        case Kind::spring:
+            return PanelMotionTiming::timeToReach(0.999, response, damping);
+        default:
+            return std::max(duration, 0.0);
     }
 }
 

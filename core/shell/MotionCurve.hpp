@@ -8,7 +8,7 @@ struct MotionCurve {
     Kind kind = Kind::none;
     double duration = 0;  // timed curves
     double response = 0;  // spring
-    double damping = 1;   // spring
+    double damping = 1;  // spring
 
     static MotionCurve none() { return {}; }
     static MotionCurve linear(double seconds) { return {Kind::linear, seconds, 0, 1}; }

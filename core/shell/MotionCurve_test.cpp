@@ -1,4 +1,4 @@
-#include "shell/MotionCurve.hpp"
+#include "core/shell/MotionCurve.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@ namespace kelo {
 namespace {
 
 TEST(MotionCurveTest, TimedCurvesStartAndEndWhereTheyShould) {
-    for (auto curve : {MotionCurve::linear(0.2), MotionCurve::easeIn(0.2), MotionCurve::easeOut(0.2),
-                       MotionCurve::easeInOut(0.2)}) {
+    for (auto curve :
+         {MotionCurve::linear(0.2), MotionCurve::easeIn(0.2), MotionCurve::easeOut(0.2), MotionCurve::easeInOut(0.2)}) {
         EXPECT_EQ(curve.progress(0), 0);
         EXPECT_EQ(curve.progress(0.2), 1);
         EXPECT_EQ(curve.progress(5), 1);

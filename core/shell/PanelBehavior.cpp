@@ -1,4 +1,4 @@
-#include "shell/PanelBehavior.hpp"
+#include "core/shell/PanelBehavior.hpp"
 
 namespace kelo {
 
@@ -6,7 +6,9 @@ bool PanelBehavior::shouldExpandOnMouseEnter(OpenTrigger trigger, PanelPhase pha
     return trigger == OpenTrigger::hover && phase == PanelPhase::collapsed;
 }
 
-bool PanelBehavior::shouldExpandOnClick(PanelPhase phase) { return phase == PanelPhase::collapsed; }
+bool PanelBehavior::shouldExpandOnClick(PanelPhase phase) {
+    return phase == PanelPhase::collapsed;
+}
 
 bool PanelBehavior::shouldCollapseOnMouseExit(OpenTrigger trigger, PanelPhase phase, OpenOrigin origin, bool isKey) {
     return trigger == OpenTrigger::hover && phase == PanelPhase::expanded &&
@@ -18,9 +20,13 @@ bool PanelBehavior::shouldCollapseOnOutsideClick(OpenTrigger trigger, PanelPhase
            (trigger == OpenTrigger::click || origin == OpenOrigin::click || origin == OpenOrigin::shortcut);
 }
 
-bool PanelBehavior::shouldTakeKeyOnExpand(OpenOrigin origin) { return origin == OpenOrigin::shortcut; }
+bool PanelBehavior::shouldTakeKeyOnExpand(OpenOrigin origin) {
+    return origin == OpenOrigin::shortcut;
+}
 
-double PanelBehavior::exitDelay(ShellStyle style) { return style == ShellStyle::pill ? 0.25 : 0.4; }
+double PanelBehavior::exitDelay(ShellStyle style) {
+    return style == ShellStyle::pill ? 0.25 : 0.4;
+}
 
 bool PanelBehavior::forcesVisible(OpenOrigin origin) {
     return origin == OpenOrigin::shortcut || origin == OpenOrigin::test;
@@ -32,10 +38,14 @@ bool PanelBehavior::isShellVisible(bool hideInFullScreen, bool isFullScreen, boo
 
 std::string PanelBehavior::originWord(OpenOrigin origin) {
     switch (origin) {
-        case OpenOrigin::hover: return "hover";
-        case OpenOrigin::click: return "clique";
-        case OpenOrigin::shortcut: return "atalho";
-        case OpenOrigin::test: return "teste de 5 s";
+        case OpenOrigin::hover:
+            return "hover";
+        case OpenOrigin::click:
+            return "clique";
+        case OpenOrigin::shortcut:
+            return "atalho";
+        case OpenOrigin::test:
+            return "teste de 5 s";
     }
     return "hover";
 }

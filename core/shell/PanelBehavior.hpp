@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/PanelPhase.hpp"
-#include "shell/ShellPreferences.hpp"
-#include "shell/ShellStyle.hpp"
+#include "core/shell/PanelPhase.hpp"
+#include "core/shell/ShellPreferences.hpp"
+#include "core/shell/ShellStyle.hpp"
 
 #include <string>
 

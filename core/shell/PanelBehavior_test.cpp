@@ -1,4 +1,4 @@
-#include "shell/PanelBehavior.hpp"
+#include "core/shell/PanelBehavior.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,10 @@ TEST(PanelBehaviorTest, ClosingRulesTable) {
         bool onExit, onOutsideClick;
     };
     const Case cases[] = {
-        {T::hover, O::hover, false, true, false},  {T::hover, O::click, false, true, true},
-        {T::hover, O::hover, true, false, false},  {T::hover, O::shortcut, false, false, true},
-        {T::hover, O::test, false, false, false},  {T::click, O::hover, false, false, true},
-        {T::click, O::click, false, false, true},  {T::click, O::test, false, false, false},
+        {T::hover, O::hover, false, true, false}, {T::hover, O::click, false, true, true},
+        {T::hover, O::hover, true, false, false}, {T::hover, O::shortcut, false, false, true},
+        {T::hover, O::test, false, false, false}, {T::click, O::hover, false, false, true},
+        {T::click, O::click, false, false, true}, {T::click, O::test, false, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PanelBehavior::shouldCollapseOnMouseExit(c.trigger, P::expanded, c.origin, c.isKey), c.onExit);

@@ -1,7 +1,7 @@
-#include "shell/PanelGeometry.hpp"
+#include "core/shell/PanelGeometry.hpp"
 
-#include "island/VirtualNotch.hpp"
-#include "support/NumericCast.hpp"
+#include "core/island/VirtualNotch.hpp"
+#include "core/support/NumericCast.hpp"
 
 #include <algorithm>
 
@@ -19,7 +19,9 @@ const Rect& measuredBase(const ScreenMetrics& screen) {
     return plausible ? v : f;
 }
 
-double compactSide(double value) { return clampedFinite(value, 0, maxCompactSide, 0); }
+double compactSide(double value) {
+    return clampedFinite(value, 0, maxCompactSide, 0);
+}
 
 }  // namespace
 
@@ -58,7 +60,9 @@ double maxExpandedHeight(const ScreenMetrics& screen, double top, double margin)
     return result >= 1 ? result : 1;
 }
 
-double usableBottom(const ScreenMetrics& screen) { return measuredBase(screen).minY(); }
+double usableBottom(const ScreenMetrics& screen) {
+    return measuredBase(screen).minY();
+}
 
 double contentTopInset(ShellStyle style, const ScreenMetrics& screen) {
     if (style == ShellStyle::pill) return 10;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/ScreenMetrics.hpp"
-#include "shell/ShellStyle.hpp"
-#include "support/Geometry.hpp"
+#include "core/shell/ScreenMetrics.hpp"
+#include "core/shell/ShellStyle.hpp"
+#include "core/support/Geometry.hpp"
 
 namespace kelo {
 

@@ -1,7 +1,7 @@
-#include "shell/DensePanelMetrics.hpp"
-#include "shell/PanelGeometry.hpp"
-#include "shell/ScreenMetrics.hpp"
-#include "shell/ShellModeResolver.hpp"
+#include "core/shell/DensePanelMetrics.hpp"
+#include "core/shell/PanelGeometry.hpp"
+#include "core/shell/ScreenMetrics.hpp"
+#include "core/shell/ShellModeResolver.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

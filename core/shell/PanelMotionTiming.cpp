@@ -1,4 +1,4 @@
-#include "shell/PanelMotionTiming.hpp"
+#include "core/shell/PanelMotionTiming.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,9 @@ namespace {
 
 constexpr double kMinResponse = 0.0001;
 
-double unit(double t) { return std::clamp(t, 0.0, 1.0); }
+double unit(double t) {
+    return std::clamp(t, 0.0, 1.0);
+}
 
 }  // namespace
 
@@ -28,9 +30,13 @@ double compactEnterDelay(bool reduceMotion) {
     return reduceMotion ? 0 : closeResponse * compactEnterAtCloseFraction * settleFactor;
 }
 
-bool animatesSize(bool reduceMotion) { return !reduceMotion; }
+bool animatesSize(bool reduceMotion) {
+    return !reduceMotion;
+}
 
-bool isOvershootFree(double damping) { return damping >= 0.9 && damping <= 1; }
+bool isOvershootFree(double damping) {
+    return damping >= 0.9 && damping <= 1;
+}
 
 double overshootFraction(double damping) {
     if (damping >= 1) return 0;
@@ -47,7 +53,9 @@ double sizeProgress(double current, double collapsed, double expanded) {
     return unit((current - collapsed) / (expanded - collapsed));
 }
 
-double lerp(double a, double b, double t) { return a + (b - a) * unit(t); }
+double lerp(double a, double b, double t) {
+    return a + (b - a) * unit(t);
+}
 
 double springProgress(double t, double response, double damping) {
     if (t <= 0) return 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "island/NotchGeometry.hpp"
-#include "shell/ShellStyle.hpp"
+#include "core/island/NotchGeometry.hpp"
+#include "core/shell/ShellStyle.hpp"
 
 namespace kelo {
 

@@ -1,8 +1,8 @@
-#include "shell/PanelMotionTiming.hpp"
-#include "shell/PanelOpacity.hpp"
+#include "core/shell/PanelMotionTiming.hpp"
+#include "core/shell/PanelOpacity.hpp"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace kelo {
@@ -77,9 +77,15 @@ TEST(PanelMotionTimingTest, ProgressAndRadii) {
         double current, collapsed, expanded, progress;
     };
     const Case cases[] = {
-        {32, 32, 320, 0}, {320, 32, 320, 1}, {176, 32, 320, 0.5}, {10, 32, 320, 0}, {400, 32, 320, 1},
+        {32, 32, 320, 0},
+        {320, 32, 320, 1},
+        {176, 32, 320, 0.5},
+        {10, 32, 320, 0},
+        {400, 32, 320, 1},
         // Equal heights: expanded radii once the rectangle is at least that tall.
-        {50, 50, 50, 1}, {60, 50, 50, 1}, {49, 50, 50, 0},
+        {50, 50, 50, 1},
+        {60, 50, 50, 1},
+        {49, 50, 50, 0},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(T::sizeProgress(c.current, c.collapsed, c.expanded), c.progress) << c.current;

@@ -1,13 +1,17 @@
-#include "shell/PanelOpacity.hpp"
+#include "core/shell/PanelOpacity.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace kelo::PanelOpacity {
 
-double minimum(ShellStyle style) { return style == ShellStyle::pill ? pillMinimum : notchMinimum; }
+double minimum(ShellStyle style) {
+    return style == ShellStyle::pill ? pillMinimum : notchMinimum;
+}
 
-OpacityRange range(ShellStyle style) { return {minimum(style), maximum}; }
+OpacityRange range(ShellStyle style) {
+    return {minimum(style), maximum};
+}
 
 double effective(double preference, ShellStyle style, bool expanded) {
     if (!expanded || !std::isfinite(preference)) return maximum;

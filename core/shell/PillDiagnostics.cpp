@@ -1,8 +1,8 @@
-#include "shell/PillDiagnostics.hpp"
+#include "core/shell/PillDiagnostics.hpp"
 
-#include "shell/ScreenDebugFormatter.hpp"
-#include "text/NumberText.hpp"
-#include "text/Strings.hpp"
+#include "core/shell/ScreenDebugFormatter.hpp"
+#include "core/text/NumberText.hpp"
+#include "core/text/Strings.hpp"
 
 namespace kelo::PillDiagnosticsFormatter {
 

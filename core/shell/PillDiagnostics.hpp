@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ShellStyle.hpp"
-#include "support/Geometry.hpp"
+#include "core/shell/ShellStyle.hpp"
+#include "core/support/Geometry.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -45,6 +45,6 @@ struct PillScreenDiagnostics {
 namespace PillDiagnosticsFormatter {
 // The screen's block: a head line, then lines indented by two spaces.
 std::vector<std::string> lines(const PillScreenDiagnostics& diagnostics);
-}
+}  // namespace PillDiagnosticsFormatter
 
 }  // namespace kelo

@@ -1,4 +1,4 @@
-#include "shell/PillGuard.hpp"
+#include "core/shell/PillGuard.hpp"
 
 namespace kelo::PillGuard {
 

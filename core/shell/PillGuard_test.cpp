@@ -1,6 +1,6 @@
-#include "shell/PillDiagnostics.hpp"
-#include "shell/PillGuard.hpp"
-#include "shell/ScreenDebugFormatter.hpp"
+#include "core/shell/PillDiagnostics.hpp"
+#include "core/shell/PillGuard.hpp"
+#include "core/shell/ScreenDebugFormatter.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -70,8 +70,9 @@ TEST(PillGuardTest, Blockers) {
         in.hiddenByMissionControl = true;
         in.hiddenByUser = true;
         in.orderedFront = false;
-        cases.push_back(
-            {"user and mission control, in order", in, {kByUser, "oculto: Mission Control aberto (volta sozinha ao fechar)"}});
+        cases.push_back({"user and mission control, in order",
+                         in,
+                         {kByUser, "oculto: Mission Control aberto (volta sozinha ao fechar)"}});
     }
     for (const auto& c : cases) EXPECT_EQ(PillGuard::blockers(c.input), c.expected) << c.name;
 }
@@ -82,9 +83,19 @@ TEST(ScreenDebugFormatterTest, Numbers) {
         const char* text;
     };
     const Case cases[] = {
-        {2.0, "2"},         {32, "32"},          {-1920, "-1920"}, {24.5, "24.5"},  {1.26, "1.3"},
-        {-0.0, "0"},        {0.04, "0.0"},       {-2.25, "-2.2"}, {1e18, "1000000000000000000"},
-        {1e20, "100000000000000000000"},         {kInf, "—"},       {-kInf, "—"},     {kNaN, "—"},
+        {2.0, "2"},
+        {32, "32"},
+        {-1920, "-1920"},
+        {24.5, "24.5"},
+        {1.26, "1.3"},
+        {-0.0, "0"},
+        {0.04, "0.0"},
+        {-2.25, "-2.2"},
+        {1e18, "1000000000000000000"},
+        {1e20, "100000000000000000000"},
+        {kInf, "—"},
+        {-kInf, "—"},
+        {kNaN, "—"},
     };
     for (const auto& c : cases) EXPECT_EQ(ScreenDebugFormatter::number(c.value), c.text) << c.value;
 }
@@ -192,9 +203,8 @@ TEST(PillDiagnosticsFormatterTest, MissingValuesAndMenuBarLine) {
     EXPECT_EQ(lines[4], "  painel criado: não; nível —; collectionBehavior todas as áreas");
     EXPECT_EQ(lines[5], "  frame recolhido —; expandido —; zona de hover —");
     EXPECT_EQ(lines[6], "  janela agora —; ordenada à frente: sim; isVisible: sim; oclusão: desconhecida");
-    EXPECT_EQ(lines[8],
-              "  o que bloqueia a criação/exibição: o painel desta tela não foi criado; oculto pelo usuário "
-              "(Ocultar agora)");
+    EXPECT_EQ(lines[8], "  o que bloqueia a criação/exibição: o painel desta tela não foi criado; oculto pelo usuário "
+                        "(Ocultar agora)");
     d.occlusionVisible = false;
     EXPECT_EQ(PillDiagnosticsFormatter::lines(d)[6],
               "  janela agora —; ordenada à frente: sim; isVisible: sim; oclusão: coberta/oculta");

@@ -1,6 +1,6 @@
-#include "shell/RandRDisplays.hpp"
+#include "core/shell/RandRDisplays.hpp"
 
-#include "shell/EDID.hpp"
+#include "core/shell/EDID.hpp"
 
 #include <algorithm>
 #include <array>
@@ -15,8 +15,12 @@ const RandROutput* outputWithID(const RandRState& state, std::uint32_t id) {
     return it == state.outputs.end() ? nullptr : &*it;
 }
 
-bool isOnline(const RandROutput& output) { return output.connected || output.crtc != 0; }
-bool isActive(const RandROutput& output) { return output.crtc != 0; }
+bool isOnline(const RandROutput& output) {
+    return output.connected || output.crtc != 0;
+}
+bool isActive(const RandROutput& output) {
+    return output.crtc != 0;
+}
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -82,9 +86,8 @@ std::map<std::uint32_t, KeloDisplayInfo> displays(const RandRState& state,
         info.bounds = info.isActive ? toScreenSpace(output.bounds) : Rect{};
         info.isBuiltIn = isBuiltInConnector(output.name);
         if (info.isActive) {
-            const auto original = std::find_if(order.begin(), order.end(), [&](const RandROutput* o) {
-                return o->bounds == output.bounds;
-            });
+            const auto original = std::find_if(order.begin(), order.end(),
+                                               [&](const RandROutput* o) { return o->bounds == output.bounds; });
             if (original != order.end() && (*original)->id != output.id) info.mirrorsDisplay = (*original)->id;
         }
         if (const auto identity = EDID::parse(output.edid)) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/KeloScreen.hpp"
-#include "support/Bytes.hpp"
-#include "support/Geometry.hpp"
+#include "core/shell/KeloScreen.hpp"
+#include "core/support/Bytes.hpp"
+#include "core/support/Geometry.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "shell/EDID.hpp"
-#include "shell/RandRDisplays.hpp"
+#include "core/shell/EDID.hpp"
+#include "core/shell/RandRDisplays.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +80,8 @@ RandRState laptopState() {
 
 TEST(RandRDisplaysTest, DisplayNumberOfAToolkitScreen) {
     const RandRState s = laptopState();
-    EXPECT_EQ(RandRDisplays::displayID(s, "eDP-1", {}), 0x42u);   // monitor name
-    EXPECT_EQ(RandRDisplays::displayID(s, "Desk", {}), 0x44u);    // monitor with another name
+    EXPECT_EQ(RandRDisplays::displayID(s, "eDP-1", {}), 0x42u);  // monitor name
+    EXPECT_EQ(RandRDisplays::displayID(s, "Desk", {}), 0x44u);  // monitor with another name
     EXPECT_EQ(RandRDisplays::displayID(s, "HDMI-1", {}), 0x43u);  // output name
     EXPECT_EQ(RandRDisplays::displayID(s, ":0.0", {2880, 0, 3840, 2160}), 0x44u);  // geometry
     EXPECT_EQ(RandRDisplays::displayID(s, ":0.0", {1, 0, 3840, 2160}), std::nullopt);

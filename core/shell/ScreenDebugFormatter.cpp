@@ -1,8 +1,8 @@
-#include "shell/ScreenDebugFormatter.hpp"
+#include "core/shell/ScreenDebugFormatter.hpp"
 
-#include "support/NumericCast.hpp"
-#include "text/NumberText.hpp"
-#include "text/Strings.hpp"
+#include "core/support/NumericCast.hpp"
+#include "core/text/NumberText.hpp"
+#include "core/text/Strings.hpp"
 
 #include <cmath>
 #include <vector>
@@ -25,7 +25,9 @@ std::string rectText(const Rect& rect) {
            number(rect.height());
 }
 
-std::string yesNo(bool value) { return value ? "sim" : "não"; }
+std::string yesNo(bool value) {
+    return value ? "sim" : "não";
+}
 
 std::string line(const ScreenDebugSnapshot& s) {
     const auto optionalRect = [](const std::optional<Rect>& r) { return r ? rectText(*r) : std::string(missing); };

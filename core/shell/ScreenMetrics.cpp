@@ -1,8 +1,10 @@
-#include "shell/ScreenMetrics.hpp"
+#include "core/shell/ScreenMetrics.hpp"
 
 namespace kelo {
 
-bool ScreenMetrics::hasNotch() const { return safeAreaTop > 0 && auxTopLeft.has_value() && auxTopRight.has_value(); }
+bool ScreenMetrics::hasNotch() const {
+    return safeAreaTop > 0 && auxTopLeft.has_value() && auxTopRight.has_value();
+}
 
 std::optional<Rect> ScreenMetrics::notchRect() const {
     if (!hasNotch()) return std::nullopt;

@@ -1,4 +1,4 @@
-#include "shell/ShellModeResolver.hpp"
+#include "core/shell/ShellModeResolver.hpp"
 
 namespace kelo {
 
@@ -34,9 +34,12 @@ ShellStyle style(const ScreenMetrics&, std::string_view screenKey, const ShellPr
 StyleReason reason(const ScreenMetrics& screen, std::string_view screenKey, const ShellPreferences& preferences) {
     if (const ShellStyle* chosen = overrideFor(screenKey, preferences)) return StyleReason::screenOverride(*chosen);
     switch (preferences.styleMode) {
-        case ShellStyleMode::notch: return StyleReason::generalMode(ShellStyle::notch);
-        case ShellStyleMode::pill: return StyleReason::generalMode(ShellStyle::pill);
-        case ShellStyleMode::automatic: break;
+        case ShellStyleMode::notch:
+            return StyleReason::generalMode(ShellStyle::notch);
+        case ShellStyleMode::pill:
+            return StyleReason::generalMode(ShellStyle::pill);
+        case ShellStyleMode::automatic:
+            break;
     }
     return StyleReason::automatic(screen.hasNotch());
 }

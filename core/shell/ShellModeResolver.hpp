@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/ScreenMetrics.hpp"
-#include "shell/ShellPreferences.hpp"
-#include "shell/ShellStyle.hpp"
+#include "core/shell/ScreenMetrics.hpp"
+#include "core/shell/ShellPreferences.hpp"
+#include "core/shell/ShellStyle.hpp"
 
 #include <string>
 #include <string_view>
@@ -14,7 +14,7 @@ struct StyleReason {
     enum class Kind { screenOverride, generalMode, automatic };
     Kind kind = Kind::automatic;
     ShellStyle style = ShellStyle::notch;  // screenOverride and generalMode
-    bool hasNotch = false;                 // automatic
+    bool hasNotch = false;  // automatic
 
     static StyleReason screenOverride(ShellStyle style) { return {Kind::screenOverride, style, false}; }
     static StyleReason generalMode(ShellStyle style) { return {Kind::generalMode, style, false}; }

@@ -1,6 +1,6 @@
-#include "shell/ShellPreferences.hpp"
+#include "core/shell/ShellPreferences.hpp"
 
-#include "support/EnumText.hpp"
+#include "core/support/EnumText.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,20 +17,28 @@ double clampOrDefault(double value, double lo, double hi, double fallback) {
 
 std::string toString(ShellStyleMode value) {
     switch (value) {
-        case ShellStyleMode::automatic: return "automatic";
-        case ShellStyleMode::notch: return "notch";
-        case ShellStyleMode::pill: return "pill";
+        case ShellStyleMode::automatic:
+            return "automatic";
+        case ShellStyleMode::notch:
+            return "notch";
+        case ShellStyleMode::pill:
+            return "pill";
     }
     return "automatic";
 }
 
-std::string toString(OpenTrigger value) { return value == OpenTrigger::hover ? "hover" : "click"; }
+std::string toString(OpenTrigger value) {
+    return value == OpenTrigger::hover ? "hover" : "click";
+}
 
 std::string toString(SurfaceStylePreference value) {
     switch (value) {
-        case SurfaceStylePreference::automatic: return "automatic";
-        case SurfaceStylePreference::material: return "material";
-        case SurfaceStylePreference::solid: return "solid";
+        case SurfaceStylePreference::automatic:
+            return "automatic";
+        case SurfaceStylePreference::material:
+            return "material";
+        case SurfaceStylePreference::solid:
+            return "solid";
     }
     return "automatic";
 }
@@ -63,9 +71,12 @@ std::optional<ClosedSurfacePreference> closedSurfacePreferenceFromString(std::st
 
 std::string title(SurfaceStylePreference value) {
     switch (value) {
-        case SurfaceStylePreference::automatic: return "Automático (Liquid Glass no macOS 26+)";
-        case SurfaceStylePreference::material: return "Material";
-        case SurfaceStylePreference::solid: return "Preto sólido";
+        case SurfaceStylePreference::automatic:
+            return "Automático (Liquid Glass no macOS 26+)";
+        case SurfaceStylePreference::material:
+            return "Material";
+        case SurfaceStylePreference::solid:
+            return "Preto sólido";
     }
     return {};
 }

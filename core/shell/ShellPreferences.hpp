@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/KeloDisplayPreference.hpp"
-#include "shell/ShellStyle.hpp"
-#include "support/Geometry.hpp"
+#include "core/shell/KeloDisplayPreference.hpp"
+#include "core/shell/ShellStyle.hpp"
+#include "core/support/Geometry.hpp"
 
 #include <map>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "shell/ShellPreferencesStore.hpp"
+#include "core/shell/ShellPreferencesStore.hpp"
 
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
 
 namespace kelo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ShellPreferences.hpp"
+#include "core/shell/ShellPreferences.hpp"
 
 namespace kelo {
 

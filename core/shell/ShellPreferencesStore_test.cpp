@@ -1,6 +1,6 @@
-#include "shell/ShellPreferencesStore.hpp"
+#include "core/shell/ShellPreferencesStore.hpp"
 
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -78,7 +78,8 @@ TEST(ShellPreferencesStoreTest, EnumsBoolsOverridesAndTargets) {
     EXPECT_EQ(p.displayMode, KeloDisplayMode::specific);
     EXPECT_FALSE(p.displayTargetID);
     EXPECT_EQ(p.displayTargetName, "DELL U2720Q");
-    EXPECT_EQ(p.screenOverrides, (std::map<std::string, ShellStyle>{{"A", ShellStyle::notch}, {"B", ShellStyle::pill}}));
+    EXPECT_EQ(p.screenOverrides,
+              (std::map<std::string, ShellStyle>{{"A", ShellStyle::notch}, {"B", ShellStyle::pill}}));
 }
 
 TEST(ShellPreferencesStoreTest, SaveClampsWritesEveryKeyAndRemovesAbsentTargets) {

@@ -1,4 +1,4 @@
-#include "shell/SurfaceStyleResolver.hpp"
+#include "core/shell/SurfaceStyleResolver.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,10 @@ SurfaceRendering SurfaceStyleResolver::resolve(SurfaceStylePreference preference
                                                int osMajorVersion) {
     if (reduceTransparency) return SurfaceRendering::solid;
     switch (preference) {
-        case SurfaceStylePreference::material: return SurfaceRendering::material;
-        case SurfaceStylePreference::solid: return SurfaceRendering::solid;
+        case SurfaceStylePreference::material:
+            return SurfaceRendering::material;
+        case SurfaceStylePreference::solid:
+            return SurfaceRendering::solid;
         case SurfaceStylePreference::automatic:
             return osMajorVersion >= liquidGlassMinMajor ? SurfaceRendering::liquidGlass : SurfaceRendering::material;
     }
@@ -33,18 +35,24 @@ double SurfaceStyleResolver::solidOpacity(double userOpacity, bool reduceTranspa
 
 double SurfaceStyleResolver::legibilityScrim(SurfaceRendering rendering) {
     switch (rendering) {
-        case SurfaceRendering::liquidGlass: return 0.3;
-        case SurfaceRendering::material: return 0.35;
-        case SurfaceRendering::solid: return 0;
+        case SurfaceRendering::liquidGlass:
+            return 0.3;
+        case SurfaceRendering::material:
+            return 0.35;
+        case SurfaceRendering::solid:
+            return 0;
     }
     return 0;
 }
 
 double SurfaceStyleResolver::closedLegibilityScrim(SurfaceRendering rendering) {
     switch (rendering) {
-        case SurfaceRendering::liquidGlass: return 0.45;
-        case SurfaceRendering::material: return 0.5;
-        case SurfaceRendering::solid: return 0;
+        case SurfaceRendering::liquidGlass:
+            return 0.45;
+        case SurfaceRendering::material:
+            return 0.5;
+        case SurfaceRendering::solid:
+            return 0;
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "island/SurfaceRendering.hpp"
-#include "shell/ShellPreferences.hpp"
+#include "core/island/SurfaceRendering.hpp"
+#include "core/shell/ShellPreferences.hpp"
 
 namespace kelo {
 

@@ -1,4 +1,4 @@
-#include "shell/SurfaceStyleResolver.hpp"
+#include "core/shell/SurfaceStyleResolver.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@ TEST(SurfaceStyleResolverTest, OpenPanelRule) {
     EXPECT_EQ(SurfaceStyleResolver::resolve(P::automatic, false, 0), R::material);  // this desktop
     EXPECT_EQ(SurfaceStyleResolver::resolve(P::material, false, 26), R::material);
     EXPECT_EQ(SurfaceStyleResolver::resolve(P::solid, false, 26), R::solid);
-    for (auto p : {P::automatic, P::material, P::solid}) EXPECT_EQ(SurfaceStyleResolver::resolve(p, true, 26), R::solid);
+    for (auto p : {P::automatic, P::material, P::solid})
+        EXPECT_EQ(SurfaceStyleResolver::resolve(p, true, 26), R::solid);
 }
 
 TEST(SurfaceStyleResolverTest, ClosedAndOpenSurface) {

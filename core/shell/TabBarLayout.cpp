@@ -1,6 +1,6 @@
-#include "shell/TabBarLayout.hpp"
+#include "core/shell/TabBarLayout.hpp"
 
-#include "support/NumericCast.hpp"
+#include "core/support/NumericCast.hpp"
 
 #include <algorithm>
 #include <cmath>

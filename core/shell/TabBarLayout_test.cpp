@@ -1,4 +1,4 @@
-#include "shell/TabBarLayout.hpp"
+#include "core/shell/TabBarLayout.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ TEST(TabDragMathTest, SelectorArithmetic) {
     EXPECT_EQ(TabDragMath::clampedCenter(60, 30, 10, 110), 60);
     EXPECT_EQ(TabDragMath::clampedCenter(0, 40, 10, 30), 20);
     const std::vector<TabFrame> frames{{0, 40}, {50, 40}};  // mids 20 and 70
-    EXPECT_EQ(TabDragMath::nearestIndex(45, frames), 0);    // tie: lower index
+    EXPECT_EQ(TabDragMath::nearestIndex(45, frames), 0);  // tie: lower index
     EXPECT_EQ(TabDragMath::nearestIndex(46, frames), 1);
     EXPECT_FALSE(TabDragMath::nearestIndex(46, {}));
     EXPECT_EQ(TabDragMath::widthUnder(70, {{0, 40}, {50, 60}}, 9), 60);

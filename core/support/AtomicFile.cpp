@@ -1,18 +1,20 @@
-#include "support/AtomicFile.hpp"
+#include "core/support/AtomicFile.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <sys/stat.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelo {
 
 namespace {
 
-std::string reason(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
+std::string reason(const char* step) {
+    return std::string(step) + ": " + std::strerror(errno);
+}
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/Bytes.hpp"
-#include "support/Expected.hpp"
+#include "core/support/Bytes.hpp"
+#include "core/support/Expected.hpp"
 
 #include <filesystem>
 #include <optional>

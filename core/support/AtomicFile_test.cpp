@@ -1,4 +1,4 @@
-#include "support/AtomicFile.hpp"
+#include "core/support/AtomicFile.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -10,8 +10,12 @@ namespace kelo {
 // Raw bytes, the counterpart of a data blob.
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes bytesFromString(std::string_view text) { return Bytes(text.begin(), text.end()); }
+inline Bytes bytesFromString(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
-inline std::string stringFromBytes(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+inline std::string stringFromBytes(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 }  // namespace kelo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Date.hpp"
+#include "core/support/Date.hpp"
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "support/CopyFlash.hpp"
+#include "core/support/CopyFlash.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

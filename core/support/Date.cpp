@@ -1,6 +1,6 @@
-#include "support/Date.hpp"
+#include "core/support/Date.hpp"
 
-#include "support/NumericCast.hpp"
+#include "core/support/NumericCast.hpp"
 
 #include <ctime>
 
@@ -10,7 +10,9 @@ namespace {
 using Micro = std::chrono::microseconds;
 }
 
-Date currentDate() { return std::chrono::system_clock::now(); }
+Date currentDate() {
+    return std::chrono::system_clock::now();
+}
 
 double systemUptime() {
     timespec ts{};
@@ -28,7 +30,9 @@ std::optional<Date> dateFromSecondsSince1970(double seconds) {
     return Date(std::chrono::duration_cast<Date::duration>(Micro(*micros)));
 }
 
-double secondsBetween(Date from, Date to) { return std::chrono::duration<double>(to - from).count(); }
+double secondsBetween(Date from, Date to) {
+    return std::chrono::duration<double>(to - from).count();
+}
 
 Date addingSeconds(Date date, double seconds) {
     auto micros = checkedInt64(seconds * 1e6);

@@ -1,4 +1,4 @@
-#include "support/Date.hpp"
+#include "core/support/Date.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "support/Geometry.hpp"
+#include "core/support/Geometry.hpp"
 
-#include "text/NumberText.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -19,11 +19,17 @@ bool hasNaN(const Rect& r) {
 
 }  // namespace
 
-Rect Rect::null() { return {kInf, kInf, 0, 0}; }
+Rect Rect::null() {
+    return {kInf, kInf, 0, 0};
+}
 
-Rect Rect::infinite() { return {-kMax / 2, -kMax / 2, kMax, kMax}; }
+Rect Rect::infinite() {
+    return {-kMax / 2, -kMax / 2, kMax, kMax};
+}
 
-bool Rect::isNull() const { return origin.x == kInf || origin.y == kInf; }
+bool Rect::isNull() const {
+    return origin.x == kInf || origin.y == kInf;
+}
 
 bool Rect::isInfinite() const {
     const Rect s = standardized();
@@ -31,7 +37,9 @@ bool Rect::isInfinite() const {
     return s.origin == inf.origin && s.size == inf.size;
 }
 
-bool Rect::isEmpty() const { return isNull() || size.width == 0 || size.height == 0; }
+bool Rect::isEmpty() const {
+    return isNull() || size.width == 0 || size.height == 0;
+}
 
 Rect Rect::standardized() const {
     if (isNull()) return null();
@@ -47,14 +55,30 @@ Rect Rect::standardized() const {
     return r;
 }
 
-double Rect::width() const { return isNull() ? 0 : std::fabs(size.width); }
-double Rect::height() const { return isNull() ? 0 : std::fabs(size.height); }
-double Rect::minX() const { return standardized().origin.x; }
-double Rect::minY() const { return standardized().origin.y; }
-double Rect::midX() const { return isNull() ? kInf : minX() + width() / 2; }
-double Rect::midY() const { return isNull() ? kInf : minY() + height() / 2; }
-double Rect::maxX() const { return isNull() ? kInf : minX() + width(); }
-double Rect::maxY() const { return isNull() ? kInf : minY() + height(); }
+double Rect::width() const {
+    return isNull() ? 0 : std::fabs(size.width);
+}
+double Rect::height() const {
+    return isNull() ? 0 : std::fabs(size.height);
+}
+double Rect::minX() const {
+    return standardized().origin.x;
+}
+double Rect::minY() const {
+    return standardized().origin.y;
+}
+double Rect::midX() const {
+    return isNull() ? kInf : minX() + width() / 2;
+}
+double Rect::midY() const {
+    return isNull() ? kInf : minY() + height() / 2;
+}
+double Rect::maxX() const {
+    return isNull() ? kInf : minX() + width();
+}
+double Rect::maxY() const {
+    return isNull() ? kInf : minY() + height();
+}
 
 Rect Rect::intersection(const Rect& other) const {
     if (isNull() || other.isNull() || hasNaN(*this) || hasNaN(other)) return null();
@@ -66,7 +90,9 @@ Rect Rect::intersection(const Rect& other) const {
     return {x1, y1, x2 - x1, y2 - y1};
 }
 
-bool Rect::intersects(const Rect& other) const { return !intersection(other).isEmpty(); }
+bool Rect::intersects(const Rect& other) const {
+    return !intersection(other).isEmpty();
+}
 
 Rect Rect::unionWith(const Rect& other) const {
     if (isNull()) return other.standardized();

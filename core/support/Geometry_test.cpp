@@ -1,7 +1,7 @@
-#include "support/Geometry.hpp"
+#include "core/support/Geometry.hpp"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace kelo {
@@ -91,8 +91,8 @@ TEST(RectTest, HalfOpenAndClosedContainment) {
         bool closed;
     };
     const Case cases[] = {
-        {{0, 0}, true, true},     {{5, 5}, true, true},    {{10, 5}, false, true}, {{5, 10}, false, true},
-        {{10, 10}, false, true},  {{-0.1, 5}, false, false}, {{5, 10.1}, false, false},
+        {{0, 0}, true, true},    {{5, 5}, true, true},      {{10, 5}, false, true},    {{5, 10}, false, true},
+        {{10, 10}, false, true}, {{-0.1, 5}, false, false}, {{5, 10.1}, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(r.contains(c.p), c.halfOpen) << c.p.x << "," << c.p.y;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "support/Bytes.hpp"
-#include "support/Expected.hpp"
-#include "support/URLError.hpp"
+#include "core/support/Bytes.hpp"
+#include "core/support/Expected.hpp"
+#include "core/support/URLError.hpp"
 
 #include <optional>
 #include <stop_token>

@@ -1,4 +1,4 @@
-#include "support/HTTPDataLoading.hpp"
+#include "core/support/HTTPDataLoading.hpp"
 
 #include <gtest/gtest.h>
 

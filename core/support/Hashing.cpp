@@ -1,4 +1,4 @@
-#include "support/Hashing.hpp"
+#include "core/support/Hashing.hpp"
 
 namespace kelo {
 
@@ -20,7 +20,9 @@ std::uint32_t fnv1a32(std::string_view utf8) {
     return hash;
 }
 
-std::string StableHash::fnv1a(std::string_view text) { return hexString(fnv1a32(text), 8); }
+std::string StableHash::fnv1a(std::string_view text) {
+    return hexString(fnv1a32(text), 8);
+}
 
 std::string hexString(std::uint64_t value, int digits) {
     static constexpr char kDigits[] = "0123456789abcdef";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Bytes.hpp"
+#include "core/support/Bytes.hpp"
 
 #include <cstdint>
 #include <string>
@@ -10,7 +10,9 @@ namespace kelo {
 
 // 64-bit FNV-1a (offset basis 0xcbf29ce484222325, prime 0x100000001b3).
 std::uint64_t fnv1a64(const std::uint8_t* data, std::size_t size);
-inline std::uint64_t fnv1a64(const Bytes& bytes) { return fnv1a64(bytes.data(), bytes.size()); }
+inline std::uint64_t fnv1a64(const Bytes& bytes) {
+    return fnv1a64(bytes.data(), bytes.size());
+}
 inline std::uint64_t fnv1a64(std::string_view utf8) {
     return fnv1a64(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
 }

@@ -1,4 +1,4 @@
-#include "support/Hashing.hpp"
+#include "core/support/Hashing.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "support/LRUCache.hpp"
+#include "core/support/LRUCache.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -22,8 +22,12 @@ std::optional<Int> checkedIntegral(double value) {
     return static_cast<Int>(truncated);
 }
 
-inline std::optional<std::int64_t> checkedInt64(double value) { return checkedIntegral<std::int64_t>(value); }
-inline std::optional<int> checkedInt(double value) { return checkedIntegral<int>(value); }
+inline std::optional<std::int64_t> checkedInt64(double value) {
+    return checkedIntegral<std::int64_t>(value);
+}
+inline std::optional<int> checkedInt(double value) {
+    return checkedIntegral<int>(value);
+}
 
 // Rounded to nearest (halves away from zero), or nothing when not representable.
 inline std::optional<std::int64_t> roundedInt64(double value) {

@@ -1,4 +1,4 @@
-#include "support/NumericCast.hpp"
+#include "core/support/NumericCast.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

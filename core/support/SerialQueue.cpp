@@ -1,4 +1,4 @@
-#include "support/SerialQueue.hpp"
+#include "core/support/SerialQueue.hpp"
 
 #include <future>
 #include <pthread.h>
@@ -12,7 +12,9 @@ SerialQueue::SerialQueue(std::string name) : name_(std::move(name)) {
     pthread_setname_np(worker_.native_handle(), shortName.c_str());
 }
 
-SerialQueue::~SerialQueue() { stop(); }
+SerialQueue::~SerialQueue() {
+    stop();
+}
 
 bool SerialQueue::async(Job job) {
     {
@@ -50,7 +52,9 @@ void SerialQueue::stop() {
     if (worker_.joinable() && !isCurrent()) worker_.join();
 }
 
-bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == worker_.get_id(); }
+bool SerialQueue::isCurrent() const {
+    return std::this_thread::get_id() == worker_.get_id();
+}
 
 void SerialQueue::run() {
     for (;;) {

@@ -1,4 +1,4 @@
-#include "support/SerialQueue.hpp"
+#include "core/support/SerialQueue.hpp"
 
 #include <atomic>
 #include <gtest/gtest.h>

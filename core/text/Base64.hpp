@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Bytes.hpp"
+#include "core/support/Bytes.hpp"
 
 #include <optional>
 #include <string>
@@ -10,7 +10,9 @@ namespace kelo::text {
 
 // Standard alphabet with "=" padding.
 std::string base64Encode(const std::uint8_t* data, std::size_t size);
-inline std::string base64Encode(const Bytes& bytes) { return base64Encode(bytes.data(), bytes.size()); }
+inline std::string base64Encode(const Bytes& bytes) {
+    return base64Encode(bytes.data(), bytes.size());
+}
 inline std::string base64Encode(std::string_view text) {
     return base64Encode(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }

@@ -1,4 +1,4 @@
-#include "text/Base64.hpp"
+#include "core/text/Base64.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,13 @@ namespace kelo::text {
 namespace {
 
 TEST(Base64Test, RoundTripsKnownVectors) {
-    const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"}};
+    const std::pair<const char*, const char*> vectors[] = {{"", ""},
+                                                           {"f", "Zg=="},
+                                                           {"fo", "Zm8="},
+                                                           {"foo", "Zm9v"},
+                                                           {"foob", "Zm9vYg=="},
+                                                           {"fooba", "Zm9vYmE="},
+                                                           {"foobar", "Zm9vYmFy"}};
     for (const auto& [plain, encoded] : vectors) {
         EXPECT_EQ(base64Encode(std::string_view(plain)), encoded);
         EXPECT_EQ(base64Decode(encoded), bytesFromString(plain));

@@ -1,4 +1,4 @@
-#include "text/Collation.hpp"
+#include "core/text/Collation.hpp"
 
 #include <map>
 #include <memory>
@@ -33,7 +33,9 @@ const Collators& collatorsFor(const char* locale) {
     return it->second;
 }
 
-int sign(UCollationResult r) { return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0); }
+int sign(UCollationResult r) {
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
 
 }  // namespace
 

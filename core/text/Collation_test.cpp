@@ -1,4 +1,4 @@
-#include "text/Collation.hpp"
+#include "core/text/Collation.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

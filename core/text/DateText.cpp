@@ -1,6 +1,6 @@
-#include "text/DateText.hpp"
+#include "core/text/DateText.hpp"
 
-#include "support/NumericCast.hpp"
+#include "core/support/NumericCast.hpp"
 
 #include <array>
 #include <charconv>
@@ -77,8 +77,8 @@ struct DateFormatter::Impl {
 DateFormatter::DateFormatter(std::string_view pattern, std::string_view locale, std::string_view timeZoneID)
     : impl_(std::make_unique<Impl>()) {
     UErrorCode status = U_ZERO_ERROR;
-    impl_->format = std::make_unique<icu::SimpleDateFormat>(toICU(pattern), icu::Locale(std::string(locale).c_str()),
-                                                            status);
+    impl_->format =
+        std::make_unique<icu::SimpleDateFormat>(toICU(pattern), icu::Locale(std::string(locale).c_str()), status);
     if (U_FAILURE(status)) {
         impl_->format.reset();
         return;

@@ -1,11 +1,13 @@
-#include "text/DateText.hpp"
+#include "core/text/DateText.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kelo::text {
 namespace {
 
-Date at(double seconds) { return *dateFromSecondsSince1970(seconds); }
+Date at(double seconds) {
+    return *dateFromSecondsSince1970(seconds);
+}
 
 TEST(DateTextTest, PatternsInAGivenZone) {
     const Date d = at(1797254192);  // 2026-12-14T13:16:32Z

@@ -1,6 +1,6 @@
-#include "text/Folding.hpp"
+#include "core/text/Folding.hpp"
 
-#include "text/Utf8.hpp"
+#include "core/text/Utf8.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -70,11 +70,17 @@ std::string folded(std::string_view utf8) {
     return fromICU(normalized(nfcInstance(), s));
 }
 
-std::string withoutDiacritics(std::string_view utf8) { return fromICU(strippedMarks(toICU(utf8))); }
+std::string withoutDiacritics(std::string_view utf8) {
+    return fromICU(strippedMarks(toICU(utf8)));
+}
 
-std::string nfc(std::string_view utf8) { return fromICU(normalized(nfcInstance(), toICU(utf8))); }
+std::string nfc(std::string_view utf8) {
+    return fromICU(normalized(nfcInstance(), toICU(utf8)));
+}
 
-std::string nfd(std::string_view utf8) { return fromICU(normalized(nfdInstance(), toICU(utf8))); }
+std::string nfd(std::string_view utf8) {
+    return fromICU(normalized(nfdInstance(), toICU(utf8)));
+}
 
 bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;

@@ -1,4 +1,4 @@
-#include "text/Folding.hpp"
+#include "core/text/Folding.hpp"
 
 #include <gtest/gtest.h>
 

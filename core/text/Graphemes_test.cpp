@@ -1,4 +1,4 @@
-#include "text/Graphemes.hpp"
+#include "core/text/Graphemes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, GraphemeCountTest,
     ::testing::Values(CountCase{"empty", "", 0}, CountCase{"ascii", "abc", 3},
                       CountCase{"composed accent", "a\u00e7\u00e3o", 4},
-                      CountCase{"decomposed accent", "ac\u0327a\u0303o", 4},
-                      CountCase{"crlf is one", "a\r\nb", 3},
+                      CountCase{"decomposed accent", "ac\u0327a\u0303o", 4}, CountCase{"crlf is one", "a\r\nb", 3},
                       CountCase{"flag", "\U0001F1E7\U0001F1F7", 1},
                       CountCase{"family zwj sequence", "\U0001F468\u200D\U0001F469\u200D\U0001F467", 1},
                       CountCase{"skin tone", "\U0001F44D\U0001F3FD!", 2},
-                      CountCase{"invalid bytes count, never crash", std::string("a\xff\xfe" "b"), 4},
+                      CountCase{"invalid bytes count, never crash",
+                                std::string("a\xff\xfe"
+                                            "b"),
+                                4},
                       CountCase{"truncated sequence", std::string("\xe2\x82"), 1}),
     [](const auto& info) { return std::to_string(info.index); });
 

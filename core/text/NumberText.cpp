@@ -1,4 +1,4 @@
-#include "text/NumberText.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <array>
 #include <charconv>
@@ -93,10 +93,9 @@ std::string formatDecimalPtBR(double value, DecimalStyle style) {
     const int minDigits = style.minFractionDigits < 0 ? 0 : style.minFractionDigits;
     const int maxDigits = style.maxFractionDigits < minDigits ? minDigits : style.maxFractionDigits;
     thread_local const LocalizedNumberFormatter base = NumberFormatter::withLocale(icu::Locale("pt", "BR"));
-    const LocalizedNumberFormatter formatter =
-        base.precision(Precision::minMaxFraction(minDigits, maxDigits))
-            .roundingMode(UNUM_ROUND_HALFEVEN)
-            .grouping(style.grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF);
+    const LocalizedNumberFormatter formatter = base.precision(Precision::minMaxFraction(minDigits, maxDigits))
+                                                   .roundingMode(UNUM_ROUND_HALFEVEN)
+                                                   .grouping(style.grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF);
     icu::UnicodeString out = formatter.formatDouble(value, status).toString(status);
     if (U_FAILURE(status)) return withDecimalComma(formatFixed(value, maxDigits));
     std::string utf8;

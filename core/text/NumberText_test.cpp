@@ -1,4 +1,4 @@
-#include "text/NumberText.hpp"
+#include "core/text/NumberText.hpp"
 
 #include <clocale>
 #include <cmath>
@@ -34,9 +34,10 @@ TEST(NumberTextTest, DoubleDescription) {
         double value;
         const char* text;
     };
-    const Case cases[] = {{1.0, "1.0"},        {0.5, "0.5"},       {-0.0, "-0.0"},       {1e-5, "1e-05"},
-                          {1e16, "1e+16"},     {123456.0, "123456.0"}, {0.0001, "0.0001"}, {1.5e-7, "1.5e-07"},
-                          {std::numeric_limits<double>::infinity(), "inf"}, {std::nan(""), "nan"}};
+    const Case cases[] = {{1.0, "1.0"},         {0.5, "0.5"},        {-0.0, "-0.0"},
+                          {1e-5, "1e-05"},      {1e16, "1e+16"},     {123456.0, "123456.0"},
+                          {0.0001, "0.0001"},   {1.5e-7, "1.5e-07"}, {std::numeric_limits<double>::infinity(), "inf"},
+                          {std::nan(""), "nan"}};
     for (const auto& c : cases) EXPECT_EQ(formatDoubleDescription(c.value), c.text);
 }
 

@@ -1,6 +1,6 @@
-#include "text/Regex.hpp"
+#include "core/text/Regex.hpp"
 
-#include "text/Utf8.hpp"
+#include "core/text/Utf8.hpp"
 
 #include <unicode/regex.h>
 
@@ -54,7 +54,9 @@ Expected<Regex, std::string> Regex::make(std::string_view pattern, Options optio
     return Regex(std::move(compiled));
 }
 
-bool Regex::matchesSomewhere(std::string_view text) const { return firstMatch(text).has_value(); }
+bool Regex::matchesSomewhere(std::string_view text) const {
+    return firstMatch(text).has_value();
+}
 
 bool Regex::matchesEntirely(std::string_view text) const {
     UErrorCode status = U_ZERO_ERROR;

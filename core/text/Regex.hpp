@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Expected.hpp"
+#include "core/support/Expected.hpp"
 
 #include <memory>
 #include <optional>
@@ -38,7 +38,7 @@ public:
         std::size_t begin = 0;  // byte offsets of the whole match
         std::size_t end = 0;
         std::vector<std::optional<Group>> groups;  // groups[0] is group 1
-        std::string text;                          // the matched text
+        std::string text;  // the matched text
         std::vector<std::optional<std::string>> groupTexts;
 
         // Text of group n (1-based), empty when it did not take part.

@@ -1,4 +1,4 @@
-#include "text/Regex.hpp"
+#include "core/text/Regex.hpp"
 
 #include <gtest/gtest.h>
 

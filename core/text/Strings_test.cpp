@@ -1,4 +1,4 @@
-#include "text/Strings.hpp"
+#include "core/text/Strings.hpp"
 
 #include <gtest/gtest.h>
 

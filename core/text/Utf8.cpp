@@ -1,4 +1,4 @@
-#include "text/Utf8.hpp"
+#include "core/text/Utf8.hpp"
 
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>

@@ -1,4 +1,4 @@
-#include "text/Utf8.hpp"
+#include "core/text/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,15 @@ TEST(Utf8Test, ValidationAndRepair) {
     const Case cases[] = {
         {"", true, ""},
         {"a\u00e7\U0001F600", true, "a\u00e7\U0001F600"},
-        {std::string("a\xff" "b"), false, "a\uFFFDb"},
-        {std::string("\xc3"), false, "\uFFFD"},                      // truncated two-byte sequence
-        {std::string("\xe2\x82" "x"), false, "\uFFFDx"},             // maximal subpart is one replacement
+        {std::string("a\xff"
+                     "b"),
+         false, "a\uFFFDb"},
+        {std::string("\xc3"), false, "\uFFFD"},  // truncated two-byte sequence
+        {std::string("\xe2\x82"
+                     "x"),
+         false, "\uFFFDx"},  // maximal subpart is one replacement
         {std::string("\xed\xa0\x80"), false, "\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
-        {std::string("\xc0\xaf"), false, "\uFFFD\uFFFD"},            // overlong
+        {std::string("\xc0\xaf"), false, "\uFFFD\uFFFD"},  // overlong
         {std::string("\xf4\x90\x80\x80"), false, "\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
     };
     for (const auto& c : cases) {

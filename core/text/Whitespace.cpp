@@ -1,6 +1,6 @@
-#include "text/Whitespace.hpp"
+#include "core/text/Whitespace.hpp"
 
-#include "text/Utf8.hpp"
+#include "core/text/Utf8.hpp"
 
 #include <unicode/uchar.h>
 
@@ -8,7 +8,9 @@ namespace kelo::text {
 
 namespace {
 
-bool isNewline(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+bool isNewline(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
 
 bool isSpaceSeparatorOrTab(char32_t c) {
     return c == 0x09 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
@@ -57,7 +59,9 @@ std::string trimmedEnd(std::string_view utf8, WhitespaceSet set) {
     return std::string(utf8.substr(0, end));
 }
 
-std::string trimmed(std::string_view utf8, WhitespaceSet set) { return trimmedEnd(trimmedStart(utf8, set), set); }
+std::string trimmed(std::string_view utf8, WhitespaceSet set) {
+    return trimmedEnd(trimmedStart(utf8, set), set);
+}
 
 bool isBlank(std::string_view utf8, WhitespaceSet set) {
     bool blank = true;

@@ -1,4 +1,4 @@
-#include "text/Whitespace.hpp"
+#include "core/text/Whitespace.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,11 @@ TEST(WhitespaceTest, SetsDifferWhereTheRulesNeedThem) {
         bool unicode, withNewlines, whitespaces, spacesTabs, newlines;
     };
     const Case cases[] = {
-        {U' ', true, true, true, true, false},
-        {U'\t', true, true, true, true, false},
-        {U'\n', true, true, false, false, true},
-        {U'\r', true, true, false, false, true},
-        {0x0B, true, true, false, false, true},
-        {0x85, true, true, false, false, true},
-        {0xA0, true, true, true, false, false},      // no-break space is Zs
-        {0x2028, true, true, false, false, true},
-        {0x3000, true, true, true, false, false},
+        {U' ', true, true, true, true, false},       {U'\t', true, true, true, true, false},
+        {U'\n', true, true, false, false, true},     {U'\r', true, true, false, false, true},
+        {0x0B, true, true, false, false, true},      {0x85, true, true, false, false, true},
+        {0xA0, true, true, true, false, false},  // no-break space is Zs
+        {0x2028, true, true, false, false, true},    {0x3000, true, true, true, false, false},
         {0x200B, false, false, false, false, false},  // zero-width space is not white space
         {U'a', false, false, false, false, false},
     };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/GlobalHotKeys.hpp"
-#include "platform/LoginItemService.hpp"
-#include "platform/StatusItem.hpp"
-#include "shell/ShellCoordinating.hpp"
+#include "Kelo/platform/GlobalHotKeys.hpp"
+#include "Kelo/platform/LoginItemService.hpp"
+#include "Kelo/platform/StatusItem.hpp"
+#include "Kelo/shell/ShellCoordinating.hpp"
 
 #include <map>
 #include <string>
@@ -17,7 +17,10 @@ class FakeStatusItem final : public StatusItem {
 public:
     explicit FakeStatusItem(bool available = true) : available_(available) {}
     bool isAvailable() const override { return available_; }
-    void setIcon(const QIcon& icon) override { this->icon = icon; ++iconSets; }
+    void setIcon(const QIcon& icon) override {
+        this->icon = icon;
+        ++iconSets;
+    }
     void setTitle(const QString& title) override { this->title = title; }
     void setToolTip(const QString& tooltip) override { this->tooltip = tooltip; }
     void setMenu(QMenu* menu) override { this->menu = menu; }

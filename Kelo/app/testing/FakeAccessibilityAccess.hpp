@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AccessibilityAccess.hpp"
+#include "Kelo/app/AccessibilityAccess.hpp"
 
 #include <deque>
 #include <vector>

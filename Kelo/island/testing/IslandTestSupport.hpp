@@ -1,14 +1,14 @@
 #pragma once
 
-#include "modules/ModuleRegistry.hpp"
-#include "modules/testing/FakeModule.hpp"
-#include "music/MusicModel.hpp"
-#include "settings/Defaults.hpp"
+#include "core/settings/Defaults.hpp"
+#include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/modules/testing/FakeModule.hpp"
+#include "Kelo/music/MusicModel.hpp"
 
+#include <memory>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <memory>
 
 namespace kelo::testing {
 
@@ -24,7 +24,8 @@ struct MusicFixture {
         registry.registerModule(std::make_shared<FakeModule>(ModuleDescriptors::music()));
     }
 
-    static MediaSource source(std::string id, MediaPlaybackState state, MediaSourceKind kind = MediaSourceKind::spotify) {
+    static MediaSource source(std::string id, MediaPlaybackState state,
+                              MediaSourceKind kind = MediaSourceKind::spotify) {
         MediaSource s;
         s.id = std::move(id);
         s.kind = kind;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/KeloModule.hpp"
+#include "Kelo/modules/KeloModule.hpp"
 
 #include <QLabel>
 #include <vector>

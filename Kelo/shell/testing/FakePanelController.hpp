@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ScreenContentState.hpp"
-#include "shell/ScreenPanelControlling.hpp"
+#include "Kelo/shell/ScreenContentState.hpp"
+#include "Kelo/shell/ScreenPanelControlling.hpp"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KeloScreen.hpp"
+#include "core/shell/KeloScreen.hpp"
 
 #include <optional>
 #include <string>

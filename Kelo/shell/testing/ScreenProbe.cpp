@@ -1,13 +1,13 @@
 // Prints what the shell sees of the screens, one fact a line, for the tests
 // that run it on a real X server.
-#include "island/VirtualNotch.hpp"
-#include "shell/KeloScreens.hpp"
-#include "shell/ScreenDebugFormatter.hpp"
-#include "shell/ScreenIdentity.hpp"
-#include "text/NumberText.hpp"
+#include "core/island/VirtualNotch.hpp"
+#include "core/shell/ScreenDebugFormatter.hpp"
+#include "core/text/NumberText.hpp"
+#include "Kelo/shell/KeloScreens.hpp"
+#include "Kelo/shell/ScreenIdentity.hpp"
 
-#include <QGuiApplication>
 #include <cstdio>
+#include <QGuiApplication>
 #include <string>
 
 namespace {
