@@ -1,10 +1,11 @@
 # make run   builds and starts Kelo
 # make test  builds and runs every test
+# make fuzz  runs every fuzz target with libFuzzer and the sanitizers
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -27,6 +28,10 @@ test: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do echo "== $$b"; $$b; done
+
+# FUZZ_SECONDS=60 per target; FUZZ_TARGETS to pick some (see fuzz/).
+fuzz: deps
+	@scripts/fuzz
 
 clean:
 	rm -rf $(BUILD_DIR)

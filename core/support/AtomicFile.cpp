@@ -1,8 +1,12 @@
 #include "core/support/AtomicFile.hpp"
 
 #include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <sys/syscall.h>
 #include <cstring>
 #include <fcntl.h>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -12,8 +16,42 @@ namespace kelo {
 
 namespace {
 
+using AtomicFile::FileError;
+
 std::string reason(const char* step) {
     return std::string(step) + ": " + std::strerror(errno);
+}
+
+FileError fileError(const char* step) {
+    const int code = errno;
+    return FileError{code, std::string(step) + ": " + std::strerror(code)};
+}
+
+void syncFolder(const std::filesystem::path& path) {
+    const int dir = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+bool writeAll(int fd, std::string_view contents) {
+    std::size_t written = 0;
+    while (written < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The temporary names `write` makes: "." + target name + "." + six characters.
+bool isTemporaryOf(const std::string& entry, const std::string& target) {
+    const std::string prefix = "." + target + ".";
+    return entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace
@@ -30,15 +68,7 @@ Expected<Unit, std::string> AtomicFile::write(const std::filesystem::path& path,
         ::unlink(temporary.c_str());
         return Unexpected{why};
     };
-    std::size_t written = 0;
-    while (written < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("gravar");
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    if (!writeAll(fd, contents)) return fail("gravar");
     if (::fchmod(fd, static_cast<mode_t>(permissions)) != 0) return fail("permissões");
     if (::fsync(fd) != 0) return fail("fsync");
     if (::close(fd) != 0) {
@@ -51,12 +81,7 @@ Expected<Unit, std::string> AtomicFile::write(const std::filesystem::path& path,
         ::unlink(temporary.c_str());
         return Unexpected{why};
     }
-    // Make the rename itself durable.
-    const int dir = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    syncFolder(path);  // makes the rename itself durable
     return Unit{};
 }
 
@@ -67,6 +92,132 @@ std::optional<std::string> AtomicFile::read(const std::filesystem::path& path) {
     out << in.rdbuf();
     if (in.bad()) return std::nullopt;
     return out.str();
+}
+
+Expected<std::string, AtomicFile::FileError> AtomicFile::readUpTo(const std::filesystem::path& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Unexpected{fileError("abrir")};
+    std::string out;
+    char buffer[65536];
+    while (out.size() < limit) {
+        const std::size_t want = std::min(sizeof buffer, limit - out.size());
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            FileError error = fileError("ler");
+            ::close(fd);
+            return Unexpected{error};
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+Expected<Unit, AtomicFile::FileError> AtomicFile::createNew(const std::filesystem::path& path, std::string_view contents,
+                                                std::filesystem::perms permissions) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
+    if (fd < 0) return Unexpected{fileError("criar")};
+    auto fail = [&](const char* step) {
+        FileError error = fileError(step);
+        ::close(fd);
+        ::unlink(path.c_str());
+        return Unexpected{error};
+    };
+    if (!writeAll(fd, contents)) return fail("gravar");
+    if (::fchmod(fd, static_cast<mode_t>(permissions)) != 0) return fail("permissões");
+    if (::fsync(fd) != 0) return fail("fsync");
+    if (::close(fd) != 0) {
+        FileError error = fileError("fechar");
+        ::unlink(path.c_str());
+        return Unexpected{error};
+    }
+    syncFolder(path);
+    return Unit{};
+}
+
+Expected<Unit, AtomicFile::FileError> AtomicFile::renameNoReplace(const std::filesystem::path& from,
+                                                      const std::filesystem::path& to) {
+#ifdef SYS_renameat2
+    constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), kNoReplace) == 0) {
+        syncFolder(to);
+        return Unit{};
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Unexpected{fileError("renomear")};
+#endif
+    // No renameat2 here: a hard link cannot replace either. Folders cannot be
+    // linked, so they fall back to a checked rename.
+    struct stat info{};
+    if (::lstat(from.c_str(), &info) != 0) return Unexpected{fileError("renomear")};
+    if (S_ISDIR(info.st_mode)) {
+        struct stat existing{};
+        if (::lstat(to.c_str(), &existing) == 0) {
+            errno = EEXIST;
+            return Unexpected{fileError("renomear")};
+        }
+        if (::rename(from.c_str(), to.c_str()) != 0) return Unexpected{fileError("renomear")};
+    } else {
+        if (::link(from.c_str(), to.c_str()) != 0) return Unexpected{fileError("renomear")};
+        if (::unlink(from.c_str()) != 0) return Unexpected{fileError("renomear")};
+    }
+    syncFolder(to);
+    return Unit{};
+}
+
+std::string AtomicFile::asideStamp(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm parts{};
+    ::gmtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+Expected<std::filesystem::path, AtomicFile::FileError> AtomicFile::setAside(const std::filesystem::path& path,
+                                                                const std::string& stamp) {
+    const std::string base = path.filename().string() + ".unreadable-" + stamp;
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::filesystem::path target =
+            path.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
+        auto moved = renameNoReplace(path, target);
+        if (moved) return target;
+        if (!moved.error().isTaken()) return Unexpected{moved.error()};
+    }
+    errno = EEXIST;
+    return Unexpected{fileError("pôr de lado")};
+}
+
+Expected<Unit, AtomicFile::FileError> AtomicFile::createPrivateDirectories(const std::filesystem::path& folder) {
+    std::filesystem::path built;
+    for (const auto& part : folder) {
+        built /= part;
+        if (::mkdir(built.c_str(), 0700) == 0) continue;
+        if (errno != EEXIST) return Unexpected{fileError("criar pasta")};
+    }
+    struct stat info{};
+    if (::stat(folder.c_str(), &info) != 0) return Unexpected{fileError("criar pasta")};
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return Unexpected{fileError("criar pasta")};
+    }
+    return Unit{};
+}
+
+int AtomicFile::removeStaleTemporaries(const std::filesystem::path& target) {
+    const std::string name = target.filename().string();
+    DIR* dir = ::opendir(target.parent_path().empty() ? "." : target.parent_path().c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryOf(entry->d_name, name)) continue;
+        const std::filesystem::path path = target.parent_path() / entry->d_name;
+        struct stat info{};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 }  // namespace kelo

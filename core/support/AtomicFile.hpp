@@ -3,6 +3,8 @@
 #include "core/support/Bytes.hpp"
 #include "core/support/Expected.hpp"
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +27,46 @@ inline Expected<Unit, std::string> write(const std::filesystem::path& path, cons
 
 // The whole file, or nothing when it is missing or unreadable.
 std::optional<std::string> read(const std::filesystem::path& path);
+
+// Why a file operation failed: the errno and a short reason for the log.
+struct FileError {
+    int code = 0;
+    std::string reason;
+    bool isMissing() const { return code == ENOENT; }
+    bool isTaken() const { return code == EEXIST; }
+    bool operator==(const FileError&) const = default;
+};
+
+// Reads at most `limit` bytes, telling a missing file from one that could
+// not be read. A caller that must refuse big files passes its cap + 1 and
+// checks the length, whatever the file's size said a moment ago.
+Expected<std::string, FileError> readUpTo(const std::filesystem::path& path,
+                                          std::size_t limit = static_cast<std::size_t>(-1));
+
+// Creates the file only when nothing has that name yet (O_EXCL), writes it
+// and flushes it; a name already taken answers EEXIST and touches nothing.
+Expected<Unit, FileError> createNew(const std::filesystem::path& path, std::string_view contents,
+                                    std::filesystem::perms permissions = std::filesystem::perms::owner_read |
+                                                                         std::filesystem::perms::owner_write);
+
+// Renames without ever replacing what is at `to` (EEXIST instead). Uses
+// renameat2(RENAME_NOREPLACE), or link + unlink where the file system lacks it.
+Expected<Unit, FileError> renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Moves an unreadable file or folder out of the way, never over another:
+// "<name>.unreadable-<stamp>", then "-2", "-3"… on a clash. Gives the new path.
+Expected<std::filesystem::path, FileError> setAside(const std::filesystem::path& path, const std::string& stamp);
+
+// The set-aside stamp of a moment: "yyyyMMdd-HHmmss" in UTC.
+std::string asideStamp(std::chrono::system_clock::time_point when);
+
+// Creates the folder and any missing parents; each folder it makes gets 0700.
+// Folders that already exist keep their permissions.
+Expected<Unit, FileError> createPrivateDirectories(const std::filesystem::path& folder);
+
+// Removes the temporaries `write` leaves behind when the process dies
+// mid-write (".<name>.XXXXXX" beside the target). Gives how many went.
+int removeStaleTemporaries(const std::filesystem::path& target);
 
 }  // namespace AtomicFile
 

@@ -1,6 +1,8 @@
 #include "core/support/AtomicFile.hpp"
 
+#include <cerrno>
 #include <filesystem>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -33,6 +35,98 @@ TEST_F(AtomicFileTest, FailureKeepsTheOldFileAndReportsWhy) {
     ASSERT_FALSE(result);
     EXPECT_FALSE(result.error().empty());
     EXPECT_FALSE(AtomicFile::read(file));
+}
+
+TEST_F(AtomicFileTest, ReadUpToTellsMissingFromUnreadableAndStopsAtTheLimit) {
+    const fs::path file = dir_ / "n.md";
+    auto missing = AtomicFile::readUpTo(file);
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().isMissing());
+
+    fs::create_directory(dir_ / "folder");  // a folder where a file should be cannot be read
+    auto folder = AtomicFile::readUpTo(dir_ / "folder");
+    ASSERT_FALSE(folder);
+    EXPECT_FALSE(folder.error().isMissing());
+    EXPECT_EQ(folder.error().code, EISDIR);
+
+    ASSERT_TRUE(AtomicFile::write(file, std::string(200000, 'x')));
+    EXPECT_EQ(AtomicFile::readUpTo(file, 100001)->size(), 100001u);
+    EXPECT_EQ(AtomicFile::readUpTo(file)->size(), 200000u);
+}
+
+TEST_F(AtomicFileTest, CreateNewNeverTouchesATakenName) {
+    const fs::path file = dir_ / "Nova nota.md";
+    ASSERT_TRUE(AtomicFile::createNew(file, "primeira"));
+    auto again = AtomicFile::createNew(file, "segunda");
+    ASSERT_FALSE(again);
+    EXPECT_TRUE(again.error().isTaken());
+    EXPECT_EQ(AtomicFile::read(file), "primeira");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(AtomicFileTest, RenameNoReplaceKeepsWhatIsAtTheTarget) {
+    ASSERT_TRUE(AtomicFile::write(dir_ / "a", "a"));
+    ASSERT_TRUE(AtomicFile::write(dir_ / "b", "b"));
+    auto clash = AtomicFile::renameNoReplace(dir_ / "a", dir_ / "b");
+    ASSERT_FALSE(clash);
+    EXPECT_TRUE(clash.error().isTaken());
+    EXPECT_EQ(AtomicFile::read(dir_ / "a"), "a");
+    EXPECT_EQ(AtomicFile::read(dir_ / "b"), "b");
+
+    ASSERT_TRUE(AtomicFile::renameNoReplace(dir_ / "a", dir_ / "c"));
+    EXPECT_FALSE(fs::exists(dir_ / "a"));
+    EXPECT_EQ(AtomicFile::read(dir_ / "c"), "a");
+
+    fs::create_directory(dir_ / "blobs");
+    ASSERT_TRUE(AtomicFile::renameNoReplace(dir_ / "blobs", dir_ / "blobs.old"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "blobs.old"));
+}
+
+TEST_F(AtomicFileTest, SetAsideNeverOverwritesAnEarlierOne) {
+    const fs::path file = dir_ / "history.enc";
+    const std::string stamp = AtomicFile::asideStamp(std::chrono::system_clock::from_time_t(1700000000));
+    EXPECT_EQ(stamp, "20231114-221320");
+    std::vector<fs::path> asides;
+    for (const char* contents : {"um", "dois", "tres"}) {
+        ASSERT_TRUE(AtomicFile::write(file, contents));
+        auto aside = AtomicFile::setAside(file, stamp);
+        ASSERT_TRUE(aside);
+        asides.push_back(*aside);
+    }
+    EXPECT_EQ(asides[0].filename(), "history.enc.unreadable-20231114-221320");
+    EXPECT_EQ(asides[1].filename(), "history.enc.unreadable-20231114-221320-2");
+    EXPECT_EQ(asides[2].filename(), "history.enc.unreadable-20231114-221320-3");
+    EXPECT_EQ(AtomicFile::read(asides[0]), "um");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(AtomicFile::setAside(file, stamp));  // nothing to move
+}
+
+TEST_F(AtomicFileTest, PrivateFoldersAre0700AndExistingOnesKeepTheirBits) {
+    fs::create_directory(dir_ / "Kelo");
+    fs::permissions(dir_ / "Kelo", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_TRUE(AtomicFile::createPrivateDirectories(dir_ / "Kelo" / "Clipboard" / "blobs"));
+    EXPECT_EQ(fs::status(dir_ / "Kelo").permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_EQ(fs::status(dir_ / "Kelo" / "Clipboard").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir_ / "Kelo" / "Clipboard" / "blobs").permissions() & fs::perms::all, fs::perms::owner_all);
+    ASSERT_TRUE(AtomicFile::createPrivateDirectories(dir_ / "Kelo" / "Clipboard"));  // already there
+
+    ASSERT_TRUE(AtomicFile::write(dir_ / "file", "x"));
+    EXPECT_FALSE(AtomicFile::createPrivateDirectories(dir_ / "file"));
+}
+
+TEST_F(AtomicFileTest, StaleTemporariesOfTheTargetGoOthersStay) {
+    const fs::path file = dir_ / "defaults.json";
+    ASSERT_TRUE(AtomicFile::write(file, "{}"));
+    for (const char* name : {".defaults.json.Ab12Cd", ".defaults.json.zzzzzz", ".defaults.json.short", "defaults.json.x",
+                             ".other.json.Ab12Cd"}) {
+        ASSERT_TRUE(AtomicFile::write(dir_ / name, "partial"));
+    }
+    EXPECT_EQ(AtomicFile::removeStaleTemporaries(file), 2);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(dir_ / ".defaults.json.short"));
+    EXPECT_TRUE(fs::exists(dir_ / "defaults.json.x"));
+    EXPECT_TRUE(fs::exists(dir_ / ".other.json.Ab12Cd"));
 }
 
 }  // namespace
