@@ -6,11 +6,12 @@
 #include "core/text/Strings.hpp"
 #include "Kelo/app/AppSigningProbe.hpp"
 #include "Kelo/app/BuildInfo.hpp"
-#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/app/KeloOSLog.hpp"
 #include "Kelo/app/LoginItem.hpp"
 #include "Kelo/app/SigningInfo.hpp"
 #include "Kelo/app/SystemPermissions.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/shell/ShellCoordinating.hpp"
 #include "Kelo/shell/ShellPreferencesModel.hpp"
 

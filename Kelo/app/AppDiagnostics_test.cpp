@@ -1,9 +1,9 @@
 #include "Kelo/app/AppDiagnostics.hpp"
 
 #include "core/settings/Defaults.hpp"
-#include "Kelo/app/KeloLog.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/modules/testing/FakeModule.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/shell/ShellCoordinating.hpp"
 #include "Kelo/shell/ShellPreferencesModel.hpp"
 

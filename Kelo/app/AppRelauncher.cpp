@@ -1,8 +1,8 @@
 #include "Kelo/app/AppRelauncher.hpp"
 
 #include "Kelo/app/AppSigningProbe.hpp"
-#include "Kelo/app/KeloLog.hpp"
 #include "Kelo/platform/ChildProcess.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 
 #include <cerrno>
 #include <fcntl.h>

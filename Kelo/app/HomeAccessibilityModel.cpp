@@ -3,9 +3,9 @@
 #include "core/settings/Defaults.hpp"
 #include "core/text/NumberText.hpp"
 #include "Kelo/app/AccessibilityAccess.hpp"
-#include "Kelo/app/KeloLog.hpp"
 #include "Kelo/app/SigningInfo.hpp"
 #include "Kelo/app/StandardDefaults.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 
 #include <algorithm>
 #include <QGuiApplication>

@@ -2,9 +2,11 @@
 
 #include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/AppIconApplier.hpp"
+#include "Kelo/app/AppRelauncher.hpp"
 #include "Kelo/app/HomeAccessibilityModel.hpp"
-#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/app/KeloOSLog.hpp"
 #include "Kelo/app/SigningInfo.hpp"
+#include "Kelo/app/SystemPermissions.hpp"
 #include "Kelo/app/WelcomeAlert.hpp"
 #include "Kelo/calculator/CalculatorModule.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
@@ -14,6 +16,7 @@
 #include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/FullScreenMonitor.hpp"
 #include "Kelo/platform/GlobalHotKeys.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/LoginItemService.hpp"
 #include "Kelo/platform/MissionControlMonitor.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
@@ -47,6 +50,18 @@ std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id, Defa
 
 namespace {
 
+// The guide's buttons in the running program: relaunch, the diagnostics copy,
+// and no panes on Linux.
+PermissionGuideView::Actions permissionGuideActions() {
+    PermissionGuideView::Actions actions;
+    actions.restart = &AppRelauncher::relaunch;
+    actions.copy = [](const std::string& command) { AppDiagnostics::copyToClipboard(command); };
+    actions.openPane = [](const std::string& anchor) { SystemPermissions::openPrivacyPane(anchor); };
+    actions.openAddress = [](const std::string&) {};  // no settings addresses here
+    actions.canOpenPanes = SystemPermissions::canOpenPrivacyPanes();
+    return actions;
+}
+
 void showPermissionGuide(QWidget* window) {
     auto* sheet = new QDialog(window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -55,7 +70,7 @@ void showPermissionGuide(QWidget* window) {
     auto* layout = new QVBoxLayout(sheet);
     auto* scroll = new QScrollArea(sheet);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(new PermissionGuideView(false));
+    scroll->setWidget(new PermissionGuideView(false, permissionGuideActions()));
     layout->addWidget(scroll);
     sheet->show();
 }
@@ -118,7 +133,9 @@ KeloApplication::KeloApplication(Defaults& defaults)
             return std::make_unique<ScreenPanelController>(key, ui, registry, model, QtScheduler::shared(),
                                                            [] { return false; });
         };
-        shell.shortcuts = &delegate_->globalShortcut();
+        shell.installToggleShortcut = [shortcut = &delegate_->globalShortcut()](std::function<void()> onTrigger) {
+            shortcut->install(std::move(onTrigger));
+        };
         shell.felpoAssetsAvailable = [] { return KeloFelpoAssets::isAvailable(); };
         shell.reduceMotion = [] { return false; };
         // Our panels are unmanaged windows: they take the keyboard themselves.

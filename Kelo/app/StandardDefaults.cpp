@@ -1,7 +1,7 @@
 #include "Kelo/app/StandardDefaults.hpp"
 
 #include "core/settings/JSONFileDefaults.hpp"
-#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/support/AppPaths.hpp"
 
 namespace kelo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kelo/shell/KeloEditPerformer.hpp"
+#include "Kelo/kit/KeloEditPerformer.hpp"
 
 #include <functional>
 #include <QLineEdit>

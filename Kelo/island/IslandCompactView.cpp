@@ -3,11 +3,11 @@
 #include "core/island/IslandGeometry.hpp"
 #include "core/shell/PanelMotionTiming.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandCompactState.hpp"
 #include "Kelo/island/IslandSegmentViews.hpp"
 #include "Kelo/island/KeloFelpoView.hpp"
 #include "Kelo/kit/KeloAnimation.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
-#include "Kelo/shell/ScreenContentState.hpp"
 
 #include <QGraphicsEffect>
 #include <QPainter>
@@ -50,11 +50,11 @@ private:
 
 }  // namespace
 
-IslandCompactView::IslandCompactView(ScreenContentState& state, QWidget* parent) : QWidget(parent), state_(&state) {
+IslandCompactView::IslandCompactView(IslandCompactState& state, QWidget* parent) : QWidget(parent), state_(&state) {
     setAttribute(Qt::WA_TranslucentBackground);
-    connect(&state, &ScreenContentState::islandSegmentsChanged, this, &IslandCompactView::rebuild);
-    connect(&state, &ScreenContentState::felpoChanged, this, &IslandCompactView::rebuild);
-    connect(&state, &ScreenContentState::islandChanged, this, &IslandCompactView::rebuild);
+    connect(&state, &IslandCompactState::segmentsChanged, this, &IslandCompactView::rebuild);
+    connect(&state, &IslandCompactState::felpoChanged, this, &IslandCompactView::rebuild);
+    connect(&state, &IslandCompactState::islandChanged, this, &IslandCompactView::rebuild);
     rebuild();
 }
 
@@ -79,7 +79,7 @@ void IslandCompactView::rebuild() {
 
     std::vector<std::pair<IslandSegment, QPointer<IslandSegmentView>>> kept;
     for (auto& [segment, view] : segments_) {
-        const auto& wanted = state_->islandSegments();
+        const auto& wanted = state_->segments();
         const bool stays = !reset && std::find(wanted.begin(), wanted.end(), segment) != wanted.end();
         if (stays) {
             kept.emplace_back(segment, view);
@@ -88,7 +88,7 @@ void IslandCompactView::rebuild() {
         }
     }
     std::vector<std::pair<IslandSegment, QPointer<IslandSegmentView>>> next;
-    for (IslandSegment segment : state_->islandSegments()) {
+    for (IslandSegment segment : state_->segments()) {
         auto found = std::find_if(kept.begin(), kept.end(), [segment](const auto& p) { return p.first == segment; });
         if (found != kept.end() && found->second) {
             next.push_back(*found);

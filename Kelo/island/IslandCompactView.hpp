@@ -10,7 +10,7 @@ namespace kelo {
 
 class KeloFelpoView;
 class IslandSegmentView;
-class ScreenContentState;
+class IslandCompactState;
 
 // The closed pill's content on a pill-style screen, drawn from the screen's
 // content state: the visible segments in a row (centred and padded by 14
@@ -20,7 +20,7 @@ class ScreenContentState;
 class IslandCompactView final : public QWidget {
     Q_OBJECT
 public:
-    explicit IslandCompactView(ScreenContentState& state, QWidget* parent = nullptr);
+    explicit IslandCompactView(IslandCompactState& state, QWidget* parent = nullptr);
 
     // The segment views in order, not counting those fading out.
     std::vector<IslandSegmentView*> segmentViews() const;
@@ -35,7 +35,7 @@ private:
     void relayout();
     void transition(IslandSegmentView* view, bool appearing);
 
-    QPointer<ScreenContentState> state_;
+    QPointer<IslandCompactState> state_;
     std::vector<std::pair<IslandSegment, QPointer<IslandSegmentView>>> segments_;
     QPointer<QObject> island_;
     bool withFelpo_ = false;

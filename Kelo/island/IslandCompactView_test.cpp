@@ -2,11 +2,11 @@
 
 #include "core/island/KeloFelpoPlanner.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandCompactState.hpp"
 #include "Kelo/island/IslandSegmentViews.hpp"
 #include "Kelo/island/KeloFelpoView.hpp"
 #include "Kelo/island/testing/IslandTestSupport.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
-#include "Kelo/shell/ScreenContentState.hpp"
 
 #include "Kelo/testing/EventLoop.hpp"
 #include <QCoreApplication>
@@ -22,12 +22,11 @@ class IslandCompactViewTest : public ::testing::Test {
 protected:
     testing::MusicFixture fixture_;
     IslandActivityModel island_{fixture_.music, nullptr, nullptr, nullptr, fixture_.registry};
-    ScreenContentState state_{&island_};
+    IslandCompactState state_{&island_};
 };
 
 TEST_F(IslandCompactViewTest, PlainRowIsCentredAndPadded) {
-    state_.setCollapsedSize({152, 26});
-    state_.setIslandSegments({IslandSegment::music, IslandSegment::pomodoro, IslandSegment::caffeine});
+    state_.setSegments({IslandSegment::music, IslandSegment::pomodoro, IslandSegment::caffeine});
     IslandCompactView view(state_);
     view.resize(152, 26);
     view.show();  // a hidden widget gets its resize events only when shown
@@ -44,7 +43,7 @@ TEST_F(IslandCompactViewTest, PlainRowIsCentredAndPadded) {
     EXPECT_NE(views[2]->content(), nullptr);
 
     // A lone music segment in the 120-point pill sits in the middle.
-    state_.setIslandSegments({IslandSegment::music});
+    state_.setSegments({IslandSegment::music});
     view.resize(120, 26);
     ASSERT_EQ(view.segmentViews().size(), 1u);
     EXPECT_EQ(view.segmentViews()[0]->geometry(), QRect(40, 0, 40, 26));
@@ -52,8 +51,7 @@ TEST_F(IslandCompactViewTest, PlainRowIsCentredAndPadded) {
 
 TEST_F(IslandCompactViewTest, WithTheMascotTheRowStartsInTheContentBox) {
     const Size size{111.92, 26};
-    state_.setCollapsedSize(size);
-    state_.setIslandSegments({IslandSegment::music});
+    state_.setSegments({IslandSegment::music});
     state_.setFelpo(KeloFelpoPlanner::layout(KeloFelpoMode::withMusic, {IslandSegment::music}, size));
     IslandCompactView view(state_);
     view.resize(112, 26);
@@ -70,19 +68,18 @@ TEST_F(IslandCompactViewTest, WithTheMascotTheRowStartsInTheContentBox) {
 }
 
 TEST_F(IslandCompactViewTest, SegmentsFadeInAndOut) {
-    state_.setCollapsedSize({120, 26});
     IslandCompactView view(state_);
     view.resize(120, 26);
     EXPECT_TRUE(view.segmentViews().empty());
 
-    state_.setIslandSegments({IslandSegment::music});
+    state_.setSegments({IslandSegment::music});
     ASSERT_EQ(view.segmentViews().size(), 1u);
     QPointer<IslandSegmentView> music = view.segmentViews()[0];
     EXPECT_NE(music->graphicsEffect(), nullptr);  // entering
     testing::processEventsFor(300);
     EXPECT_EQ(music->graphicsEffect(), nullptr);  // settled: drawn directly
 
-    state_.setIslandSegments({});
+    state_.setSegments({});
     EXPECT_TRUE(view.segmentViews().empty());
     EXPECT_TRUE(music);  // still fading out
     testing::processEventsFor(300);

@@ -4,16 +4,16 @@
 #include "core/island/KeloFelpoPlanner.hpp"
 #include "core/shell/PanelGeometry.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandCompactState.hpp"
 #include "Kelo/island/IslandCompactView.hpp"
 #include "Kelo/island/IslandMusicViews.hpp"
 #include "Kelo/island/IslandWaves.hpp"
 #include "Kelo/island/KeloFelpoView.hpp"
+#include "Kelo/island/NotchShapes.hpp"
 #include "Kelo/island/testing/IslandTestSupport.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
-#include "Kelo/shell/NotchShapes.hpp"
-#include "Kelo/shell/ScreenContentState.hpp"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -93,8 +93,25 @@ protected:
         SymbolImage::setUseThemeIcons(true);
     }
 
+    using CompactViewFactory = std::function<QWidget*(QWidget* parent)>;
+
+    // What the shell hands a notch face: the views beside the housing.
+    struct NotchFace {
+        CompactViewFactory compactLeading;
+        CompactViewFactory compactTrailing;
+        bool compactVisible = true;
+    };
+
+    // What the shell hands a pill face: its size and the compact state.
+    struct PillFace {
+        Size collapsedSize;
+        IslandCompactState compact;
+        bool compactVisible = true;
+        const KeloFelpoLayout& felpo() const { return compact.felpo(); }
+    };
+
     // The notch face: the outline with the compact views beside the housing.
-    QWidget* notch(Scene& scene, Size size, ScreenContentState& state) {
+    QWidget* notch(Scene& scene, Size size, NotchFace& state) {
         const NotchShape shape{6, 14};
         auto* surface = new KeloSurface([shape](const QRectF& r) { return shape.path(r); }, &scene);
         surface->setGeometry(static_cast<int>((kSceneWidth - size.width) / 2), 0, static_cast<int>(size.width),
@@ -102,24 +119,24 @@ protected:
         auto* row = new QHBoxLayout(surface);
         row->setContentsMargins(6, 0, 6, 0);
         row->setSpacing(0);
-        if (state.compactLeading()) row->addWidget(state.compactLeading()(surface));
+        if (state.compactLeading) row->addWidget(state.compactLeading(surface));
         row->addStretch(1);
-        if (state.compactTrailing()) row->addWidget(state.compactTrailing()(surface));
-        KeloEnvironment::setIslandCompactVisible(surface, state.compactVisible());
+        if (state.compactTrailing) row->addWidget(state.compactTrailing(surface));
+        KeloEnvironment::setIslandCompactVisible(surface, state.compactVisible);
         return surface;
     }
 
     // The pill face: the capsule with the compact view, and the paws below it.
-    QWidget* pill(Scene& scene, ScreenContentState& state) {
-        const Size size = state.collapsedSize();
+    QWidget* pill(Scene& scene, PillFace& state) {
+        const Size size = state.collapsedSize;
         const int x = static_cast<int>((kSceneWidth - size.width) / 2);
         const int top = static_cast<int>(IslandGeometry::topOffset(screen(), size.height));
         const AdaptiveCapsuleShape shape{IslandGeometry::expandedCornerRadius};
         auto* surface = new KeloSurface([shape](const QRectF& r) { return shape.path(r); }, &scene);
         surface->setGeometry(x, top, qCeil(size.width), qCeil(size.height));
-        auto* compact = new IslandCompactView(state, surface);
+        auto* compact = new IslandCompactView(state.compact, surface);
         compact->setGeometry(surface->rect());
-        KeloEnvironment::setIslandCompactVisible(surface, state.compactVisible());
+        KeloEnvironment::setIslandCompactVisible(surface, state.compactVisible);
         if (state.felpo().hasPawOverhang()) {
             auto* paws = new KeloFelpoPawsView(state.felpo(), size, &scene);
             paws->move(x, top);
@@ -128,14 +145,13 @@ protected:
     }
 
     // Pill state from the rules the coordinator applies.
-    void applyPill(ScreenContentState& state, const IslandActivity& activity, bool felpo) {
+    void applyPill(PillFace& state, const IslandActivity& activity, bool felpo) {
         const auto segments = IslandGeometry::visibleSegments(activity, felpo);
         const IslandFrames frames = IslandGeometry::frames(screen(), {520, 320}, segments, felpo);
         const Size size{frames.collapsed.width(), frames.collapsed.height()};
-        state.setStyle(ShellStyle::pill);
-        state.setCollapsedSize(size);
-        state.setIslandSegments(segments);
-        state.setFelpo(KeloFelpoPlanner::layout(KeloFelpoPlanner::mode(felpo, segments), segments, size));
+        state.collapsedSize = size;
+        state.compact.setSegments(segments);
+        state.compact.setFelpo(KeloFelpoPlanner::layout(KeloFelpoPlanner::mode(felpo, segments), segments, size));
     }
 
     double now_ = 1000;
@@ -144,8 +160,7 @@ protected:
 
 TEST_F(IslandPictureTest, NotchWithNothingPlaying) {
     Scene scene;
-    ScreenContentState state;
-    state.setStyle(ShellStyle::notch);
+    NotchFace state;
     const PanelFrames frames = PanelGeometry::frames(ShellStyle::notch, screen(), {520, 320}, {90, 24}, 0, 0);
     notch(scene, {frames.collapsed.width(), frames.collapsed.height()}, state);
     scene.show();
@@ -161,12 +176,11 @@ TEST_F(IslandPictureTest, NotchWithCoverAndEqualizer) {
     fixture_.play();
 
     Scene scene;
-    ScreenContentState state;
-    state.setStyle(ShellStyle::notch);
-    state.setCompactLeading(
-        [this](QWidget* parent) { return IslandMusicCompactViews::leading(fixture_.music, parent); });
-    state.setCompactTrailing(
-        [this](QWidget* parent) { return IslandMusicCompactViews::trailing(fixture_.music, parent); });
+    NotchFace state;
+    state.compactLeading = [this](QWidget* parent) { return IslandMusicCompactViews::leading(fixture_.music, parent); };
+    state.compactTrailing = [this](QWidget* parent) {
+        return IslandMusicCompactViews::trailing(fixture_.music, parent);
+    };
     const PanelFrames frames = PanelGeometry::frames(ShellStyle::notch, screen(), {520, 320}, {90, 24}, 34, 34);
     notch(scene, {frames.collapsed.width(), frames.collapsed.height()}, state);
     scene.show();
@@ -181,11 +195,11 @@ TEST_F(IslandPictureTest, NotchWithCoverAndEqualizer) {
 
 TEST_F(IslandPictureTest, PillWithTheMascot) {
     Scene scene;
-    ScreenContentState state;
+    PillFace state;
     IslandActivityModel island(fixture_.music, nullptr, nullptr, nullptr, fixture_.registry);
-    state.setIsland(&island);
+    state.compact.setIsland(&island);
     applyPill(state, {}, true);
-    ASSERT_EQ(state.collapsedSize(), (Size{64, 24}));
+    ASSERT_EQ(state.collapsedSize, (Size{64, 24}));
     pill(scene, state);
     scene.show();
     settle(900);  // the mascot has risen
@@ -207,7 +221,8 @@ TEST_F(IslandPictureTest, PillWhilePlaying) {
 
     for (bool felpo : {true, false}) {
         Scene scene;
-        ScreenContentState state(&island);
+        PillFace state;
+        state.compact.setIsland(&island);
         applyPill(state, island.activity(), felpo);
         pill(scene, state);
         scene.show();

@@ -1,7 +1,7 @@
 #include "Kelo/music/MusicModel.hpp"
 
 #include "core/settings/Defaults.hpp"
-#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 
 namespace kelo {
 

@@ -1,6 +1,6 @@
 #include "Kelo/platform/DesktopEvents.hpp"
 
-#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/X11Connection.hpp"
 #include "Kelo/platform/X11Properties.hpp"
 

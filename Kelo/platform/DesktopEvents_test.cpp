@@ -1,6 +1,6 @@
 #include "Kelo/platform/DesktopEvents.hpp"
 
-#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 
 #include "Kelo/testing/EventLoop.hpp"
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "core/shell/KeloMissionControl.hpp"
 #include "core/shell/MissionControlDiagnostics.hpp"
 #include "core/text/DateText.hpp"
-#include "Kelo/app/KeloLog.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 
 #include <cmath>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "Kelo/platform/MissionControlMonitor.hpp"
 
-#include "Kelo/app/KeloLog.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 
 #include "Kelo/testing/EventLoop.hpp"
 #include <algorithm>

@@ -2,9 +2,6 @@
 
 #include "core/app/PermissionGuideCatalog.hpp"
 #include "core/text/NumberText.hpp"
-#include "Kelo/app/AppDiagnostics.hpp"
-#include "Kelo/app/AppRelauncher.hpp"
-#include "Kelo/app/SystemPermissions.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/settings/KeloSettingsCard.hpp"
 
@@ -82,19 +79,6 @@ QWidget* column(int spacing) {
 }
 
 }  // namespace
-
-PermissionGuideView::Actions PermissionGuideView::defaultActions() {
-    Actions actions;
-    actions.restart = &AppRelauncher::relaunch;
-    actions.copy = [](const std::string& command) { AppDiagnostics::copyToClipboard(command); };
-    actions.openPane = [](const std::string& anchor) { SystemPermissions::openPrivacyPane(anchor); };
-    actions.openAddress = [](const std::string&) {};  // no settings addresses here
-    actions.canOpenPanes = SystemPermissions::canOpenPrivacyPanes();
-    return actions;
-}
-
-PermissionGuideView::PermissionGuideView(bool includesCommands, QWidget* parent)
-    : PermissionGuideView(includesCommands, defaultActions(), parent) {}
 
 PermissionGuideView::PermissionGuideView(bool includesCommands, Actions actions, QWidget* parent)
     : QWidget(parent),

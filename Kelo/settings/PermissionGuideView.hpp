@@ -26,10 +26,7 @@ public:
         std::function<void(const std::string& address)> openAddress;
         bool canOpenPanes = false;
     };
-    // The process's actions: relaunch, the diagnostics copy, and no panes on Linux.
-    static Actions defaultActions();
-
-    explicit PermissionGuideView(bool includesCommands, QWidget* parent = nullptr);
+    // The owner hands in what the buttons do (relaunch, copy, panes).
     PermissionGuideView(bool includesCommands, Actions actions, QWidget* parent = nullptr);
 
     bool includesCommands() const { return includesCommands_; }

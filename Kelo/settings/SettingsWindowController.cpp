@@ -1,6 +1,6 @@
 #include "Kelo/settings/SettingsWindowController.hpp"
 
-#include "Kelo/app/KeloMainMenu.hpp"
+#include "Kelo/kit/KeloMainMenu.hpp"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,9 +1,9 @@
 #include "Kelo/shell/KeloPanel.hpp"
 
 #include "core/support/NumericCast.hpp"
+#include "Kelo/kit/KeloEditPerformer.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/X11Connection.hpp"
-#include "Kelo/shell/KeloEditPerformer.hpp"
 #include "Kelo/shell/KeloPanelThreadGuard.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 

@@ -1,6 +1,6 @@
 #include "Kelo/shell/KeloPanelThreadGuard.hpp"
 
-#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 
 #include <cstdlib>

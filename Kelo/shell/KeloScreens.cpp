@@ -1,6 +1,6 @@
 #include "Kelo/shell/KeloScreens.hpp"
 
-#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 
 namespace kelo {
 

@@ -2,7 +2,7 @@
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/testing/XvfbServer.hpp"
 
-#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 
 #include "Kelo/shell/testing/ScreenFixtures.hpp"
 #include <QProcess>

@@ -1,7 +1,5 @@
 #include "Kelo/shell/ScreenContentState.hpp"
 
-#include "Kelo/island/IslandActivityModel.hpp"
-
 namespace kelo {
 
 namespace {
@@ -19,7 +17,18 @@ void publish(ScreenContentState* state, T& field, T value, Signal signal) {
 
 ScreenContentState::ScreenContentState(IslandActivityModel* island, QObject* parent)
     : QObject(parent),
-      island_(island) {}
+      compact_(island) {
+    // The compact state announces only changes; the panel hears them as its own.
+    auto forward = [this](auto compactSignal, auto ownSignal) {
+        connect(&compact_, compactSignal, this, [this, ownSignal] {
+            emit(this->*ownSignal)();
+            emit changed();
+        });
+    };
+    forward(&IslandCompactState::segmentsChanged, &ScreenContentState::islandSegmentsChanged);
+    forward(&IslandCompactState::felpoChanged, &ScreenContentState::felpoChanged);
+    forward(&IslandCompactState::islandChanged, &ScreenContentState::islandChanged);
+}
 
 void ScreenContentState::setExpanded(bool v) {
     publish(this, expanded_, v, &ScreenContentState::expandedChanged);
@@ -56,10 +65,10 @@ void ScreenContentState::setExpandedSize(Size v) {
     publish(this, expandedSize_, v, &ScreenContentState::expandedSizeChanged);
 }
 void ScreenContentState::setIslandSegments(std::vector<IslandSegment> v) {
-    publish(this, islandSegments_, std::move(v), &ScreenContentState::islandSegmentsChanged);
+    compact_.setSegments(std::move(v));
 }
 void ScreenContentState::setFelpo(KeloFelpoLayout v) {
-    publish(this, felpo_, std::move(v), &ScreenContentState::felpoChanged);
+    compact_.setFelpo(std::move(v));
 }
 
 void ScreenContentState::setCompactLeading(CompactViewFactory factory) {
@@ -74,15 +83,8 @@ void ScreenContentState::setCompactTrailing(CompactViewFactory factory) {
     emit changed();
 }
 
-IslandActivityModel* ScreenContentState::island() const {
-    return island_;
-}
-
 void ScreenContentState::setIsland(IslandActivityModel* island) {
-    if (island_ == island) return;
-    island_ = island;
-    emit islandChanged();
-    emit changed();
+    compact_.setIsland(island);
 }
 
 }  // namespace kelo

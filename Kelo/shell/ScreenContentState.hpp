@@ -1,15 +1,13 @@
 #pragma once
 
-#include "core/island/IslandSegment.hpp"
-#include "core/island/KeloFelpoLayout.hpp"
 #include "core/shell/MotionCurve.hpp"
 #include "core/shell/ShellPreferences.hpp"
 #include "core/shell/ShellStyle.hpp"
 #include "core/support/Geometry.hpp"
+#include "Kelo/island/IslandCompactState.hpp"
 
 #include <functional>
 #include <QObject>
-#include <QPointer>
 #include <vector>
 
 class QWidget;
@@ -46,9 +44,11 @@ public:
     // Empty when the notch shows nothing on that side.
     const CompactViewFactory& compactLeading() const { return compactLeading_; }
     const CompactViewFactory& compactTrailing() const { return compactTrailing_; }
-    const std::vector<IslandSegment>& islandSegments() const { return islandSegments_; }
-    const KeloFelpoLayout& felpo() const { return felpo_; }
-    IslandActivityModel* island() const;
+    const std::vector<IslandSegment>& islandSegments() const { return compact_.segments(); }
+    const KeloFelpoLayout& felpo() const { return compact_.felpo(); }
+    IslandActivityModel* island() const { return compact_.island(); }
+    // The closed island's share, which the pill's compact view reads.
+    IslandCompactState& compact() { return compact_; }
 
     void setExpanded(bool value);
     void setContentMounted(bool value);
@@ -111,9 +111,7 @@ private:
     Size expandedSize_{540, 340};
     CompactViewFactory compactLeading_;
     CompactViewFactory compactTrailing_;
-    std::vector<IslandSegment> islandSegments_;
-    KeloFelpoLayout felpo_ = KeloFelpoLayout::disabled();
-    QPointer<IslandActivityModel> island_;
+    IslandCompactState compact_;
 };
 
 }  // namespace kelo

@@ -7,6 +7,7 @@
 #include "core/shell/PanelOpacity.hpp"
 #include "Kelo/island/IslandCompactView.hpp"
 #include "Kelo/island/KeloFelpoView.hpp"
+#include "Kelo/island/NotchShapes.hpp"
 #include "Kelo/kit/EmptyStateView.hpp"
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloColor.hpp"
@@ -14,7 +15,6 @@
 #include "Kelo/kit/KeloOverflowScroll.hpp"
 #include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
-#include "Kelo/shell/NotchShapes.hpp"
 #include "Kelo/shell/ScreenContentState.hpp"
 #include "Kelo/shell/ShellUIState.hpp"
 #include "Kelo/shell/TabBarView.hpp"
@@ -165,7 +165,7 @@ void ShellContentView::rebuildClosedFace() {
     }
     compactRow_ = nullptr;
     if (state_.style() == ShellStyle::pill) {
-        layout->addWidget(new IslandCompactView(state_, closedLayer_));
+        layout->addWidget(new IslandCompactView(state_.compact(), closedLayer_));
         if (state_.felpo().hasPawOverhang()) {
             if (!paws_) paws_ = new KeloFelpoPawsView(state_.felpo(), state_.collapsedSize(), this);
             paws_->setFelpoLayout(state_.felpo(), state_.collapsedSize());

@@ -21,12 +21,11 @@
 #include "core/text/DateText.hpp"
 #include "core/text/NumberText.hpp"
 #include "core/text/Strings.hpp"
-#include "Kelo/app/GlobalShortcut.hpp"
-#include "Kelo/app/KeloLog.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/FullScreenMonitor.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/MissionControlMonitor.hpp"
 #include "Kelo/shell/KeloPanelThreadGuard.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
@@ -570,8 +569,8 @@ void ShellCoordinator::start() {
         env_.zoneMonitor->start();
     }
     scheduleVerify("início");
-    if (env_.shortcuts) {
-        env_.shortcuts->install([self] {
+    if (env_.installToggleShortcut) {
+        env_.installToggleShortcut([self] {
             if (!self) return;
             if (self->phase_ == PanelPhase::expanded) {
                 self->log("painel fechado (atalho)");

@@ -25,7 +25,6 @@ namespace kelo {
 class DesktopEvents;
 class DiagnosticsLog;
 class FullScreenMonitor;
-class GlobalShortcut;
 class IslandActivityModel;
 class KeloScreens;
 class MissionControlMonitor;
@@ -70,8 +69,8 @@ struct ShellCoordinatorEnvironment {
     std::function<Point()> mouseLocation;
     std::function<std::unique_ptr<ScreenPanelControlling>(const std::string& key, IslandActivityModel* island)>
         makeController;
-    // Where the toggle shortcut is registered; none in tests that do not need it.
-    GlobalShortcut* shortcuts = nullptr;
+    // Registers the handler of the toggle shortcut; empty in tests that do not need it.
+    std::function<void(std::function<void()>)> installToggleShortcut;
     std::function<bool()> felpoAssetsAvailable;
     std::function<bool()> reduceMotion;
     // Gives the keyboard to Kelo itself (the plan B of keyboard mode).

@@ -1,4 +1,4 @@
-#include "Kelo/shell/KeloEditPerformer.hpp"
+#include "Kelo/kit/KeloEditPerformer.hpp"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "Kelo/app/KeloMainMenu.hpp"
+#include "Kelo/kit/KeloMainMenu.hpp"
 
 #include <gtest/gtest.h>
 #include <QAction>

@@ -1,16 +1,12 @@
-#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/app/KeloOSLog.hpp"
 
 #include "Kelo/app/BuildInfo.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 
 #include <QString>
 #include <QSysInfo>
 
 namespace kelo {
-
-DiagnosticsLog& KeloLog::shared() {
-    static DiagnosticsLog log(200, 30);
-    return log;
-}
 
 void KeloOSLog::install() {
     KeloLog::shared().setSink([](const std::string& category, const std::string& message, bool isError) {

@@ -1,7 +1,7 @@
-#include "Kelo/app/KeloMainMenu.hpp"
+#include "Kelo/kit/KeloMainMenu.hpp"
 
 #include "core/shell/KeloEditShortcut.hpp"
-#include "Kelo/shell/KeloEditPerformer.hpp"
+#include "Kelo/kit/KeloEditPerformer.hpp"
 
 #include <QAction>
 #include <QApplication>

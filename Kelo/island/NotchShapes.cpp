@@ -1,4 +1,4 @@
-#include "Kelo/shell/NotchShapes.hpp"
+#include "Kelo/island/NotchShapes.hpp"
 
 #include "core/island/NotchGeometry.hpp"
 #include "core/shell/PanelMotionTiming.hpp"

@@ -1,4 +1,5 @@
-#include "Kelo/app/KeloLog.hpp"
+#include "Kelo/app/KeloOSLog.hpp"
+#include "Kelo/platform/KeloLog.hpp"
 
 #include <gtest/gtest.h>
 #include <mutex>
