@@ -1,7 +1,7 @@
 #include "Kelo/app/SystemPermissions.hpp"
 
 #include "core/text/NumberText.hpp"
-#include "Kelo/platform/X11AccessibilityAccess.hpp"
+#include "Kelo/platform/x11/X11AccessibilityAccess.hpp"
 
 namespace kelo {
 

@@ -1,8 +1,8 @@
 #include "Kelo/platform/DesktopEvents.hpp"
 
 #include "Kelo/platform/KeloLog.hpp"
-#include "Kelo/platform/X11Connection.hpp"
-#include "Kelo/platform/X11Properties.hpp"
+#include "Kelo/platform/x11/X11Connection.hpp"
+#include "Kelo/platform/x11/X11Properties.hpp"
 
 #include <atomic>
 #include <cstdlib>

@@ -32,19 +32,6 @@ public:
     static std::shared_ptr<FullScreenWindowReading> system();
 };
 
-class FakeFullScreenWindows final : public FullScreenWindowReading {
-public:
-    std::vector<WindowSample> samples;
-    std::optional<double> primaryHeight;
-    int reads = 0;
-
-    std::vector<WindowSample> windowSamples() override {
-        ++reads;
-        return samples;
-    }
-    std::optional<double> primaryScreenHeight() override { return primaryHeight; }
-};
-
 // Asks for a new look at the screens the frontmost application shows full
 // screen whenever the answer may have changed: at once on a workspace switch,
 // 0.6 s after another window becomes active, and every 1.5 s. It decides

@@ -1,4 +1,6 @@
 #include "Kelo/platform/FullScreenMonitor.hpp"
+#include "Kelo/platform/testing/FakeFrontmostApplication.hpp"
+#include "Kelo/platform/testing/FakeFullScreenWindows.hpp"
 
 #include "Kelo/platform/DesktopEvents.hpp"
 

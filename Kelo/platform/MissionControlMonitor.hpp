@@ -31,19 +31,6 @@ public:
     static std::shared_ptr<MissionControlWindowReading> system();
 };
 
-class FakeMissionControlWindows final : public MissionControlWindowReading {
-public:
-    std::vector<MissionControlWindow> windows;
-    std::optional<std::string> reason;
-    int reads = 0;
-
-    std::optional<std::string> unavailableReason() const override { return reason; }
-    std::vector<MissionControlWindow> readWindows() override {
-        ++reads;
-        return windows;
-    }
-};
-
 // Polls the window list every 0.25 s while running, and at once on a
 // workspace switch, an activation and a screen change; reports the stable
 // state (two equal readings) through onChange. With a source that cannot

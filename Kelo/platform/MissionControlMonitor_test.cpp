@@ -1,4 +1,5 @@
 #include "Kelo/platform/MissionControlMonitor.hpp"
+#include "Kelo/platform/testing/FakeMissionControlWindows.hpp"
 
 #include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/KeloLog.hpp"

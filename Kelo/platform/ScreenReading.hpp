@@ -23,15 +23,4 @@ public:
 // The toolkit's screen object of a screen read earlier; null once it is gone.
 QScreen* toolkitScreen(const KeloScreen& screen);
 
-// A reader that returns what the test put in.
-class FakeScreenReader final : public ScreenReading {
-public:
-    KeloScreenSnapshot current;
-    int reads = 0;
-    KeloScreenSnapshot snapshot() override {
-        ++reads;
-        return current;
-    }
-};
-
 }  // namespace kelo

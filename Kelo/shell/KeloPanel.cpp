@@ -3,7 +3,7 @@
 #include "core/support/NumericCast.hpp"
 #include "Kelo/kit/KeloEditPerformer.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
-#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/platform/WindowInput.hpp"
 #include "Kelo/shell/KeloPanelThreadGuard.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 
@@ -80,7 +80,7 @@ KeloPanel::KeloPanel(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_X11NetWmWindowTypeDock);
     // See-through corners need a compositor; without one the panel is black around its outline.
-    if (X11Connection::compositorRunning()) {
+    if (WindowInput::compositorRunning()) {
         setAttribute(Qt::WA_TranslucentBackground);
     } else {
         QPalette black = palette();
@@ -135,14 +135,14 @@ void KeloPanel::setIgnoresMouseEvents(bool ignore) {
     ignoresMouse_ = ignore;
     if (!isVisible() || !testAttribute(Qt::WA_WState_Created)) return;
     const qreal ratio = devicePixelRatioF();
-    std::vector<X11Connection::InputRect> rects;
+    std::vector<WindowInput::Rect> rects;
     if (!ignore) {
         const QRect r = container_->inputRect().translated(container_->pos());
         rects.push_back({static_cast<int>(r.x() * ratio), static_cast<int>(r.y() * ratio),
                          static_cast<int>(std::ceil(r.width() * ratio)),
                          static_cast<int>(std::ceil(r.height() * ratio))});
     }
-    X11Connection::setInputShape(static_cast<xcb_window_t>(winId()), rects);
+    WindowInput::setInputShape(static_cast<std::uintptr_t>(winId()), rects);
 }
 
 void KeloPanel::setAlphaValue(double alpha) {

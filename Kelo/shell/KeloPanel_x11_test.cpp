@@ -2,7 +2,7 @@
 #include "Kelo/shell/KeloPanel.hpp"
 
 #include "Kelo/platform/QtScreenSpace.hpp"
-#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/platform/x11/X11Connection.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include "Kelo/testing/EventLoop.hpp"

@@ -1,3 +1,4 @@
+#include "Kelo/platform/testing/FakeScreenReader.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/testing/XvfbServer.hpp"

@@ -5,7 +5,7 @@
 #include "core/support/Scheduler.hpp"
 #include "Kelo/kit/KeloAnimation.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
-#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/platform/WindowInput.hpp"
 #include "Kelo/shell/KeloPanel.hpp"
 #include "Kelo/shell/KeloPanelThreadGuard.hpp"
 #include "Kelo/shell/ShellContentView.hpp"
@@ -29,7 +29,7 @@ ScreenPanelController::ScreenPanelController(std::string screenKey, ShellUIState
       panel_(std::make_unique<KeloPanel>()) {
     content_ = new ShellContentView(state_, ui, registry, panel_->container());
     // Without a compositor nothing behind the panel can show through: draw the solid look.
-    KeloEnvironment::setReduceTransparency(content_, !X11Connection::compositorRunning());
+    KeloEnvironment::setReduceTransparency(content_, !WindowInput::compositorRunning());
     auto* layout = new QVBoxLayout(panel_->container());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_);

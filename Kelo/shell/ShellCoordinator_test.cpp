@@ -1,3 +1,8 @@
+#include "Kelo/platform/testing/FakeFrontmostApplication.hpp"
+#include "Kelo/platform/testing/FakeFullScreenWindows.hpp"
+#include "Kelo/platform/testing/FakeGlobalPointerMonitor.hpp"
+#include "Kelo/platform/testing/FakeMissionControlWindows.hpp"
+#include "Kelo/platform/testing/FakeScreenReader.hpp"
 #include "Kelo/shell/ShellCoordinator.hpp"
 
 #include "core/diagnostics/DiagnosticsLog.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Kelo/platform/GlobalHotKeys.hpp"
-#include "Kelo/platform/LoginItemService.hpp"
-#include "Kelo/platform/StatusItem.hpp"
+#include "Kelo/platform/testing/FakeHotKeys.hpp"
+#include "Kelo/platform/testing/FakeLoginItemService.hpp"
+#include "Kelo/platform/testing/FakeStatusItem.hpp"
 #include "Kelo/shell/ShellCoordinating.hpp"
 
 #include <map>
@@ -11,73 +11,7 @@
 
 namespace kelo {
 
-// Test doubles of the platform services and the shell the delegate talks to.
-
-class FakeStatusItem final : public StatusItem {
-public:
-    explicit FakeStatusItem(bool available = true) : available_(available) {}
-    bool isAvailable() const override { return available_; }
-    void setIcon(const QIcon& icon) override {
-        this->icon = icon;
-        ++iconSets;
-    }
-    void setTitle(const QString& title) override { this->title = title; }
-    void setToolTip(const QString& tooltip) override { this->tooltip = tooltip; }
-    void setMenu(QMenu* menu) override { this->menu = menu; }
-    void show() override { shown = true; }
-
-    QIcon icon;
-    QString title, tooltip;
-    QMenu* menu = nullptr;
-    bool shown = false;
-    int iconSets = 0;
-
-private:
-    bool available_;
-};
-
-class FakeHotKeys final : public GlobalHotKeys {
-public:
-    GrabResult grab(const std::string& name, const KeyCombo& combo, std::function<void()> onKeyDown) override {
-        if (held.count(name)) return GrabResult::heldByAnotherClient;
-        grabs[name] = combo;
-        handlers[name] = std::move(onKeyDown);
-        return GrabResult::grabbed;
-    }
-    void release(const std::string& name) override {
-        grabs.erase(name);
-        handlers.erase(name);
-    }
-    void press(const std::string& name) {
-        if (handlers.count(name) && handlers[name]) handlers[name]();
-    }
-
-    std::map<std::string, KeyCombo> grabs;
-    std::map<std::string, std::function<void()>> handlers;
-    std::map<std::string, bool> held;  // names another program holds
-};
-
-class FakeLoginItemService final : public LoginItemService {
-public:
-    Status status() const override { return current; }
-    Expected<Unit, std::string> registerApp() override {
-        ++registrations;
-        if (registerFailure) return Unexpected{*registerFailure};
-        current = statusAfterRegister;
-        return Unit{};
-    }
-    Expected<Unit, std::string> unregisterApp() override {
-        ++unregistrations;
-        if (unregisterFailure) return Unexpected{*unregisterFailure};
-        current = Status::notRegistered;
-        return Unit{};
-    }
-
-    Status current = Status::notRegistered;
-    Status statusAfterRegister = Status::enabled;
-    std::optional<std::string> registerFailure, unregisterFailure;
-    int registrations = 0, unregistrations = 0;
-};
+// Test doubles of the shell the delegate talks to, with the platform fakes it needs.
 
 class FakeCoordinator final : public ShellCoordinating {
 public:

@@ -1,4 +1,4 @@
-#include "Kelo/platform/X11Properties.hpp"
+#include "Kelo/platform/x11/X11Properties.hpp"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "Kelo/platform/FrontmostApplication.hpp"
 #include "Kelo/platform/FullScreenMonitor.hpp"
 #include "Kelo/platform/ScreenReading.hpp"
-#include "Kelo/platform/X11Connection.hpp"
-#include "Kelo/platform/X11Properties.hpp"
+#include "Kelo/platform/x11/X11Connection.hpp"
+#include "Kelo/platform/x11/X11Properties.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include "Kelo/testing/EventLoop.hpp"

@@ -1,8 +1,8 @@
 #include "Kelo/platform/FullScreenMonitor.hpp"
 
 #include "Kelo/platform/QtScreenSpace.hpp"
-#include "Kelo/platform/X11Connection.hpp"
-#include "Kelo/platform/X11Properties.hpp"
+#include "Kelo/platform/x11/X11Connection.hpp"
+#include "Kelo/platform/x11/X11Properties.hpp"
 
 #include <algorithm>
 #include <cstdlib>

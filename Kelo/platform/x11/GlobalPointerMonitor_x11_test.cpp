@@ -1,7 +1,7 @@
 // The global pointer watch on a real X server: input made through XTEST by xdotool.
 #include "Kelo/platform/GlobalPointerMonitor.hpp"
 
-#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/platform/x11/X11Connection.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include "Kelo/testing/EventLoop.hpp"

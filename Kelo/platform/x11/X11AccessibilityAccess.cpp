@@ -1,4 +1,4 @@
-#include "Kelo/platform/X11AccessibilityAccess.hpp"
+#include "Kelo/platform/x11/X11AccessibilityAccess.hpp"
 
 #include <cstdlib>
 #include <cstring>

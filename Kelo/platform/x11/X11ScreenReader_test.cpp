@@ -1,4 +1,4 @@
-#include "Kelo/platform/X11ScreenReader.hpp"
+#include "Kelo/platform/x11/X11ScreenReader.hpp"
 
 #include <gtest/gtest.h>
 #include <QGuiApplication>

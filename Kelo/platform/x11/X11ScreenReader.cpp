@@ -1,7 +1,7 @@
-#include "Kelo/platform/X11ScreenReader.hpp"
+#include "Kelo/platform/x11/X11ScreenReader.hpp"
 
 #include "Kelo/platform/QtScreenSpace.hpp"
-#include "Kelo/platform/X11RandR.hpp"
+#include "Kelo/platform/x11/X11RandR.hpp"
 
 #include <algorithm>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "Kelo/platform/X11RandR.hpp"
+#include "Kelo/platform/x11/X11RandR.hpp"
 #include "Kelo/testing/XvfbServer.hpp"
 
 #include <gtest/gtest.h>

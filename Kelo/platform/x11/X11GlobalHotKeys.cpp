@@ -1,6 +1,6 @@
 #include "Kelo/platform/GlobalHotKeys.hpp"
 
-#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/platform/x11/X11Connection.hpp"
 
 #include <map>
 #include <QAbstractNativeEventFilter>

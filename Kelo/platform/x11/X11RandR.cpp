@@ -1,4 +1,4 @@
-#include "Kelo/platform/X11RandR.hpp"
+#include "Kelo/platform/x11/X11RandR.hpp"
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>

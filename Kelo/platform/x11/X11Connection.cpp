@@ -1,4 +1,4 @@
-#include "Kelo/platform/X11Connection.hpp"
+#include "Kelo/platform/x11/X11Connection.hpp"
 
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>

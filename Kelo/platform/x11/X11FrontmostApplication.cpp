@@ -1,7 +1,7 @@
 #include "Kelo/platform/FrontmostApplication.hpp"
 
-#include "Kelo/platform/X11Connection.hpp"
-#include "Kelo/platform/X11Properties.hpp"
+#include "Kelo/platform/x11/X11Connection.hpp"
+#include "Kelo/platform/x11/X11Properties.hpp"
 
 #include <cstdlib>
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
-#include "Kelo/platform/X11Connection.hpp"
-#include "Kelo/platform/X11Properties.hpp"
+#include "Kelo/platform/x11/X11Connection.hpp"
+#include "Kelo/platform/x11/X11Properties.hpp"
 
 #include <algorithm>
 #include <atomic>

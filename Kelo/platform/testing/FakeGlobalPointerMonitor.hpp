@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Kelo/platform/GlobalPointerMonitor.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace kelo {
+
+// Delivers what the test hands it, while started.
+class FakeGlobalPointerMonitor final : public GlobalPointerMonitor {
+public:
+    bool available = true;
+    int starts = 0;
+    std::vector<std::uint32_t> ownWindows;
+
+    bool start() override {
+        if (!available) return false;
+        if (!running_) ++starts;
+        running_ = true;
+        return true;
+    }
+    void stop() override { running_ = false; }
+    bool isRunning() const override { return running_; }
+    void setOwnWindows(std::vector<std::uint32_t> windows) override { ownWindows = std::move(windows); }
+
+    void deliver(const Event& event) {
+        if (!running_) return;
+        if (auto callback = onEvent) callback(event);
+    }
+
+private:
+    bool running_ = false;
+};
+
+}  // namespace kelo
