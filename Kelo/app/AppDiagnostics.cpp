@@ -12,13 +12,12 @@
 #include "Kelo/app/SystemPermissions.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/platform/KeloLog.hpp"
+#include "Kelo/platform/Pasteboard.hpp"
 #include "Kelo/shell/ShellCoordinating.hpp"
 #include "Kelo/shell/ShellPreferencesModel.hpp"
 
-#include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QSysInfo>
 #include <QtGlobal>
 
@@ -26,7 +25,6 @@ namespace kelo {
 
 namespace AppDiagnostics {
 std::function<void(std::int64_t)> onOwnPasteboardWrite;
-std::function<std::int64_t()> pasteboardChangeCount;
 }  // namespace AppDiagnostics
 
 namespace {
@@ -168,12 +166,8 @@ std::string AppDiagnostics::buildSDKText() {
 }
 
 void AppDiagnostics::copyToClipboard(const std::string& text) {
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        auto* data = new QMimeData;
-        data->setText(QString::fromStdString(text));
-        clipboard->setMimeData(data, QClipboard::Clipboard);
-    }
-    if (onOwnPasteboardWrite && pasteboardChangeCount) onOwnPasteboardWrite(pasteboardChangeCount());
+    const std::int64_t count = Pasteboard::system().writeText(text);
+    if (onOwnPasteboardWrite) onOwnPasteboardWrite(count);
     KeloLog::shared().log("diagnóstico", "relatório copiado para o clipboard (" +
                                              text::formatUnsigned(text::graphemeCount(text)) + " caracteres)");
 }

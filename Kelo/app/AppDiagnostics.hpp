@@ -76,10 +76,7 @@ std::string buildSDKText();
 void copyToClipboard(const std::string& text);
 
 // Set while wiring the clipboard history: marks our own writes so the history skips them.
-// Called only when pasteboardChangeCount is set too.
 extern std::function<void(std::int64_t changeCount)> onOwnPasteboardWrite;
-// The clipboard's change counter (ours: the X11 clipboard has none).
-extern std::function<std::int64_t()> pasteboardChangeCount;
 
 }  // namespace AppDiagnostics
 

@@ -7,6 +7,7 @@
 #include "Kelo/shell/ShellCoordinating.hpp"
 #include "Kelo/shell/ShellPreferencesModel.hpp"
 
+#include "Kelo/platform/Pasteboard.hpp"
 #include <gtest/gtest.h>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -212,17 +213,15 @@ TEST(AppDiagnosticsLiveTest, RealArchitectureAndBuildSDK) {
 
 TEST(AppDiagnosticsCopyTest, CopiesPlainTextMarksItAsOursAndLogs) {
     std::vector<std::int64_t> marked;
-    AppDiagnostics::pasteboardChangeCount = [] { return std::int64_t{41}; };
     AppDiagnostics::onOwnPasteboardWrite = [&](std::int64_t count) { marked.push_back(count); };
     const std::string text = "açaí 👍🏽 kelo!";  // 12 user-perceived characters
     AppDiagnostics::copyToClipboard(text);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
-    EXPECT_EQ(marked, std::vector<std::int64_t>{41});
+    EXPECT_EQ(marked, std::vector<std::int64_t>{Pasteboard::system().changeCount()});
     const auto logged = KeloLog::shared().lines();
     ASSERT_FALSE(logged.empty());
     EXPECT_TRUE(logged.back().ends_with("[diagnóstico] relatório copiado para o clipboard (12 caracteres)"))
         << logged.back();
-    AppDiagnostics::pasteboardChangeCount = nullptr;
     AppDiagnostics::onOwnPasteboardWrite = nullptr;
 }
 

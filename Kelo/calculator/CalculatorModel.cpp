@@ -1,13 +1,13 @@
 #include "Kelo/calculator/CalculatorModel.hpp"
 
+#include "Kelo/platform/Pasteboard.hpp"
+
 #include "core/calculator/CalcCopyPlan.hpp"
 #include "core/calculator/CalculatorEngine.hpp"
 #include "core/calculator/CalculatorKeypad.hpp"
 #include "core/text/NumberText.hpp"
 
-#include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -50,18 +50,10 @@ void CalculatorModel::pressKey(const CalcKey& key) {
     if (result.confirms) commit();
 }
 
-QMimeData* CalculatorModel::transientMimeData(const std::string& text) {
-    auto* data = new QMimeData;
-    data->setText(QString::fromStdString(text));
-    data->setData(transientType, QByteArray());
-    data->setData(passwordManagerHintType, QByteArrayLiteral("secret"));
-    return data;
-}
-
 void CalculatorModel::copy(const std::string& text) {
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->setMimeData(transientMimeData(text), QClipboard::Clipboard);
-    }
+    // A calculator result is not worth a place in any clipboard history.
+    Pasteboard& pasteboard = env_.pasteboard ? *env_.pasteboard : Pasteboard::system();
+    pasteboard.writeText(text, {.transient = true});
     const auto token = copyFlash_.begin(text, env_.now());
     emit copyFlashChanged();
     QPointer<CalculatorModel> self(this);

@@ -11,9 +11,9 @@
 #include <QObject>
 #include <string>
 
-class QMimeData;
-
 namespace kelo {
+
+class Pasteboard;
 
 // The calculator's state for the whole process: the line being typed, the
 // session history and the "copied" flash. Every tab view shows this one model.
@@ -28,6 +28,8 @@ public:
         DateClock now = currentDate;
         // Empty: a single-shot timer on this model.
         DelayedRunner runAfter;
+        // Null: the desktop's clipboard.
+        Pasteboard* pasteboard = nullptr;
     };
 
     explicit CalculatorModel(QObject* parent = nullptr);
@@ -57,13 +59,6 @@ public:
     bool isCopied(const std::string& text) const;
     // "ligada; histórico da sessão: 3 conta(s) (só em memória)".
     std::string diagnosticText() const;
-
-    // The clipboard contents for a calculator copy: the text, the transient
-    // marker of the nspasteboard convention, and the password-manager hint
-    // that other Linux clipboard managers honour.
-    static QMimeData* transientMimeData(const std::string& text);
-    static constexpr const char* transientType = "org.nspasteboard.TransientType";
-    static constexpr const char* passwordManagerHintType = "x-kde-passwordManagerHint";
 
 signals:
     void inputChanged();

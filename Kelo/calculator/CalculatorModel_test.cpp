@@ -2,6 +2,7 @@
 
 #include "core/settings/Defaults.hpp"
 #include "Kelo/calculator/CalculatorModule.hpp"
+#include "Kelo/platform/testing/FakePasteboard.hpp"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -74,14 +75,15 @@ TEST_F(CalculatorModelTest, CommitRecordsValuesOnceAndKeepsTheLine) {
     EXPECT_EQ(historyChanges, 2);
 }
 
-TEST_F(CalculatorModelTest, CopyWritesTheTextWithTransientMarkers) {
+TEST_F(CalculatorModelTest, CopyWritesTheTextMarkedTransient) {
+    FakePasteboard pasteboard;
+    auto environment = time.environment();
+    environment.pasteboard = &pasteboard;
+    CalculatorModel model(environment);
     model.copy("51");
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->text(), "51");
-    EXPECT_TRUE(data->hasFormat(CalculatorModel::transientType));
-    EXPECT_TRUE(data->data(CalculatorModel::transientType).isEmpty());
-    EXPECT_EQ(data->data(CalculatorModel::passwordManagerHintType), "secret");
+    ASSERT_EQ(pasteboard.writes.size(), 1u);
+    EXPECT_EQ(pasteboard.writes[0].text, "51");
+    EXPECT_EQ(pasteboard.writes[0].options, (Pasteboard::WriteOptions{.transient = true}));
     EXPECT_TRUE(model.isCopied("51"));
 }
 

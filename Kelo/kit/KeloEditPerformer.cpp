@@ -1,7 +1,8 @@
 #include "Kelo/kit/KeloEditPerformer.hpp"
 
+#include "Kelo/platform/Pasteboard.hpp"
+
 #include <QApplication>
-#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -131,7 +132,8 @@ bool perform(KeloEditAction action, QWidget* responder) {
     }
     if (auto* rich = qobject_cast<QTextEdit*>(responder)) {
         if (action == KeloEditAction::pasteAsPlainText) {
-            if (!rich->isReadOnly()) rich->insertPlainText(QApplication::clipboard()->text());
+            if (!rich->isReadOnly())
+                rich->insertPlainText(QString::fromStdString(Pasteboard::system().text().value_or("")));
         } else {
             send(rich, action);
         }
