@@ -3,8 +3,11 @@
 #include "core/support/AtomicFile.hpp"
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace kelo {
 
@@ -12,16 +15,113 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Exec values quote arguments with double quotes and escape `"`, `` ` ``, `$`
-// and `\` inside them; a path cannot change the command that runs.
-std::string quotedExecArgument(const std::string& arg) {
-    std::string out = "\"";
+// An Exec value is read in two rounds: first as a string value of the file
+// (where "\\" means one backslash, "\n" a line break), then as a command line
+// whose double-quoted arguments escape `"`, `` ` ``, `$` and `\`; a literal `%`
+// is "%%", since `%` starts a field code. Writing the two rounds in reverse
+// keeps a path one argument, whatever it holds.
+std::string execArgument(const std::string& arg) {
+    std::string quoted = "\"";
     for (char c : arg) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
-        out += c;
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        quoted += c;
     }
-    out += '"';
+    quoted += '"';
+    std::string out;
+    for (char c : quoted) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '%':
+                out += "%%";
+                break;
+            default:
+                out += c;
+        }
+    }
     return out;
+}
+
+// GLib checks that an entry's program exists before expanding "%%", so a
+// program whose path holds "%" would never start there. Such a path goes to a
+// fixed shell line as its $0 instead: the path stays data, never code.
+constexpr const char* kShell = "/bin/sh";
+constexpr const char* kRunFirstArgument = "exec \"$0\"";
+
+// The string round: "\s", "\n", "\t", "\r" and "\\".
+std::string unescapedStringValue(const std::string& value) {
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        switch (value[++i]) {
+            case 's':
+                out += ' ';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            default:
+                out += '\\', out += value[i];
+        }
+    }
+    return out;
+}
+
+// The command-line round: arguments split at blanks outside quotes, the
+// escapes inside quotes undone, "%%" read as "%". Empty on a broken line.
+std::optional<std::vector<std::string>> execArguments(const std::string& value) {
+    std::vector<std::string> arguments;
+    std::string current;
+    bool inArgument = false;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == ' ' || c == '\t') {
+            if (inArgument) arguments.push_back(std::exchange(current, {}));
+            inArgument = false;
+        } else if (c == '"') {
+            inArgument = true;
+            for (++i; i < value.size() && value[i] != '"'; ++i) {
+                if (value[i] == '\\' && i + 1 < value.size()) ++i;
+                current += value[i];
+            }
+            if (i == value.size()) return std::nullopt;  // unterminated quote
+        } else {
+            inArgument = true;
+            current += c;
+        }
+    }
+    if (inArgument) arguments.push_back(current);
+    for (auto& argument : arguments) {
+        std::string out;
+        for (std::size_t i = 0; i < argument.size(); ++i) {
+            out += argument[i];
+            if (argument[i] == '%' && i + 1 < argument.size() && argument[i + 1] == '%') ++i;
+        }
+        argument = std::move(out);
+    }
+    return arguments;
 }
 
 }  // namespace
@@ -48,7 +148,13 @@ std::string XDGAutostartLoginItem::entryText(const fs::path& executable) {
     text += "Type=Application\n";
     text += "Name=Kelo\n";
     text += "Comment=Ilha no topo da tela com música, clipboard, notas e calculadora\n";
-    text += "Exec=" + quotedExecArgument(executable.string()) + "\n";
+    const std::string path = executable.string();
+    if (path.find('%') == std::string::npos) {
+        text += "Exec=" + execArgument(path) + "\n";
+    } else {
+        text +=
+            std::string("Exec=") + kShell + " -c " + execArgument(kRunFirstArgument) + " " + execArgument(path) + "\n";
+    }
     text += "Terminal=false\n";
     text += "X-GNOME-Autostart-enabled=true\n";
     return text;
@@ -59,20 +165,11 @@ std::string XDGAutostartLoginItem::execProgram(const std::string& entry) {
     std::string line;
     while (std::getline(lines, line)) {
         if (!line.starts_with("Exec=")) continue;
-        const std::string value = line.substr(5);
-        if (value.empty()) return {};
-        if (value.front() != '"') return value.substr(0, value.find(' '));
-        std::string program;
-        for (std::size_t i = 1; i < value.size(); ++i) {
-            if (value[i] == '\\' && i + 1 < value.size()) {
-                program += value[++i];
-            } else if (value[i] == '"') {
-                return program;
-            } else {
-                program += value[i];
-            }
-        }
-        return {};  // unterminated quote
+        const auto arguments = execArguments(unescapedStringValue(line.substr(5)));
+        if (!arguments || arguments->empty()) return {};
+        const auto& a = *arguments;
+        if (a.size() >= 4 && a[0] == kShell && a[1] == "-c" && a[2] == kRunFirstArgument) return a[3];
+        return a[0];
     }
     return {};
 }

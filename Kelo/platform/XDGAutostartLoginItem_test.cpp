@@ -2,6 +2,7 @@
 
 #include "core/support/AtomicFile.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -39,10 +40,51 @@ TEST_F(XDGAutostartTest, RegisterUnregisterAndStatus) {
 TEST_F(XDGAutostartTest, PathsWithShellCharactersStayOneQuotedArgument) {
     const fs::path odd = "/opt/my apps/ke\"lo$(rm -rf ~)`x`\\/kelo";
     const std::string entry = XDGAutostartLoginItem::entryText(odd);
-    EXPECT_NE(entry.find("Exec=\"/opt/my apps/ke\\\"lo\\$(rm -rf ~)\\`x\\`\\\\/kelo\"\n"), std::string::npos) << entry;
+    // Quoting first, then the file's own string escapes ("\\" for each backslash).
+    EXPECT_NE(entry.find(R"(Exec="/opt/my apps/ke\\"lo\\$(rm -rf ~)\\`x\\`\\\\/kelo")"
+                         "\n"),
+              std::string::npos)
+        << entry;
     EXPECT_EQ(XDGAutostartLoginItem::execProgram(entry), odd.string());
+
+    // A "%" would start a field code: the path becomes the argument of a fixed line.
+    const fs::path percent = "/opt/50%off/kelo";
+    const std::string wrapped = XDGAutostartLoginItem::entryText(percent);
+    EXPECT_NE(wrapped.find(R"(Exec=/bin/sh -c "exec \\"\\$0\\"" "/opt/50%%off/kelo")"), std::string::npos) << wrapped;
+    EXPECT_EQ(XDGAutostartLoginItem::execProgram(wrapped), percent.string());
     EXPECT_EQ(XDGAutostartLoginItem::execProgram("[Desktop Entry]\nExec=/usr/bin/kelo --flag\n"), "/usr/bin/kelo");
     EXPECT_EQ(XDGAutostartLoginItem::execProgram("[Desktop Entry]\nName=x\n"), "");
+}
+
+// The desktop itself must run what we wrote: GLib's launcher reads the entry
+// the way session managers do.
+TEST_F(XDGAutostartTest, TheDesktopsLauncherRunsTheEntryFromAnOddFolder) {
+    if (std::system("command -v gio >/dev/null 2>&1") != 0) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+    const fs::path folder = dir_ / "50%off $HOME \"aspas\" `x` \\barra";
+    fs::create_directories(folder);
+    const fs::path program = folder / "kelo";
+    const fs::path marker = dir_ / "started";
+    ASSERT_TRUE(AtomicFile::write(program, "#!/bin/sh\ntouch '" + marker.string() + "'\n", fs::perms::owner_all));
+    const fs::path entry = dir_ / "autostart" / "app.kelo.Kelo.desktop";
+    XDGAutostartLoginItem item(entry, program);
+    ASSERT_TRUE(item.registerApp());
+    EXPECT_EQ(item.status(), LoginItemService::Status::enabled);
+
+    const std::string command = "gio launch '" + entry.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int i = 0; i < 100 && !fs::exists(marker); ++i) ::usleep(20'000);
+    EXPECT_TRUE(fs::exists(marker)) << "the launcher did not run " << program;
+
+    // The same entry from a folder without "%" is written plainly.
+    fs::remove(marker);
+    const fs::path plainFolder = dir_ / "sem porcento $HOME \"aspas\" `x` \\barra";
+    fs::create_directories(plainFolder);
+    fs::copy_file(program, plainFolder / "kelo");
+    XDGAutostartLoginItem plain(entry, plainFolder / "kelo");
+    ASSERT_TRUE(plain.registerApp());
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int i = 0; i < 100 && !fs::exists(marker); ++i) ::usleep(20'000);
+    EXPECT_TRUE(fs::exists(marker)) << "the launcher did not run " << plainFolder / "kelo";
 }
 
 }  // namespace
