@@ -45,11 +45,13 @@ NowPlayingSnapshot parse(std::string_view reply, std::string_view bundleID, bool
     track.title = PlayerFieldPolicy::text(fields[1]);
     track.artist = PlayerFieldPolicy::text(fields[2]);
     track.album = nonEmpty(PlayerFieldPolicy::text(fields[3]));
-    if (const auto value = readNumber(fields[4]); value && *value > 0) {
-        track.duration = PlayerFieldPolicy::seconds(durationIsMilliseconds ? *value / 1000 : *value);
+    if (const auto value = readNumber(fields[4])) {
+        const double seconds = durationIsMilliseconds ? *value / 1000 : *value;
+        if (seconds > 0) track.duration = PlayerFieldPolicy::seconds(seconds);
     }
-    if (const auto value = readNumber(fields[5]))
+    if (const auto value = readNumber(fields[5])) {
         track.elapsedAtReference = PlayerFieldPolicy::seconds(*value).value_or(0);
+    }
     if (fields.size() >= 7) {
         track.trackID =
             nonEmpty(PlayerFieldPolicy::identifier(text::trimmed(fields[6], WhitespaceSet::whitespacesAndNewlines)));
