@@ -47,6 +47,7 @@ TEST(MusicScriptParserTest, NumbersInTheReply) {
         {"10000001", "10000000.5", false, std::nullopt, 0},
         {"1e10", "0", true, 1e7, 0},
         {"1e11", "0", true, std::nullopt, 0},
+        {"5e-324", "5e-324", true, std::nullopt, 5e-324},  // a length that vanishes in the unit change
     };
     for (const Case& c : cases) {
         const auto track =
