@@ -9,6 +9,8 @@
 namespace kelo {
 
 void GlobalShortcut::installHandler(const std::string& name, std::function<void()> handler) {
+    // A chord without a handler would only take the keys from every other program.
+    if (!handler) return;
     const auto combo = HotKeyCatalog::current(defaults_, name);
     if (!combo) return;
     auto onKeyDown = [handler = std::move(handler)] {
@@ -45,7 +47,8 @@ void GlobalShortcut::installClipboard(std::function<void()> onOpen, std::functio
     installHandler(HotKeyCatalog::openClipboard, std::move(onOpen));
     installHandler(HotKeyCatalog::pastePlainText, std::move(onPastePlain));
     // "toggleCaffeine" keeps its name and default for the held-back tool, but no
-    // handler exists in this version, so its chord is left to other programs.
+    // handler exists in this version, so its chord is left to other programs;
+    // so is "pastePlainText" while the history's paste-back is missing.
 }
 
 std::vector<std::string> GlobalShortcut::adviceMessages() const {

@@ -25,7 +25,8 @@ public:
     void installClipboard(std::function<void()> onOpen, std::function<void()> onPastePlain);
     std::vector<std::string> adviceMessages() const;
 
-    // Grabs `name` with its current shortcut; nothing when it has none.
+    // Grabs `name` with its current shortcut; nothing when it has none or when
+    // there is no handler to run.
     void installHandler(const std::string& name, std::function<void()> handler);
 
 private:
