@@ -20,9 +20,8 @@ const char* const PGC::noPermissionNote =
 const char* const PGC::noPermissionNoteV01 =
     "Sem permissão nenhuma: Calculadora e Exportar/Importar ajustes (você escolhe o arquivo na hora).";
 const char* const PGC::pasteboardNote =
-    "Clipboard: em versões recentes do macOS, ler o clipboard sem você ter colado pode gerar um aviso do sistema "
-    "(comportamento não confirmado neste Mac). Se aparecer, permitir é o que deixa o histórico funcionar. O Kelo não "
-    "consegue abrir um painel para isso.";
+    "Clipboard: numa sessão X11 o sistema não pede permissão para ler o clipboard; numa sessão Wayland o Kelo não "
+    "vê o que outros apps copiam. O Kelo não consegue abrir um painel para isso.";
 
 namespace {
 
@@ -85,8 +84,9 @@ std::vector<PermissionGuideEntry> makeEntries() {
          "folder",
          {"Observar a pasta dos prints e gravações de tela (padrão: Mesa)",
           "Pasta das Notas, se você escolher Mesa, Documentos ou Downloads"},
-         "Na primeira vez que o Kelo lê uma pasta como Mesa, Documentos ou Downloads (o macOS pergunta por pasta). A "
-         "pasta padrão das Notas (~/.local/share/Kelo) não pergunta nada.",
+         "Na primeira vez que o Kelo lê uma pasta como Mesa, Documentos ou Downloads. No Linux o sistema não pergunta: "
+         "basta que a pasta possa ser lida pelo seu usuário. A pasta padrão das Notas (~/.local/share/Kelo) não pergunta "
+         "nada.",
          "Prints e gravações não são copiados sozinhos (o estado em Ajustes > Clipboard diz \"sem acesso à pasta\"), "
          "e as Notas não abrem a pasta escolhida.",
          "Privacy_FilesAndFolders",
