@@ -38,16 +38,31 @@ TEST(PermissionStateTest, WorstAndText) {
     EXPECT_FALSE(permissionStateFromString("Granted"));
 }
 
-TEST(ModuleDescriptorTest, RegisteredDescriptorsRoundTripThroughJson) {
-    for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
-                          ModuleDescriptors::notes(), ModuleDescriptors::calculator()}) {
-        const json j = d;
-        EXPECT_EQ(j.get<ModuleDescriptor>(), d) << j.dump();
+// Each registered descriptor, pinned as its literal JSON form: a wrong card
+// size, default or permission shows here.
+TEST(ModuleDescriptorTest, RegisteredDescriptorsAreExactlyTheTable) {
+    const std::vector<std::pair<ModuleDescriptor, std::string>> table = {
+        {ModuleDescriptors::home(),
+         R"({"id":"home","title":"Início","systemImage":"house.fill","permissions":[],"enabledByDefault":true,)"
+         R"("preferredCardSize":"small"})"},
+        {ModuleDescriptors::music(),
+         R"({"id":"musica","title":"Música","systemImage":"music.note","permissions":[{"automation":)"
+         R"({"bundleID":"com.spotify.client"}},{"automation":{"bundleID":"com.apple.Music"}}],)"
+         R"("enabledByDefault":true,"preferredCardSize":"medium"})"},
+        {ModuleDescriptors::clipboard(),
+         R"({"id":"clipboard","title":"Clipboard","systemImage":"doc.on.clipboard","permissions":[{"pasteboard":{}}],)"
+         R"("enabledByDefault":true,"preferredCardSize":"medium"})"},
+        {ModuleDescriptors::notes(),
+         R"({"id":"notas","title":"Notas","systemImage":"note.text","permissions":[],"enabledByDefault":true,)"
+         R"("preferredCardSize":"medium"})"},
+        {ModuleDescriptors::calculator(),
+         R"({"id":"calculadora","title":"Calculadora","systemImage":"plus.forwardslash.minus","permissions":[],)"
+         R"("enabledByDefault":true,"preferredCardSize":"small"})"},
+    };
+    for (const auto& [descriptor, literal] : table) {
+        EXPECT_EQ(json(descriptor).dump(), literal);
+        EXPECT_EQ(json::parse(literal).get<ModuleDescriptor>(), descriptor) << literal;
     }
-    EXPECT_EQ(
-        json(ModuleDescriptors::home()).dump(),
-        R"({"id":"home","title":"Início","systemImage":"house.fill","permissions":[],"enabledByDefault":true,"preferredCardSize":"small"})");
-    EXPECT_EQ(ModuleDescriptors::music().permissions.size(), 2u);
 }
 
 }  // namespace
