@@ -39,7 +39,9 @@ bool hasForbidden(std::string_view character) {
     return character.find_first_of(NoteFileName::forbidden) != std::string_view::npos;
 }
 
-bool isEdgeByte(char c) { return c == ' ' || c == '.'; }
+bool isEdgeByte(char c) {
+    return c == ' ' || c == '.';
+}
 
 // Drops whole characters from both ends while the text starts or ends with a
 // space or a dot, so the stem never begins with "." nor meets ".md" with "..".
@@ -120,7 +122,9 @@ bool NoteFileName::isSafe(std::string_view name) {
     return endsWithExtension(name) && name.size() > 3;
 }
 
-std::string NoteFileName::takenKey(std::string_view name) { return text::lowercased(text::nfc(name)); }
+std::string NoteFileName::takenKey(std::string_view name) {
+    return text::lowercased(text::nfc(name));
+}
 
 std::string NoteFileName::unique(std::string_view stem, const std::vector<std::string>& existing) {
     std::unordered_set<std::string> taken;

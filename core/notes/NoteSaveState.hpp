@@ -7,10 +7,10 @@ namespace kelo {
 // The open note's autosave status.
 struct NoteSaveState {
     enum class Kind {
-        idle,     // nothing edited since the note was opened
+        idle,  // nothing edited since the note was opened
         pending,  // an edit waits for its save
-        saved,    // the editor matches the file
-        failed,   // the last save failed, with `message`
+        saved,  // the editor matches the file
+        failed,  // the last save failed, with `message`
     };
 
     Kind kind = Kind::idle;

@@ -6,7 +6,9 @@ namespace kelo {
 
 namespace {
 
-const std::string& body(const NoteSummary& note) { return note.text ? *note.text : note.preview; }
+const std::string& body(const NoteSummary& note) {
+    return note.text ? *note.text : note.preview;
+}
 
 bool containsAll(std::string_view haystack, const std::vector<std::string>& terms) {
     for (const std::string& term : terms) {

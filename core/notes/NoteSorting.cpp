@@ -15,7 +15,9 @@ namespace {
 class LazyKeys {
 public:
     explicit LazyKeys(const std::vector<NoteSummary>& notes)
-        : notes_(notes), titles_(notes.size()), names_(notes.size()) {}
+        : notes_(notes),
+          titles_(notes.size()),
+          names_(notes.size()) {}
 
     const std::string& title(std::size_t i) {
         if (!titles_[i]) titles_[i] = text::folded(notes_[i].title);

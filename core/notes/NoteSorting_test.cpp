@@ -17,9 +17,9 @@ std::vector<std::string> names(const std::vector<NoteSummary>& notes) {
 
 TEST(NoteSortingTest, NewestFirstThenTitleThenFileName) {
     const std::vector<NoteSummary> notes = {
-        note("velha.md", "Velha", 100),     note("bola.md", "bola", 500),   note("Arvore.md", "Árvore", 500),
-        note("Beta.md", "Beta", 500),       note("alpha.md", "alpha", 500), note("nota.md", "nota", 300),
-        note("Nota.md", "Nota", 300),       note("nova.md", "Nova", 900),
+        note("velha.md", "Velha", 100), note("bola.md", "bola", 500),   note("Arvore.md", "Árvore", 500),
+        note("Beta.md", "Beta", 500),   note("alpha.md", "alpha", 500), note("nota.md", "nota", 300),
+        note("Nota.md", "Nota", 300),   note("nova.md", "Nova", 900),
     };
     const std::vector<std::string> expected = {"nova.md", "alpha.md", "Arvore.md", "Beta.md",
                                                "bola.md", "Nota.md",  "nota.md",   "velha.md"};
@@ -28,8 +28,8 @@ TEST(NoteSortingTest, NewestFirstThenTitleThenFileName) {
 
 TEST(NoteSortingTest, TitleAscendingIgnoresCaseAndAccents) {
     const std::vector<NoteSummary> notes = {
-        note("z.md", "zebra", 900), note("b.md", "bola", 100),  note("a2.md", "Árvore", 300),
-        note("a1.md", "arvore", 50), note("c.md", "Ça va", 10),  note("B.md", "Bola", 100),
+        note("z.md", "zebra", 900),  note("b.md", "bola", 100), note("a2.md", "Árvore", 300),
+        note("a1.md", "arvore", 50), note("c.md", "Ça va", 10), note("B.md", "Bola", 100),
     };
     const std::vector<std::string> expected = {"a1.md", "a2.md", "B.md", "b.md", "c.md", "z.md"};
     EXPECT_EQ(names(NoteSorting::sorted(notes, NoteSortOrder::titleAscending)), expected);

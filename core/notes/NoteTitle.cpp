@@ -26,7 +26,9 @@ void forEachLine(std::string_view text, Visit&& visit) {
     }
 }
 
-bool isMark(char c) { return c == '#' || c == '>' || c == '-' || c == '*' || c == '+'; }
+bool isMark(char c) {
+    return c == '#' || c == '>' || c == '-' || c == '*' || c == '+';
+}
 
 // Leading Markdown marks, each removed with the blanks after it. A mark that
 // carries a combining accent is a different character and stays.

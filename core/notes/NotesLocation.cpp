@@ -29,7 +29,7 @@ NotesFolder NotesLocation::resolve(const std::optional<std::string>& userChoice,
 }
 
 bool NotesLocation::isExistingDirectory(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

@@ -22,8 +22,8 @@ std::string defaultPath(std::string_view applicationSupport);
 // The stored choice, trimmed; "~" and "~/…" start at `home`. A blank or absent
 // choice gives the default folder; a relative path, one holding NUL, or one
 // `directoryExists` says no to gives the default folder with missingChoiceNote.
-NotesFolder resolve(const std::optional<std::string>& userChoice, std::string_view defaultFolder,
-                    std::string_view home, const std::function<bool(const std::string&)>& directoryExists);
+NotesFolder resolve(const std::optional<std::string>& userChoice, std::string_view defaultFolder, std::string_view home,
+                    const std::function<bool(const std::string&)>& directoryExists);
 
 // Whether something exists at the path and is a folder (links followed).
 bool isExistingDirectory(const std::string& path);

@@ -12,7 +12,9 @@ NoteSortOrder NotesPreferences::sortOrder(const Defaults& defaults) {
                                                                         : NoteSortOrder::modifiedNewestFirst;
 }
 
-bool NotesPreferences::monospaced(const Defaults& defaults) { return defaults.boolValue(monospacedKey); }
+bool NotesPreferences::monospaced(const Defaults& defaults) {
+    return defaults.boolValue(monospacedKey);
+}
 
 void NotesPreferences::storeFolderChoice(Defaults& defaults, const std::optional<std::string>& path) {
     if (path) {
@@ -26,6 +28,8 @@ void NotesPreferences::storeSortOrder(Defaults& defaults, NoteSortOrder order) {
     defaults.set(sortKey, std::string(toString(order)));
 }
 
-void NotesPreferences::storeMonospaced(Defaults& defaults, bool monospaced) { defaults.set(monospacedKey, monospaced); }
+void NotesPreferences::storeMonospaced(Defaults& defaults, bool monospaced) {
+    defaults.set(monospacedKey, monospaced);
+}
 
 }  // namespace kelo

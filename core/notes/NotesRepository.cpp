@@ -80,7 +80,7 @@ Expected<NoteFileRef, NotesError> createUnique(const fs::path& directory, std::s
             if (created.error().isTaken()) continue;
             return Unexpected{writeFailed(created.error())};
         }
-        struct stat info{};
+        struct stat info {};
         NoteFileStamp stamp;
         if (::lstat(path.c_str(), &info) == 0) stamp = stampOf(info);
         return NoteFileRef{name, stamp};
@@ -90,12 +90,17 @@ Expected<NoteFileRef, NotesError> createUnique(const fs::path& directory, std::s
 
 }  // namespace
 
-bool NotesRepository::removePermanently(const fs::path& file) { return ::unlink(file.c_str()) == 0; }
+bool NotesRepository::removePermanently(const fs::path& file) {
+    return ::unlink(file.c_str()) == 0;
+}
 
 NotesRepository::NotesRepository(fs::path directory, Lister lister)
-    : directory_(std::move(directory)), lister_(std::move(lister)) {}
+    : directory_(std::move(directory)),
+      lister_(std::move(lister)) {}
 
-fs::path NotesRepository::pathOf(std::string_view fileName) const { return directory_ / std::string(fileName); }
+fs::path NotesRepository::pathOf(std::string_view fileName) const {
+    return directory_ / std::string(fileName);
+}
 
 Expected<Unit, AtomicFile::FileError> NotesRepository::ensureDirectory() const {
     return AtomicFile::createPrivateDirectories(directory_);
@@ -127,7 +132,7 @@ std::vector<NoteSummary> NotesRepository::list() const {
         const std::string name = entry->d_name;
         // Hidden entries fail here too: no safe name starts with a dot.
         if (!NoteFileName::isSafe(name)) continue;
-        struct stat info{};
+        struct stat info {};
         if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(info.st_mode)) continue;
         NoteSummary note;
@@ -166,7 +171,7 @@ std::vector<NoteSummary> NotesRepository::list() const {
 Expected<NoteContent, NotesError> NotesRepository::read(std::string_view fileName) const {
     if (!NoteFileName::isSafe(fileName)) return Unexpected{NotesError::unsafeName()};
     const fs::path path = pathOf(fileName);
-    struct stat info{};
+    struct stat info {};
     const EntryKind kind = entryKind(path, info);
     if (kind == EntryKind::missing || kind == EntryKind::other) return Unexpected{NotesError::notFound()};
     // The stamp is taken before the read: a change in between shows up as a
@@ -202,7 +207,7 @@ Expected<NoteSaveOutcome, NotesError> NotesRepository::save(std::string_view fil
                                                             const std::optional<NoteFileStamp>& known) const {
     if (!NoteFileName::isSafe(fileName)) return Unexpected{NotesError::unsafeName()};
     const fs::path path = pathOf(fileName);
-    struct stat info{};
+    struct stat info {};
     int error = 0;
     switch (entryKind(path, info, &error)) {
         case EntryKind::missing: {
@@ -235,7 +240,7 @@ Expected<NoteSaveOutcome, NotesError> NotesRepository::save(std::string_view fil
 Expected<std::string, NotesError> NotesRepository::renameToMatchTitle(std::string_view fileName,
                                                                       std::string_view content) const {
     if (!NoteFileName::isSafe(fileName)) return Unexpected{NotesError::unsafeName()};
-    struct stat info{};
+    struct stat info {};
     if (entryKind(pathOf(fileName), info) != EntryKind::regular) return Unexpected{NotesError::notFound()};
     if (text::isBlank(content, text::WhitespaceSet::whitespacesAndNewlines)) return std::string(fileName);
     const std::string desired = NoteFileName::safeStem(NoteTitle::derive(content));
@@ -257,7 +262,7 @@ Expected<std::string, NotesError> NotesRepository::renameToMatchTitle(std::strin
 Expected<Unit, NotesError> NotesRepository::remove(std::string_view fileName, const Remover& remover) const {
     if (!NoteFileName::isSafe(fileName)) return Unexpected{NotesError::unsafeName()};
     const fs::path path = pathOf(fileName);
-    struct stat info{};
+    struct stat info {};
     if (entryKind(path, info) != EntryKind::regular) return Unexpected{NotesError::notFound()};
     if (!remover || !remover(path)) return Unexpected{NotesError::writeFailed("apagar")};
     return Unit{};
@@ -265,14 +270,14 @@ Expected<Unit, NotesError> NotesRepository::remove(std::string_view fileName, co
 
 std::optional<NoteFileStamp> NotesRepository::stamp(std::string_view fileName) const {
     if (!NoteFileName::isSafe(fileName)) return std::nullopt;
-    struct stat info{};
+    struct stat info {};
     if (entryKind(pathOf(fileName), info) != EntryKind::regular) return std::nullopt;
     return stampOf(info);
 }
 
 bool NotesRepository::changedOnDisk(std::string_view fileName, const NoteFileStamp& known) const {
     if (!NoteFileName::isSafe(fileName)) return false;
-    struct stat info{};
+    struct stat info {};
     switch (entryKind(pathOf(fileName), info)) {
         case EntryKind::missing:
         case EntryKind::unknown:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/notes/NoteSummary.hpp"
 #include "core/notes/NotesError.hpp"
+#include "core/notes/NoteSummary.hpp"
 #include "core/support/AtomicFile.hpp"
 #include "core/support/Date.hpp"
 #include "core/support/Expected.hpp"

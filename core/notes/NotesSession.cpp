@@ -1,8 +1,9 @@
 #include "core/notes/NotesSession.hpp"
 
+#include "core/notes/NoteFileName.hpp"
+#include "core/notes/NotesMessages.hpp"
 #include "core/notes/NoteSorting.hpp"
 #include "core/notes/NoteTitle.hpp"
-#include "core/notes/NotesMessages.hpp"
 #include "core/text/Whitespace.hpp"
 
 #include <algorithm>
@@ -11,12 +12,16 @@ namespace kelo {
 
 namespace {
 
-bool isBlank(std::string_view text) { return text::isBlank(text, text::WhitespaceSet::whitespacesAndNewlines); }
+bool isBlank(std::string_view text) {
+    return text::isBlank(text, text::WhitespaceSet::whitespacesAndNewlines);
+}
 
 }  // namespace
 
 NotesSession::NotesSession(NotesFolder folder, NoteSortOrder sortOrder, Environment environment)
-    : env_(std::move(environment)), folder_(std::move(folder)), sortOrder_(sortOrder) {
+    : env_(std::move(environment)),
+      folder_(std::move(folder)),
+      sortOrder_(sortOrder) {
     if (!env_.now) env_.now = currentDate;
 }
 
@@ -24,9 +29,13 @@ void NotesSession::log(std::string_view message) const {
     if (env_.log) env_.log(NotesMessages::logCategory, message);
 }
 
-void NotesSession::refreshList() { notes_ = NoteSorting::sorted(repository().list(), sortOrder_); }
+void NotesSession::refreshList() {
+    notes_ = NoteSorting::sorted(repository().list(), sortOrder_);
+}
 
-void NotesSession::resort() { notes_ = NoteSorting::sorted(std::move(notes_), sortOrder_); }
+void NotesSession::resort() {
+    notes_ = NoteSorting::sorted(std::move(notes_), sortOrder_);
+}
 
 void NotesSession::clearEditor() {
     selectedFile_.reset();
@@ -57,6 +66,11 @@ void NotesSession::load(const std::string& fileName) {
     }
     dirty_ = false;
     saveState_ = NoteSaveState::idle();
+}
+
+std::optional<std::filesystem::path> NotesSession::selectedFilePath() const {
+    if (!selectedFile_ || !NoteFileName::isSafe(*selectedFile_)) return std::nullopt;
+    return std::filesystem::path(folder_.path) / *selectedFile_;
 }
 
 void NotesSession::activate(NotesFolder folder) {
@@ -157,8 +171,8 @@ bool NotesSession::save(NotesEffects& effects) {
 }
 
 void NotesSession::updateSummary(const std::string& fileName, const std::string& text) {
-    auto it = std::find_if(notes_.begin(), notes_.end(),
-                           [&](const NoteSummary& note) { return note.fileName == fileName; });
+    auto it =
+        std::find_if(notes_.begin(), notes_.end(), [&](const NoteSummary& note) { return note.fileName == fileName; });
     if (it == notes_.end()) return;
     *it = NoteSummary{fileName, NoteTitle::derive(text), NoteTitle::preview(text), env_.now(), text, false};
     resort();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/notes/NoteSaveState.hpp"
-#include "core/notes/NoteSortOrder.hpp"
-#include "core/notes/NoteSummary.hpp"
 #include "core/notes/NotesFolder.hpp"
+#include "core/notes/NoteSortOrder.hpp"
 #include "core/notes/NotesRepository.hpp"
+#include "core/notes/NoteSummary.hpp"
 #include "core/support/Date.hpp"
 
 #include <filesystem>
@@ -19,9 +19,9 @@ namespace kelo {
 
 // What the owner of the autosave timer does after an operation.
 enum class SaveTimerAction {
-    keep,     // leave it as it is
+    keep,  // leave it as it is
     restart,  // (re)start the autosaveDelay wait, then call saveNow()
-    cancel,   // drop a pending save
+    cancel,  // drop a pending save
 };
 
 // What an operation asks of the interface around the session.
@@ -79,6 +79,9 @@ public:
     // The open note's file as last read or written.
     const std::optional<NoteFileStamp>& openStamp() const { return stamp_; }
     NotesRepository repository() const { return NotesRepository(folder_.path); }
+    // The open note's file, for revealing it in the file manager; none without
+    // a selection or when the name is not a safe one.
+    std::optional<std::filesystem::path> selectedFilePath() const;
 
     // The module is switched on: use `folder` and read the list.
     void activate(NotesFolder folder);

@@ -257,6 +257,7 @@ TEST_F(NotesSessionTest, DeleteGoesToTheTrash) {
     put("a.md", "A");
     NotesSession session = open();
     session.select("a.md");
+    EXPECT_EQ(session.selectedFilePath(), dir_ / "a.md");
     session.editorTextChanged("A editado");
     const NotesEffects deleted = session.deleteSelected();
     EXPECT_EQ(deleted.banner, "Nota enviada para a Lixeira.");
@@ -265,6 +266,7 @@ TEST_F(NotesSessionTest, DeleteGoesToTheTrash) {
     EXPECT_TRUE(session.notes().empty());
     EXPECT_TRUE(fs::is_empty(dir_));
     EXPECT_EQ(fs::file_size(root_ / "Lixeira" / "a.md"), 1u);  // the unsaved edit was not written
+    EXPECT_EQ(session.selectedFilePath(), std::nullopt);
 }
 
 TEST_F(NotesSessionTest, AFailedDeleteKeepsTheEditsAndTheirSave) {

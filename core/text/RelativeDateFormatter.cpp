@@ -27,7 +27,7 @@ RelativeDateFormatter::RelativeDateFormatter(std::string_view locale, std::strin
     const icu::Locale icuLocale(std::string(locale).c_str());
     UErrorCode status = U_ZERO_ERROR;
     impl_->formatter = std::make_unique<icu::RelativeDateTimeFormatter>(icuLocale, nullptr, UDAT_STYLE_SHORT,
-                                                                       UDISPCTX_CAPITALIZATION_NONE, status);
+                                                                        UDISPCTX_CAPITALIZATION_NONE, status);
     if (U_FAILURE(status)) impl_->formatter.reset();
     icu::TimeZone* zone = timeZoneID.empty()
                               ? icu::TimeZone::createDefault()

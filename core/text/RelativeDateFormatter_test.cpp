@@ -21,7 +21,7 @@ TEST(RelativeDateFormatterTest, LargestWholeUnitInTheShortStyle) {
 
 TEST(RelativeDateFormatterTest, MonthsAreCalendarMonths) {
     // February 2026 has 28 days: a month, not four weeks.
-    const Date march = *dateFromSecondsSince1970(1772323200);     // 2026-03-01 00:00 UTC
+    const Date march = *dateFromSecondsSince1970(1772323200);  // 2026-03-01 00:00 UTC
     const Date february = *dateFromSecondsSince1970(1769904000);  // 2026-02-01 00:00 UTC
     const RelativeDateFormatter formatter("pt_BR", "UTC");
     EXPECT_EQ(formatter.localizedString(february, march), "há 1 mês");
