@@ -18,10 +18,6 @@ namespace {
 
 using AtomicFile::FileError;
 
-std::string reason(const char* step) {
-    return std::string(step) + ": " + std::strerror(errno);
-}
-
 FileError fileError(const char* step) {
     const int code = errno;
     return FileError{code, std::string(step) + ": " + std::strerror(code)};
@@ -56,32 +52,39 @@ bool isTemporaryOf(const std::string& entry, const std::string& target) {
 
 }  // namespace
 
-Expected<Unit, std::string> AtomicFile::write(const std::filesystem::path& path, std::string_view contents,
-                                              std::filesystem::perms permissions) {
+Expected<Unit, AtomicFile::FileError> AtomicFile::replace(const std::filesystem::path& path, std::string_view contents,
+                                                          std::filesystem::perms permissions) {
     std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(tmpl.data());
-    if (fd < 0) return Unexpected{reason("criar temporário")};
+    if (fd < 0) return Unexpected{fileError("criar temporário")};
     const std::filesystem::path temporary(tmpl);
     auto fail = [&](const char* step) {
-        std::string why = reason(step);
+        FileError error = fileError(step);
         ::close(fd);
         ::unlink(temporary.c_str());
-        return Unexpected{why};
+        return Unexpected{error};
     };
     if (!writeAll(fd, contents)) return fail("gravar");
     if (::fchmod(fd, static_cast<mode_t>(permissions)) != 0) return fail("permissões");
     if (::fsync(fd) != 0) return fail("fsync");
     if (::close(fd) != 0) {
-        std::string why = reason("fechar");
+        FileError error = fileError("fechar");
         ::unlink(temporary.c_str());
-        return Unexpected{why};
+        return Unexpected{error};
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::string why = reason("renomear");
+        FileError error = fileError("renomear");
         ::unlink(temporary.c_str());
-        return Unexpected{why};
+        return Unexpected{error};
     }
     syncFolder(path);  // makes the rename itself durable
+    return Unit{};
+}
+
+Expected<Unit, std::string> AtomicFile::write(const std::filesystem::path& path, std::string_view contents,
+                                              std::filesystem::perms permissions) {
+    auto written = replace(path, contents, permissions);
+    if (!written) return Unexpected{written.error().reason};
     return Unit{};
 }
 

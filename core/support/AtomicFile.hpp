@@ -37,6 +37,12 @@ struct FileError {
     bool operator==(const FileError&) const = default;
 };
 
+// `write`, telling the errno of the step that failed, for callers that name
+// the kind of failure to the user.
+Expected<Unit, FileError> replace(const std::filesystem::path& path, std::string_view contents,
+                                  std::filesystem::perms permissions = std::filesystem::perms::owner_read |
+                                                                       std::filesystem::perms::owner_write);
+
 // Reads at most `limit` bytes, telling a missing file from one that could
 // not be read. A caller that must refuse big files passes its cap + 1 and
 // checks the length, whatever the file's size said a moment ago.

@@ -37,6 +37,16 @@ TEST_F(AtomicFileTest, FailureKeepsTheOldFileAndReportsWhy) {
     EXPECT_FALSE(AtomicFile::read(file));
 }
 
+TEST_F(AtomicFileTest, ReplaceTellsTheErrnoOfAFailure) {
+    const fs::path file = dir_ / "missing-folder" / "a.md";
+    auto result = AtomicFile::replace(file, "x");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, ENOENT);
+    EXPECT_EQ(result.error().reason, AtomicFile::write(file, "x").error());
+    ASSERT_TRUE(AtomicFile::replace(dir_ / "a.md", "novo", fs::perms::owner_read | fs::perms::group_read));
+    EXPECT_EQ(fs::status(dir_ / "a.md").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read);
+}
+
 TEST_F(AtomicFileTest, ReadUpToTellsMissingFromUnreadableAndStopsAtTheLimit) {
     const fs::path file = dir_ / "n.md";
     auto missing = AtomicFile::readUpTo(file);
