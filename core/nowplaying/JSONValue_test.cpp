@@ -77,10 +77,10 @@ TEST(JSONValueTest, RefusesWhatIsNotOneJSONText) {
 }
 
 TEST(JSONValueTest, RefusesIllFormedUTF8) {
-    for (const std::string& bad : {std::string("\"\xFF\""), std::string("\"\xC3\x28\""), std::string("\"\xC0\xAF\""),
-                                  std::string("\"\xED\xA0\x80\""), std::string("\"\xF4\x90\x80\x80\""),
-                                  std::string("\"abc\xE2\x82\""), std::string("{\"k\xFF\":1}"),
-                                  std::string("\"\\ud800\""), std::string("\"\\udc00x\"")}) {
+    for (const std::string& bad :
+         {std::string("\"\xFF\""), std::string("\"\xC3\x28\""), std::string("\"\xC0\xAF\""),
+          std::string("\"\xED\xA0\x80\""), std::string("\"\xF4\x90\x80\x80\""), std::string("\"abc\xE2\x82\""),
+          std::string("{\"k\xFF\":1}"), std::string("\"\\ud800\""), std::string("\"\\udc00x\"")}) {
         EXPECT_FALSE(JSONValue::parse(bad)) << bad;
     }
     EXPECT_EQ(parsed("\"Ação \xF0\x9F\x8E\xB5\"").stringValue(), "Ação \xF0\x9F\x8E\xB5");

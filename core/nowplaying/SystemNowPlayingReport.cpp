@@ -137,10 +137,11 @@ std::string truncate(std::string_view text, std::size_t limit) {
 }
 
 std::string shortPath(std::string_view path, std::string_view home) {
-    if (home.empty() || !path.starts_with(home)) return std::string(path);
+    while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
+    if (home.empty() || home == "/" || !path.starts_with(home)) return std::string(path);
     // Only a whole folder name: "/home/ana2" is not inside "/home/ana".
     const std::string_view rest = path.substr(home.size());
-    if (!rest.empty() && rest.front() != '/' && home.back() != '/') return std::string(path);
+    if (!rest.empty() && rest.front() != '/') return std::string(path);
     return "~" + std::string(rest);
 }
 
