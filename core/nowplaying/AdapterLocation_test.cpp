@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -59,6 +61,8 @@ TEST(AdapterLocationTest, OnlyAbsoluteFoldersAreSearched) {
 }
 
 TEST(AdapterLocationTest, SearchFromTheEnvironment) {
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome ? savedHome : "";
     ::setenv("KELO_NOWPLAYING_ADAPTER_DIR", "/opt/dev", 1);
     ::setenv("HOME", "/home/ana", 1);
     auto search = AdapterSearch::fromEnvironment("/home/ana/kelo/build/bin/kelo");
@@ -68,6 +72,7 @@ TEST(AdapterLocationTest, SearchFromTheEnvironment) {
     EXPECT_EQ(search, (AdapterSearch{"/", std::nullopt, "/home/ana"}));
     ::unsetenv("KELO_NOWPLAYING_ADAPTER_DIR");
     EXPECT_EQ(AdapterSearch::fromEnvironment("").executableDirectory, std::nullopt);
+    if (savedHome) ::setenv("HOME", home.c_str(), 1);
 }
 
 TEST(AdapterLocationTest, ProbesTheFileSystem) {
