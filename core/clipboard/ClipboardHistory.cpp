@@ -229,13 +229,9 @@ ClipboardPurgeOutcome ClipboardHistory::purgeExpiredSafely(Date now) {
 
 // MARK: JSON
 
-Expected<nlohmann::ordered_json, std::string> ClipboardHistoryJSON::encode(const ClipboardHistory& history) {
+nlohmann::ordered_json ClipboardHistoryJSON::encode(const ClipboardHistory& history) {
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (const auto& item : history.items) {
-        auto encoded = ClipboardItemJSON::encode(item);
-        if (!encoded) return Unexpected{encoded.error()};
-        items.push_back(std::move(*encoded));
-    }
+    for (const auto& item : history.items) items.push_back(ClipboardItemJSON::encode(item));
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     out["items"] = std::move(items);
     out["policy"] = ClipboardPolicyJSON::encode(history.policy);

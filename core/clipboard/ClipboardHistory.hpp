@@ -80,7 +80,7 @@ private:
 // The history's own stored form ({"items": […], "policy": {…}}); reading
 // needs both keys, leaves the history unpaused and does not apply the limit.
 namespace ClipboardHistoryJSON {
-Expected<nlohmann::ordered_json, std::string> encode(const ClipboardHistory& history);
+nlohmann::ordered_json encode(const ClipboardHistory& history);
 Expected<ClipboardHistory, std::string> decode(const nlohmann::json& object);
 }  // namespace ClipboardHistoryJSON
 

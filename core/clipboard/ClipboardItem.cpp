@@ -280,16 +280,12 @@ ordered_json ClipboardItemJSON::encode(const ClipboardContent& content) {
     return out;
 }
 
-Expected<ordered_json, std::string> ClipboardItemJSON::encode(const ClipboardItem& item) {
-    auto createdAt = ClipboardJSON::dateString(item.createdAt);
-    if (!createdAt) return Unexpected{createdAt.error()};
-    auto lastCopiedAt = ClipboardJSON::dateString(item.lastCopiedAt);
-    if (!lastCopiedAt) return Unexpected{lastCopiedAt.error()};
+ordered_json ClipboardItemJSON::encode(const ClipboardItem& item) {
     ordered_json out = ordered_json::object();
     out["id"] = item.id.uuidString();
     out["content"] = encode(item.content);
-    out["createdAt"] = std::move(*createdAt);
-    out["lastCopiedAt"] = std::move(*lastCopiedAt);
+    out["createdAt"] = ClipboardJSON::dateString(item.createdAt);
+    out["lastCopiedAt"] = ClipboardJSON::dateString(item.lastCopiedAt);
     out["copyCount"] = item.copyCount;
     if (item.sourceBundleID) out["sourceBundleID"] = *item.sourceBundleID;
     if (item.sourceAppName) out["sourceAppName"] = *item.sourceAppName;

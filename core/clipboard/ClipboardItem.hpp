@@ -130,13 +130,13 @@ struct ClipboardCandidate {
     bool operator==(const ClipboardCandidate&) const = default;
 };
 
-// The stored JSON forms. Writing fails only on a date no ISO 8601 year can
-// hold; texts are checked when the document is dumped. Reading ignores
+// The stored JSON forms. Texts are checked for UTF-8 when the document is
+// dumped (ClipboardJSON::dump). Reading ignores
 // unknown keys and fails on a missing required key, a wrong type, an
 // unreadable date or UUID, an unknown origin or a number out of range.
 namespace ClipboardItemJSON {
 
-Expected<nlohmann::ordered_json, std::string> encode(const ClipboardItem& item);
+nlohmann::ordered_json encode(const ClipboardItem& item);
 nlohmann::ordered_json encode(const ClipboardContent& content);
 nlohmann::ordered_json encode(const ImageDescriptor& descriptor);
 nlohmann::ordered_json encode(const ClipboardVideoInfo& info);

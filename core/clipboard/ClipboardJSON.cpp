@@ -37,10 +37,6 @@ bool nestingWithinLimit(std::string_view text, int limit) {
     return true;
 }
 
-// 0000-01-01T00:00:00Z and 9999-12-31T23:59:59Z in seconds since 1970.
-constexpr std::int64_t kFirstSecond = -62167219200;
-constexpr std::int64_t kLastSecond = 253402300799;
-
 }  // namespace
 
 std::optional<nlohmann::json> ClipboardJSON::parse(std::string_view text) {
@@ -65,9 +61,8 @@ std::optional<std::int64_t> ClipboardJSON::wholeNumber(const nlohmann::json& val
     return std::nullopt;
 }
 
-Expected<std::string, std::string> ClipboardJSON::dateString(Date date) {
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(date.time_since_epoch()).count();
-    if (seconds < kFirstSecond || seconds > kLastSecond) return Unexpected{std::string("data fora do intervalo")};
+std::string ClipboardJSON::dateString(Date date) {
+    // A Date spans the years 1677–2262, so the four-digit year always fits.
     return text::iso8601String(date);
 }
 

@@ -25,9 +25,8 @@ std::optional<nlohmann::json> parse(std::string_view text);
 // for fractions, values out of range and other types.
 std::optional<std::int64_t> wholeNumber(const nlohmann::json& value);
 
-// "2025-03-04T09:05:00Z"; fails for a year outside 0000–9999, which no reader
-// could take back.
-Expected<std::string, std::string> dateString(Date date);
+// "2025-03-04T09:05:00Z": UTC, whole seconds (a fraction is dropped).
+std::string dateString(Date date);
 // A string holding an ISO 8601 date; nothing for other types or texts.
 std::optional<Date> date(const nlohmann::json& value);
 

@@ -20,17 +20,11 @@ ClipboardHistory ClipboardSnapshot::makeHistory() const {
 }
 
 Expected<std::string, std::string> ClipboardSnapshot::encoded() const {
-    auto savedAtText = ClipboardJSON::dateString(savedAt);
-    if (!savedAtText) return Unexpected{savedAtText.error()};
     nlohmann::ordered_json encodedItems = nlohmann::ordered_json::array();
-    for (const auto& item : items) {
-        auto encodedItem = ClipboardItemJSON::encode(item);
-        if (!encodedItem) return Unexpected{encodedItem.error()};
-        encodedItems.push_back(std::move(*encodedItem));
-    }
+    for (const auto& item : items) encodedItems.push_back(ClipboardItemJSON::encode(item));
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
     document["version"] = version;
-    document["savedAt"] = std::move(*savedAtText);
+    document["savedAt"] = ClipboardJSON::dateString(savedAt);
     document["policy"] = ClipboardPolicyJSON::encode(policy);
     document["items"] = std::move(encodedItems);
     return ClipboardJSON::dump(document);

@@ -34,7 +34,7 @@ struct ClipboardSnapshot {
     ClipboardHistory makeHistory() const;
 
     // Compact UTF-8 JSON; an error value (never an exception) for text that is
-    // not valid UTF-8 or a date no ISO 8601 year can hold.
+    // not valid UTF-8.
     Expected<std::string, std::string> encoded() const;
     // A document whose "version" is missing or not a whole number is corrupt;
     // one above 1 is newerVersion, whatever else it holds.
