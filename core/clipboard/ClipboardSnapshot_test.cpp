@@ -74,6 +74,7 @@ TEST(ClipboardSnapshotTest, AnyBadPartMakesTheWholeDocumentCorrupt) {
              document("1", good, R"({"maxItemBytes":1e19})"),
              std::string(R"({"version":1,"policy":{},"items":[]})"),
              std::string(R"({"version":1,"savedAt":"2025-13-01T00:00:00Z","policy":{},"items":[]})"),
+             std::string(R"({"items":[],"policy":{},"savedAt":"9853-03-01T12:00:00Z","version":0})"),
              std::string(R"({"version":1,"savedAt":"2025-03-01T12:00:00Z","items":[]})"),
          }) {
         const auto decoded = ClipboardSnapshot::decode(bad);
