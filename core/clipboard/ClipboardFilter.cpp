@@ -8,6 +8,7 @@
 #include "core/text/Whitespace.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kelo {
 
@@ -73,8 +74,11 @@ const std::string& foldedOriginWord(ClipboardOrigin origin) {
     return words[static_cast<std::size_t>(origin)];
 }
 
+// The same answer as std::string::find, through glibc's memmem, which keeps its
+// speed when the needle's first letter is common (find's does not).
 bool contains(const std::string& foldedHaystack, const std::string& foldedNeedle) {
-    return foldedHaystack.find(foldedNeedle) != std::string::npos;
+    if (foldedNeedle.empty()) return true;
+    return ::memmem(foldedHaystack.data(), foldedHaystack.size(), foldedNeedle.data(), foldedNeedle.size()) != nullptr;
 }
 
 std::string lastPathComponent(std::string_view path) {
