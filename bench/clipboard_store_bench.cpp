@@ -229,9 +229,11 @@ void BM_AddTenMegabyteText(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         auto result = history.add(pool[next++ % pool.size()]);
+        // Taken out again, so the next add records anew instead of folding.
+        if (result.item) history.remove(result.item->id);
         benchmark::DoNotOptimize(result);
     }
-    state.SetLabel(allowed ? "recorded (policy allows 10 MB)" : "refused as too large (default policy)");
+    state.SetLabel(allowed ? "recorded and removed (policy allows 10 MB)" : "refused as too large (default policy)");
 }
 BENCHMARK(BM_AddTenMegabyteText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
