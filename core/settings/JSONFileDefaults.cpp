@@ -3,7 +3,6 @@
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/support/AtomicFile.hpp"
 #include "core/text/Base64.hpp"
-#include "core/text/DateText.hpp"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -153,23 +152,21 @@ void JSONFileDefaults::load() {
         replaceAll(std::move(*values));
         return;
     }
-    // Keep the user's document for inspection; start from empty settings.
-    auto aside = file_;
-    aside += ".unreadable-" + text::formatDate(currentDate(), "yyyyMMdd-HHmmss", "UTC");
-    std::filesystem::rename(file_, aside, ec);
-    if (ec) {
+    // Keep the user's document for inspection, never over an earlier one; start from empty settings.
+    const auto aside = AtomicFile::setAside(file_, AtomicFile::asideStamp(currentDate()));
+    if (!aside) {
         // Could not move it: keep working in memory rather than write over it.
         writesDisabled_ = true;
         if (log_) {
             log_->error("ajustes", "preferências ilegíveis em " + file_.string() +
-                                       "; não foi possível guardá-las à parte (" + ec.message() +
+                                       "; não foi possível guardá-las à parte (" + aside.error().reason +
                                        "); mudanças ficam só nesta sessão");
         }
         return;
     }
     if (log_) {
         log_->error("ajustes",
-                    "preferências ilegíveis em " + file_.string() + "; guardadas como " + aside.filename().string());
+                    "preferências ilegíveis em " + file_.string() + "; guardadas como " + aside->filename().string());
     }
 }
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace kelo {
 namespace {
 
@@ -85,6 +87,19 @@ TEST_F(JSONFileDefaultsTest, UnreadableDocumentIsSetAsideNotOverwritten) {
     }
     EXPECT_EQ(asideCount, 1);
     EXPECT_TRUE(JSONFileDefaults(file_, &log_).boolValue("fresh"));
+
+    // A second bad document within the same second gets a name of its own.
+    ASSERT_TRUE(AtomicFile::write(file_, "{ also not json"));
+    { JSONFileDefaults again(file_, &log_); }
+    ASSERT_TRUE(AtomicFile::write(file_, "[ third"));
+    { JSONFileDefaults again(file_, &log_); }
+    std::set<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(file_.parent_path())) {
+        if (entry.path().filename().string().starts_with("defaults.json.unreadable-")) {
+            kept.insert(*AtomicFile::read(entry.path()));
+        }
+    }
+    EXPECT_EQ(kept, (std::set<std::string>{"{ not json", "{ also not json", "[ third"}));
 }
 
 TEST_F(JSONFileDefaultsTest, DecodeRejectsForeignOrDamagedDocuments) {

@@ -17,6 +17,16 @@ TEST(DateTest, SecondsConversionsRejectWhatDoesNotFit) {
     EXPECT_DOUBLE_EQ(secondsBetween(*d, addingSeconds(*d, -2.25)), -2.25);
 }
 
+TEST(DateTest, YearsBeyondWhatADateHoldsAreRefusedNotWrapped) {
+    // Fits in microseconds but not in the nanoseconds a Date counts: year 9853.
+    EXPECT_FALSE(dateFromSecondsSince1970(248768625600.0));
+    EXPECT_FALSE(dateFromSecondsSince1970(-248768625600.0));
+    EXPECT_TRUE(dateFromSecondsSince1970(9.2e9));  // year 2261
+    EXPECT_EQ(addingSeconds(Date(), 248768625600.0), Date());
+    EXPECT_EQ(addingSeconds(Date::max(), 1.0), Date::max());
+    EXPECT_EQ(addingSeconds(Date::min(), -1.0), Date::min());
+}
+
 TEST(DateTest, UptimeIsMonotonic) {
     const double a = systemUptime();
     const double b = systemUptime();
