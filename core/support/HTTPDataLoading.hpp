@@ -107,7 +107,8 @@ struct HTTPResponse {
 // turn any method other than GET and HEAD into a GET without body. The request's
 // headers go along, except Authorization and Cookie when the host changes.
 // `status`, `headers` and `body` are those of the final response only; interim
-// 1xx responses are skipped.
+// 1xx responses are skipped. Header names and values come as received (values
+// without surrounding blanks); a field sent several times appears each time, in order.
 //
 // Failures (URLErrorCode): an address that does not parse `badURL`; a scheme
 // other than http or https `unsupportedURL`; a limit passed `timedOut`; host
