@@ -118,6 +118,7 @@ TEST(LyricsDiskEntryTest, JSONRoundTripAndStrictReading) {
           R"({"version":1,"savedAt":0})", R"({"version":1,"kind":"lyrics","savedAt":"2024-01-01"})",
           R"({"version":1.5,"kind":"lyrics","savedAt":0})", R"({"version":"1","kind":"lyrics","savedAt":0})",
           R"({"version":1,"kind":"lyrics","synced":5,"savedAt":0})", R"({"version":1,"kind":"lyrics","savedAt":1e300})",
+          R"({"version":1,"kind":"lyrics","savedAt":9750551615.25})",
           R"({"version":99999999999,"kind":"lyrics","savedAt":0})"}) {
         EXPECT_EQ(LyricsDiskEntry::decode(bad), std::nullopt) << bad;
     }

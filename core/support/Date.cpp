@@ -8,7 +8,17 @@ namespace kelo {
 
 namespace {
 using Micro = std::chrono::microseconds;
+
+// A whole number of microseconds as the time point's own (finer) unit, or
+// nothing when it does not fit: 2^63 microseconds overflow nanoseconds.
+std::optional<Date::duration> fittingDuration(double seconds) {
+    const std::optional<std::int64_t> micros = checkedInt64(seconds * 1e6);
+    if (!micros) return std::nullopt;
+    constexpr std::int64_t limit = std::chrono::duration_cast<Micro>(Date::duration::max()).count();
+    if (*micros > limit || *micros < -limit) return std::nullopt;
+    return std::chrono::duration_cast<Date::duration>(Micro(*micros));
 }
+}  // namespace
 
 Date currentDate() {
     return std::chrono::system_clock::now();
@@ -25,9 +35,9 @@ double secondsSince1970(Date date) {
 }
 
 std::optional<Date> dateFromSecondsSince1970(double seconds) {
-    auto micros = checkedInt64(seconds * 1e6);
-    if (!micros) return std::nullopt;
-    return Date(std::chrono::duration_cast<Date::duration>(Micro(*micros)));
+    const std::optional<Date::duration> since = fittingDuration(seconds);
+    if (!since) return std::nullopt;
+    return Date(*since);
 }
 
 double secondsBetween(Date from, Date to) {
@@ -35,9 +45,10 @@ double secondsBetween(Date from, Date to) {
 }
 
 Date addingSeconds(Date date, double seconds) {
-    auto micros = checkedInt64(seconds * 1e6);
-    if (!micros) return date;
-    return date + std::chrono::duration_cast<Date::duration>(Micro(*micros));
+    const std::optional<Date::duration> delta = fittingDuration(seconds);
+    Date::rep sum = 0;
+    if (!delta || __builtin_add_overflow(date.time_since_epoch().count(), delta->count(), &sum)) return date;
+    return Date(Date::duration(sum));
 }
 
 }  // namespace kelo
