@@ -9,9 +9,7 @@
 // what the client does with them: map the record, match the list.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const kelo::Bytes body(data, data + size);
-    if (const auto track = kelo::LRCLIBClient::decodeTrack(body)) {
-        (void)kelo::LyricsService::map(*track);
-    }
+    if (const auto track = kelo::LRCLIBClient::decodeTrack(body)) { (void)kelo::LyricsService::map(*track); }
     if (const auto tracks = kelo::LRCLIBClient::decodeTracks(body)) {
         const kelo::TrackQuery query{"Canção Azul (Remastered)", "Banda X, Outra", "Mar", 215.0};
         (void)kelo::LRCLIBMatcher::best(*tracks, query);

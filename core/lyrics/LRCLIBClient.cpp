@@ -7,8 +7,11 @@
 #include "core/text/Utf8.hpp"
 #include "core/text/Whitespace.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <random>
 
