@@ -8,16 +8,19 @@ namespace kelo {
 
 namespace {
 
-using json = nlohmann::ordered_json;
+// Replies are read into plain json: its keys sit in a tree, so each lookup is
+// logarithmic whatever number of keys a hostile reply carries.
+using json = nlohmann::json;
 
-std::string typeMismatchText(std::string_view key, std::string_view expected, const json& value) {
+template <typename Json>
+std::string typeMismatchText(std::string_view key, std::string_view expected, const Json& value) {
     return "typeMismatch: expected " + std::string(expected) + " for key '" + std::string(key) + "' but found " +
            value.type_name();
 }
 
 // A key that is missing or null is absent; one of another type fails the record.
-template <typename T, typename Accept, typename Read>
-Expected<std::optional<T>, std::string> optionalField(const json& object, std::string_view key,
+template <typename T, typename Json, typename Accept, typename Read>
+Expected<std::optional<T>, std::string> optionalField(const Json& object, std::string_view key,
                                                       std::string_view expected, Accept accept, Read read) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) return std::optional<T>();
@@ -25,26 +28,29 @@ Expected<std::optional<T>, std::string> optionalField(const json& object, std::s
     return std::optional<T>(read(*it));
 }
 
-Expected<std::optional<std::string>, std::string> textField(const json& object, std::string_view key) {
+template <typename Json>
+Expected<std::optional<std::string>, std::string> textField(const Json& object, std::string_view key) {
     return optionalField<std::string>(
-        object, key, "string", [](const json& v) { return v.is_string(); },
-        [](const json& v) { return v.get<std::string>(); });
+        object, key, "string", [](const Json& v) { return v.is_string(); },
+        [](const Json& v) { return v.template get<std::string>(); });
 }
 
-Expected<std::optional<bool>, std::string> flagField(const json& object, std::string_view key) {
+template <typename Json>
+Expected<std::optional<bool>, std::string> flagField(const Json& object, std::string_view key) {
     return optionalField<bool>(
-        object, key, "bool", [](const json& v) { return v.is_boolean(); }, [](const json& v) { return v.get<bool>(); });
+        object, key, "bool", [](const Json& v) { return v.is_boolean(); },
+        [](const Json& v) { return v.template get<bool>(); });
 }
 
-Expected<std::optional<double>, std::string> numberField(const json& object, std::string_view key) {
+template <typename Json>
+Expected<std::optional<double>, std::string> numberField(const Json& object, std::string_view key) {
     return optionalField<double>(
-        object, key, "double", [](const json& v) { return v.is_number(); },
-        [](const json& v) { return v.get<double>(); });
+        object, key, "double", [](const Json& v) { return v.is_number(); },
+        [](const Json& v) { return v.template get<double>(); });
 }
 
-}  // namespace
-
-Expected<LRCLIBTrack, std::string> LRCLIBTrack::fromJSON(const json& object) {
+template <typename Json>
+Expected<LRCLIBTrack, std::string> trackFromJSON(const Json& object) {
     if (!object.is_object()) {
         return Unexpected{std::string("typeMismatch: expected a dictionary but found ") + object.type_name()};
     }
@@ -52,12 +58,13 @@ Expected<LRCLIBTrack, std::string> LRCLIBTrack::fromJSON(const json& object) {
     const auto id = object.find("id");
     if (id == object.end() || id->is_null()) return Unexpected{std::string("keyNotFound: 'id'")};
     if (id->is_number_unsigned()) {
-        if (id->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        const auto value = id->template get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
             return Unexpected{std::string("dataCorrupted: 'id' does not fit a 64-bit integer")};
         }
-        track.id = static_cast<std::int64_t>(id->get<std::uint64_t>());
+        track.id = static_cast<std::int64_t>(value);
     } else if (id->is_number_integer()) {
-        track.id = id->get<std::int64_t>();
+        track.id = id->template get<std::int64_t>();
     } else {
         return Unexpected{typeMismatchText("id", "integer", *id)};
     }
@@ -83,8 +90,18 @@ Expected<LRCLIBTrack, std::string> LRCLIBTrack::fromJSON(const json& object) {
     return track;
 }
 
-json LRCLIBTrack::toJSON() const {
-    json object = json::object();
+}  // namespace
+
+Expected<LRCLIBTrack, std::string> LRCLIBTrack::fromJSON(const nlohmann::json& object) {
+    return trackFromJSON(object);
+}
+
+Expected<LRCLIBTrack, std::string> LRCLIBTrack::fromJSON(const nlohmann::ordered_json& object) {
+    return trackFromJSON(object);
+}
+
+nlohmann::ordered_json LRCLIBTrack::toJSON() const {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     object["id"] = id;
     if (trackName) object["trackName"] = *trackName;
     if (artistName) object["artistName"] = *artistName;

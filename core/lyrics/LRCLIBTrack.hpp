@@ -29,6 +29,7 @@ struct LRCLIBTrack {
 
     // `id` must be an integer; any other key may be missing or null, but one of
     // the wrong type fails the whole record. The error is the decoder's description.
+    static Expected<LRCLIBTrack, std::string> fromJSON(const nlohmann::json& object);
     static Expected<LRCLIBTrack, std::string> fromJSON(const nlohmann::ordered_json& object);
     // Absent fields are left out.
     nlohmann::ordered_json toJSON() const;

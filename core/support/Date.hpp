@@ -25,7 +25,8 @@ std::optional<Date> dateFromSecondsSince1970(double seconds);
 
 // Seconds from `from` to `to` (negative when `to` is earlier).
 double secondsBetween(Date from, Date to);
-// `date` moved by a finite number of seconds; non-finite gives `date` unchanged.
+// `date` moved by a finite number of seconds; a move that is not finite or leaves
+// what a time_point holds gives `date` unchanged.
 Date addingSeconds(Date date, double seconds);
 
 }  // namespace kelo

@@ -15,6 +15,14 @@ TEST(DateTest, SecondsConversionsRejectWhatDoesNotFit) {
     EXPECT_FALSE(dateFromSecondsSince1970(1e300));
     EXPECT_EQ(addingSeconds(*d, std::numeric_limits<double>::infinity()), *d);
     EXPECT_DOUBLE_EQ(secondsBetween(*d, addingSeconds(*d, -2.25)), -2.25);
+
+    // Fits in 64-bit microseconds but not in the nanoseconds a time_point counts (year 2278).
+    EXPECT_FALSE(dateFromSecondsSince1970(9750551615.25));
+    EXPECT_FALSE(dateFromSecondsSince1970(-9750551615.25));
+    EXPECT_TRUE(dateFromSecondsSince1970(9.2e9));
+    EXPECT_EQ(addingSeconds(*d, 9750551615.25), *d);
+    const Date late = dateFromSecondsSince1970(9.2e9).value();
+    EXPECT_EQ(addingSeconds(late, 1e8), late) << "the sum would overflow";
 }
 
 TEST(DateTest, YearsBeyondWhatADateHoldsAreRefusedNotWrapped) {
