@@ -2,13 +2,28 @@
 
 #include "core/support/NumericCast.hpp"
 
+#include <cstdint>
 #include <ctime>
 
 namespace kelo {
 
 namespace {
+
 using Micro = std::chrono::microseconds;
+
+// A date counts nanoseconds in 64 bits, about 292 years either side of 1970;
+// the range is checked in the unit the date keeps, not in microseconds.
+constexpr std::int64_t kMaxMicros = std::chrono::duration_cast<Micro>(Date::duration::max()).count();
+constexpr std::int64_t kMinMicros = std::chrono::duration_cast<Micro>(Date::duration::min()).count();
+
+// Whole microseconds, so a date read back from its seconds compares equal.
+std::optional<Date::duration> durationFromSeconds(double seconds) {
+    const auto micros = checkedInt64(seconds * 1e6);
+    if (!micros || *micros > kMaxMicros || *micros < kMinMicros) return std::nullopt;
+    return std::chrono::duration_cast<Date::duration>(Micro(*micros));
 }
+
+}  // namespace
 
 Date currentDate() {
     return std::chrono::system_clock::now();
@@ -25,19 +40,25 @@ double secondsSince1970(Date date) {
 }
 
 std::optional<Date> dateFromSecondsSince1970(double seconds) {
-    auto micros = checkedInt64(seconds * 1e6);
-    if (!micros) return std::nullopt;
-    return Date(std::chrono::duration_cast<Date::duration>(Micro(*micros)));
+    const auto since = durationFromSeconds(seconds);
+    if (!since) return std::nullopt;
+    return Date(*since);
 }
 
 double secondsBetween(Date from, Date to) {
-    return std::chrono::duration<double>(to - from).count();
+    Date::rep difference = 0;
+    if (__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(), &difference)) {
+        return secondsSince1970(to) - secondsSince1970(from);
+    }
+    return std::chrono::duration<double>(Date::duration(difference)).count();
 }
 
 Date addingSeconds(Date date, double seconds) {
-    auto micros = checkedInt64(seconds * 1e6);
-    if (!micros) return date;
-    return date + std::chrono::duration_cast<Date::duration>(Micro(*micros));
+    const auto step = durationFromSeconds(seconds);
+    if (!step) return date;
+    Date::rep sum = 0;
+    if (__builtin_add_overflow(date.time_since_epoch().count(), step->count(), &sum)) return date;
+    return Date(Date::duration(sum));
 }
 
 }  // namespace kelo

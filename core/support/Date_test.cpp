@@ -17,6 +17,26 @@ TEST(DateTest, SecondsConversionsRejectWhatDoesNotFit) {
     EXPECT_DOUBLE_EQ(secondsBetween(*d, addingSeconds(*d, -2.25)), -2.25);
 }
 
+// A date is kept in nanoseconds, so it spans about 1677 to 2262; a value
+// past either end must come back as nothing, never wrapped to another year.
+TEST(DateTest, OutsideTheStoredRangeGivesNothing) {
+    for (double seconds : {9.5e9 /* 2271 */, 1e10 /* 2286 */, -9.5e9 /* 1668 */, 9.2234e9, -9.2234e9}) {
+        EXPECT_FALSE(dateFromSecondsSince1970(seconds)) << seconds;
+    }
+    for (double seconds : {9.2e9 /* 2261 */, -9.2e9 /* 1678 */, 0.0}) {
+        const auto date = dateFromSecondsSince1970(seconds);
+        ASSERT_TRUE(date) << seconds;
+        EXPECT_NEAR(secondsSince1970(*date), seconds, 1e-3);
+    }
+    // Moving past the end keeps the date, like a non-finite step.
+    const Date late = *dateFromSecondsSince1970(9.2e9);
+    EXPECT_EQ(addingSeconds(late, 1e8), late);
+    const Date early = *dateFromSecondsSince1970(-9.2e9);
+    EXPECT_EQ(addingSeconds(early, -1e8), early);
+    EXPECT_NEAR(secondsBetween(early, late), 18.4e9, 1.0);
+    EXPECT_NEAR(secondsBetween(late, early), -18.4e9, 1.0);
+}
+
 TEST(DateTest, UptimeIsMonotonic) {
     const double a = systemUptime();
     const double b = systemUptime();
