@@ -2,6 +2,7 @@
 
 #include "core/support/NumericCast.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 
@@ -16,11 +17,15 @@ using Micro = std::chrono::microseconds;
 constexpr std::int64_t kMaxMicros = std::chrono::duration_cast<Micro>(Date::duration::max()).count();
 constexpr std::int64_t kMinMicros = std::chrono::duration_cast<Micro>(Date::duration::min()).count();
 
-// Whole microseconds, so a date read back from its seconds compares equal.
+// The nearest whole microsecond: a date written as seconds in a double and
+// read back comes back as itself (truncating would lose one in eight).
+// Within a few microseconds past either end counts as the end, because a
+// double cannot hold the last microseconds of the range exactly.
 std::optional<Date::duration> durationFromSeconds(double seconds) {
-    const auto micros = checkedInt64(seconds * 1e6);
-    if (!micros || *micros > kMaxMicros || *micros < kMinMicros) return std::nullopt;
-    return std::chrono::duration_cast<Date::duration>(Micro(*micros));
+    constexpr std::int64_t kSlack = 8;
+    const auto micros = roundedInt64(seconds * 1e6);
+    if (!micros || *micros > kMaxMicros + kSlack || *micros < kMinMicros - kSlack) return std::nullopt;
+    return std::chrono::duration_cast<Date::duration>(Micro(std::clamp(*micros, kMinMicros, kMaxMicros)));
 }
 
 }  // namespace

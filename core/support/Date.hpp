@@ -21,7 +21,7 @@ double systemUptime();
 // Seconds since 1970 as a double, the way intervals are kept.
 double secondsSince1970(Date date);
 // Absent for NaN, infinities and values outside what a Date holds (about the
-// years 1677 to 2262); kept to whole microseconds.
+// years 1677 to 2262); rounded to the nearest microsecond.
 std::optional<Date> dateFromSecondsSince1970(double seconds);
 
 // Seconds from `from` to `to` (negative when `to` is earlier).

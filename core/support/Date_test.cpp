@@ -37,6 +37,28 @@ TEST(DateTest, OutsideTheStoredRangeGivesNothing) {
     EXPECT_NEAR(secondsBetween(late, early), -18.4e9, 1.0);
 }
 
+// A date is written as seconds in a double and read back at every start: it
+// must come back as itself, not a microsecond earlier each time. Near the
+// ends of the range a double cannot hold every microsecond: there the date
+// comes back within two, and never as nothing.
+TEST(DateTest, DatesSurviveTheirSeconds) {
+    using std::chrono::microseconds;
+    for (std::int64_t micros : {1797254192000008LL, 1797254192000019LL, -1797254192000029LL, 1LL, -1LL,
+                                4102444800123457LL /* 2100 */, -4102444800123457LL}) {
+        const Date date{microseconds(micros)};
+        EXPECT_EQ(dateFromSecondsSince1970(secondsSince1970(date)), date) << micros;
+    }
+    const Date last(
+        std::chrono::duration_cast<Date::duration>(std::chrono::duration_cast<microseconds>(Date::duration::max())));
+    const Date first(
+        std::chrono::duration_cast<Date::duration>(std::chrono::duration_cast<microseconds>(Date::duration::min())));
+    for (const Date end : {last, first, last - microseconds(3), first + microseconds(5)}) {
+        const auto read = dateFromSecondsSince1970(secondsSince1970(end));
+        ASSERT_TRUE(read);
+        EXPECT_LE(std::chrono::abs(*read - end), microseconds(2));
+    }
+}
+
 TEST(DateTest, UptimeIsMonotonic) {
     const double a = systemUptime();
     const double b = systemUptime();
