@@ -52,6 +52,13 @@ TEST(DateTextTest, Iso8601OutsideTheDateRangeGivesNothing) {
     const auto early = parseISO8601("1678-01-01T00:00:00Z");
     ASSERT_TRUE(early);
     EXPECT_EQ(iso8601String(*early), "1678-01-01T00:00:00Z");
+    // The earliest date is 1677-09-21T00:12:43.145224Z: its own second, floored
+    // when written, already lies outside.
+    const auto first = parseISO8601("1677-09-21T00:12:43.847Z");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(iso8601String(*first, true), "1677-09-21T00:12:43.847Z");
+    EXPECT_FALSE(parseISO8601(iso8601String(*first)));
+    EXPECT_FALSE(parseISO8601("1677-09-21T00:12:43.145Z"));
 }
 
 }  // namespace
