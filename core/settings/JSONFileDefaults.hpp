@@ -35,7 +35,9 @@ public:
     using ErrorSink = std::function<void(std::string_view category, std::string_view message)>;
 
     // A settings document holds a few kilobytes; past this it is not read.
-    static constexpr std::size_t kMaxDocumentBytes = std::size_t{8} << 20;
+    // The bound also bounds the start: the slowest document within it (all
+    // tiny values) decodes in about 0.2 s.
+    static constexpr std::size_t kMaxDocumentBytes = std::size_t{2} << 20;
     // JSON levels read; a value nested deeper is dropped.
     static constexpr std::size_t kMaxNesting = 64;
 
