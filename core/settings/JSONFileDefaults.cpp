@@ -83,6 +83,7 @@ std::string within(const std::string& place, const std::string& reason) {
 
 Expected<DefaultsValue, std::string> decodeValue(const InJSON& j) {
     if (JSONInput::isDeepValue(j)) return Unexpected{tooDeep()};
+    if (JSONInput::isCutValue(j)) return Unexpected{std::string("o texto quebra no meio do valor")};
     if (!j.is_object() || j.size() != 1) return Unexpected{std::string("não é um valor com tipo")};
     const auto entry = j.begin();
     const std::string& type = entry.key();
@@ -162,8 +163,13 @@ Expected<JSONFileDefaults::Decoded, std::string> JSONFileDefaults::decode(std::s
     limits.maxBytes = kMaxDocumentBytes;
     limits.maxDepth = kMaxNesting;
     limits.markDeepValues = true;  // a deep value is dropped alone below
-    const auto parsed = JSONInput::parse(documentText, limits);
-    if (!parsed) {
+    limits.keepPrefixLevels = 2;  // a text cut short keeps the values before the cut
+    auto parsed = JSONInput::parse(documentText, limits);
+    std::optional<std::string> brokenOff;
+    InJSON document;
+    if (parsed) {
+        document = std::move(*parsed);
+    } else {
         switch (parsed.error().kind) {
             case JSONInput::ParseError::Kind::tooLarge:
                 return Unexpected{"maior que " + text::formatUnsigned(kMaxDocumentBytes >> 20) + " MB"};
@@ -172,25 +178,29 @@ Expected<JSONFileDefaults::Decoded, std::string> JSONFileDefaults::decode(std::s
             case JSONInput::ParseError::Kind::syntax:
                 break;
         }
-        return Unexpected{"JSON inválido perto do byte " + text::formatUnsigned(parsed.error().position)};
+        brokenOff = "JSON inválido perto do byte " + text::formatUnsigned(parsed.error().position);
+        if (!parsed.error().prefix) return Unexpected{*brokenOff};
+        document = std::move(*parsed.error().prefix);
     }
-    const InJSON& document = *parsed;
-    if (!document.is_object()) return Unexpected{std::string("não é um objeto JSON")};
+    // A document that breaks off before it shows it is ours is unreadable for that reason.
+    const auto unreadable = [&brokenOff](std::string why) { return Unexpected{brokenOff.value_or(std::move(why))}; };
+    if (!document.is_object()) return unreadable("não é um objeto JSON");
     const auto format = document.find("format");
     if (format == document.end() || !format->is_string() || format->get<std::string>() != kFormat) {
-        return Unexpected{std::string("o formato não é ") + kFormat};
+        return unreadable(std::string("o formato não é ") + kFormat);
     }
     const auto versionField = document.find("version");
     const auto version =
         versionField == document.end() ? std::nullopt : JSONInput::integer<std::int64_t>(*versionField);
-    if (!version) return Unexpected{std::string("versão ausente ou inválida")};
+    if (!version) return unreadable("versão ausente ou inválida");
     if (*version > kVersion) {
         return Unexpected{"versão " + text::formatInteger(*version) + " é mais nova que a lida aqui (" +
                           text::formatInteger(kVersion) + ")"};
     }
     const auto values = document.find("values");
-    if (values == document.end() || !values->is_object()) return Unexpected{std::string("sem a lista de valores")};
+    if (values == document.end() || !values->is_object()) return unreadable("sem a lista de valores");
     Decoded result;
+    result.brokenOff = std::move(brokenOff);
     for (const auto& [key, encoded] : values->items()) {
         auto decoded = decodeValue(encoded);
         if (decoded) {
@@ -249,7 +259,10 @@ void JSONFileDefaults::load() {
         return;
     }
     replaceAll(decoded->values);
-    if (decoded->dropped.empty()) return;
+    if (decoded->dropped.empty() && !decoded->brokenOff) return;
+    if (decoded->brokenOff) {
+        reportError(name + " quebra no meio (" + *decoded->brokenOff + "); lidos só os valores antes disso");
+    }
     for (std::size_t i = 0; i < decoded->dropped.size() && i < kDroppedLinesShown; ++i) {
         const auto& dropped = decoded->dropped[i];
         reportError("valor descartado de " + name + ": " + shown(dropped.key) + " (" + dropped.reason + ")");
@@ -264,9 +277,11 @@ void JSONFileDefaults::load() {
 // Keeps the user's document for inspection before anything is written over it;
 // then the values that were read (if any) are written back.
 void JSONFileDefaults::setAsideUnread(const std::string& why, const Decoded* partial) {
-    const std::string what = partial ? "preferências com " + text::formatUnsigned(partial->dropped.size()) +
-                                           " valor(es) ilegível(is) em " + file_.string()
-                                     : "preferências ilegíveis em " + file_.string() + " (" + why + ")";
+    const std::string what = !partial ? "preferências ilegíveis em " + file_.string() + " (" + why + ")"
+                             : partial->brokenOff
+                                 ? "preferências lidas só em parte de " + file_.string()
+                                 : "preferências com " + text::formatUnsigned(partial->dropped.size()) +
+                                       " valor(es) ilegível(is) em " + file_.string();
     const auto aside = AtomicFile::setAside(file_, AtomicFile::asideStamp(currentDate()));
     if (!aside) {
         // Could not move it: keep working in memory rather than write over it.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,11 +23,12 @@ class DiagnosticsLog;
 //
 // Reading at start never throws and never loses more than it must: each value
 // is read on its own, and one that cannot be read is dropped alone, with its
-// key and the reason in the log. A document that was not read whole (a value
-// dropped, or the document itself unreadable: not JSON, not ours, a newer
-// version, nested deeper than kMaxNesting, larger than kMaxDocumentBytes) is
-// first set aside unchanged as "<name>.unreadable-<stamp>", then the values
-// kept are written back. Temporaries a killed write left behind are removed.
+// key and the reason in the log; a document cut short keeps every value
+// before the cut. A document that was not read whole (a value dropped, a text
+// that breaks off, or the document itself unreadable: not JSON, not ours, a
+// newer version, larger than kMaxDocumentBytes) is first set aside unchanged
+// as "<name>.unreadable-<stamp>", then the values kept are written back.
+// Temporaries a killed write left behind are removed.
 class JSONFileDefaults final : public MemoryDefaults {
 public:
     // Where the errors also go while `log` does not forward them to the system
@@ -57,6 +59,9 @@ public:
     struct Decoded {
         DefaultsValue::Dictionary values;
         std::vector<DroppedValue> dropped;  // in key order
+        // Why the text breaks off (cut short, or damaged part-way): what came
+        // before was read, what came after is lost.
+        std::optional<std::string> brokenOff;
         bool operator==(const Decoded&) const = default;
     };
 

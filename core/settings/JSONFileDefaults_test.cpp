@@ -165,6 +165,47 @@ TEST_F(JSONFileDefaultsTest, OneBadValueIsDroppedAloneAndTheDocumentSetAside) {
     EXPECT_EQ(setAside().size(), 1u);
 }
 
+// A document cut short anywhere keeps every value that ends before the cut,
+// drops the one the cut goes through, and never passes a shortened list or
+// text off as whole.
+TEST_F(JSONFileDefaultsTest, ADocumentCutShortKeepsEveryValueBeforeTheCut) {
+    const DefaultsValue::Dictionary values{
+        {"a", 1},
+        {"b", DefaultsValue::Array{"x", "y", DefaultsValue::Array{1, 2}}},
+        {"c", "texto"},
+        {"d", DefaultsValue::Dictionary{{"k", 2.5}, {"l", true}}},
+        {"e", *dateFromSecondsSince1970(1797254192.5)},
+    };
+    const std::string whole = JSONFileDefaults::encode(values);
+    std::size_t keptBefore = 0;
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        const auto decoded = JSONFileDefaults::decode(std::string_view(whole).substr(0, length));
+        if (!decoded) {
+            EXPECT_EQ(keptBefore, 0u) << length;
+            continue;
+        }
+        ASSERT_TRUE(decoded->brokenOff || length >= whole.find_last_of('}')) << length;
+        for (const auto& [key, value] : decoded->values) EXPECT_EQ(value, values.at(key)) << key << " at " << length;
+        EXPECT_GE(decoded->values.size(), keptBefore) << length;
+        keptBefore = decoded->values.size();
+    }
+    EXPECT_EQ(keptBefore, values.size());
+
+    // At start: the values before the cut stay, the one cut through is named, the file is set aside.
+    const std::string cut = whole.substr(0, whole.find("\"x\"") + 3);
+    writeDocument(cut);
+    {
+        JSONFileDefaults defaults(file_, &log_);
+        EXPECT_EQ(defaults.keys(), std::vector<std::string>{"a"});
+        EXPECT_TRUE(defaults.synchronize());
+    }
+    EXPECT_TRUE(errorsMention(R"("b" (o texto quebra no meio do valor))"));
+    EXPECT_TRUE(errorsMention("defaults.json quebra no meio (JSON inválido perto do byte"));
+    ASSERT_EQ(setAside().size(), 1u);
+    EXPECT_EQ(AtomicFile::read(setAside()[0]), cut);
+    EXPECT_EQ(JSONFileDefaults(file_, &log_).integer("a"), 1);
+}
+
 // Documents no start may choke on: each is set aside whole, never thrown out
 // of the constructor, never read as something else.
 TEST_F(JSONFileDefaultsTest, HostileDocumentsAreSetAsideWhole) {
@@ -173,7 +214,7 @@ TEST_F(JSONFileDefaultsTest, HostileDocumentsAreSetAsideWhole) {
         R"({"format":"kelo.defaults","version":4294967297,"values":{"k":{"int":1}}})",
         R"({"format":"kelo.defaults","version":1.0,"values":{"k":{"int":1}}})",
         R"({"format":"kelo.defaults","version":1,"values":[]})",
-        R"({"format":"kelo.defaults","version":1,"values":{"k":{"int":1})",  // cut short
+        R"({"format":"kelo.def)",  // cut short before it shows it is ours
         std::string(100000, '['),
         "\xff\xfe",
     };
@@ -246,7 +287,8 @@ TEST_F(JSONFileDefaultsTest, DecodeRejectsForeignOrDamagedDocuments) {
         {R"({"format":"kelo.defaults","version":18446744073709551615,"values":{}})", "versão ausente ou inválida"},
         {R"({"format":"kelo.defaults","version":99,"values":{}})", "versão 99 é mais nova que a lida aqui (1)"},
         {R"({"format":"kelo.defaults","version":1})", "sem a lista de valores"},
-        {R"({"format":"kelo.defaults","version":1,"values":{}} x)", "JSON inválido perto do byte 52"},
+        {R"({"format":"kelo.defaults","vers)", "JSON inválido perto do byte 32"},
+        {R"({"format":"kelo.defaults","version":1,"values")", "JSON inválido perto do byte 47"},
     };
     for (const auto& [document, reason] : documents) {
         const auto decoded = JSONFileDefaults::decode(document);

@@ -13,9 +13,14 @@ using json = nlohmann::json;
 // A binary value cannot come from JSON text, so it can stand for a value that
 // was nested too deep.
 constexpr std::uint8_t kDeepValueSubtype = 0x64;
+constexpr std::uint8_t kCutValueSubtype = 0x63;
 
-json deepValueMarker() {
-    return json::binary(json::binary_t::container_type{}, kDeepValueSubtype);
+json marker(std::uint8_t subtype) {
+    return json::binary(json::binary_t::container_type{}, subtype);
+}
+
+bool isMarker(const json& value, std::uint8_t subtype) {
+    return value.is_binary() && value.get_binary().has_subtype() && value.get_binary().subtype() == subtype;
 }
 
 // Builds the document from nlohmann's SAX events (its parser keeps its own
@@ -41,11 +46,19 @@ public:
         return true;
     }
     bool parse_error(std::size_t position, const std::string& /*token*/, const json::exception& /*error*/) {
-        if (!error_) error_ = JSONInput::ParseError{JSONInput::ParseError::Kind::syntax, position};
+        if (!error_) error_ = JSONInput::ParseError{JSONInput::ParseError::Kind::syntax, position, std::nullopt};
         return false;
     }
 
     json& root() { return root_; }
+
+    // What was read before an error: the container open at `levels` + 1,
+    // with everything inside it, is cut short and becomes the marker.
+    json takePrefix(std::size_t levels) {
+        if (open_.size() > levels) *open_[levels] = marker(kCutValueSubtype);
+        open_.clear();
+        return std::move(root_);
+    }
     const std::optional<JSONInput::ParseError>& error() const { return error_; }
 
 private:
@@ -78,10 +91,10 @@ private:
         }
         if (open_.size() >= limits_.maxDepth) {
             if (!limits_.markDeepValues) {
-                error_ = JSONInput::ParseError{JSONInput::ParseError::Kind::tooDeep, 0};
+                error_ = JSONInput::ParseError{JSONInput::ParseError::Kind::tooDeep, 0, std::nullopt};
                 return false;
             }
-            place(deepValueMarker());
+            place(marker(kDeepValueSubtype));
             skipped_ = 1;
             return true;
         }
@@ -109,18 +122,26 @@ private:
 }  // namespace
 
 Expected<json, JSONInput::ParseError> JSONInput::parse(std::string_view text, const Limits& limits) {
-    if (text.size() > limits.maxBytes) return Unexpected{ParseError{ParseError::Kind::tooLarge, 0}};
+    if (text.size() > limits.maxBytes) return Unexpected{ParseError{ParseError::Kind::tooLarge, 0, std::nullopt}};
     BoundedBuilder builder(limits);
     bool ok = false;
     try {
         ok = json::sax_parse(text.data(), text.data() + text.size(), &builder);
     } catch (const json::exception&) { ok = false; }
-    if (!ok) return Unexpected{builder.error().value_or(ParseError{})};
-    return std::move(builder.root());
+    if (ok) return std::move(builder.root());
+    ParseError error = builder.error().value_or(ParseError{});
+    if (error.kind == ParseError::Kind::syntax && limits.keepPrefixLevels) {
+        error.prefix = builder.takePrefix(*limits.keepPrefixLevels);
+    }
+    return Unexpected{std::move(error)};
 }
 
 bool JSONInput::isDeepValue(const json& value) {
-    return value.is_binary() && value.get_binary().has_subtype() && value.get_binary().subtype() == kDeepValueSubtype;
+    return isMarker(value, kDeepValueSubtype);
+}
+
+bool JSONInput::isCutValue(const json& value) {
+    return isMarker(value, kCutValueSubtype);
 }
 
 }  // namespace kelo

@@ -27,20 +27,27 @@ struct Limits {
     // Deeper values refuse the whole text unless this is set: then each one is
     // replaced by a marker (see isDeepValue) so a reader can drop it alone.
     bool markDeepValues = false;
+    // When set, a syntax error (a text cut short, say) also gives what was
+    // read before it: the containers still open at the error stay as read
+    // down to this level (the outermost is level 1); the deeper one, cut
+    // short, becomes a marker (see isCutValue).
+    std::optional<std::size_t> keepPrefixLevels;
 };
 
 struct ParseError {
     enum class Kind { tooLarge, tooDeep, syntax };
     Kind kind = Kind::syntax;
     std::size_t position = 0;  // byte offset of a syntax error
+    std::optional<nlohmann::json> prefix;  // see Limits::keepPrefixLevels
     bool operator==(const ParseError&) const = default;
 };
 
 Expected<nlohmann::json, ParseError> parse(std::string_view text, const Limits& limits = {});
 
-// Whether this value stands for one nested past the limit (JSON text itself
-// never gives such a value).
+// Whether this value stands for one nested past the limit, or for one cut
+// short by a syntax error (JSON text itself never gives such values).
 bool isDeepValue(const nlohmann::json& value);
+bool isCutValue(const nlohmann::json& value);
 
 // The value as `Int` when it is a JSON integer (no fraction, no exponent, not
 // a Bool) that fits; nothing otherwise. 1e10 or 4294967297 never become an int.

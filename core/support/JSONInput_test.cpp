@@ -65,6 +65,30 @@ TEST(JSONInputTest, MarksDeepValuesSoTheOthersSurvive) {
     EXPECT_FALSE(JSONInput::parse("[" + std::string(100, '[') + "]", limits));
 }
 
+// A text cut short still gives what came before the cut when asked: values
+// completed before it as read, the one it cut through as a marker.
+TEST(JSONInputTest, KeepsWhatCameBeforeASyntaxError) {
+    JSONInput::Limits limits;
+    limits.keepPrefixLevels = 2;
+    const auto cut = JSONInput::parse(R"({"a":1,"v":{"x":[1,2],"y":{"s":"t"},"z":[3,[4)", limits);
+    ASSERT_FALSE(cut);
+    ASSERT_TRUE(cut.error().prefix);
+    const auto& prefix = *cut.error().prefix;
+    EXPECT_EQ(prefix["a"], 1);
+    EXPECT_EQ(prefix["v"]["x"], nlohmann::json::parse("[1,2]"));
+    EXPECT_EQ(prefix["v"]["y"], nlohmann::json::parse(R"({"s":"t"})"));
+    EXPECT_TRUE(JSONInput::isCutValue(prefix["v"]["z"]));  // never a shorter list passed off as whole
+
+    // Cut between values: nothing is marked; garbage after a whole text keeps it all.
+    EXPECT_EQ(JSONInput::parse(R"({"a":1,"v":{"x":2,)", limits).error().prefix,
+              nlohmann::json::parse(R"({"a":1,"v":{"x":2}})"));
+    EXPECT_EQ(JSONInput::parse(R"({"a":1} junk)", limits).error().prefix, nlohmann::json::parse(R"({"a":1})"));
+    // Without the option, or for other errors, no prefix.
+    EXPECT_FALSE(JSONInput::parse(R"({"a":1,)").error().prefix);
+    limits.maxDepth = 1;
+    EXPECT_FALSE(JSONInput::parse(R"({"a":[1]})", limits).error().prefix);
+}
+
 TEST(JSONInputTest, IntegersOnlyFromIntegersThatFit) {
     const auto read = [](const char* text) { return JSONInput::integer<int>(nlohmann::json::parse(text)); };
     EXPECT_EQ(read("42"), 42);
