@@ -1,26 +1,24 @@
 #include "core/lyrics/LRCLIBTrack.hpp"
 
+#include "core/support/JSONInput.hpp"
 #include "core/text/NumberText.hpp"
-
-#include <limits>
 
 namespace kelo {
 
 namespace {
 
-// Replies are read into plain json: its keys sit in a tree, so each lookup is
-// logarithmic whatever number of keys a hostile reply carries.
+// Replies are read into plain maps (fast lookup); records are written in field order.
 using json = nlohmann::json;
+using OutJSON = nlohmann::ordered_json;
 
-template <typename Json>
-std::string typeMismatchText(std::string_view key, std::string_view expected, const Json& value) {
+std::string typeMismatchText(std::string_view key, std::string_view expected, const json& value) {
     return "typeMismatch: expected " + std::string(expected) + " for key '" + std::string(key) + "' but found " +
            value.type_name();
 }
 
 // A key that is missing or null is absent; one of another type fails the record.
-template <typename T, typename Json, typename Accept, typename Read>
-Expected<std::optional<T>, std::string> optionalField(const Json& object, std::string_view key,
+template <typename T, typename Accept, typename Read>
+Expected<std::optional<T>, std::string> optionalField(const json& object, std::string_view key,
                                                       std::string_view expected, Accept accept, Read read) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) return std::optional<T>();
@@ -28,46 +26,36 @@ Expected<std::optional<T>, std::string> optionalField(const Json& object, std::s
     return std::optional<T>(read(*it));
 }
 
-template <typename Json>
-Expected<std::optional<std::string>, std::string> textField(const Json& object, std::string_view key) {
+Expected<std::optional<std::string>, std::string> textField(const json& object, std::string_view key) {
     return optionalField<std::string>(
-        object, key, "string", [](const Json& v) { return v.is_string(); },
-        [](const Json& v) { return v.template get<std::string>(); });
+        object, key, "string", [](const json& v) { return v.is_string(); },
+        [](const json& v) { return v.get<std::string>(); });
 }
 
-template <typename Json>
-Expected<std::optional<bool>, std::string> flagField(const Json& object, std::string_view key) {
+Expected<std::optional<bool>, std::string> flagField(const json& object, std::string_view key) {
     return optionalField<bool>(
-        object, key, "bool", [](const Json& v) { return v.is_boolean(); },
-        [](const Json& v) { return v.template get<bool>(); });
+        object, key, "bool", [](const json& v) { return v.is_boolean(); }, [](const json& v) { return v.get<bool>(); });
 }
 
-template <typename Json>
-Expected<std::optional<double>, std::string> numberField(const Json& object, std::string_view key) {
+Expected<std::optional<double>, std::string> numberField(const json& object, std::string_view key) {
     return optionalField<double>(
-        object, key, "double", [](const Json& v) { return v.is_number(); },
-        [](const Json& v) { return v.template get<double>(); });
+        object, key, "double", [](const json& v) { return v.is_number(); },
+        [](const json& v) { return v.get<double>(); });
 }
 
-template <typename Json>
-Expected<LRCLIBTrack, std::string> trackFromJSON(const Json& object) {
+}  // namespace
+
+Expected<LRCLIBTrack, std::string> LRCLIBTrack::fromJSON(const json& object) {
     if (!object.is_object()) {
         return Unexpected{std::string("typeMismatch: expected a dictionary but found ") + object.type_name()};
     }
     LRCLIBTrack track;
     const auto id = object.find("id");
     if (id == object.end() || id->is_null()) return Unexpected{std::string("keyNotFound: 'id'")};
-    if (id->is_number_unsigned()) {
-        const auto value = id->template get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            return Unexpected{std::string("dataCorrupted: 'id' does not fit a 64-bit integer")};
-        }
-        track.id = static_cast<std::int64_t>(value);
-    } else if (id->is_number_integer()) {
-        track.id = id->template get<std::int64_t>();
-    } else {
-        return Unexpected{typeMismatchText("id", "integer", *id)};
-    }
+    if (!id->is_number_integer()) return Unexpected{typeMismatchText("id", "integer", *id)};
+    const auto number = JSONInput::integer<std::int64_t>(*id);
+    if (!number) return Unexpected{std::string("dataCorrupted: 'id' does not fit a 64-bit integer")};
+    track.id = *number;
 
     std::optional<std::string> error;
     const auto take = [&error](auto& field, auto result) {
@@ -90,18 +78,8 @@ Expected<LRCLIBTrack, std::string> trackFromJSON(const Json& object) {
     return track;
 }
 
-}  // namespace
-
-Expected<LRCLIBTrack, std::string> LRCLIBTrack::fromJSON(const nlohmann::json& object) {
-    return trackFromJSON(object);
-}
-
-Expected<LRCLIBTrack, std::string> LRCLIBTrack::fromJSON(const nlohmann::ordered_json& object) {
-    return trackFromJSON(object);
-}
-
-nlohmann::ordered_json LRCLIBTrack::toJSON() const {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+OutJSON LRCLIBTrack::toJSON() const {
+    OutJSON object = OutJSON::object();
     object["id"] = id;
     if (trackName) object["trackName"] = *trackName;
     if (artistName) object["artistName"] = *artistName;
@@ -117,9 +95,20 @@ nlohmann::ordered_json LRCLIBTrack::toJSON() const {
 namespace {
 
 Expected<json, std::string> parsed(std::string_view body) {
-    json value = json::parse(body, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return Unexpected{std::string("dataCorrupted: the data is not valid JSON")};
-    return value;
+    const JSONInput::Limits limits;
+    auto value = JSONInput::parse(body, limits);
+    if (value) return std::move(*value);
+    switch (value.error().kind) {
+        case JSONInput::ParseError::Kind::tooLarge:
+            return Unexpected{"dataCorrupted: the data is larger than " + text::formatUnsigned(limits.maxBytes >> 20) +
+                              " MB"};
+        case JSONInput::ParseError::Kind::tooDeep:
+            return Unexpected{"dataCorrupted: the data is nested deeper than " + text::formatUnsigned(limits.maxDepth) +
+                              " levels"};
+        case JSONInput::ParseError::Kind::syntax:
+            break;
+    }
+    return Unexpected{std::string("dataCorrupted: the data is not valid JSON")};
 }
 
 }  // namespace

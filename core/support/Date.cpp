@@ -2,8 +2,9 @@
 
 #include "core/support/NumericCast.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
-#include <limits>
 
 namespace kelo {
 
@@ -11,15 +12,20 @@ namespace {
 
 using Micro = std::chrono::microseconds;
 
-// Microseconds as a Date duration (nanoseconds here), or nothing when the
-// finer unit cannot hold them: the cast would overflow.
-std::optional<Date::duration> checkedDuration(double seconds) {
-    auto micros = checkedInt64(seconds * 1e6);
-    if (!micros) return std::nullopt;
-    constexpr auto ratio = std::chrono::duration_cast<Date::duration>(Micro(1)).count();
-    constexpr auto limit = std::numeric_limits<Date::rep>::max() / ratio;
-    if (*micros > limit || *micros < -limit) return std::nullopt;
-    return std::chrono::duration_cast<Date::duration>(Micro(*micros));
+// A date counts nanoseconds in 64 bits, about 292 years either side of 1970;
+// the range is checked in the unit the date keeps, not in microseconds.
+constexpr std::int64_t kMaxMicros = std::chrono::duration_cast<Micro>(Date::duration::max()).count();
+constexpr std::int64_t kMinMicros = std::chrono::duration_cast<Micro>(Date::duration::min()).count();
+
+// The nearest whole microsecond: a date written as seconds in a double and
+// read back comes back as itself (truncating would lose one in eight).
+// Within a few microseconds past either end counts as the end, because a
+// double cannot hold the last microseconds of the range exactly.
+std::optional<Date::duration> durationFromSeconds(double seconds) {
+    constexpr std::int64_t kSlack = 8;
+    const auto micros = roundedInt64(seconds * 1e6);
+    if (!micros || *micros > kMaxMicros + kSlack || *micros < kMinMicros - kSlack) return std::nullopt;
+    return std::chrono::duration_cast<Date::duration>(Micro(std::clamp(*micros, kMinMicros, kMaxMicros)));
 }
 
 }  // namespace
@@ -39,22 +45,25 @@ double secondsSince1970(Date date) {
 }
 
 std::optional<Date> dateFromSecondsSince1970(double seconds) {
-    const auto duration = checkedDuration(seconds);
-    if (!duration) return std::nullopt;
-    return Date(*duration);
+    const auto since = durationFromSeconds(seconds);
+    if (!since) return std::nullopt;
+    return Date(*since);
 }
 
 double secondsBetween(Date from, Date to) {
-    return std::chrono::duration<double>(to - from).count();
+    Date::rep difference = 0;
+    if (__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(), &difference)) {
+        return secondsSince1970(to) - secondsSince1970(from);
+    }
+    return std::chrono::duration<double>(Date::duration(difference)).count();
 }
 
 Date addingSeconds(Date date, double seconds) {
-    const auto duration = checkedDuration(seconds);
-    if (!duration) return date;
-    // Past either end of what a Date holds, the date stays as it was.
-    if (*duration > Date::duration::zero() && date > Date::max() - *duration) return date;
-    if (*duration < Date::duration::zero() && date < Date::min() - *duration) return date;
-    return date + *duration;
+    const auto step = durationFromSeconds(seconds);
+    if (!step) return date;
+    Date::rep sum = 0;
+    if (__builtin_add_overflow(date.time_since_epoch().count(), step->count(), &sum)) return date;
+    return Date(Date::duration(sum));
 }
 
 }  // namespace kelo
