@@ -1,6 +1,7 @@
 // Starts the real `kelo` on the test's X server (with openbox) and stops it as a
 // logout would, with SIGTERM.
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include <csignal>
@@ -11,7 +12,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QWidget>
 
 namespace {
@@ -29,12 +29,10 @@ bool waitForOutput(QProcess& process, QByteArray& output, const QByteArray& want
 
 TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
     KELO_REQUIRE_X11();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    // Its own home, XDG folders and no session bus: the user's files and session stay out of reach.
+    kelo::testing::PrivateSession session;
+    ASSERT_TRUE(session.isValid());
+    QProcessEnvironment env = session.childEnvironment();
     env.insert("KELO_SYSTEM_LOG", "stderr");
     env.insert("QT_QPA_PLATFORM", "xcb");
 
@@ -54,7 +52,7 @@ TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
     EXPECT_TRUE(output.contains("app.kelo[app] info: Kelo encerrando")) << output.toStdString();
     EXPECT_TRUE(output.contains("app.kelo[app] info: Kelo encerrado")) << output.toStdString();
     // The settings were written on the way out.
-    EXPECT_TRUE(QFile::exists(home.filePath("config/Kelo/defaults.json")));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString((session.config() / "Kelo/defaults.json").string())));
 }
 
 }  // namespace
@@ -66,18 +64,16 @@ class KeloSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("KELO_X11_MISSING")) GTEST_SKIP() << std::getenv("KELO_X11_MISSING");
-        ASSERT_TRUE(home_.isValid());
+        ASSERT_TRUE(session_.isValid());
         // A returning user: the welcome was seen already.
-        QDir().mkpath(home_.filePath("config/Kelo"));
-        QFile defaults(home_.filePath("config/Kelo/defaults.json"));
+        const QString folder = QString::fromStdString((session_.config() / "Kelo").string());
+        QDir().mkpath(folder);
+        QFile defaults(folder + "/defaults.json");
         ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
         defaults.write(
             R"({"format":"kelo.defaults","version":1,"values":{"kelo.shell.onboardingDone":{"bool":true}}})");
         defaults.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-        env.insert("XDG_DATA_HOME", home_.filePath("data"));
-        env.insert("XDG_CACHE_HOME", home_.filePath("cache"));
+        QProcessEnvironment env = session_.childEnvironment();
         env.insert("KELO_SYSTEM_LOG", "stderr");
         env.insert("QT_QPA_PLATFORM", "xcb");
         kelo_.setProcessEnvironment(env);
@@ -110,7 +106,7 @@ protected:
         return output_.indexOf(second, output_.indexOf(first));
     }
 
-    QTemporaryDir home_;
+    kelo::testing::PrivateSession session_;
     QProcess kelo_;
     QByteArray output_;
 };

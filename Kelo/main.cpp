@@ -1,8 +1,9 @@
 // Kelo: an island at the top centre of every screen.
 #include "Kelo/app/BuildInfo.hpp"
 #include "Kelo/app/KeloApplication.hpp"
-#include "Kelo/app/StandardDefaults.hpp"
+#include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/UnixSignalWatcher.hpp"
+#include "Kelo/support/AppPaths.hpp"
 
 #include <csignal>
 #include <cstdio>
@@ -26,12 +27,12 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        kelo::KeloApplication kelo(kelo::standardDefaults());
+        // The user's own folders and session; the settings are written on the way out.
+        kelo::KeloApplication kelo({kelo::AppPaths::userFolders(), kelo::SessionBus::connect()});
         // Logout, Ctrl+C and `kill` quit through the stop steps.
         kelo::UnixSignalWatcher quitOnSignal({SIGTERM, SIGINT, SIGHUP}, [](int) { QApplication::quit(); });
         kelo.launchSoon();
         status = QApplication::exec();
     }
-    kelo::synchronizeStandardDefaults();
     return status;
 }

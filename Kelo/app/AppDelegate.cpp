@@ -162,7 +162,7 @@ void AppDelegate::toggleHidden() {
 void AppDelegate::copyDiagnostics() {
     // The report needs the shell's screens; before the shell exists there is nothing to copy.
     if (!coordinator_ || !env_.copyDiagnostics) return;
-    env_.copyDiagnostics(registry_, prefsModel_, coordinator_.get());
+    env_.copyDiagnostics(AppDiagnostics::buildReport(registry_, prefsModel_, coordinator_.get(), env_.diagnostics));
 }
 
 void AppDelegate::quitApp() {

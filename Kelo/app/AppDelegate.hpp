@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/KeloAppIconChoice.hpp"
+#include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/GlobalShortcut.hpp"
 #include "Kelo/app/LoginItem.hpp"
 #include "Kelo/app/StatusBarPresenter.hpp"
@@ -73,8 +74,10 @@ struct AppEnvironment {
     std::function<void()> startAccessibilityCard;
     std::function<void()> accessibilityCardPanelOpened;
     std::function<void()> accessibilityCardPanelClosed;
-    // Copies the diagnostics report built from the live objects.
-    std::function<void(const ModuleRegistry&, const ShellPreferencesModel&, const ShellCoordinating*)> copyDiagnostics;
+    // What the diagnostics report reads besides the delegate's own objects.
+    AppDiagnostics::Sources diagnostics;
+    // Copies the diagnostics report's text.
+    std::function<void(const std::string& report)> copyDiagnostics;
     // Shows the permission guide over the settings window.
     std::function<void(QWidget* settingsWindow)> showPermissionGuide;
 };

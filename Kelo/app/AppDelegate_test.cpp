@@ -59,9 +59,8 @@ protected:
             ++guides_;
             guideParent_ = window;
         };
-        env.copyDiagnostics = [this](const ModuleRegistry&, const ShellPreferencesModel&, const ShellCoordinating* c) {
-            copiedWith_ = c;
-        };
+        env.diagnostics.appVersion = [] { return "0.1.0 (42)"; };
+        env.copyDiagnostics = [this](const std::string& report) { copied_.push_back(report); };
         env.prefetchSigning = [this] { events_.push_back("prefetchSigning"); };
         env.startAccessibilityCard = [this] { events_.push_back("accessibilityCard"); };
         env.accessibilityCardPanelOpened = [this] { events_.push_back("cardPanelOpened"); };
@@ -89,7 +88,7 @@ protected:
     int activations_ = 0;
     int guides_ = 0;
     QWidget* guideParent_ = nullptr;
-    const ShellCoordinating* copiedWith_ = nullptr;
+    std::vector<std::string> copied_;
     double scheduledDelay_ = -1;
     std::function<void()> scheduled_;
     std::optional<KeloAppIconChoice> appliedIcon_;
@@ -205,11 +204,15 @@ TEST_F(AppDelegateTest, DiagnosticsCopyNeedsTheShellAndPanelOpeningsReachTheCard
     {
         auto withoutShell = launch(false);
         withoutShell->copyDiagnostics();
-        EXPECT_EQ(copiedWith_, nullptr);
+        EXPECT_TRUE(copied_.empty());
     }
     auto delegate = launch();
     delegate->copyDiagnostics();
-    EXPECT_EQ(copiedWith_, coordinator_);
+    // The report is built from the sources it was given and the live shell.
+    ASSERT_EQ(copied_.size(), 1u);
+    EXPECT_NE(copied_[0].find("Versão do app: 0.1.0 (42)\n"), std::string::npos) << copied_[0];
+    EXPECT_NE(copied_[0].find("  - tela de teste\n"), std::string::npos) << copied_[0];
+    EXPECT_NE(copied_[0].find("Felpo=ligado, telas: todas\n"), std::string::npos) << copied_[0];
     events_.clear();
     coordinator_->onPanelOpened();
     EXPECT_EQ(events_, std::vector<std::string>{"cardPanelOpened"});

@@ -205,10 +205,9 @@ TEST_F(AppDiagnosticsTest, SignatureStillBeingReadAndNoShellYet) {
 }
 
 TEST(AppDiagnosticsLiveTest, RealArchitectureAndBuildSDK) {
-    const auto live = AppDiagnostics::liveSources();
-    EXPECT_EQ(live.architecture(), QSysInfo::currentCpuArchitecture().toStdString());
+    EXPECT_EQ(AppDiagnostics::architectureText(), QSysInfo::currentCpuArchitecture().toStdString());
     EXPECT_EQ(AppDiagnostics::buildSDKText(), std::string("SDK: Qt ") + QT_VERSION_STR);
-    EXPECT_NE(live.appVersion().find(" ("), std::string::npos);
+    EXPECT_NE(AppDiagnostics::appVersionText().find(" ("), std::string::npos);
 }
 
 TEST(AppDiagnosticsCopyTest, CopiesPlainTextMarksItAsOursAndLogs) {

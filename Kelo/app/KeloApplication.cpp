@@ -1,8 +1,11 @@
 #include "Kelo/app/KeloApplication.hpp"
 
+#include "core/settings/JSONFileDefaults.hpp"
+#include "Kelo/app/AccessibilityAccess.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/AppIconApplier.hpp"
 #include "Kelo/app/AppRelauncher.hpp"
+#include "Kelo/app/AppSigningProbe.hpp"
 #include "Kelo/app/HomeAccessibilityModel.hpp"
 #include "Kelo/app/KeloOSLog.hpp"
 #include "Kelo/app/SigningInfo.hpp"
@@ -32,6 +35,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -77,10 +81,11 @@ void showPermissionGuide(QWidget* window) {
 
 }  // namespace
 
-KeloApplication::KeloApplication(Defaults& defaults)
-    : defaults_(defaults),
+KeloApplication::KeloApplication(KeloApplicationInputs inputs)
+    : inputs_(std::move(inputs)),
+      defaults_(std::make_unique<JSONFileDefaults>(inputs_.folders.defaultsFile(), &KeloLog::shared())),
       hotKeys_(makeX11GlobalHotKeys()),
-      loginItems_(std::make_unique<XDGAutostartLoginItem>(XDGAutostartLoginItem::defaultEntryFile(),
+      loginItems_(std::make_unique<XDGAutostartLoginItem>(inputs_.folders.autostart / XDGAutostartLoginItem::entryName,
                                                           QApplication::applicationFilePath().toStdString())) {
     // The desktop the shell watches: screens, workspaces, wake, full screen, the pointer.
     auto screenReader = ScreenReading::system();
@@ -90,9 +95,9 @@ KeloApplication::KeloApplication(Defaults& defaults)
     auto frontmost = FrontmostApplication::system();
     fullScreen_ = std::make_unique<FullScreenMonitor>(*desktopEvents_, frontmost);
     missionControl_ = std::make_unique<MissionControlMonitor>(*desktopEvents_);
-    music_ = std::make_unique<MusicModel>(defaults_);
+    music_ = std::make_unique<MusicModel>(*defaults_);
 
-    AppEnvironment env(defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
+    AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
                        LoginItem::runningCopy());
     env.makeStatusItem = makeTrayStatusItem;
     env.installSystemLog = [] {
@@ -100,7 +105,7 @@ KeloApplication::KeloApplication(Defaults& defaults)
         KeloOSLog::logLaunch();
     };
     env.operatingSystemVersion = KeloOSLog::operatingSystemVersionText();
-    env.makeModule = [this](const ModuleID& id) { return makeModule(id, defaults_); };
+    env.makeModule = [this](const ModuleID& id) { return makeModule(id, *defaults_); };
     env.makeSettingsContent = [] {
         auto* label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.");
         label->setAlignment(Qt::AlignCenter);
@@ -115,13 +120,11 @@ KeloApplication::KeloApplication(Defaults& defaults)
         if (QWidget* w = QApplication::activeWindow()) w->raise();
     };
     env.prefetchSigning = [] { SigningInfo::prefetch(); };
-    env.startAccessibilityCard = [] { HomeAccessibilityModel::shared().start(); };
-    env.accessibilityCardPanelOpened = [] { HomeAccessibilityModel::shared().panelOpened(); };
-    env.accessibilityCardPanelClosed = [] { HomeAccessibilityModel::shared().panelClosed(); };
-    env.copyDiagnostics = [](const ModuleRegistry& registry, const ShellPreferencesModel& prefs,
-                             const ShellCoordinating* coordinator) {
-        AppDiagnostics::copyToClipboard(AppDiagnostics::buildReport(registry, prefs, coordinator));
-    };
+    env.startAccessibilityCard = [this] { accessibilityCard().start(); };
+    env.accessibilityCardPanelOpened = [this] { accessibilityCard().panelOpened(); };
+    env.accessibilityCardPanelClosed = [this] { accessibilityCard().panelClosed(); };
+    env.diagnostics = diagnosticsSources();
+    env.copyDiagnostics = AppDiagnostics::copyToClipboard;
     env.showPermissionGuide = showPermissionGuide;
     env.makeCoordinator = [this, frontmost](ShellPreferencesModel& prefs, ModuleRegistry& registry,
                                             ShellUIState& ui) -> std::unique_ptr<ShellCoordinating> {
@@ -148,13 +151,49 @@ KeloApplication::KeloApplication(Defaults& defaults)
     };
 
     delegate_ = std::make_unique<AppDelegate>(std::move(env));
-    AppDiagnostics::sources().loginItemStatus = [this] { return delegate_->loginItem().status(); };
 }
 
 KeloApplication::~KeloApplication() {
-    AppDiagnostics::sources().loginItemStatus = nullptr;
     // The delegate's coordinator refers to the desktop services: it goes first.
     delegate_.reset();
+    accessibilityCard_.reset();
+    defaults_->synchronize();
+}
+
+Defaults& KeloApplication::defaults() {
+    return *defaults_;
+}
+
+AppDiagnostics::Sources KeloApplication::diagnosticsSources() {
+    AppDiagnostics::Sources s;
+    s.appVersion = AppDiagnostics::appVersionText;
+    s.operatingSystem = KeloOSLog::operatingSystemVersionText;
+    s.architecture = AppDiagnostics::architectureText;
+    s.accessibilityTrusted = SystemPermissions::isProcessTrusted;
+    s.signingSummary = [] { return SigningInfo::cached(); };
+    s.prefetchSigning = [] { SigningInfo::prefetch(); };
+    s.bundlePath = AppIdentity::bundlePath;
+    s.bundleID = AppIdentity::bundleID;
+    s.homeDirectory = [] { return QDir::homePath().toStdString(); };
+    s.logLines = [] { return KeloLog::shared().lines(); };
+    s.recentErrors = [] { return KeloLog::shared().errors(); };
+    // The delegate owns the login item; the report is built only while it lives.
+    s.loginItemStatus = [this] { return delegate_->loginItem().status(); };
+    return s;
+}
+
+HomeAccessibilityModel& KeloApplication::accessibilityCard() {
+    if (!accessibilityCard_) {
+        accessibilityCard_ = std::make_unique<HomeAccessibilityModel>(HomeAccessibilityModel::Dependencies{
+            AccessibilityAccessQueue::shared(),
+            *defaults_,
+            KeloLog::shared(),
+            systemUptime,
+            [] { return SigningInfo::cachedClass(); },
+            [] { SigningInfo::prefetch(); },
+        });
+    }
+    return *accessibilityCard_;
 }
 
 void KeloApplication::launchSoon() {

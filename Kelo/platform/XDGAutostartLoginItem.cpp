@@ -130,18 +130,6 @@ XDGAutostartLoginItem::XDGAutostartLoginItem(fs::path entryFile, fs::path execut
     : entryFile_(std::move(entryFile)),
       executable_(std::move(executable)) {}
 
-fs::path XDGAutostartLoginItem::defaultEntryFile() {
-    fs::path base;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') {
-        base = config;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = fs::path(home) / ".config";
-    } else {
-        base = "/tmp";
-    }
-    return base / "autostart" / "app.kelo.Kelo.desktop";
-}
-
 std::string XDGAutostartLoginItem::entryText(const fs::path& executable) {
     std::string text;
     text += "[Desktop Entry]\n";
