@@ -21,6 +21,18 @@ std::size_t SafariTabKeyHash::operator()(const SafariTabKey& key) const {
     return seed;
 }
 
+namespace {
+
+// This scan's keys, looked up without copying them out of the readings.
+struct KeyRefHash {
+    std::size_t operator()(const SafariTabKey* key) const { return SafariTabKeyHash{}(*key); }
+};
+struct KeyRefEqual {
+    bool operator()(const SafariTabKey* a, const SafariTabKey* b) const { return *a == *b; }
+};
+
+}  // namespace
+
 void SafariTabTracker::reset() {
     lastPlaying_.clear();
     lastInfo_.clear();
@@ -29,11 +41,12 @@ void SafariTabTracker::reset() {
 
 std::vector<MediaSource> SafariTabTracker::update(const std::vector<SafariTabReading>& readings, Date now) {
     std::vector<MediaSource> result;
-    std::unordered_set<SafariTabKey, SafariTabKeyHash> seen;
-    std::unordered_set<SafariTabKey, SafariTabKeyHash> listed;
+    result.reserve(readings.size());
+    std::unordered_set<const SafariTabKey*, KeyRefHash, KeyRefEqual> seen(readings.size() * 2);
+    std::unordered_set<SafariTabKey, SafariTabKeyHash> listed(readings.size() * 2);
     for (const SafariTabReading& reading : readings) {
         const SafariTabKey& key = reading.key;
-        seen.insert(key);
+        seen.insert(&key);
         switch (reading.playback) {
             case SafariTabPlayback::playing:
                 lastPlaying_[key] = now;
@@ -74,8 +87,8 @@ std::vector<MediaSource> SafariTabTracker::update(const std::vector<SafariTabRea
         }
     }
     // Only a tab absent from this scan loses its memory.
-    std::erase_if(lastPlaying_, [&](const auto& entry) { return seen.count(entry.first) == 0; });
-    std::erase_if(lastInfo_, [&](const auto& entry) { return seen.count(entry.first) == 0; });
+    std::erase_if(lastPlaying_, [&](const auto& entry) { return seen.count(&entry.first) == 0; });
+    std::erase_if(lastInfo_, [&](const auto& entry) { return seen.count(&entry.first) == 0; });
     shown_ = std::move(listed);
     return result;
 }
