@@ -2,7 +2,15 @@
 
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/music/AppleScriptTimeoutGuard.hpp"
+#include "core/music/MusicScriptParser.hpp"
+#include "core/music/PlayerQueryScripts.hpp"
+#include "Kelo/platform/MPRISScriptBackend.hpp"
 #include "Kelo/platform/testing/FakeScriptBackend.hpp"
+#include "Kelo/support/QtMainExecutor.hpp"
+
+#include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/FakeMPRISPlayer.hpp"
+#include "Kelo/testing/PrivateBus.hpp"
 
 #include <condition_variable>
 #include <deque>
@@ -301,6 +309,62 @@ TEST_F(AppleEventQueueTest, StoppingEndsAPendingWaitAndDropsQueuedJobs) {
     EXPECT_FALSE(called);
     EXPECT_TRUE(backend->scripts().empty());
     backend->release();
+}
+
+// The program's chain: the queue on the Qt main thread, the MPRIS backend made
+// (with its own connection) on the worker when the first job comes.
+TEST(AppleEventQueueMPRISTest, ScriptsAndQuestionsReachSpotifyOverTheBus) {
+    testing::PrivateBus bus;
+    if (!bus.isRunning()) GTEST_SKIP() << bus.problem().toStdString();
+    testing::FakeMPRISPlayer player(bus);
+    ASSERT_TRUE(player.isOnline());
+    player.setTrack({"6vWEAOUSxohKxhp0K1BsxL", "Wave", {"Tom Jobim"}, "Wave", 176'000'000, {}});
+    player.setPlaybackStatus("Playing");
+    player.setPosition(2'500'000);
+
+    DiagnosticsLog log(200, 30);
+    bool madeOnWorker = false;
+    const QString address = bus.address();
+    AppleEventQueue queue(
+        [&, address] {
+            madeOnWorker = !QtMainExecutor::shared().isMainThread();
+            const auto connection = QDBusConnection::connectToBus(address, "kelo-test-apple-events-worker");
+            return std::make_shared<MPRISScriptBackend>(connection, PlayerDirectory());
+        },
+        QtMainExecutor::shared(), log);
+
+    std::optional<AppleScriptRunner::Outcome> query, play;
+    std::vector<std::int32_t> statuses;
+    bool onMain = false;
+    queue.runScript(PlayerQueryScripts::query(spotify), [&](AppleScriptRunner::Outcome o) {
+        onMain = QtMainExecutor::shared().isMainThread();
+        query = std::move(o);
+    });
+    queue.runScript("tell application id \"com.spotify.client\" to pause",
+                    [&](AppleScriptRunner::Outcome o) { play = std::move(o); });
+    queue.checkPermission(spotify, false, [&](std::int32_t s) { statuses.push_back(s); });
+    queue.checkPermission(music, false, [&](std::int32_t s) { statuses.push_back(s); });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return statuses.size() == 2; }, 10000));
+
+    EXPECT_TRUE(madeOnWorker);
+    EXPECT_TRUE(onMain);
+    ASSERT_TRUE(query && query->text);
+    const auto track = MusicScriptParser::parse(*query->text, spotify, true, Date{}).track;
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->title, "Wave");
+    EXPECT_EQ(track->duration, 176.0);
+    EXPECT_EQ(track->trackID, "spotify:track:6vWEAOUSxohKxhp0K1BsxL");
+    EXPECT_EQ(play, AppleScriptRunner::Outcome::success(""));
+    EXPECT_EQ(player.playerProperty("PlaybackStatus").toString(), "Paused");
+    EXPECT_EQ(statuses, (std::vector<std::int32_t>{0, -600}));
+    EXPECT_EQ(queue.cachedState(spotify), AutomationState::allowed());
+    EXPECT_EQ(queue.cachedState(music), AutomationState::appNotRunning());
+
+    player.quit();
+    queue.checkPermission(spotify, false, [&](std::int32_t s) { statuses.push_back(s); });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return statuses.size() == 3; }, 10000));
+    EXPECT_EQ(statuses.back(), -600);
+    QDBusConnection::disconnectFromBus("kelo-test-apple-events-worker");
 }
 
 }  // namespace
