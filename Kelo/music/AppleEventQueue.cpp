@@ -6,6 +6,7 @@
 #include "core/support/SerialQueue.hpp"
 #include "core/text/NumberText.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
