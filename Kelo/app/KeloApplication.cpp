@@ -15,14 +15,17 @@
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
 #include "Kelo/modules/PlannedModule.hpp"
+#include "Kelo/music/AppleEventQueue.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/FullScreenMonitor.hpp"
 #include "Kelo/platform/GlobalHotKeys.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/LoginItemService.hpp"
+#include "Kelo/platform/MPRISScriptBackend.hpp"
 #include "Kelo/platform/MissionControlMonitor.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
+#include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/settings/PermissionGuideView.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
@@ -95,6 +98,13 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     auto frontmost = FrontmostApplication::system();
     fullScreen_ = std::make_unique<FullScreenMonitor>(*desktopEvents_, frontmost);
     missionControl_ = std::make_unique<MissionControlMonitor>(*desktopEvents_);
+    // Scripts reach the players over the session bus; the backend is made on
+    // the queue's worker when the first script comes, so nothing is sent before.
+    appleEvents_ = std::make_unique<AppleEventQueue>(
+        [bus = inputs_.sessionBus ? inputs_.sessionBus : SessionBus::disconnected()] {
+            return std::make_shared<MPRISScriptBackend>(bus->connection(), PlayerDirectory());
+        },
+        QtMainExecutor::shared(), KeloLog::shared());
     music_ = std::make_unique<MusicModel>(*defaults_);
 
     AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
@@ -179,6 +189,7 @@ AppDiagnostics::Sources KeloApplication::diagnosticsSources() {
     s.recentErrors = [] { return KeloLog::shared().errors(); };
     // The delegate owns the login item; the report is built only while it lives.
     s.loginItemStatus = [this] { return delegate_->loginItem().status(); };
+    s.automationStatus = [this](const std::string& bundleID) { return appleEvents_->cachedStatus(bundleID); };
     return s;
 }
 

@@ -7,6 +7,7 @@
 
 namespace kelo {
 
+class AppleEventQueue;
 class DesktopEvents;
 class FullScreenMonitor;
 class GlobalHotKeys;
@@ -67,6 +68,8 @@ private:
     std::unique_ptr<DesktopEvents> desktopEvents_;
     std::unique_ptr<FullScreenMonitor> fullScreen_;
     std::unique_ptr<MissionControlMonitor> missionControl_;
+    // Before the music model, which sends its scripts through it.
+    std::unique_ptr<AppleEventQueue> appleEvents_;
     std::unique_ptr<MusicModel> music_;
     std::unique_ptr<IslandActivityModel> island_;
     std::unique_ptr<HomeAccessibilityModel> accessibilityCard_;

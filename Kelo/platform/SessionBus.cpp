@@ -11,6 +11,10 @@ std::shared_ptr<SessionBus> SessionBus::connect() {
     return std::make_shared<SessionBus>(bus);
 }
 
+std::shared_ptr<SessionBus> SessionBus::disconnected() {
+    return std::make_shared<SessionBus>(QDBusConnection(QStringLiteral("kelo-no-session-bus")));
+}
+
 SessionBus::SessionBus(const QDBusConnection& connection)
     : connection_(std::make_unique<QDBusConnection>(connection)) {}
 

@@ -13,6 +13,9 @@ class SessionBus {
 public:
     // The bus of this login session; none when it cannot be reached.
     static std::shared_ptr<SessionBus> connect();
+    // A connection that reaches nobody, for services made without a bus:
+    // every call on it fails at once, as with a bus that went away.
+    static std::shared_ptr<SessionBus> disconnected();
 
     explicit SessionBus(const QDBusConnection& connection);
     ~SessionBus();

@@ -2,7 +2,6 @@
 
 #include "core/support/AtomicFile.hpp"
 
-#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <system_error>
