@@ -27,6 +27,25 @@ bool waitForOutput(QProcess& process, QByteArray& output, const QByteArray& want
     return output.contains(wanted);
 }
 
+QByteArray run(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(5000);
+    return process.readAllStandardOutput();
+}
+
+// Whether Kelo shows a dialog window (the welcome alert) right now.
+bool visibleKeloDialog() {
+    const QList<QByteArray> windows = run("xdotool", {"search", "--classname", "^kelo$"}).split('\n');
+    for (const QByteArray& id : windows) {
+        if (id.trimmed().isEmpty()) continue;
+        const QByteArray type = run("xprop", {"-id", id.trimmed(), "_NET_WM_WINDOW_TYPE"});
+        const QByteArray state = run("xwininfo", {"-id", id.trimmed()});
+        if (type.contains("_NET_WM_WINDOW_TYPE_DIALOG") && state.contains("IsViewable")) return true;
+    }
+    return false;
+}
+
 TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
     KELO_REQUIRE_X11();
     // Its own home, XDG folders and no session bus: the user's files and session stay out of reach.
@@ -53,6 +72,48 @@ TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
     EXPECT_TRUE(output.contains("app.kelo[app] info: Kelo encerrado")) << output.toStdString();
     // The settings were written on the way out.
     EXPECT_TRUE(QFile::exists(QString::fromStdString((session.config() / "Kelo/defaults.json").string())));
+}
+
+// A first run shows the welcome 0.6 s after launch. It waits for nobody: the
+// island opens on hover meanwhile and a logout (SIGTERM) ends Kelo through its
+// stop steps.
+TEST(KeloProcessTest, TheFirstRunsWelcomeBlocksNeitherTheIslandNorAQuit) {
+    KELO_REQUIRE_X11();
+    kelo::testing::PrivateSession session;
+    ASSERT_TRUE(session.isValid());
+    QProcessEnvironment env = session.childEnvironment();
+    env.insert("KELO_SYSTEM_LOG", "stderr");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess::execute("xdotool", {"mousemove", "960", "600"});
+
+    QProcess kelo;
+    kelo.setProcessEnvironment(env);
+    kelo.start(KELO_BINARY, {});
+    ASSERT_TRUE(kelo.waitForStarted(10000));
+    QByteArray output;
+    ASSERT_TRUE(waitForOutput(kelo, output, "reancorado: tela", 30000)) << output.toStdString();
+    // The welcome is up: a mapped dialog window of Kelo's.
+    QElapsedTimer shown;
+    shown.start();
+    bool welcome = false;
+    while (!welcome && shown.elapsed() < 10000) {
+        welcome = visibleKeloDialog();
+        if (!welcome) kelo::testing::processEventsFor(100);
+    }
+    ASSERT_TRUE(welcome) << output.toStdString() << run("xwininfo", {"-root", "-tree"}).toStdString();
+
+    QProcess::execute("xdotool", {"mousemove", "960", "2"});
+    EXPECT_TRUE(waitForOutput(kelo, output, "[casca] info: painel aberto (hover)", 10000)) << output.toStdString();
+
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(static_cast<pid_t>(kelo.processId()), SIGTERM);
+    ASSERT_TRUE(kelo.waitForFinished(10000)) << output.toStdString();
+    output += kelo.readAllStandardError();
+    EXPECT_EQ(kelo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kelo.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("app.kelo[app] info: Kelo encerrado")) << output.toStdString();
+    QProcess::execute("xdotool", {"mousemove", "960", "600"});
 }
 
 }  // namespace
@@ -110,6 +171,32 @@ protected:
     QProcess kelo_;
     QByteArray output_;
 };
+
+TEST_F(KeloSessionTest, ASecondStartOpensTheFirstsPanelAndLeaves) {
+    QProcess second;
+    second.setProcessEnvironment(kelo_.processEnvironment());
+    second.start(KELO_BINARY, {});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    const QByteArray secondOutput = second.readAllStandardError();
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << secondOutput.toStdString();
+    EXPECT_TRUE(secondOutput.contains("outro Kelo já está aberto nesta sessão; o painel dele foi aberto"))
+        << secondOutput.toStdString();
+    EXPECT_FALSE(secondOutput.contains("Kelo iniciado")) << "the second start builds nothing";
+    ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output_.toStdString();
+    EXPECT_EQ(kelo_.state(), QProcess::Running);
+}
+
+TEST_F(KeloSessionTest, CtrlQInTheOpenPanelQuitsThroughTheStopSteps) {
+    xdotool("key", {"ctrl+alt+super+space"});
+    ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output_.toStdString();
+    kelo::testing::processEventsFor(300);  // the panel takes the keyboard
+    xdotool("key", {"ctrl+q"});
+    ASSERT_TRUE(kelo_.waitForFinished(10000)) << output_.toStdString();
+    output_ += kelo_.readAllStandardError();
+    EXPECT_EQ(kelo_.exitCode(), 0);
+    EXPECT_TRUE(output_.contains("app.kelo[app] info: Kelo encerrado")) << output_.toStdString();
+}
 
 TEST_F(KeloSessionTest, HoverOpensAndLeavingClosesAfterTheDelay) {
     xdotool("mousemove", {"960", "2"});

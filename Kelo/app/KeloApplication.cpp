@@ -14,6 +14,7 @@
 #include "Kelo/calculator/CalculatorModule.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
+#include "Kelo/kit/KeloMainMenu.hpp"
 #include "Kelo/modules/PlannedModule.hpp"
 #include "Kelo/music/AppleEventQueue.hpp"
 #include "Kelo/music/MusicModel.hpp"
@@ -22,11 +23,12 @@
 #include "Kelo/platform/GlobalHotKeys.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/LoginItemService.hpp"
-#include "Kelo/platform/MPRISScriptBackend.hpp"
 #include "Kelo/platform/MissionControlMonitor.hpp"
+#include "Kelo/platform/MPRISScriptBackend.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
+#include "Kelo/platform/SystemLog.hpp"
 #include "Kelo/settings/PermissionGuideView.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
 #include "Kelo/shell/ScreenIdentity.hpp"
@@ -86,7 +88,13 @@ void showPermissionGuide(QWidget* window) {
 
 KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     : inputs_(std::move(inputs)),
-      defaults_(std::make_unique<JSONFileDefaults>(inputs_.folders.defaultsFile(), &KeloLog::shared())),
+      // Errors of the settings document reach the journal even before the
+      // diagnostics log is connected to it (the document is read first).
+      defaults_(std::make_unique<JSONFileDefaults>(inputs_.folders.defaultsFile(), &KeloLog::shared(),
+                                                   [](std::string_view category, std::string_view message) {
+                                                       SystemLog::shared()->write(category, SystemLog::Level::error,
+                                                                                  message);
+                                                   })),
       hotKeys_(makeX11GlobalHotKeys()),
       loginItems_(std::make_unique<XDGAutostartLoginItem>(inputs_.folders.autostart / XDGAutostartLoginItem::entryName,
                                                           QApplication::applicationFilePath().toStdString())) {
@@ -121,7 +129,8 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
         label->setAlignment(Qt::AlignCenter);
         return label;
     };
-    env.runWelcomeAlert = WelcomeAlert::run;
+    env.showWelcomeAlert = WelcomeAlert::show;
+    env.installMainMenu = KeloMainMenu::install;
     env.scheduleOnMain = [](double seconds, std::function<void()> job) {
         QtScheduler::shared().after(seconds, std::move(job));
     };
