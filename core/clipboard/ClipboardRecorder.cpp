@@ -116,6 +116,12 @@ ImageDescriptor ClipboardRecorder::imageDescriptor(const Bytes& data,
     return descriptor;
 }
 
+std::optional<std::string> ClipboardRecorder::thumbnailName(const ClipboardItem& item) {
+    if (const auto* image = item.content.asImage()) return image->thumbnailFileName;
+    if (item.content.asFiles() && item.videoInfo) return item.videoInfo->thumbnailFileName;
+    return std::nullopt;
+}
+
 std::string ClipboardRecorder::kindWord(const ClipboardContent& content) {
     switch (content.displayKind()) {
         case ClipboardDisplayKind::url:

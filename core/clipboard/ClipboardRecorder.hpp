@@ -123,6 +123,10 @@ std::optional<ClipboardSkipReason> admit(const ClipboardIngest& ingest, const Cl
 ImageDescriptor imageDescriptor(const Bytes& data, std::optional<std::pair<std::int64_t, std::int64_t>> pixelSize,
                                 bool hasThumbnail);
 
+// The thumbnail file a row shows: an image's own, or the one of a video among
+// a file entry's files; nothing for text.
+std::optional<std::string> thumbnailName(const ClipboardItem& item);
+
 // "link", "texto", "imagem" or "arquivos".
 std::string kindWord(const ClipboardContent& content);
 // "item gravado (texto, origem copy)".

@@ -150,6 +150,22 @@ TEST(ClipboardRecorderTest, ImageDescriptorNamesItsFiles) {
               0);
 }
 
+TEST(ClipboardRecorderTest, ThumbnailNames) {
+    const auto make = [](ClipboardContent content) {
+        return ClipboardItem(UUID::random(), std::move(content), Date{}, std::nullopt, std::nullopt, false,
+                             ClipboardOrigin::copy);
+    };
+    EXPECT_EQ(ClipboardRecorder::thumbnailName(make(ClipboardContent::image({"aa", 1, 1, 1, "aa.img", "aa.thumb"}))),
+              "aa.thumb");
+    EXPECT_EQ(ClipboardRecorder::thumbnailName(make(ClipboardContent::image({"aa", 1, 1, 1, "aa.img", {}}))),
+              std::nullopt);
+    auto video = make(ClipboardContent::files({"/v.mp4"}));
+    EXPECT_EQ(ClipboardRecorder::thumbnailName(video), std::nullopt);
+    video.videoInfo = ClipboardVideoInfo{"v.mp4", 1, 1, "bb.vthumb"};
+    EXPECT_EQ(ClipboardRecorder::thumbnailName(video), "bb.vthumb");
+    EXPECT_EQ(ClipboardRecorder::thumbnailName(make(ClipboardContent::text("x"))), std::nullopt);
+}
+
 TEST(ClipboardRecorderTest, KindWordsAndLogLine) {
     EXPECT_EQ(ClipboardRecorder::recordedLogLine(ClipboardContent::text("abc"), ClipboardOrigin::copy),
               "item gravado (texto, origem copy)");
