@@ -7,6 +7,7 @@
 #include "Kelo/app/BuildInfo.hpp"
 #include "Kelo/app/LoginItem.hpp"
 #include "Kelo/app/SystemPermissions.hpp"
+#include "Kelo/kit/KeloGlassSupport.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/Pasteboard.hpp"
@@ -118,13 +119,7 @@ DiagnosticsInfo AppDiagnostics::collect(const ModuleRegistry& registry, const Sh
     if (coordinator) {
         for (auto& section : coordinator->missionControlSections()) info.extraSections.push_back(std::move(section));
     }
-    const std::string sdk = buildSDKText();
-    info.extraSections.push_back(
-        {"Aparência",
-         {s.glassTabsLine ? s.glassTabsLine(sdk)
-                          : "Abas: fallback material (bolha própria, sem glass nativo e sem contorno). Build com glass "
-                            "nativo: não; macOS com glass: não; " +
-                                sdk}});
+    info.extraSections.push_back({"Aparência", {KeloGlassSupport::tabsDiagnosticLine(buildSDKText())}});
 
     info.logLines = s.logLines ? s.logLines() : std::vector<std::string>{};
     info.recentErrors = s.recentErrors ? s.recentErrors() : std::vector<std::string>{};

@@ -49,8 +49,6 @@ struct Sources {
     std::function<DiagnosticsSection()> safariSection;
     // Whether every mascot picture loads; none while not yet known. Unset: not known.
     std::function<std::optional<bool>()> mascotAssetsLoadable;
-    // The tab bar's glass-support line for the build SDK text. Unset: the line for a build without glass.
-    std::function<std::string(const std::string& buildSDK)> glassTabsLine;
 
     // The mascot answer, kept for the rest of the process once known.
     std::optional<bool> mascotAnswer;

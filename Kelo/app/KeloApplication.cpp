@@ -199,6 +199,7 @@ AppDiagnostics::Sources KeloApplication::diagnosticsSources() {
     // The delegate owns the login item; the report is built only while it lives.
     s.loginItemStatus = [this] { return delegate_->loginItem().status(); };
     s.automationStatus = [this](const std::string& bundleID) { return appleEvents_->cachedStatus(bundleID); };
+    s.mascotAssetsLoadable = []() -> std::optional<bool> { return KeloFelpoAssets::isAvailable(); };
     return s;
 }
 
