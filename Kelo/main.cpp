@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         // The user's own folders and session; the settings are written on the way out.
+        // No keyring is handed in yet (makeClipboardKeyStore): the clipboard history
+        // stays in memory until the Secret Service store joins here.
         kelo::KeloApplication kelo({kelo::AppPaths::userFolders(), kelo::SessionBus::connect()});
         // Logout, Ctrl+C and `kill` quit through the stop steps.
         // exit(), not quit(): no window can hold the process back.

@@ -6,6 +6,8 @@
 #include "core/settings/Defaults.hpp"
 #include "core/support/MainExecutor.hpp"
 #include "Kelo/app/KeloUpdater.hpp"
+#include "Kelo/clipboard/ClipboardModel.hpp"
+#include "Kelo/clipboard/ClipboardModule.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 
@@ -23,7 +25,10 @@ AppDelegate::AppDelegate(AppEnvironment environment, QObject* parent)
       loginItem_(env_.loginItems, env_.defaults, env_.log, env_.main, env_.runningCopy),
       globalShortcut_(env_.hotKeys, env_.defaults, env_.log) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    // The diagnostics' clipboard hook points at the history this delegate wired.
+    if (clipboardWired_) AppDiagnostics::onOwnPasteboardWrite = nullptr;
+}
 
 std::shared_ptr<KeloModule> AppDelegate::lazyModule(std::shared_ptr<KeloModule>& slot, const ModuleID& id) {
     if (!slot && env_.makeModule) slot = env_.makeModule(id);
@@ -95,6 +100,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     };
     if (coordinator_) coordinator_->start();
     wireClipboard();
+    if (env_.clipboard && env_.clipboard->capture().enabled()) env_.clipboard->capture().start();
     applyRound9Fixed();
     if (env_.scheduleOnMain) {
         env_.scheduleOnMain(0.6, [self = QPointer<AppDelegate>(this)] {
@@ -178,16 +184,40 @@ void AppDelegate::registerModules() {
 
 void AppDelegate::wireClipboard() {
     QPointer<AppDelegate> self(this);
-    // "pastePlainText" needs the clipboard history's paste-back, which this version's
-    // placeholder lacks; it has no default chord, so nothing is grabbed for it.
+    ClipboardModel* model = env_.clipboard;
+    if (model) {
+        model->requestCollapse = [self](const std::string& reason) {
+            if (!self || !self->coordinator_ || self->coordinator_->phase() != PanelPhase::expanded) return;
+            self->coordinator_->collapse(reason, true);
+        };
+        model->requestOpenTab = [self] {
+            if (self && self->coordinator_) self->coordinator_->openTab("clipboard");
+        };
+    }
+    if (auto module = std::dynamic_pointer_cast<ClipboardModule>(clipboardModule_)) {
+        module->onOpenSettings = [self] {
+            if (self) self->openSettings();
+        };
+    }
+    if (model) {
+        // Kelo's own clipboard writes elsewhere (the diagnostics copy) are not copies to record.
+        AppDiagnostics::onOwnPasteboardWrite = [model](std::int64_t changeCount) { model->selfGuard().mark(changeCount); };
+        clipboardWired_ = true;
+    }
+    // "pastePlainText" has no default chord: it is grabbed only once the user has recorded one.
     globalShortcut_.installClipboard(
         [self] {
             if (self && self->coordinator_) self->coordinator_->openTab("clipboard");
         },
-        nullptr);
+        model ? std::function<void()>([self] {
+            if (self && self->env_.clipboard) self->env_.clipboard->pastePlainTextFromCurrentPasteboard();
+        })
+              : nullptr);
 }
 
 void AppDelegate::applyRound9Fixed() {
+    // A pause never outlives the process.
+    if (env_.clipboard && env_.clipboard->paused()) env_.clipboard->setPaused(false);
     if (env_.applyIcon) env_.applyIcon(AppIconChoice::load(env_.defaults));
 }
 

@@ -21,6 +21,7 @@ class QMenu;
 
 namespace kelo {
 
+class ClipboardModel;
 class Defaults;
 class DiagnosticsLog;
 class IslandActivityModel;
@@ -58,6 +59,10 @@ struct AppEnvironment {
     std::function<IslandActivityModel*(ModuleRegistry&)> makeIsland;
     // The modules, made on first use; each defaults to a placeholder tab.
     std::function<std::shared_ptr<KeloModule>(const ModuleID&)> makeModule;
+    // The one clipboard history, which the Clipboard module switches on and
+    // off; it outlives the delegate. None: no history (the clipboard wiring
+    // then installs only the "openClipboard" shortcut).
+    ClipboardModel* clipboard = nullptr;
     // The settings window's content.
     std::function<QWidget*()> makeSettingsContent;
     // Shows the welcome without waiting for it; calls back with true when the
@@ -163,6 +168,7 @@ private:
     LoginItem loginItem_;
     GlobalShortcut globalShortcut_;
     bool terminated_ = false;
+    bool clipboardWired_ = false;
 };
 
 }  // namespace kelo

@@ -1,16 +1,25 @@
 #include "Kelo/app/AppDelegate.hpp"
 
+#include "core/app/HotKeyCatalog.hpp"
+#include "core/clipboard/CaptureTexts.hpp"
+#include "core/clipboard/MemoryClipboardKeyStore.hpp"
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/settings/Defaults.hpp"
 #include "core/support/MainExecutor.hpp"
+#include "core/support/Scheduler.hpp"
 #include "Kelo/app/testing/AppFakes.hpp"
+#include "Kelo/clipboard/ClipboardModel.hpp"
+#include "Kelo/clipboard/ClipboardModule.hpp"
 #include "Kelo/modules/PlannedModule.hpp"
+#include "Kelo/platform/testing/FakePasteboard.hpp"
+#include "Kelo/platform/testing/FakePlainTextPaster.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
 
 namespace kelo {
 namespace {
@@ -42,6 +51,7 @@ protected:
         }
         env.makeModule = [this](const ModuleID& id) -> std::shared_ptr<KeloModule> {
             events_.push_back("makeModule " + id.rawValue);
+            if (clipboard_ && id == ModuleDescriptors::clipboard().id) return std::make_shared<ClipboardModule>(*clipboard_);
             for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
                                   ModuleDescriptors::notes(), ModuleDescriptors::calculator()}) {
                 if (d.id == id) return std::make_shared<PlannedModule>(d, "depois");
@@ -80,7 +90,24 @@ protected:
         env.prefetchSigning = [this] { events_.push_back("prefetchSigning"); };
         env.startAccessibilityCard = [this] { events_.push_back("accessibilityCard"); };
         env.accessibilityCardPanelOpened = [this] { events_.push_back("cardPanelOpened"); };
+        env.clipboard = clipboard_.get();
         return env;
+    }
+
+    // A real clipboard history on fakes, for the tests that wire one.
+    void useRealClipboard() {
+        ClipboardModel::Environment env;
+        env.scheduler = &clipboardScheduler_;
+        env.main = &main_;
+        env.pasteboard = &pasteboard_;
+        env.directory = clipboardHome_.filePath("Clipboard").toStdString();
+        env.keyStore = std::make_shared<MemoryClipboardKeyStore>();
+        env.mayPostKeys = [] { return true; };
+        env.paster = &paster_;
+        env.log = &log_;
+        env.capture.home = clipboardHome_.path().toStdString();
+        env.capture.desktopFolder = clipboardHome_.path().toStdString();
+        clipboard_ = std::make_unique<ClipboardModel>(defaults_, std::move(env));
     }
 
     std::unique_ptr<AppDelegate> launch(bool withShell = true) {
@@ -89,6 +116,7 @@ protected:
         hotKeys_.onGrab = [this](const std::string& name) { events_.push_back("grab " + name); };
         log_.setSink([this](const std::string& category, const std::string& message, bool) {
             if (category == "app") events_.push_back("log " + message);
+            if (category == "clipboard" || category == "capturas") events_.push_back(category + ": " + message);
         });
         delegate->applicationDidFinishLaunching();
         loginService_.onStatusRead = nullptr;
@@ -114,6 +142,11 @@ protected:
     double scheduledDelay_ = -1;
     std::function<void()> scheduled_;
     std::optional<KeloAppIconChoice> appliedIcon_;
+    QTemporaryDir clipboardHome_;
+    ManualScheduler clipboardScheduler_;
+    FakePasteboard pasteboard_;
+    FakePlainTextPaster paster_;
+    std::unique_ptr<ClipboardModel> clipboard_;
 };
 
 // The order the services are called in, as the services see it.
@@ -284,6 +317,65 @@ TEST_F(AppDelegateTest, TheMainMenusQuitAndASecondStartReachTheDelegate) {
     coordinator_->calls.clear();
     delegate->openPanel();  // already open: only shown again
     EXPECT_EQ(coordinator_->calls, std::vector<std::string>{"show"});
+}
+
+// The clipboard's launch steps: the module switched on at registration (10),
+// its wiring (19), the screenshot watcher started when on (20) and the pause
+// lifted (forced switch 3, before the icon).
+TEST_F(AppDelegateTest, TheClipboardIsSwitchedOnWiredWatchingAndUnpaused) {
+    defaults_.set(ClipboardSettings::pausedKey, true);
+    defaults_.set(CaptureTexts::enabledKey, true);
+    defaults_.set(CaptureTexts::consentGivenKey, true);
+    useRealClipboard();
+    HotKeyCatalog::record(defaults_, HotKeyCatalog::pastePlainText,
+                          KeyCombo{"v", ShortcutModifiers{ShortcutModifiers::control | ShortcutModifiers::shift}});
+    auto delegate = launch();
+    const std::string folder = clipboardHome_.path().toStdString();
+    EXPECT_EQ(events_, (std::vector<std::string>{
+                           "makeStatusItem", "loginItem.status", "installSystemLog", "prefetchSigning",
+                           "accessibilityCard", "log Kelo iniciado; Linux Debian 12", "installMainMenu",
+                           "makeModule home", "makeModule musica", "makeModule clipboard", "makeModule notas",
+                           "makeModule calculadora",
+                           "clipboard: módulo ligado (gravação: não)",  // 10
+                           "makeCoordinator", "coordinator.start",
+                           "grab openClipboard", "grab pastePlainText",  // 19
+                           "capturas: observando a pasta (~ (padrão))",  // 20
+                           "clipboard: histórico retomado",  // 21, forced switch 3
+                           "applyIcon", "scheduleOnMain 0.6",
+                       }));
+    EXPECT_FALSE(clipboard_->paused());
+    EXPECT_TRUE(clipboard_->capture().isWatching());
+
+    // Collapse requests close only an open panel; the open-tab request opens the Clipboard tab.
+    clipboard_->requestCollapse("colar");
+    EXPECT_EQ(coordinator_->calls.back(), "start");
+    coordinator_->currentPhase = PanelPhase::expanded;
+    clipboard_->requestCollapse("colar");
+    EXPECT_EQ(coordinator_->calls.back(), "collapse colar");
+    clipboard_->requestOpenTab();
+    EXPECT_EQ(coordinator_->calls.back(), "openTab clipboard");
+    hotKeys_.press("openClipboard");
+    EXPECT_EQ(coordinator_->calls.back(), "openTab clipboard");
+
+    // The module's settings route, and the diagnostics copy marked as Kelo's own write.
+    auto module = std::dynamic_pointer_cast<ClipboardModule>(delegate->clipboardModule());
+    ASSERT_TRUE(module && module->onOpenSettings);
+    module->onOpenSettings();
+    EXPECT_NE(delegate->settingsController(), nullptr);
+    ASSERT_TRUE(AppDiagnostics::onOwnPasteboardWrite);
+    AppDiagnostics::onOwnPasteboardWrite(41);
+    EXPECT_EQ(clipboard_->selfGuard().marked, std::vector<std::int64_t>{41});
+
+    // The recorded plain-text chord pastes the clipboard as plain text.
+    pasteboard_.copyFromOtherProgram("a\r\nb");
+    hotKeys_.press("pastePlainText");
+    EXPECT_EQ(pasteboard_.text(), "a\nb");
+    clipboardScheduler_.advance(0.25);
+    EXPECT_EQ(paster_.pastes, 1);
+
+    delegate.reset();
+    EXPECT_FALSE(AppDiagnostics::onOwnPasteboardWrite) << "the hook does not outlive the delegate";
+    clipboard_.reset();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Kelo/app/KeloApplication.hpp"
 
+#include "core/clipboard/CaptureTexts.hpp"
 #include "core/settings/JSONFileDefaults.hpp"
 #include "Kelo/app/AccessibilityAccess.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
@@ -12,6 +13,8 @@
 #include "Kelo/app/SystemPermissions.hpp"
 #include "Kelo/app/WelcomeAlert.hpp"
 #include "Kelo/calculator/CalculatorModule.hpp"
+#include "Kelo/clipboard/ClipboardModel.hpp"
+#include "Kelo/clipboard/ClipboardModule.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
 #include "Kelo/kit/KeloMainMenu.hpp"
@@ -25,6 +28,8 @@
 #include "Kelo/platform/LoginItemService.hpp"
 #include "Kelo/platform/MissionControlMonitor.hpp"
 #include "Kelo/platform/MPRISScriptBackend.hpp"
+#include "Kelo/platform/Pasteboard.hpp"
+#include "Kelo/platform/PlainTextPaster.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
@@ -41,17 +46,21 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QMimeDatabase>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kelo {
 
-std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id, Defaults& defaults) {
-    if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(defaults);
+std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
+    if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(*defaults_);
+    if (id == ModuleDescriptors::clipboard().id) return std::make_shared<ClipboardModule>(*clipboard_);
     // Tabs whose modules are not in this build yet say so.
-    for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
-                          ModuleDescriptors::notes()}) {
+    for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::notes()}) {
         if (d.id == id) return std::make_shared<PlannedModule>(d, "uma próxima versão");
     }
     return nullptr;
@@ -69,6 +78,41 @@ PermissionGuideView::Actions permissionGuideActions() {
     actions.openAddress = [](const std::string&) {};  // no settings addresses here
     actions.canOpenPanes = SystemPermissions::canOpenPrivacyPanes();
     return actions;
+}
+
+// The screenshot watcher's one-time question, with the folder's full path.
+bool askCaptureConsent(const std::string& folderPath) {
+    QMessageBox alert;
+    alert.setIcon(QMessageBox::Question);
+    alert.setText(QString::fromUtf8(CaptureTexts::consentMessage.data(),
+                                    static_cast<qsizetype>(CaptureTexts::consentMessage.size())));
+    alert.setInformativeText(QString::fromStdString(CaptureTexts::consentInformativeText(folderPath)));
+    QPushButton* accept = alert.addButton(QString::fromUtf8(CaptureTexts::consentAccept.data()), QMessageBox::AcceptRole);
+    alert.addButton(QString::fromUtf8(CaptureTexts::consentDecline.data()), QMessageBox::RejectRole);
+    alert.setDefaultButton(accept);
+    alert.raise();
+    alert.activateWindow();
+    alert.exec();
+    return alert.clickedButton() == accept;
+}
+
+// The capture folder chooser.
+std::optional<std::string> chooseCaptureFolder() {
+    QFileDialog dialog(nullptr, QString::fromUtf8(CaptureTexts::chooserMessage.data()));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(CaptureTexts::chooserPrompt.data()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+// Whether the desktop's type database calls a file extension a video.
+bool isMovieExtension(const std::string& extension) {
+    static const QMimeDatabase database;
+    for (const QMimeType& type : database.mimeTypesForFileName(QStringLiteral("x.") + QString::fromStdString(extension))) {
+        if (Pasteboard::isVideoType(type.name().toStdString())) return true;
+    }
+    return false;
 }
 
 void showPermissionGuide(QWidget* window) {
@@ -115,6 +159,30 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
         QtMainExecutor::shared(), KeloLog::shared());
     music_ = std::make_unique<MusicModel>(*defaults_);
 
+    // The one clipboard history; the Clipboard module switches it on and off.
+    if (inputs_.userDirectories.home.empty()) inputs_.userDirectories = AppPaths::userDirectories();
+    ClipboardModel::Environment clipboard;
+    clipboard.scheduler = &QtScheduler::shared();
+    clipboard.main = &QtMainExecutor::shared();
+    clipboard.pasteboard = &Pasteboard::system();
+    clipboard.directory = inputs_.folders.data / "Clipboard";
+    if (inputs_.makeClipboardKeyStore) clipboard.keyStore = inputs_.makeClipboardKeyStore();
+    clipboard.frontmostApplication = [frontmost]() -> std::optional<ClipboardSource> {
+        const auto app = frontmost->frontmost();
+        if (!app) return std::nullopt;
+        return ClipboardSource{app->applicationID, app->name};
+    };
+    clipboard.mayPostKeys = SystemPermissions::isProcessTrusted;
+    clipboard.paster = &PlainTextPaster::system();
+    clipboard.isMovieExtension = isMovieExtension;
+    clipboard.log = &KeloLog::shared();
+    clipboard.capture.home = inputs_.userDirectories.home.string();
+    if (inputs_.userDirectories.pictures) clipboard.capture.picturesFolder = inputs_.userDirectories.pictures->string();
+    clipboard.capture.desktopFolder = inputs_.userDirectories.desktop.string();
+    clipboard.capture.askConsent = askCaptureConsent;
+    clipboard.capture.chooseFolder = chooseCaptureFolder;
+    clipboard_ = std::make_unique<ClipboardModel>(*defaults_, std::move(clipboard));
+
     AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
                        LoginItem::runningCopy());
     env.makeStatusItem = makeTrayStatusItem;
@@ -123,7 +191,10 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
         KeloOSLog::logLaunch();
     };
     env.operatingSystemVersion = KeloOSLog::operatingSystemVersionText();
-    env.makeModule = [this](const ModuleID& id) { return makeModule(id, *defaults_); };
+    env.makeModule = [this](const ModuleID& id) { return makeModule(id); };
+    env.clipboard = clipboard_.get();
+    env.stopScreenCapture = [this] { clipboard_->capture().stop(); };
+    env.flushClipboardHistory = [this] { clipboard_->flushSync(); };
     env.makeSettingsContent = [] {
         auto* label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.");
         label->setAlignment(Qt::AlignCenter);
@@ -175,6 +246,8 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
 KeloApplication::~KeloApplication() {
     // The delegate's coordinator refers to the desktop services: it goes first.
     delegate_.reset();
+    AppDiagnostics::onOwnPasteboardWrite = nullptr;
+    clipboard_.reset();
     accessibilityCard_.reset();
     defaults_->synchronize();
 }

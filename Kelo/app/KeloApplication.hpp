@@ -3,11 +3,14 @@
 #include "Kelo/app/AppDelegate.hpp"
 #include "Kelo/support/AppPaths.hpp"
 
+#include <functional>
 #include <memory>
 
 namespace kelo {
 
 class AppleEventQueue;
+class ClipboardKeyStore;
+class ClipboardModel;
 class DesktopEvents;
 class FullScreenMonitor;
 class GlobalHotKeys;
@@ -31,6 +34,12 @@ struct KeloApplicationInputs {
     AppFolders folders;
     // None: what would talk over the session bus stays off.
     std::shared_ptr<SessionBus> sessionBus;
+    // Makes the keyring that keeps the clipboard history's key. None: no
+    // keyring, and the history stays in memory ("SÓ na memória (…)").
+    std::function<std::shared_ptr<ClipboardKeyStore>()> makeClipboardKeyStore = {};
+    // The user's home, pictures and desktop folders (where screenshots are
+    // looked for). Empty: this user's, read when the program is made.
+    UserDirectories userDirectories = {};
 };
 
 // The whole program on this desktop: the platform services, the delegate and
@@ -50,8 +59,11 @@ public:
     // The settings, kept in `folders.defaultsFile()`.
     Defaults& defaults();
 
+    // The one clipboard history.
+    ClipboardModel& clipboard() { return *clipboard_; }
+
     // The module a tab id makes: the built ones, and a placeholder tab for the rest.
-    static std::shared_ptr<KeloModule> makeModule(const ModuleID& id, Defaults& defaults);
+    std::shared_ptr<KeloModule> makeModule(const ModuleID& id);
 
 private:
     // What the diagnostics report reads: each subsystem adds its answer here.
@@ -71,6 +83,7 @@ private:
     // Before the music model, which sends its scripts through it.
     std::unique_ptr<AppleEventQueue> appleEvents_;
     std::unique_ptr<MusicModel> music_;
+    std::unique_ptr<ClipboardModel> clipboard_;
     std::unique_ptr<IslandActivityModel> island_;
     std::unique_ptr<HomeAccessibilityModel> accessibilityCard_;
     std::unique_ptr<AppDelegate> delegate_;

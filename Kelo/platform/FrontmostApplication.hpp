@@ -13,6 +13,13 @@ struct RunningApplication {
     std::uint32_t window = 0;
     std::optional<std::int32_t> pid;
     std::optional<std::string> identifier;
+    // The application's id on this desktop, as its desktop entry is named
+    // ("org.gnome.Nautilus"): X11's _GTK_APPLICATION_ID, else
+    // _KDE_NET_WM_DESKTOP_FILE, else WM_CLASS's class name.
+    std::optional<std::string> applicationID = std::nullopt;
+    // The name people know it by: its desktop entry's Name (in the user's
+    // language when the entry has one), else WM_CLASS's class name.
+    std::optional<std::string> name = std::nullopt;
     bool operator==(const RunningApplication&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "Kelo/platform/QtPasteboard.hpp"
 
+#include "core/clipboard/FileURIList.hpp"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -10,6 +12,19 @@ Pasteboard& Pasteboard::system() {
     static QtPasteboard* shared = new QtPasteboard(qApp);
     return *shared;
 }
+
+namespace {
+
+const QMimeData* currentData() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+}
+
+QByteArray bytes(const Bytes& data) {
+    return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+}
+
+}  // namespace
 
 QtPasteboard::QtPasteboard(QObject* parent) : Pasteboard(parent) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
@@ -31,18 +46,31 @@ void QtPasteboard::clipboardChanged() {
 
 std::vector<std::string> QtPasteboard::types() const {
     std::vector<std::string> out;
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    const QMimeData* data = currentData();
     if (!data) return out;
-    for (const QString& format : data->formats()) out.push_back(format.toStdString());
+    for (const QString& format : data->formats()) {
+        // Klipper's hint counts only when it says the copy is secret.
+        if (format == QLatin1String(passwordManagerHintType) &&
+            data->data(format).trimmed() != QByteArrayLiteral("secret")) {
+            continue;
+        }
+        out.push_back(format.toStdString());
+    }
     return out;
 }
 
 std::optional<std::string> QtPasteboard::text() const {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    const QMimeData* data = currentData();
     if (!data || !data->hasText()) return std::nullopt;
     return data->text().toStdString();
+}
+
+std::optional<Bytes> QtPasteboard::data(const std::string& mimeType) const {
+    const QMimeData* data = currentData();
+    const QString format = QString::fromStdString(mimeType);
+    if (!data || !data->hasFormat(format)) return std::nullopt;
+    const QByteArray raw = data->data(format);
+    return Bytes(raw.begin(), raw.end());
 }
 
 QMimeData* QtPasteboard::mimeData(const std::string& text, WriteOptions options) {
@@ -54,18 +82,44 @@ QMimeData* QtPasteboard::mimeData(const std::string& text, WriteOptions options)
     return data;
 }
 
-std::int64_t QtPasteboard::writeText(const std::string& text, WriteOptions options) {
+QMimeData* QtPasteboard::filesMimeData(const std::vector<std::string>& paths) {
+    auto* data = new QMimeData;
+    data->setData(QString::fromUtf8(FileURIList::uriListType), QByteArray::fromStdString(FileURIList::uriList(paths)));
+    data->setData(QString::fromUtf8(FileURIList::gnomeCopiedFilesType),
+                  QByteArray::fromStdString(FileURIList::gnomeCopiedFiles(paths)));
+    return data;
+}
+
+PasteboardWriteResult QtPasteboard::write(QMimeData* data) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     ++changeCount_;
+    bool succeeded = false;
     if (clipboard) {
-        QMimeData* data = mimeData(text, options);
         writing_ = true;
         clipboard->setMimeData(data, QClipboard::Clipboard);
         writing_ = false;
         lastWritten_ = data;
+        // On X11 the contents are ours only when Kelo became the selection's owner.
+        succeeded = clipboard->mimeData(QClipboard::Clipboard) == data;
+    } else {
+        delete data;
     }
     emit changed();
-    return changeCount_;
+    return {changeCount_, succeeded};
+}
+
+std::int64_t QtPasteboard::writeText(const std::string& text, WriteOptions options) {
+    return write(mimeData(text, options)).changeCount;
+}
+
+PasteboardWriteResult QtPasteboard::writePNG(const Bytes& png) {
+    auto* data = new QMimeData;
+    data->setData(pngType, bytes(png));
+    return write(data);
+}
+
+PasteboardWriteResult QtPasteboard::writeFiles(const std::vector<std::string>& paths) {
+    return write(filesMimeData(paths));
 }
 
 }  // namespace kelo

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <pwd.h>
+#include <QStandardPaths>
 #include <unistd.h>
 
 namespace kelo {
@@ -43,6 +44,17 @@ std::filesystem::path AppPaths::cacheDirectory() {
 }
 std::filesystem::path AppPaths::autostartDirectory() {
     return userFolders().autostart;
+}
+
+UserDirectories AppPaths::userDirectories() {
+    UserDirectories folders;
+    folders.home = home();
+    // Qt reads user-dirs.dirs, falling back to ~/Pictures and ~/Desktop.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty()) folders.pictures = pictures.toStdString();
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    folders.desktop = desktop.isEmpty() ? folders.home / "Desktop" : std::filesystem::path(desktop.toStdString());
+    return folders;
 }
 
 }  // namespace kelo

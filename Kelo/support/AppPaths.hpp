@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 namespace kelo {
 
@@ -20,6 +21,17 @@ struct AppFolders {
     bool operator==(const AppFolders&) const = default;
 };
 
+// The user's own folders that Kelo reads (never writes): the home folder and
+// the XDG user directories for pictures and the desktop.
+struct UserDirectories {
+    std::filesystem::path home;
+    // None when the desktop names no pictures folder.
+    std::optional<std::filesystem::path> pictures;
+    std::filesystem::path desktop;
+
+    bool operator==(const UserDirectories&) const = default;
+};
+
 namespace AppPaths {
 
 // Kelo's folders under the XDG base directories (each ends in "Kelo"):
@@ -35,6 +47,9 @@ AppFolders under(const std::filesystem::path& configHome, const std::filesystem:
                  const std::filesystem::path& cacheHome);
 // This user's folders, read from the environment now.
 AppFolders userFolders();
+// This user's home, pictures and desktop folders ($HOME and the XDG user
+// directories of user-dirs.dirs, with their usual defaults), read now.
+UserDirectories userDirectories();
 
 }  // namespace AppPaths
 

@@ -1,15 +1,66 @@
 #include "Kelo/platform/FrontmostApplication.hpp"
 
+#include "core/app/DesktopEntry.hpp"
+#include "core/text/Utf8.hpp"
 #include "Kelo/platform/x11/X11Connection.hpp"
 #include "Kelo/platform/x11/X11Properties.hpp"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <unordered_map>
 
 namespace kelo {
 
 namespace {
+
+// The Name of an application's desktop entry, looked up in the desktop's
+// applications folders once per id.
+class DesktopEntryNames {
+public:
+    std::optional<std::string> name(const std::string& applicationID) {
+        if (const auto found = cache_.find(applicationID); found != cache_.end()) return found->second;
+        if (cache_.size() >= 128) cache_.clear();
+        std::optional<std::string> name = lookUp(applicationID);
+        cache_.emplace(applicationID, name);
+        return name;
+    }
+
+private:
+    std::optional<std::string> lookUp(const std::string& applicationID) const {
+        static const std::vector<std::string> folders = [] {
+            std::vector<std::string> out;
+            for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+                out.push_back(folder.toStdString());
+            }
+            return out;
+        }();
+        static const std::string locale = QLocale::system().name().toStdString();
+        for (const auto& fileName : DesktopEntry::fileNames(applicationID)) {
+            for (const auto& folder : folders) {
+                std::ifstream file(std::filesystem::path(folder) / fileName, std::ios::binary);
+                if (!file) continue;
+                std::string text(64 * 1024, '\0');
+                file.read(text.data(), static_cast<std::streamsize>(text.size()));
+                text.resize(static_cast<std::size_t>(file.gcount()));
+                // The first entry found is the one the desktop uses, named or not.
+                return DesktopEntry::name(text, locale);
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::unordered_map<std::string, std::optional<std::string>> cache_;
+};
+
+// WM_CLASS is Latin-1.
+std::string utf8FromLatin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
 
 // EWMH source indication of a pager: window managers honour it even when
 // they would refuse an application's own request.
@@ -30,9 +81,21 @@ public:
             pid && *pid > 0 && *pid <= 0x7fffffffu) {
             app.pid = static_cast<std::int32_t>(*pid);
         }
+        std::optional<std::string> className;
         if (const auto wmClass = X11Properties::readWMClass(c, *active); wmClass && !wmClass->className.empty()) {
             app.identifier = wmClass->className;
+            className = utf8FromLatin1(wmClass->className);
         }
+        for (const char* property : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
+            auto id = X11Properties::readUTF8(c, *active, X11Properties::atom(c, property), 256);
+            if (id && text::isValidUTF8(*id)) {
+                app.applicationID = std::move(id);
+                break;
+            }
+        }
+        if (!app.applicationID) app.applicationID = className;
+        if (app.applicationID) app.name = names_.name(*app.applicationID);
+        if (!app.name) app.name = className;
         return app;
     }
 
@@ -72,6 +135,9 @@ public:
         if (name.isEmpty()) return std::nullopt;
         return name.toStdString();
     }
+
+private:
+    DesktopEntryNames names_;
 };
 
 }  // namespace

@@ -59,6 +59,22 @@ std::optional<std::uint32_t> X11Properties::readOne32(xcb_connection_t* c, xcb_w
     return values.front();
 }
 
+std::optional<std::string> X11Properties::readUTF8(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                                   std::uint32_t maxBytes) {
+    if (!c || window == XCB_WINDOW_NONE || property == XCB_ATOM_NONE) return std::nullopt;
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    // The length is asked in 32-bit units.
+    auto reply = owned(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, utf8, 0, (maxBytes + 3) / 4), nullptr));
+    if (!reply || reply->format != 8 || reply->type != utf8) return std::nullopt;
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    std::string value(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    if (const std::size_t nul = value.find('\0'); nul != std::string::npos) value.resize(nul);
+    if (value.size() > maxBytes) value.resize(maxBytes);
+    if (value.empty()) return std::nullopt;
+    return value;
+}
+
 std::optional<X11Properties::WMClass> X11Properties::readWMClass(xcb_connection_t* c, xcb_window_t window) {
     if (!c || window == XCB_WINDOW_NONE) return std::nullopt;
     auto reply = owned(

@@ -20,6 +20,10 @@ std::vector<std::uint32_t> read32(xcb_connection_t* connection, xcb_window_t win
 std::optional<std::uint32_t> readOne32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                        xcb_atom_t type);
 
+// A UTF8_STRING property (at most `maxBytes`); nothing when absent, empty or of another type.
+std::optional<std::string> readUTF8(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                    std::uint32_t maxBytes = 1024);
+
 // WM_CLASS: the instance and the class name.
 struct WMClass {
     std::string instance;
