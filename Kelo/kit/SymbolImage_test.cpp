@@ -50,6 +50,11 @@ const char* const kUsedNames[] = {
     "forward.end.fill",
     "lock.fill",
     "tray",
+    "square.and.pencil",
+    "arrow.up.arrow.down",
+    "text.cursor",
+    "folder",
+    "exclamationmark.triangle",
 };
 
 class SymbolImageTest : public ::testing::Test {
