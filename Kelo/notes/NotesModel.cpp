@@ -59,6 +59,10 @@ std::string NotesModel::folderDisplay() const {
     return NotesLocation::displayPath(folder().path, env_.home);
 }
 
+std::vector<std::size_t> NotesModel::filteredIndices() const {
+    return NoteSearch::matchingIndices(notes(), query_, foldCache_);
+}
+
 NotesModel::Snapshot NotesModel::snapshot() const {
     return {session_.selectedFile(), session_.editorText(), session_.readOnlyReason(),
             session_.saveState(),    session_.folder(),     session_.isActive()};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/notes/NoteSaveState.hpp"
+#include "core/notes/NoteSearch.hpp"
 #include "core/notes/NotesFolder.hpp"
 #include "core/notes/NoteSortOrder.hpp"
 #include "core/notes/NotesSession.hpp"
@@ -70,6 +71,10 @@ public:
     // Whether an autosave is waiting for its time.
     bool savePending() const { return savePending_; }
     const NotesSession& session() const { return session_; }
+    // The positions in notes() of the notes the search text lets through. The
+    // folded texts are kept between keys and between tab views, so only
+    // notes that changed are folded again.
+    std::vector<std::size_t> filteredIndices() const;
     // The model's clock (row dates are relative to it).
     Date now() const { return env_.now ? env_.now() : currentDate(); }
 
@@ -142,6 +147,7 @@ private:
     Environment env_;
     NotesSession session_;
     std::string query_;
+    mutable NoteSearch::FoldCache foldCache_;
     bool monospaced_ = false;
     std::optional<std::string> banner_;
     int focusRequest_ = 0;

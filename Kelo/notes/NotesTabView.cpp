@@ -373,7 +373,7 @@ void NotesTabView::hideEvent(QHideEvent* event) {
 void NotesTabView::refreshList() {
     if (!model_) return;
     const auto& notes = model_->notes();
-    const std::vector<std::size_t> matching = NoteSearch::matchingIndices(notes, model_->query(), foldCache_);
+    const std::vector<std::size_t> matching = model_->filteredIndices();
     if (matching.empty()) {
         list_->setRows({});
         showOnly({list_, noNotesState_, noMatchState_}, notes.empty() ? noNotesState_ : noMatchState_);

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "core/notes/NoteSearch.hpp"
 #include "Kelo/notes/NoteEditorText.hpp"
 
 #include <functional>
+#include <optional>
 #include <QPointer>
 #include <QWidget>
+#include <string>
 
 class QAbstractButton;
 class QLabel;
@@ -87,7 +88,6 @@ private:
     bool syncingEditor_ = false;
     NoteEditorText::LineEnding lineEnding_ = NoteEditorText::LineEnding::lf;
     std::optional<std::string> shownReadOnlyReason_;
-    NoteSearch::FoldCache foldCache_;
 
     QLineEdit* searchField_ = nullptr;
     KeloIconButton* clearSearchButton_ = nullptr;
