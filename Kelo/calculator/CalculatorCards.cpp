@@ -2,9 +2,12 @@
 
 #include "core/calculator/CalculatorEngine.hpp"
 #include "Kelo/calculator/CalculatorModel.hpp"
+#include "Kelo/calculator/CalculatorStyle.hpp"
+#include "Kelo/kit/HoverHighlight.hpp"
 #include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/SymbolImage.hpp"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,10 +20,10 @@ namespace {
 constexpr int rowPadding = 4;
 
 // A history entry: the expression on the left, "= result" on the right.
-class HistoryEntryButton final : public CalculatorButton {
+class HistoryEntryButton final : public KeloHoverButton {
 public:
     HistoryEntryButton(QString expression, QString result, QWidget* parent)
-        : CalculatorButton(parent),
+        : KeloHoverButton(parent),
           expression_(std::move(expression)),
           result_(std::move(result)) {
         setAccessibleName(expression_ + QStringLiteral(" = ") + result_);
@@ -58,15 +61,15 @@ private:
 };
 
 // Copies a history result; a green check mark while that text flashes.
-class HistoryCopyButton final : public CalculatorButton {
+class HistoryCopyButton final : public KeloHoverButton {
 public:
     HistoryCopyButton(CalculatorModel& model, std::string result, QWidget* parent)
-        : CalculatorButton(parent),
+        : KeloHoverButton(parent),
           model_(&model),
           result_(std::move(result)) {
         setToolTip(QStringLiteral("Copiar resultado"));
         setAccessibleName(QStringLiteral("Copiar resultado"));
-        setFixedSize(18, 18);
+        setFixedSize(18, 18);  // the symbol at 11 points, with room around it
         connect(this, &QAbstractButton::clicked, this, [this] {
             if (model_) model_->copy(result_);
         });
@@ -77,32 +80,13 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const bool copied = model_ && model_->isCopied(result_);
-        const QRectF box(rect().center().x() - 6.5, rect().center().y() - 6.5, 13, 13);
-        CalculatorStyle::drawSymbol(painter, box,
-                                    copied ? CalculatorStyle::Symbol::copied : CalculatorStyle::Symbol::copy,
-                                    copied ? CalculatorStyle::copiedColor() : KeloColor::tertiary());
+        SymbolImage::paintCentred(painter, QRectF(rect()).center(), 11, copied ? "checkmark" : "doc.on.doc",
+                                  copied ? CalculatorStyle::copiedColor() : KeloColor::tertiary());
     }
 
 private:
     QPointer<CalculatorModel> model_;
     std::string result_;
-};
-
-// A history row: highlighted while the pointer is anywhere over it.
-class HistoryRow final : public QWidget {
-public:
-    explicit HistoryRow(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_Hover); }
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
-        return QWidget::event(e);
-    }
-    void paintEvent(QPaintEvent*) override {
-        if (!underMouse()) return;
-        QPainter painter(this);
-        CalculatorStyle::paintHoverHighlight(painter, rect());
-    }
 };
 
 }  // namespace
@@ -118,7 +102,7 @@ CalculatorCard::CalculatorCard(QWidget* parent) : QWidget(parent) {
 
 void CalculatorCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    CalculatorStyle::paintCardBackground(painter, rect());
+    CalculatorStyle::paintCardBackground(painter, rect(), KeloEnvironment::reduceTransparency(this));
 }
 
 QWidget* CalculatorCard::header(const QString& text, QWidget* parent) {
@@ -132,12 +116,13 @@ QWidget* CalculatorCard::header(const QString& text, QWidget* parent) {
 
 CalculatorTextRowButton::CalculatorTextRowButton(const QString& text, const QFont& font, const QColor& color,
                                                  bool highlight, QWidget* parent)
-    : CalculatorButton(parent),
+    : KeloHoverButton(parent),
       font_(font),
       color_(color),
       highlight_(highlight) {
     setText(text);
     setAccessibleName(text);
+    if (highlight_) HoverHighlight::install(this, CalculatorStyle::rowHighlightRadius);
 }
 
 QSize CalculatorTextRowButton::sizeHint() const {
@@ -147,7 +132,6 @@ QSize CalculatorTextRowButton::sizeHint() const {
 
 void CalculatorTextRowButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (highlight_ && isHovered()) CalculatorStyle::paintHoverHighlight(painter, rect());
     painter.setFont(font_);
     painter.setPen(color_);
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
@@ -212,7 +196,9 @@ void CalculatorHistoryCard::rebuild() {
     const std::size_t shown = std::min<std::size_t>(entries.size(), visibleRows);
     for (std::size_t i = 0; i < shown; ++i) {
         const CalcHistoryEntry& entry = entries[i];
-        auto* row = new HistoryRow(this);
+        // Highlighted while the pointer is anywhere over the row, its buttons included.
+        auto* row = new QWidget(this);
+        HoverHighlight::install(row, CalculatorStyle::rowHighlightRadius);
         row->setFixedWidth(rowWidth);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 2, 0, 2);

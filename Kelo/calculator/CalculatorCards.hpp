@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kelo/calculator/CalculatorButtons.hpp"
+#include "Kelo/kit/KeloButtons.hpp"
 
 #include <functional>
 #include <QPointer>
@@ -30,8 +30,8 @@ private:
     QVBoxLayout* rows_ = nullptr;
 };
 
-// A row of text that runs an action; highlighted under the pointer.
-class CalculatorTextRowButton final : public CalculatorButton {
+// A row of text that runs an action; with `highlight`, the kit's hover fill behind it.
+class CalculatorTextRowButton final : public KeloHoverButton {
     Q_OBJECT
 public:
     CalculatorTextRowButton(const QString& text, const QFont& font, const QColor& color, bool highlight,

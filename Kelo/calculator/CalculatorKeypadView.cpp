@@ -1,27 +1,15 @@
 #include "Kelo/calculator/CalculatorKeypadView.hpp"
 
 #include "core/calculator/CalculatorLayoutMetrics.hpp"
+#include "Kelo/kit/KeloButtons.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <QPainter>
 
 namespace kelo {
 
 namespace {
 constexpr double gap = CalculatorLayoutMetrics::keySpacing;
-}
-
-CalculatorKeyButton::CalculatorKeyButton(CalcKey key, QWidget* parent) : CalculatorButton(parent), key_(key) {
-    setAccessibleName(QString::fromStdString(key.accessibilityLabel()));
-    setText(QString::fromStdString(key.label()));
-}
-
-void CalculatorKeyButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const bool emphasized = key_.isOperator() || key_.kind == CalcKey::Kind::equals;
-    const QString label = key_.kind == CalcKey::Kind::backspace ? QString() : text();
-    CalculatorStyle::paintKeyCap(painter, rect(), label, emphasized, isHovered(), isDown(), reduceMotion());
 }
 
 CalculatorKeypadView::CalculatorKeypadView(double keyHeight, std::function<void(const CalcKey&)> onKey, QWidget* parent)
@@ -30,12 +18,15 @@ CalculatorKeypadView::CalculatorKeypadView(double keyHeight, std::function<void(
       onKey_(std::move(onKey)) {
     for (const auto& row : CalculatorKeypadLayout::rows()) {
         for (const auto& cell : row) {
-            auto* button = new CalculatorKeyButton(cell.key, this);
             const CalcKey key = cell.key;
+            auto* button = new KeloKeyButton(QString::fromStdString(key.label()),
+                                             key.isOperator() || key.kind == CalcKey::Kind::equals, this);
+            if (key.kind == CalcKey::Kind::backspace) button->setSymbol("delete.left", 13, SymbolImage::Weight::medium);
+            button->setAccessibleName(QString::fromStdString(key.accessibilityLabel()));
             connect(button, &QAbstractButton::clicked, this, [this, key] {
                 if (onKey_) onKey_(key);
             });
-            keys_.push_back(button);
+            keys_.emplace_back(key, button);
         }
     }
     setFixedHeight(heightForKeys());
@@ -48,18 +39,14 @@ void CalculatorKeypadView::setKeyHeight(double keyHeight) {
     layoutKeys();
 }
 
-void CalculatorKeypadView::setReduceMotion(bool on) {
-    for (auto* key : keys_) key->setReduceMotion(on);
-}
-
 int CalculatorKeypadView::heightForKeys() const {
     const double rows = static_cast<double>(CalculatorKeypadLayout::rows().size());
     return static_cast<int>(std::lround(rows * keyHeight_ + gap * (rows - 1)));
 }
 
-CalculatorKeyButton* CalculatorKeypadView::button(const CalcKey& key) const {
-    const auto it = std::find_if(keys_.begin(), keys_.end(), [&](auto* b) { return b->key() == key; });
-    return it == keys_.end() ? nullptr : *it;
+KeloKeyButton* CalculatorKeypadView::button(const CalcKey& key) const {
+    const auto it = std::find_if(keys_.begin(), keys_.end(), [&](const auto& entry) { return entry.first == key; });
+    return it == keys_.end() ? nullptr : it->second;
 }
 
 void CalculatorKeypadView::resizeEvent(QResizeEvent*) {
@@ -81,8 +68,8 @@ void CalculatorKeypadView::layoutKeys() {
             // Edges rounded from the exact positions, so gaps stay even.
             const int left = static_cast<int>(std::lround(x));
             const int top = static_cast<int>(std::lround(y));
-            keys_[index++]->setGeometry(left, top, static_cast<int>(std::lround(x + w)) - left,
-                                        static_cast<int>(std::lround(y + keyHeight_)) - top);
+            keys_[index++].second->setGeometry(left, top, static_cast<int>(std::lround(x + w)) - left,
+                                               static_cast<int>(std::lround(y + keyHeight_)) - top);
             x += w + gap;
         }
         y += keyHeight_ + gap;

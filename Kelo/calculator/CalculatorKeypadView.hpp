@@ -1,29 +1,19 @@
 #pragma once
 
 #include "core/calculator/CalcKey.hpp"
-#include "Kelo/calculator/CalculatorButtons.hpp"
 
 #include <functional>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 namespace kelo {
 
-class CalculatorKeyButton final : public CalculatorButton {
-    Q_OBJECT
-public:
-    CalculatorKeyButton(CalcKey key, QWidget* parent = nullptr);
-    const CalcKey& key() const { return key_; }
+class KeloKeyButton;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    CalcKey key_;
-};
-
-// The on-screen keypad: the fixed grid, its width split into six columns and
-// each key `keyHeight` high.
+// The on-screen keypad: the fixed grid of kit keys, its width split into six
+// columns and each key `keyHeight` high. Keys take no focus, so the field
+// keeps its caret and selection while they are pressed.
 class CalculatorKeypadView final : public QWidget {
     Q_OBJECT
 public:
@@ -31,11 +21,9 @@ public:
 
     double keyHeight() const { return keyHeight_; }
     void setKeyHeight(double keyHeight);
-    void setReduceMotion(bool on);
     // rows × keyHeight plus the gaps between rows.
     int heightForKeys() const;
-    const std::vector<CalculatorKeyButton*>& keys() const { return keys_; }
-    CalculatorKeyButton* button(const CalcKey& key) const;
+    KeloKeyButton* button(const CalcKey& key) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,7 +33,8 @@ private:
 
     double keyHeight_;
     std::function<void(const CalcKey&)> onKey_;
-    std::vector<CalculatorKeyButton*> keys_;
+    // In the order of the layout's rows and cells.
+    std::vector<std::pair<CalcKey, KeloKeyButton*>> keys_;
 };
 
 }  // namespace kelo

@@ -2,7 +2,9 @@
 
 #include "core/calculator/CalculatorLayoutMetrics.hpp"
 #include "Kelo/calculator/CalculatorModel.hpp"
+#include "Kelo/calculator/CalculatorStyle.hpp"
 #include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/SymbolImage.hpp"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -12,14 +14,14 @@ namespace kelo {
 namespace {
 
 constexpr double spacing = 8;
-constexpr double copyIconSize = 14;
-constexpr double warningIconSize = 12;
+constexpr double copyIconPoints = 12;
+constexpr double warningIconPoints = 11;
 constexpr double minimumScale = 0.5;
 
 }  // namespace
 
 CalculatorResultRow::CalculatorResultRow(CalculatorModel& model, QWidget* parent)
-    : CalculatorButton(parent),
+    : KeloHoverButton(parent),
       model_(&model) {
     setFixedHeight(static_cast<int>(CalculatorLayoutMetrics::resultHeight));
     connect(&model, &CalculatorModel::inputChanged, this, &CalculatorResultRow::refresh);
@@ -73,10 +75,10 @@ void CalculatorResultRow::paintEvent(QPaintEvent*) {
 void CalculatorResultRow::paintValue(QPainter& painter, const CalcResult& result) {
     const QRectF area = rect();
     const bool copied = showsCopied();
+    const double copyIconSize = SymbolImage::sideForPointSize(copyIconPoints);
     const QRectF iconBox(area.right() - copyIconSize, area.center().y() - copyIconSize / 2, copyIconSize, copyIconSize);
-    CalculatorStyle::drawSymbol(painter, iconBox,
-                                copied ? CalculatorStyle::Symbol::copied : CalculatorStyle::Symbol::copy,
-                                copied ? CalculatorStyle::copiedColor() : KeloColor::tertiary());
+    SymbolImage::paint(painter, iconBox, copied ? "checkmark" : "doc.on.doc",
+                       copied ? CalculatorStyle::copiedColor() : KeloColor::tertiary(), SymbolImage::Weight::medium);
 
     // The flexible space before the icon keeps a gap on each side.
     double available = area.width() - copyIconSize - 2 * spacing;
@@ -120,6 +122,7 @@ void CalculatorResultRow::paintFailure(QPainter& painter, const std::string& mes
     const QRectF area = rect();
     const QFont font = CalculatorStyle::failureFont();
     const QFontMetricsF metrics(font);
+    const double warningIconSize = SymbolImage::sideForPointSize(warningIconPoints);
     const double textLeft = warningIconSize + 5;
     const double width = std::max(area.width() - textLeft, 1.0);
 
@@ -144,9 +147,9 @@ void CalculatorResultRow::paintFailure(QPainter& painter, const std::string& mes
 
     const double lineHeight = metrics.height();
     const double top = area.center().y() - lineHeight * static_cast<double>(lines.size()) / 2;
-    CalculatorStyle::drawSymbol(
-        painter, QRectF(area.left(), top + (lineHeight - warningIconSize) / 2, warningIconSize, warningIconSize),
-        CalculatorStyle::Symbol::warning, CalculatorStyle::failureColor());
+    SymbolImage::paint(painter,
+                       QRectF(area.left(), top + (lineHeight - warningIconSize) / 2, warningIconSize, warningIconSize),
+                       "exclamationmark.triangle.fill", CalculatorStyle::failureColor());
     painter.setFont(font);
     painter.setPen(CalculatorStyle::failureColor());
     for (int i = 0; i < lines.size(); ++i) {

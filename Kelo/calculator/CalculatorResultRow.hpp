@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/calculator/CalculatorEngine.hpp"
-#include "Kelo/calculator/CalculatorButtons.hpp"
+#include "Kelo/kit/KeloButtons.hpp"
 
 #include <QPointer>
 
@@ -12,7 +12,7 @@ class CalculatorModel;
 // The live result under the field: "0" for an empty line, the failure in
 // orange, or "= value" that copies the value when clicked and shows a check
 // mark while it flashes.
-class CalculatorResultRow final : public CalculatorButton {
+class CalculatorResultRow final : public KeloHoverButton {
     Q_OBJECT
 public:
     explicit CalculatorResultRow(CalculatorModel& model, QWidget* parent = nullptr);

@@ -1,12 +1,15 @@
 #include "Kelo/calculator/CalculatorTabView.hpp"
 
-#include "Kelo/calculator/CalculatorButtons.hpp"
 #include "Kelo/calculator/CalculatorCards.hpp"
 #include "Kelo/calculator/CalculatorInputField.hpp"
 #include "Kelo/calculator/CalculatorKeypadSetting.hpp"
 #include "Kelo/calculator/CalculatorKeypadView.hpp"
 #include "Kelo/calculator/CalculatorModel.hpp"
 #include "Kelo/calculator/CalculatorResultRow.hpp"
+#include "Kelo/calculator/CalculatorStyle.hpp"
+#include "Kelo/kit/KeloButtons.hpp"
+#include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
 
 #include <cmath>
 #include <QGraphicsOpacityEffect>
@@ -21,6 +24,19 @@ namespace M = CalculatorLayoutMetrics;
 
 int px(double points) {
     return static_cast<int>(std::lround(points));
+}
+
+// A round symbol button of the input row; the symbol brightens while its card or keypad is on.
+KeloIconButton* toolButton(std::string symbol, QWidget* parent) {
+    auto* button =
+        new KeloIconButton(std::move(symbol), CalculatorStyle::toolButtonSize, KeloIconButton::Look::plain, parent);
+    button->setSymbolPointSize(CalculatorStyle::toolSymbolPoints);
+    button->setSymbolWeight(SymbolImage::Weight::medium);
+    return button;
+}
+
+void setToolActive(KeloIconButton* button, bool active) {
+    button->setSymbolColor(active ? KeloColor::primary() : KeloColor::secondary());
 }
 
 // Fades a card in, or out and then away. A fade still running on the card
@@ -64,19 +80,17 @@ CalculatorTabView::CalculatorTabView(CalculatorModel& model, CalculatorKeypadSet
     : QWidget(parent),
       model_(&model),
       showKeypad_(&showKeypad) {
-    using Symbol = CalculatorStyle::Symbol;
-
     inputRow_ = new QWidget(this);
     auto* row = new QHBoxLayout(inputRow_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     inputField_ = new CalculatorInputField(model, inputRow_);
     row->addWidget(inputField_, 1);
-    historyButton_ = new CalculatorToolButton(Symbol::history, inputRow_);
+    historyButton_ = toolButton("clock.arrow.circlepath", inputRow_);
     historyButton_->setHelpText(QStringLiteral("Histórico da sessão"));
-    examplesButton_ = new CalculatorToolButton(Symbol::examples, inputRow_);
+    examplesButton_ = toolButton("questionmark.circle", inputRow_);
     examplesButton_->setHelpText(QStringLiteral("Exemplos"));
-    keypadButton_ = new CalculatorToolButton(Symbol::keypad, inputRow_);
+    keypadButton_ = toolButton("square.grid.3x3", inputRow_);
     for (auto* button : {historyButton_, examplesButton_, keypadButton_}) row->addWidget(button, 0, Qt::AlignVCenter);
 
     resultRow_ = new CalculatorResultRow(model, this);
@@ -114,20 +128,13 @@ void CalculatorTabView::closeCard() {
     setCard(std::nullopt);
 }
 
-void CalculatorTabView::setReduceMotion(bool on) {
-    reduceMotion_ = on;
-    for (auto* button : {historyButton_, examplesButton_, keypadButton_}) button->setReduceMotion(on);
-    resultRow_->setReduceMotion(on);
-    keypad_->setReduceMotion(on);
-}
-
 void CalculatorTabView::setCard(std::optional<Card> card) {
     if (card == card_) return;
     card_ = card;
     if (cardWidget_) {
         CalculatorCard* old = cardWidget_;
         cardWidget_ = nullptr;
-        fade(old, false, reduceMotion_);
+        fade(old, false, KeloEnvironment::reduceMotion(this));
     }
     if (card_ && model_) {
         const auto pick = [this](const std::string& text) {
@@ -148,7 +155,7 @@ void CalculatorTabView::setCard(std::optional<Card> card) {
         placeCard();
         cardWidget_->show();
         cardWidget_->raise();
-        fade(cardWidget_, true, reduceMotion_);
+        fade(cardWidget_, true, KeloEnvironment::reduceMotion(this));
     }
     refreshTools();
 }
@@ -156,10 +163,10 @@ void CalculatorTabView::setCard(std::optional<Card> card) {
 void CalculatorTabView::refreshTools() {
     const bool hasHistory = model_ && !model_->history().entries().empty();
     historyButton_->setVisible(hasHistory);
-    historyButton_->setActive(card_ == Card::history);
-    examplesButton_->setActive(card_ == Card::examples);
+    setToolActive(historyButton_, card_ == Card::history);
+    setToolActive(examplesButton_, card_ == Card::examples);
     const bool wanted = showKeypad_ && showKeypad_->wanted();
-    keypadButton_->setActive(wanted);
+    setToolActive(keypadButton_, wanted);
     keypadButton_->setHelpText(wanted ? QStringLiteral("Esconder o teclado") : QStringLiteral("Mostrar o teclado"));
     if (cardWidget_) placeCard();
 }

@@ -14,11 +14,14 @@ class CalculatorKeypadSetting;
 class CalculatorKeypadView;
 class CalculatorModel;
 class CalculatorResultRow;
-class CalculatorToolButton;
+class KeloIconButton;
 
 // The Calculator tab: the input row with its tool buttons, the live result,
 // the keypad when there is room for it, and a floating examples or history
 // card. Keeps no calculator state of its own besides which card is open.
+// Its buttons and keys are the kit's and follow the surface rendering,
+// Reduce Transparency and Reduce Motion of the environment; with Reduce
+// Motion on, cards also appear and vanish without fading.
 class CalculatorTabView final : public QWidget {
     Q_OBJECT
 public:
@@ -31,16 +34,13 @@ public:
     void toggleCard(Card card);
     void closeCard();
 
-    // Cards appear and vanish without fading, and pressed buttons do not shrink.
-    void setReduceMotion(bool on);
-
     CalculatorLayoutMetrics::Plan plan() const { return plan_; }
     CalculatorInputField* inputField() const { return inputField_; }
     CalculatorResultRow* resultRow() const { return resultRow_; }
     CalculatorKeypadView* keypad() const { return keypad_; }
-    CalculatorToolButton* historyButton() const { return historyButton_; }
-    CalculatorToolButton* examplesButton() const { return examplesButton_; }
-    CalculatorToolButton* keypadButton() const { return keypadButton_; }
+    KeloIconButton* historyButton() const { return historyButton_; }
+    KeloIconButton* examplesButton() const { return examplesButton_; }
+    KeloIconButton* keypadButton() const { return keypadButton_; }
     // The open card's widget; null while no card is open.
     CalculatorCard* cardWidget() const { return cardWidget_; }
 
@@ -59,14 +59,13 @@ private:
     QPointer<CalculatorModel> model_;
     QPointer<CalculatorKeypadSetting> showKeypad_;
     std::optional<Card> card_;
-    bool reduceMotion_ = false;
     CalculatorLayoutMetrics::Plan plan_;
 
     QWidget* inputRow_ = nullptr;
     CalculatorInputField* inputField_ = nullptr;
-    CalculatorToolButton* historyButton_ = nullptr;
-    CalculatorToolButton* examplesButton_ = nullptr;
-    CalculatorToolButton* keypadButton_ = nullptr;
+    KeloIconButton* historyButton_ = nullptr;
+    KeloIconButton* examplesButton_ = nullptr;
+    KeloIconButton* keypadButton_ = nullptr;
     CalculatorResultRow* resultRow_ = nullptr;
     CalculatorKeypadView* keypad_ = nullptr;
     QPointer<CalculatorCard> cardWidget_;

@@ -6,6 +6,11 @@
 #include "Kelo/calculator/CalculatorKeypadView.hpp"
 #include "Kelo/calculator/CalculatorModule.hpp"
 #include "Kelo/calculator/CalculatorResultRow.hpp"
+#include "Kelo/kit/KeloButtons.hpp"
+#include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/KeloSurfaces.hpp"
+#include "Kelo/testing/TestWallpaper.hpp"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -21,19 +26,27 @@ namespace {
 
 using K = CalcKey::Kind;
 
-// A dark window standing in for the panel, the tab filling it.
+// The tool button's symbol is bright while its card or keypad is on.
+bool isActive(const KeloIconButton* button) {
+    return button->symbolColor() == KeloColor::primary();
+}
+
+// A window standing in for the panel: a surface (solid unless told otherwise)
+// over a wallpaper, the tab filling it.
 class TabFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
-        host_.setAutoFillBackground(true);
-        QPalette palette = host_.palette();
-        palette.setColor(QPalette::Window, QColor(14, 14, 16));
-        host_.setPalette(palette);
-        auto* layout = new QVBoxLayout(&host_);
+        KeloEnvironment::setReduceMotion(&host_, true);
+        auto* outer = new QVBoxLayout(&host_);
+        outer->setContentsMargins(0, 0, 0, 0);
+        surface_ = new KeloSurface(nullptr, &host_);
+        surface_->setExpanded(true);
+        surface_->setPreference(SurfaceStylePreference::solid);
+        outer->addWidget(surface_);
+        auto* layout = new QVBoxLayout(surface_);
         layout->setContentsMargins(14, 10, 14, 10);
-        tab_ = static_cast<CalculatorTabView*>(module_->makeTabView(&host_));
-        tab_->setReduceMotion(true);
+        tab_ = static_cast<CalculatorTabView*>(module_->makeTabView(surface_));
         layout->addWidget(tab_);
     }
 
@@ -72,7 +85,8 @@ protected:
 
     MemoryDefaults defaults_;
     std::shared_ptr<CalculatorModule> module_ = CalculatorModule::make(defaults_);
-    QWidget host_;
+    testing::TestWallpaper host_;
+    KeloSurface* surface_ = nullptr;
     CalculatorTabView* tab_ = nullptr;
 };
 
@@ -97,7 +111,7 @@ TEST_F(TabFixture, TypeCommitAndCopyWithAndWithoutASelection) {
     ASSERT_NE(card, nullptr);
     ASSERT_EQ(card->rowCount(), 1);
     EXPECT_EQ(card->entryButton(0)->accessibleName(), "2+3 = 5");
-    EXPECT_TRUE(tab_->historyButton()->isActive());
+    EXPECT_TRUE(isActive(tab_->historyButton()));
     EXPECT_TRUE(field()->hasFocus()) << "tool buttons leave the focus in the field";
 
     // Ctrl+C with nothing selected: the result, marked as transient.
@@ -161,7 +175,7 @@ TEST_F(TabFixture, KeypadFitsOnlyWhenThereIsRoom) {
     EXPECT_FALSE(tab_->keypad()->isVisible());
     EXPECT_EQ(defaults_.object(CalculatorKeypadPreference::showKeypadKey), DefaultsValue(false));
     EXPECT_EQ(tab_->keypadButton()->toolTip(), "Mostrar o teclado");
-    EXPECT_FALSE(tab_->keypadButton()->isActive());
+    EXPECT_FALSE(isActive(tab_->keypadButton()));
 
     // Another tab view of the same module follows the choice.
     std::unique_ptr<QWidget> other(module_->makeTabView(nullptr));
@@ -208,7 +222,7 @@ TEST_F(TabFixture, CardsOpenCloseAndAct) {
     show();
     QTest::mouseClick(tab_->examplesButton(), Qt::LeftButton);
     ASSERT_EQ(tab_->card(), CalculatorTabView::Card::examples);
-    EXPECT_TRUE(tab_->examplesButton()->isActive());
+    EXPECT_TRUE(isActive(tab_->examplesButton()));
     auto rows = tab_->cardWidget()->findChildren<CalculatorTextRowButton*>();
     ASSERT_EQ(rows.size(), 7);
     QTest::mouseClick(rows[1], Qt::LeftButton);
@@ -223,7 +237,7 @@ TEST_F(TabFixture, CardsOpenCloseAndAct) {
     QTest::mouseClick(tab_->examplesButton(), Qt::LeftButton);
     QTest::mouseClick(tab_->historyButton(), Qt::LeftButton);
     EXPECT_EQ(tab_->card(), CalculatorTabView::Card::history) << "one card replaces the other";
-    EXPECT_FALSE(tab_->examplesButton()->isActive());
+    EXPECT_FALSE(isActive(tab_->examplesButton()));
     auto* card = qobject_cast<CalculatorHistoryCard*>(tab_->cardWidget());
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->rowCount(), 6);
@@ -251,7 +265,7 @@ TEST_F(TabFixture, CardsOpenCloseAndAct) {
 }
 
 TEST_F(TabFixture, CardsFadeInAndOutUnlessMotionIsReduced) {
-    tab_->setReduceMotion(false);
+    KeloEnvironment::setReduceMotion(&host_, false);
     show();
     tab_->toggleCard(CalculatorTabView::Card::examples);
     QPointer<QWidget> examples = tab_->cardWidget();
@@ -274,9 +288,71 @@ TEST_F(TabFixture, CardsFadeInAndOutUnlessMotionIsReduced) {
     QTRY_VERIFY(tab_->findChildren<CalculatorCard*>().isEmpty());
 }
 
-TEST_F(TabFixture, PicturesOfTheMainStates) {
+TEST_F(TabFixture, KeysAndToolsAreKitButtonsThatFollowTheSurface) {
+    show();
+    for (const auto& row : CalculatorKeypadLayout::rows()) {
+        for (const CalcKeyCell& cell : row) {
+            const KeloKeyButton* key = tab_->keypad()->button(cell.key);
+            ASSERT_NE(key, nullptr) << cell.key.label();
+            EXPECT_EQ(key->isEmphasized(), cell.key.isOperator() || cell.key.kind == K::equals) << cell.key.label();
+            EXPECT_EQ(key->accessibleName().toStdString(), cell.key.accessibilityLabel());
+            EXPECT_EQ(key->symbol(), cell.key.kind == K::backspace ? "delete.left" : "") << cell.key.label();
+        }
+    }
+    const struct {
+        KeloIconButton* button;
+        const char* symbol;
+        const char* help;
+    } tools[] = {
+        {tab_->examplesButton(), "questionmark.circle", "Exemplos"},
+        {tab_->keypadButton(), "square.grid.3x3", "Esconder o teclado"},
+    };
+    for (const auto& tool : tools) {
+        EXPECT_EQ(tool.button->symbol(), tool.symbol);
+        EXPECT_EQ(tool.button->toolTip(), tool.help);
+        EXPECT_EQ(tool.button->accessibleName(), tool.help);
+    }
+    type("1+1");
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(tab_->historyButton()->symbol(), "clock.arrow.circlepath");
+    EXPECT_EQ(tab_->historyButton()->accessibleName(), "Histórico da sessão");
+
+    // The keys take the look of the surface around the tab: Reduce Transparency draws them solid.
+    KeloKeyButton* seven = tab_->keypad()->button(CalcKey::digitKey(7));
+    const auto picture = [&] { return seven->grab().toImage(); };
+    const QImage solid = picture();
+    surface_->setPreference(SurfaceStylePreference::material);
+    EXPECT_EQ(KeloEnvironment::rendering(seven), SurfaceRendering::material);
+    const QImage material = picture();
+    EXPECT_NE(material, solid);
+    KeloEnvironment::setReduceTransparency(&host_, true);
+    EXPECT_EQ(picture(), solid);
+
+    // Reduce Motion from the environment: a pressed key lightens but keeps its size.
+    QTest::mousePress(seven, Qt::LeftButton, {}, seven->rect().center());
+    EXPECT_TRUE(seven->isDown());
+    EXPECT_EQ(seven->pressScale(), 1);
+    QTest::mouseRelease(seven, Qt::LeftButton, {}, seven->rect().center());
+    EXPECT_TRUE(field()->hasFocus());
+}
+
+// The main states of the tab, in each look of the panel.
+struct Look {
+    const char* name;
+    SurfaceStylePreference preference;
+    bool reduceTransparency;
+};
+
+class TabPictures : public TabFixture, public ::testing::WithParamInterface<Look> {};
+
+TEST_P(TabPictures, MainStates) {
+    const Look look = GetParam();
+    surface_->setPreference(look.preference);
+    KeloEnvironment::setReduceTransparency(&host_, look.reduceTransparency);
+    const auto save = [&](const char* state) { savePNG(QStringLiteral("calculator-%1-%2").arg(state, look.name)); };
+
     show(260);
-    savePNG("calculator-empty");
+    save("empty");
 
     type("15% de 340");
     QTest::keyClick(field(), Qt::Key_Return);
@@ -284,19 +360,32 @@ TEST_F(TabFixture, PicturesOfTheMainStates) {
     QTest::keyClick(field(), Qt::Key_Return);
     type("2h30 + 45min");
     ASSERT_TRUE(tab_->resultRow()->outcome().result() && tab_->resultRow()->outcome().result()->detail);
-    savePNG("calculator-result");
+    save("result");
 
     QTest::mouseClick(tab_->resultRow(), Qt::LeftButton);
-    savePNG("calculator-copied");
+    save("copied");
 
     QTest::mouseClick(tab_->historyButton(), Qt::LeftButton);
-    savePNG("calculator-history");
+    save("history");
+
+    QTest::mouseClick(tab_->examplesButton(), Qt::LeftButton);
+    save("examples");
 
     tab_->closeCard();
     type("raiz(-1");
     show(150);
-    savePNG("calculator-short");
+    save("short");
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, TabPictures,
+                         ::testing::Values(Look{"solid", SurfaceStylePreference::solid, false},
+                                           Look{"material", SurfaceStylePreference::material, false},
+                                           Look{"reduce-transparency", SurfaceStylePreference::material, true}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace kelo

@@ -34,13 +34,19 @@ KeloHoverButton::KeloHoverButton(QWidget* parent) : QAbstractButton(parent) {
 }
 
 void KeloHoverButton::enterEvent(QEnterEvent* event) {
-    setHovering(true);
+    setHovering(isEnabled());
     QAbstractButton::enterEvent(event);
 }
 
 void KeloHoverButton::leaveEvent(QEvent* event) {
     setHovering(false);
     QAbstractButton::leaveEvent(event);
+}
+
+void KeloHoverButton::changeEvent(QEvent* event) {
+    // Leaving the disabled state under the pointer brings the hover back.
+    if (event->type() == QEvent::EnabledChange) setHovering(isEnabled() && underMouse());
+    QAbstractButton::changeEvent(event);
 }
 
 void KeloHoverButton::setHovering(bool hovering) {
@@ -50,6 +56,10 @@ void KeloHoverButton::setHovering(bool hovering) {
 }
 
 void KeloHoverButton::pressChanged() {
+    if (KeloEnvironment::reduceMotion(this)) {
+        scale_.setImmediately(1);
+        return;
+    }
     scale_.animateTo(isDown() ? pressedScale() : 1, pressCurve());
 }
 
@@ -118,6 +128,11 @@ void KeloIconButton::setSymbolPointSize(double points) {
     update();
 }
 
+void KeloIconButton::setHelpText(const QString& text) {
+    setToolTip(text);
+    setAccessibleName(text);
+}
+
 QSize KeloIconButton::sizeHint() const {
     const int side = std::max(1, qRound(size_));
     return {side, side};
@@ -146,18 +161,34 @@ void KeloIconButton::paintEvent(QPaintEvent*) {
         KeloSurfacePainter::paintIconButtonSurface(painter, circle, KeloEnvironment::rendering(this),
                                                    KeloEnvironment::reduceTransparency(this), hoverProgress());
     }
-    const double glyph = SymbolImage::sideForPointSize(symbolPoints_);
-    SymbolImage::paint(painter, QRectF(r.center().x() - glyph / 2, r.center().y() - glyph / 2, glyph, glyph), symbol_,
-                       symbolColor_, symbolWeight_);
+    SymbolImage::paintCentred(painter, r.center(), symbolPoints_, symbol_, symbolColor_, symbolWeight_);
 }
 
 // Key button.
 
 KeloKeyButton::KeloKeyButton(const QString& title, bool emphasized, QWidget* parent)
     : KeloHoverButton(parent),
-      emphasized_(emphasized) {
+      emphasized_(emphasized),
+      labelColor_(KeloColor::primary()) {
     setText(title);
     setFont(keloFont(15, QFont::Medium));
+}
+
+void KeloKeyButton::setEmphasized(bool emphasized) {
+    emphasized_ = emphasized;
+    update();
+}
+
+void KeloKeyButton::setSymbol(std::string symbol, double points, SymbolImage::Weight weight) {
+    symbol_ = std::move(symbol);
+    symbolPoints_ = points;
+    symbolWeight_ = weight;
+    update();
+}
+
+void KeloKeyButton::setLabelColor(const QColor& color) {
+    labelColor_ = color;
+    update();
 }
 
 QSize KeloKeyButton::sizeHint() const {
@@ -171,14 +202,6 @@ bool KeloKeyButton::hitButton(const QPoint& pos) const {
     return path.contains(QPointF(pos) + QPointF(0.5, 0.5));
 }
 
-double KeloKeyButton::pressedScale() const {
-    return KeloEnvironment::reduceMotion(this) ? 1 : 0.96;
-}
-
-MotionCurve KeloKeyButton::pressCurve() const {
-    return KeloEnvironment::reduceMotion(this) ? MotionCurve::none() : MotionCurve::easeOut(0.08);
-}
-
 void KeloKeyButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -186,7 +209,11 @@ void KeloKeyButton::paintEvent(QPaintEvent*) {
     const QRectF r = rect();
     KeloSurfacePainter::paintKeySurface(painter, r, 8, emphasized_, isDown(), KeloEnvironment::rendering(this),
                                         KeloEnvironment::reduceTransparency(this));
-    painter.setPen(KeloColor::primary());
+    if (!symbol_.empty()) {
+        SymbolImage::paintCentred(painter, r.center(), symbolPoints_, symbol_, labelColor_, symbolWeight_);
+        return;
+    }
+    painter.setPen(labelColor_);
     painter.setFont(font());
     painter.drawText(r, Qt::AlignCenter, text());
 }

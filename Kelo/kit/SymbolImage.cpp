@@ -358,6 +358,48 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
              beam.lineTo(14.5, 12);
              g.stroke = beam;
          }},
+        {"clock.arrow.circlepath",
+         [](Glyph& g) {
+             // A circle open at the left, its upper end carrying the arrow, the hands inside.
+             const QRectF ring(3.5, 3.5, 17, 17);
+             g.stroke.arcMoveTo(ring, 150);
+             g.stroke.arcTo(ring, 150, -300);
+             const QPointF tip(12 + 8.5 * std::cos(M_PI * 150 / 180), 12 - 8.5 * std::sin(M_PI * 150 / 180));
+             g.stroke.addPath(polyline({tip + QPointF(-0.4, -4.2), tip, tip + QPointF(4, 0.9)}));
+             g.stroke.addPath(polyline({{12, 7.5}, {12, 12}, {15.2, 14.2}}));
+         }},
+        {"square.grid.3x3",
+         [](Glyph& g) {
+             for (int row = 0; row < 3; ++row) {
+                 for (int col = 0; col < 3; ++col) {
+                     g.fill.addPath(roundedRect(2.5 + col * 6.8, 2.5 + row * 6.8, 5.2, 5.2, 1.2));
+                 }
+             }
+         }},
+        {"doc.on.doc",
+         [](Glyph& g) {
+             g.stroke.addPath(roundedRect(8.5, 6.5, 12, 15, 2.5));
+             // The sheet behind shows only where the front one leaves a gap.
+             QPainterPath back;
+             back.moveTo(6.5, 17.5);
+             back.arcTo(QRectF(3.5, 12.5, 5, 5), 270, -90);
+             back.arcTo(QRectF(3.5, 2.5, 5, 5), 180, -90);
+             back.arcTo(QRectF(11.5, 2.5, 5, 5), 90, -90);
+             g.stroke.addPath(back);
+         }},
+        {"delete.left",
+         [](Glyph& g) {
+             QPainterPath key;
+             key.moveTo(8.5, 5);
+             key.arcTo(QRectF(16, 5, 5, 5), 90, -90);
+             key.arcTo(QRectF(16, 14, 5, 5), 0, -90);
+             key.lineTo(8.5, 19);
+             key.lineTo(2, 12);
+             key.closeSubpath();
+             g.stroke = key;
+             g.stroke.addPath(polyline({{11, 9.5}, {16, 14.5}}));
+             g.stroke.addPath(polyline({{16, 9.5}, {11, 14.5}}));
+         }},
         {"questionmark.circle",
          [](Glyph& g) {
              g.stroke.addEllipse(QPointF(12, 12), 9.5, 9.5);
@@ -409,7 +451,12 @@ const std::map<std::string, QStringList, std::less<>>& themeTable() {
         {"link", {"insert-link-symbolic"}},
         {"photo", {"image-x-generic-symbolic"}},
         {"folder", {"folder-symbolic"}},
-        {"questionmark.circle", {"help-about-symbolic", "dialog-question-symbolic"}},
+        // Not help-about: in the common themes that is an "i".
+        {"questionmark.circle", {"dialog-question-symbolic"}},
+        {"clock.arrow.circlepath", {"document-open-recent-symbolic"}},
+        {"square.grid.3x3", {"view-app-grid-symbolic"}},
+        {"doc.on.doc", {"edit-copy-symbolic"}},
+        {"delete.left", {"edit-clear-symbolic"}},
     };
     return table;
 }
@@ -504,6 +551,12 @@ void paint(QPainter& painter, const QRectF& box, std::string_view name, const QC
         return;
     }
     paintGlyph(painter, square, name, color, weight);
+}
+
+void paintCentred(QPainter& painter, QPointF centre, double pointSize, std::string_view name, const QColor& color,
+                  Weight weight) {
+    const double side = sideForPointSize(pointSize);
+    paint(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), name, color, weight);
 }
 
 QPixmap pixmap(std::string_view name, double side, const QColor& color, qreal devicePixelRatio, Weight weight) {

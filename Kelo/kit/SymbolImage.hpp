@@ -26,6 +26,9 @@ double sideForPointSize(double pointSize);
 // Draws the symbol centred in the largest square inside `box`.
 void paint(QPainter& painter, const QRectF& box, std::string_view name, const QColor& color,
            Weight weight = Weight::regular);
+// Draws the symbol at a font size in points, centred on `centre`.
+void paintCentred(QPainter& painter, QPointF centre, double pointSize, std::string_view name, const QColor& color,
+                  Weight weight = Weight::regular);
 // The symbol as a square pixmap `side` points wide at `devicePixelRatio`.
 QPixmap pixmap(std::string_view name, double side, const QColor& color, qreal devicePixelRatio = 1,
                Weight weight = Weight::regular);

@@ -1,7 +1,9 @@
 #include "Kelo/kit/SymbolImage.hpp"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QImage>
+#include <QPainter>
 
 namespace kelo {
 namespace {
@@ -23,7 +25,7 @@ int inkedPixels(const QPixmap& pixmap, const QColor& color) {
     return count;
 }
 
-// The names the island, the kit and the shell draw.
+// The names the island, the kit, the shell and the calculator draw.
 const char* const kUsedNames[] = {
     "gearshape",
     "music.note",
@@ -55,6 +57,11 @@ const char* const kUsedNames[] = {
     "text.cursor",
     "folder",
     "exclamationmark.triangle",
+    "clock.arrow.circlepath",
+    "questionmark.circle",
+    "square.grid.3x3",
+    "doc.on.doc",
+    "delete.left",
 };
 
 class SymbolImageTest : public ::testing::Test {
@@ -73,6 +80,33 @@ TEST_F(SymbolImageTest, EveryUsedSymbolHasADrawnGlyph) {
         EXPECT_EQ(pixmap.devicePixelRatio(), 2);
         EXPECT_GT(inkedPixels(pixmap, coral), 60) << name;
     }
+}
+
+// A sheet of the drawn glyphs, large, with their names: to look at, not compared.
+TEST_F(SymbolImageTest, PictureOfTheDrawnGlyphs) {
+    constexpr int cell = 156;
+    constexpr int columns = 6;
+    const int count = static_cast<int>(std::size(kUsedNames));
+    QImage sheet(columns * cell, (count + columns - 1) / columns * cell, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(24, 24, 28));
+    QPainter painter(&sheet);
+    painter.setPen(QColor(255, 255, 255, 150));
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    painter.setFont(font);
+    for (int i = 0; i < count; ++i) {
+        const QPointF origin((i % columns) * cell, (i / columns) * cell);
+        SymbolImage::paint(painter, QRectF(origin + QPointF(34, 14), QSizeF(64, 64)), kUsedNames[i], Qt::white,
+                           SymbolImage::Weight::medium);
+        // The size the calculator's tool buttons use, beside nothing else, to judge legibility.
+        SymbolImage::paint(painter, QRectF(origin + QPointF(58, 86), QSizeF(16, 16)), kUsedNames[i], Qt::white,
+                           SymbolImage::Weight::medium);
+        painter.drawText(QRectF(origin + QPointF(2, 108), QSizeF(cell - 4, 20)), Qt::AlignCenter, kUsedNames[i]);
+    }
+    painter.end();
+    const QString dir = QStringLiteral(KELO_KIT_ARTIFACTS_DIR);
+    QDir().mkpath(dir);
+    EXPECT_TRUE(sheet.save(dir + "/symbols-drawn.png"));
 }
 
 TEST_F(SymbolImageTest, AnUnknownNameStillDrawsSomething) {

@@ -125,11 +125,11 @@ bool TabChip::hitButton(const QPoint& pos) const {
 }
 
 double TabChip::pressedScale() const {
-    return KeloEnvironment::reduceMotion(this) ? 1 : 1.05;
+    return 1.05;
 }
 
 MotionCurve TabChip::pressCurve() const {
-    return KeloEnvironment::reduceMotion(this) ? MotionCurve::none() : tabSpring();
+    return tabSpring();
 }
 
 MotionCurve TabChip::hoverCurve() const {

@@ -37,11 +37,11 @@ void to_json(nlohmann::ordered_json& j, const SpikeResult& result) {
         {"id", result.id}, {"title", result.title}, {"status", toString(result.status)}, {"lines", result.lines}};
 }
 
-void from_json(const nlohmann::ordered_json& j, SpikeResult& result) {
+void from_json(const nlohmann::json& j, SpikeResult& result) {
     result.id = j.at("id").get<std::string>();
     result.title = j.at("title").get<std::string>();
     const auto status = spikeStatusFromString(j.at("status").get<std::string>());
-    if (!status) throw nlohmann::ordered_json::other_error::create(501, "unknown spike status", &j);
+    if (!status) throw nlohmann::json::other_error::create(501, "unknown spike status", &j);
     result.status = *status;
     result.lines = j.at("lines").get<std::vector<std::string>>();
 }
@@ -54,13 +54,13 @@ void to_json(nlohmann::ordered_json& j, const SpikeEnvironment& environment) {
                                {"date", secondsSince1970(environment.date) - kReferenceDateOffset}};
 }
 
-void from_json(const nlohmann::ordered_json& j, SpikeEnvironment& environment) {
+void from_json(const nlohmann::json& j, SpikeEnvironment& environment) {
     environment.macOSVersion = j.at("macOSVersion").get<std::string>();
     environment.machine = j.at("machine").get<std::string>();
     environment.screens = j.at("screens").get<std::vector<std::string>>();
     environment.appVersion = j.at("appVersion").get<std::string>();
     const auto date = dateFromSecondsSince1970(j.at("date").get<double>() + kReferenceDateOffset);
-    if (!date) throw nlohmann::ordered_json::other_error::create(501, "date out of range", &j);
+    if (!date) throw nlohmann::json::other_error::create(501, "date out of range", &j);
     environment.date = *date;
 }
 

@@ -40,12 +40,14 @@ struct SpikeEnvironment {
 
 // JSON keys "id", "title", "status", "lines" and "macOSVersion", "machine",
 // "screens", "appVersion", "date"; the date is seconds since 2001-01-01 UTC,
-// the runner's encoder default. Reading throws nlohmann::json::exception on a
-// missing key or a wrong type, and on an unknown status.
+// the runner's encoder default. Written in field order; read from plain JSON
+// (parse it with JSONInput). Reading throws nlohmann::json::exception on a
+// missing key or a wrong type, on an unknown status and on a date outside
+// what a Date holds.
 void to_json(nlohmann::ordered_json& j, const SpikeResult& result);
-void from_json(const nlohmann::ordered_json& j, SpikeResult& result);
+void from_json(const nlohmann::json& j, SpikeResult& result);
 void to_json(nlohmann::ordered_json& j, const SpikeEnvironment& environment);
-void from_json(const nlohmann::ordered_json& j, SpikeEnvironment& environment);
+void from_json(const nlohmann::json& j, SpikeEnvironment& environment);
 
 namespace FocusVerdict {
 

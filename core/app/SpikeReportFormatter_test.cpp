@@ -1,6 +1,7 @@
 #include "core/app/SpikeReportFormatter.hpp"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace kelo {
 namespace {
@@ -76,19 +77,21 @@ TEST(SpikeReportFormatterTest, JSONRoundTripAndKeys) {
     const SpikeResult result{"focus", "Foco", SpikeStatus::failed, {"a", "b"}};
     const nlohmann::ordered_json j = result;
     EXPECT_EQ(j.dump(), R"({"id":"focus","title":"Foco","status":"FALHOU","lines":["a","b"]})");
-    EXPECT_EQ(j.get<SpikeResult>(), result);
-    EXPECT_THROW(nlohmann::ordered_json::parse(R"({"id":"x","title":"t","status":"OK","lines":[]})").get<SpikeResult>(),
-                 nlohmann::ordered_json::exception);
+    EXPECT_EQ(nlohmann::json::parse(j.dump()).get<SpikeResult>(), result);
+    EXPECT_THROW(nlohmann::json::parse(R"({"id":"x","title":"t","status":"OK","lines":[]})").get<SpikeResult>(),
+                 nlohmann::json::exception);
 
     const SpikeEnvironment env{"Debian 12", "x86_64", {"DP-1"}, "0.1.0", at(978'307'200 + 60.5)};
     const nlohmann::ordered_json e = env;
     EXPECT_EQ(e.dump(),
               R"({"macOSVersion":"Debian 12","machine":"x86_64","screens":["DP-1"],"appVersion":"0.1.0","date":60.5})");
-    EXPECT_EQ(e.get<SpikeEnvironment>(), env);
-    EXPECT_THROW(
-        nlohmann::ordered_json::parse(R"({"macOSVersion":"","machine":"","screens":[],"appVersion":"","date":1e300})")
-            .get<SpikeEnvironment>(),
-        nlohmann::ordered_json::exception);
+    EXPECT_EQ(nlohmann::json::parse(e.dump()).get<SpikeEnvironment>(), env);
+    // Past what a date holds (1e300, or 2286 once the offset is added): refused, never a wrapped year.
+    for (const char* date : {"1e300", "9021692800", "-10300000000"}) {
+        const std::string text =
+            std::string(R"({"macOSVersion":"","machine":"","screens":[],"appVersion":"","date":)") + date + "}";
+        EXPECT_THROW(nlohmann::json::parse(text).get<SpikeEnvironment>(), nlohmann::json::exception) << date;
+    }
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include "core/lyrics/LRCLIBTrack.hpp"
 
+#include "core/support/JSONInput.hpp"
 #include "core/text/NumberText.hpp"
-
-#include <limits>
 
 namespace kelo {
 
 namespace {
 
-using json = nlohmann::ordered_json;
+// Replies are read into plain maps (fast lookup); records are written in field order.
+using json = nlohmann::json;
+using OutJSON = nlohmann::ordered_json;
 
 std::string typeMismatchText(std::string_view key, std::string_view expected, const json& value) {
     return "typeMismatch: expected " + std::string(expected) + " for key '" + std::string(key) + "' but found " +
@@ -51,16 +52,10 @@ Expected<LRCLIBTrack, std::string> LRCLIBTrack::fromJSON(const json& object) {
     LRCLIBTrack track;
     const auto id = object.find("id");
     if (id == object.end() || id->is_null()) return Unexpected{std::string("keyNotFound: 'id'")};
-    if (id->is_number_unsigned()) {
-        if (id->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            return Unexpected{std::string("dataCorrupted: 'id' does not fit a 64-bit integer")};
-        }
-        track.id = static_cast<std::int64_t>(id->get<std::uint64_t>());
-    } else if (id->is_number_integer()) {
-        track.id = id->get<std::int64_t>();
-    } else {
-        return Unexpected{typeMismatchText("id", "integer", *id)};
-    }
+    if (!id->is_number_integer()) return Unexpected{typeMismatchText("id", "integer", *id)};
+    const auto number = JSONInput::integer<std::int64_t>(*id);
+    if (!number) return Unexpected{std::string("dataCorrupted: 'id' does not fit a 64-bit integer")};
+    track.id = *number;
 
     std::optional<std::string> error;
     const auto take = [&error](auto& field, auto result) {
@@ -83,8 +78,8 @@ Expected<LRCLIBTrack, std::string> LRCLIBTrack::fromJSON(const json& object) {
     return track;
 }
 
-json LRCLIBTrack::toJSON() const {
-    json object = json::object();
+OutJSON LRCLIBTrack::toJSON() const {
+    OutJSON object = OutJSON::object();
     object["id"] = id;
     if (trackName) object["trackName"] = *trackName;
     if (artistName) object["artistName"] = *artistName;
@@ -100,9 +95,20 @@ json LRCLIBTrack::toJSON() const {
 namespace {
 
 Expected<json, std::string> parsed(std::string_view body) {
-    json value = json::parse(body, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return Unexpected{std::string("dataCorrupted: the data is not valid JSON")};
-    return value;
+    const JSONInput::Limits limits;
+    auto value = JSONInput::parse(body, limits);
+    if (value) return std::move(*value);
+    switch (value.error().kind) {
+        case JSONInput::ParseError::Kind::tooLarge:
+            return Unexpected{"dataCorrupted: the data is larger than " + text::formatUnsigned(limits.maxBytes >> 20) +
+                              " MB"};
+        case JSONInput::ParseError::Kind::tooDeep:
+            return Unexpected{"dataCorrupted: the data is nested deeper than " + text::formatUnsigned(limits.maxDepth) +
+                              " levels"};
+        case JSONInput::ParseError::Kind::syntax:
+            break;
+    }
+    return Unexpected{std::string("dataCorrupted: the data is not valid JSON")};
 }
 
 }  // namespace

@@ -29,14 +29,15 @@ struct LRCLIBTrack {
 
     // `id` must be an integer; any other key may be missing or null, but one of
     // the wrong type fails the whole record. The error is the decoder's description.
-    static Expected<LRCLIBTrack, std::string> fromJSON(const nlohmann::ordered_json& object);
+    static Expected<LRCLIBTrack, std::string> fromJSON(const nlohmann::json& object);
     // Absent fields are left out.
     nlohmann::ordered_json toJSON() const;
 
     bool operator==(const LRCLIBTrack&) const = default;
 };
 
-// A reply body: the get operation's one record, the search operation's array of them.
+// A reply body: the get operation's one record, the search operation's array
+// of them. Bodies over 8 MB or nested past 64 levels are refused unparsed.
 Expected<LRCLIBTrack, std::string> decodeLRCLIBTrack(std::string_view body);
 Expected<std::vector<LRCLIBTrack>, std::string> decodeLRCLIBTrackList(std::string_view body);
 

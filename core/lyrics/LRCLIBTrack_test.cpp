@@ -69,13 +69,34 @@ TEST(LRCLIBTrackTest, DecodesSearchListsAndFailsOnOneBadRecord) {
     EXPECT_FALSE(decodeLRCLIBTrackList(R"({"id":1})"));
 }
 
+// A reply is read with bounds: any size or nesting gives a record or an
+// error, and many keys cost no more than their count.
+TEST(LRCLIBTrackTest, HostileRepliesAreBounded) {
+    const std::string deep = R"({"id":7,"extra":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const auto tooDeep = decodeLRCLIBTrack(deep);
+    ASSERT_FALSE(tooDeep);
+    EXPECT_EQ(tooDeep.error(), "dataCorrupted: the data is nested deeper than 64 levels");
+
+    const std::string big = R"({"id":7,"plainLyrics":")" + std::string(9u << 20, 'x') + R"("})";
+    const auto tooBig = decodeLRCLIBTrack(big);
+    ASSERT_FALSE(tooBig);
+    EXPECT_EQ(tooBig.error(), "dataCorrupted: the data is larger than 8 MB");
+
+    std::string manyKeys = "{";
+    for (int i = 0; i < 100000; ++i) manyKeys += "\"k" + std::to_string(i) + "\":0,";
+    manyKeys += R"("id":7})";
+    const auto track = decodeLRCLIBTrack(manyKeys);
+    ASSERT_TRUE(track) << track.error();
+    EXPECT_EQ(*track, onlyID(7));
+}
+
 TEST(LRCLIBTrackTest, EncodingLeavesAbsentFieldsOutAndRoundTrips) {
     LRCLIBTrack track = onlyID(9);
     track.trackName = "Song";
     track.duration = 200.5;
     track.instrumental = true;
     EXPECT_EQ(track.toJSON().dump(), R"({"id":9,"trackName":"Song","duration":200.5,"instrumental":true})");
-    EXPECT_EQ(LRCLIBTrack::fromJSON(track.toJSON()).value(), track);
+    EXPECT_EQ(LRCLIBTrack::fromJSON(nlohmann::json::parse(track.toJSON().dump())).value(), track);
 }
 
 TEST(LRCLIBErrorTest, EqualityCoversCaseAndPayload) {

@@ -63,6 +63,13 @@ std::optional<std::int64_t> parseOffset(std::string_view value) {
     return text::parseInt64(rest);
 }
 
+bool isTimeTagChar(char c) {
+    return isDigit(c) || c == ':' || c == '.';
+}
+
+// Word tags "<mm:ss.xx>" go. One pass: a time tag holds only digits, ':' and
+// '.', so a '<' whose run of such characters does not end at a '>' is text, and
+// no stretch of the line is looked at twice (a line of '<' alone stays linear).
 std::string stripWordTags(std::string_view line) {
     if (line.find('<') == std::string_view::npos) return std::string(line);
     std::string out;
@@ -70,11 +77,16 @@ std::string stripWordTags(std::string_view line) {
     std::size_t i = 0;
     while (i < line.size()) {
         if (line[i] == '<') {
-            const std::size_t close = line.find('>', i + 1);
-            if (close != std::string_view::npos && parseTimestamp(line.substr(i + 1, close - i - 1))) {
-                i = close + 1;
+            std::size_t end = i + 1;
+            while (end < line.size() && isTimeTagChar(line[end])) ++end;
+            if (end < line.size() && line[end] == '>' && parseTimestamp(line.substr(i + 1, end - i - 1))) {
+                i = end + 1;
                 continue;
             }
+            // Nothing up to `end` can open a tag, so it is copied as it stands.
+            out.append(line.substr(i, end - i));
+            i = end;
+            continue;
         }
         out += line[i];
         ++i;

@@ -114,6 +114,12 @@ TEST(LRCParserTest, TagRuns) {
         {"[00:01.00]<00:01.00>Hi <00:01.50> there", {{1.0, "Hi there"}}},
         {"[00:01.00]<b>bold</b> a < b", {{1.0, "<b>bold</b> a < b"}}},
         {"[00:01.00]a <00:01.50>   b", {{1.0, "a  b"}}},
+        // Only a whole tag goes; brackets around it, open runs and near-tags stay as text.
+        {"[00:01.00]<<00:01.00>a", {{1.0, "<a"}}},
+        {"[00:01.00]<00:01.00>>a", {{1.0, ">a"}}},
+        {"[00:01.00]<<<", {{1.0, "<<<"}}},
+        {"[00:01.00]<1:2.5>x<1:2:3>y<1:2:3:4>z<1:>w<12>v", {{1.0, "xy<1:2:3:4>z<1:>w<12>v"}}},
+        {"[00:01.00]<00:01.00 >a<00:0x.00>b", {{1.0, "<00:01.00 >a<00:0x.00>b"}}},
     };
     for (const Case& c : cases) {
         const LyricsDocument document = LRCParser::parse(c.line);

@@ -13,8 +13,14 @@ struct UnexpectedLyricsError {
     bool operator==(const UnexpectedLyricsError&) const = default;
 };
 
-// Whatever a lyrics request can end with: a protocol failure, a transport failure, or something else.
-using LyricsRequestError = std::variant<LRCLIBError, URLError, UnexpectedLyricsError>;
+// The caller stopped the work (its stop token); never shown to the user.
+struct LyricsCancellation {
+    bool operator==(const LyricsCancellation&) const = default;
+};
+
+// Whatever a lyrics request can end with: a protocol failure, a transport failure,
+// something else, or a cancellation.
+using LyricsRequestError = std::variant<LRCLIBError, URLError, UnexpectedLyricsError, LyricsCancellation>;
 
 // Why a lookup failed, with the texts for the log and for the lyrics panel.
 struct LyricsFailure {

@@ -1,25 +1,49 @@
 #pragma once
 
 #include "core/settings/Defaults.hpp"
+#include "core/support/Expected.hpp"
 #include "core/support/SerialQueue.hpp"
 
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kelo {
 
 class DiagnosticsLog;
 
 // The user defaults kept in one JSON document, every value with its type
-// (see docs/defaults-format.md). Reads come from memory; each change schedules
-// an atomic rewrite of the document on a worker queue, and quick changes
-// coalesce into one write. An unreadable document is set aside under a new
-// name with a log line, never overwritten.
+// (see docs/platform.md). Reads come from memory; each change schedules an
+// atomic rewrite of the document on a worker queue, and quick changes
+// coalesce into one write.
+//
+// Reading at start never throws and never loses more than it must: each value
+// is read on its own, and one that cannot be read is dropped alone, with its
+// key and the reason in the log; a document cut short keeps every value
+// before the cut. A document that was not read whole (a value dropped, a text
+// that breaks off, or the document itself unreadable: not JSON, not ours, a
+// newer version, larger than kMaxDocumentBytes) is first set aside unchanged
+// as "<name>.unreadable-<stamp>", then the values kept are written back.
+// Temporaries a killed write left behind are removed.
 class JSONFileDefaults final : public MemoryDefaults {
 public:
-    JSONFileDefaults(std::filesystem::path file, DiagnosticsLog* log);
+    // Where the errors also go while `log` does not forward them to the system
+    // log (the start comes before that): (category "ajustes", sanitised
+    // message). Called on the caller's thread or the write queue's.
+    using ErrorSink = std::function<void(std::string_view category, std::string_view message)>;
+
+    // A settings document holds a few kilobytes; past this it is not read.
+    // The bound also bounds the start: the slowest document within it (all
+    // tiny values) decodes in about 0.2 s.
+    static constexpr std::size_t kMaxDocumentBytes = std::size_t{2} << 20;
+    // JSON levels read; a value nested deeper is dropped.
+    static constexpr std::size_t kMaxNesting = 64;
+
+    JSONFileDefaults(std::filesystem::path file, DiagnosticsLog* log, ErrorSink systemLog = {});
     ~JSONFileDefaults() override;  // writes what is pending
 
     // Blocks until every change made so far is on disk. True when the last write succeeded.
@@ -27,17 +51,36 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
-    // The document's text for a set of values, and back; exposed for tests and tools.
+    struct DroppedValue {
+        std::string key;
+        std::string reason;  // short, Portuguese, for the log
+        bool operator==(const DroppedValue&) const = default;
+    };
+    struct Decoded {
+        DefaultsValue::Dictionary values;
+        std::vector<DroppedValue> dropped;  // in key order
+        // Why the text breaks off (cut short, or damaged part-way): what came
+        // before was read, what came after is lost.
+        std::optional<std::string> brokenOff;
+        bool operator==(const Decoded&) const = default;
+    };
+
+    // The document's text for a set of values, and back; no file is touched.
+    // decode gives every value it can read and the ones it dropped, or why the
+    // document as a whole is unreadable. Neither throws.
     static std::string encode(const DefaultsValue::Dictionary& values);
-    static std::optional<DefaultsValue::Dictionary> decode(std::string_view document);
+    static Expected<Decoded, std::string> decode(std::string_view document);
 
 private:
     void didChange() override;
     void load();
+    void setAsideUnread(const std::string& why, const Decoded* partial);
+    void reportError(const std::string& message);
     void writeNow();
 
     std::filesystem::path file_;
     DiagnosticsLog* log_;
+    ErrorSink systemLog_;
     bool writesDisabled_ = false;
     std::atomic<bool> writePending_{false};
     std::atomic<bool> lastWriteOK_{true};

@@ -1,22 +1,31 @@
 #pragma once
 
 #include "core/settings/DataStoring.hpp"
+#include "core/support/JSONInput.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace kelo {
 
 // A typed settings record kept as one JSON document under one key. `Value`
-// converts to and from nlohmann::ordered_json (to_json / from_json, fields in
-// the record's order). Reading never fails: missing or unreadable data gives
-// the default; every value read or written passes through `sanitize`.
+// has to_json(nlohmann::ordered_json&, const Value&), fields in the record's
+// order, and from_json(const nlohmann::json&, Value&), reading integer fields
+// with JSONInput::getInteger (never get_to or get<int>, which turn 1e10 into
+// undefined behaviour and 4294967297 into 1). Reading never fails: missing,
+// unreadable or oversized data gives the default; every value read or
+// written passes through `sanitize`.
 template <typename Value>
 class JSONSettingsStore {
 public:
     using Sanitize = std::function<Value(const Value&)>;
+
+    // A settings record is a few hundred bytes; past this it is not parsed.
+    static constexpr std::size_t kMaxDocumentBytes = std::size_t{1} << 20;
 
     JSONSettingsStore(std::string key, DataStoring& store, Value defaultValue, Sanitize sanitize)
         : key_(std::move(key)),
@@ -29,11 +38,15 @@ public:
     Value load() const {
         const auto bytes = store_.storedData(key_);
         if (!bytes) return defaultValue_;  // the default skips sanitising
+        JSONInput::Limits limits;
+        limits.maxBytes = kMaxDocumentBytes;
+        const auto document =
+            JSONInput::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), limits);
+        if (!document) return defaultValue_;  // not JSON, too big, too deep
         try {
-            const auto document = nlohmann::ordered_json::parse(bytes->begin(), bytes->end());
-            return sanitize_(document.template get<Value>());
+            return sanitize_(document->template get<Value>());
         } catch (const std::exception&) {
-            return defaultValue_;  // not JSON, wrong shape, missing field, unknown case
+            return defaultValue_;  // wrong shape, missing field, unknown case, integer out of range
         }
     }
 

@@ -27,10 +27,14 @@ struct SampleSettings {
 void to_json(nlohmann::ordered_json& j, const SampleSettings& s) {
     j = {{"leadMinutes", s.leadMinutes}, {"volume", s.volume}, {"mode", s.mode}};
 }
-void from_json(const nlohmann::ordered_json& j, SampleSettings& s) {
-    j.at("leadMinutes").get_to(s.leadMinutes);
+void from_json(const nlohmann::json& j, SampleSettings& s) {
+    JSONInput::getInteger(j.at("leadMinutes"), s.leadMinutes);
     j.at("volume").get_to(s.volume);
     j.at("mode").get_to(s.mode);
+}
+
+void PrintTo(const SampleSettings& s, std::ostream* out) {
+    *out << "{" << s.leadMinutes << ", " << s.volume << ", " << s.mode << "}";
 }
 
 Bytes bytes(std::string_view text) {
@@ -55,6 +59,36 @@ TEST_F(JSONSettingsStoreTest, UnreadableGivesTheDefaultAndKeepsTheBytes) {
         EXPECT_EQ(slot_.load(), outOfRangeDefault_) << bad;
         EXPECT_EQ(store_.storedData("kelo.settings.sample"), bytes(bad));
     }
+}
+
+// An integer field takes only a JSON integer that fits: 1e10 or 4294967297
+// is unreadable (the default), never a wrapped or undefined int.
+TEST_F(JSONSettingsStoreTest, IntegersOutOfRangeGiveTheDefault) {
+    for (const char* bad :
+         {R"({"leadMinutes":1e10,"volume":1,"mode":"a"})", R"({"leadMinutes":4294967297,"volume":1,"mode":"a"})",
+          R"({"leadMinutes":-2147483649,"volume":1,"mode":"a"})", R"({"leadMinutes":5.5,"volume":1,"mode":"a"})",
+          R"({"leadMinutes":true,"volume":1,"mode":"a"})"}) {
+        store_.storeData(bytes(bad), "kelo.settings.sample");
+        EXPECT_EQ(slot_.load(), outOfRangeDefault_) << bad;
+    }
+    store_.storeData(bytes(R"({"leadMinutes":-2147483648,"volume":1,"mode":"a"})"), "kelo.settings.sample");
+    EXPECT_EQ(slot_.load(), (SampleSettings{1, 1.0, "a"}));  // read, then clamped
+}
+
+// Hostile documents give the default without a crash: nesting past the
+// bound, a record far bigger than any settings record, many keys.
+TEST_F(JSONSettingsStoreTest, HostileDocumentsGiveTheDefault) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string big = R"({"leadMinutes":5,"volume":1,"mode":")" + std::string(2u << 20, 'x') + "\"}";
+    std::string manyKeys = "{";
+    for (int i = 0; i < 50000; ++i) manyKeys += "\"k" + std::to_string(i) + "\":0,";
+    manyKeys += R"("leadMinutes":5,"volume":1,"mode":"many"})";
+    for (const auto& document : {deep, big}) {
+        store_.storeData(bytes(document), "kelo.settings.sample");
+        EXPECT_EQ(slot_.load(), outOfRangeDefault_) << document.substr(0, 40);
+    }
+    store_.storeData(bytes(manyKeys), "kelo.settings.sample");
+    EXPECT_EQ(slot_.load(), (SampleSettings{5, 1.0, "many"}));  // unknown keys are ignored
 }
 
 TEST_F(JSONSettingsStoreTest, LoadSanitisesButLeavesStoredBytesAlone) {

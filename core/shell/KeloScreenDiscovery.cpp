@@ -3,6 +3,8 @@
 #include "core/text/NumberText.hpp"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace kelo {
 
@@ -61,6 +63,7 @@ namespace ScreenKeys {
 
 std::vector<std::string> uniqueKeys(const std::vector<KeloScreen>& screens, const KeloScreenSnapshot& snapshot) {
     std::map<std::string, int> counts;
+    std::set<std::string> taken;
     std::vector<std::string> keys;
     keys.reserve(screens.size());
     for (const auto& screen : screens) {
@@ -70,9 +73,14 @@ std::vector<std::string> uniqueKeys(const std::vector<KeloScreen>& screens, cons
             key += "#" + text::formatInteger(info.vendorNumber) + "-" + text::formatInteger(info.modelNumber) + "-" +
                    text::formatInteger(info.serialNumber);
         }
-        const int seen = counts[key]++;
-        if (seen > 0) key += "@" + text::formatInteger(seen + 1);
-        keys.push_back(std::move(key));
+        // A name may itself end in "@2": skip any count whose key an earlier screen already has.
+        int& seen = counts[key];
+        std::string unique;
+        do {
+            unique = seen == 0 ? key : key + "@" + text::formatInteger(seen + 1);
+            ++seen;
+        } while (!taken.insert(unique).second);
+        keys.push_back(std::move(unique));
     }
     return keys;
 }

@@ -46,7 +46,8 @@ KeloUsableScreens usable(const KeloScreenSnapshot& snapshot);
 }  // namespace KeloScreenDiscovery
 
 // The screen key: the identity of a screen in panels, style overrides and the
-// chosen display. "name#vendor-model-serial", "@n" for the n-th repeat.
+// chosen display. "name#vendor-model-serial", "@n" for the n-th repeat; a
+// count whose key is already taken in the list (a name ending in "@2") is skipped.
 namespace ScreenKeys {
 
 std::vector<std::string> uniqueKeys(const std::vector<KeloScreen>& screens, const KeloScreenSnapshot& snapshot);

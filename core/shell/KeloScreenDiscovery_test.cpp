@@ -197,6 +197,17 @@ TEST(ScreenKeysTest, RepeatedScreensAreCountedInListOrder) {
     EXPECT_EQ(ScreenKeys::uniqueKeys({screen(9, "X", {})}, snap), std::vector<std::string>{"X#0-0-0"});
 }
 
+// A name that already ends in "@2" must not take the key of another screen's
+// second occurrence: every key in one list is different.
+TEST(ScreenKeysTest, KeysStayUniqueWhenANameLooksLikeARepeat) {
+    KeloScreenSnapshot snap;
+    const std::vector<KeloScreen> screens = {
+        screen(std::nullopt, "P@2", {}), screen(std::nullopt, "P", {}), screen(std::nullopt, "P", {}),
+        screen(std::nullopt, "P@2", {}), screen(std::nullopt, "P", {}),
+    };
+    EXPECT_EQ(ScreenKeys::uniqueKeys(screens, snap), (std::vector<std::string>{"P@2", "P", "P@3", "P@2@2", "P@4"}));
+}
+
 TEST(ScreenKeysTest, Descriptors) {
     KeloScreenSnapshot snap;
     snap.displays[1] = activeDisplay({});

@@ -2,13 +2,33 @@
 
 #include "core/support/NumericCast.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 namespace kelo {
 
 namespace {
+
 using Micro = std::chrono::microseconds;
+
+// A date counts nanoseconds in 64 bits, about 292 years either side of 1970;
+// the range is checked in the unit the date keeps, not in microseconds.
+constexpr std::int64_t kMaxMicros = std::chrono::duration_cast<Micro>(Date::duration::max()).count();
+constexpr std::int64_t kMinMicros = std::chrono::duration_cast<Micro>(Date::duration::min()).count();
+
+// The nearest whole microsecond: a date written as seconds in a double and
+// read back comes back as itself (truncating would lose one in eight).
+// Within a few microseconds past either end counts as the end, because a
+// double cannot hold the last microseconds of the range exactly.
+std::optional<Date::duration> durationFromSeconds(double seconds) {
+    constexpr std::int64_t kSlack = 8;
+    const auto micros = roundedInt64(seconds * 1e6);
+    if (!micros || *micros > kMaxMicros + kSlack || *micros < kMinMicros - kSlack) return std::nullopt;
+    return std::chrono::duration_cast<Date::duration>(Micro(std::clamp(*micros, kMinMicros, kMaxMicros)));
 }
+
+}  // namespace
 
 Date currentDate() {
     return std::chrono::system_clock::now();
@@ -25,19 +45,25 @@ double secondsSince1970(Date date) {
 }
 
 std::optional<Date> dateFromSecondsSince1970(double seconds) {
-    auto micros = checkedInt64(seconds * 1e6);
-    if (!micros) return std::nullopt;
-    return Date(std::chrono::duration_cast<Date::duration>(Micro(*micros)));
+    const auto since = durationFromSeconds(seconds);
+    if (!since) return std::nullopt;
+    return Date(*since);
 }
 
 double secondsBetween(Date from, Date to) {
-    return std::chrono::duration<double>(to - from).count();
+    Date::rep difference = 0;
+    if (__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(), &difference)) {
+        return secondsSince1970(to) - secondsSince1970(from);
+    }
+    return std::chrono::duration<double>(Date::duration(difference)).count();
 }
 
 Date addingSeconds(Date date, double seconds) {
-    auto micros = checkedInt64(seconds * 1e6);
-    if (!micros) return date;
-    return date + std::chrono::duration_cast<Date::duration>(Micro(*micros));
+    const auto step = durationFromSeconds(seconds);
+    if (!step) return date;
+    Date::rep sum = 0;
+    if (__builtin_add_overflow(date.time_since_epoch().count(), step->count(), &sum)) return date;
+    return Date(Date::duration(sum));
 }
 
 }  // namespace kelo

@@ -20,12 +20,14 @@ double systemUptime();
 
 // Seconds since 1970 as a double, the way intervals are kept.
 double secondsSince1970(Date date);
-// Absent for NaN, infinities and values outside what a time_point holds.
+// Absent for NaN, infinities and values outside what a Date holds (about the
+// years 1677 to 2262); rounded to the nearest microsecond.
 std::optional<Date> dateFromSecondsSince1970(double seconds);
 
 // Seconds from `from` to `to` (negative when `to` is earlier).
 double secondsBetween(Date from, Date to);
-// `date` moved by a finite number of seconds; non-finite gives `date` unchanged.
+// `date` moved by a finite number of seconds; a non-finite step, or one that
+// leaves the range a Date holds, gives `date` unchanged.
 Date addingSeconds(Date date, double seconds);
 
 }  // namespace kelo

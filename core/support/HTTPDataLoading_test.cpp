@@ -13,7 +13,9 @@ TEST(HTTPDataLoadingTest, HeaderLookupIgnoresCaseAndTakesTheFirstField) {
     EXPECT_EQ(headerValue(headers, "Retry"), std::nullopt);
     EXPECT_EQ(headerValue({}, "Accept"), std::nullopt);
 
-    const HTTPResponse response{429, headers, {}};
+    HTTPResponse response;
+    response.status = 429;
+    response.headers = headers;
     EXPECT_EQ(response.header("RETRY-after"), "2");
 }
 

@@ -61,11 +61,49 @@ std::optional<Bytes> base64Decode(std::string_view text) {
             v[k] = kReverse[static_cast<unsigned char>(c)];
             if (v[k] < 0) return std::nullopt;
         }
+        // The bits the padding leaves unused must be zero, or two spellings would decode alike.
+        if (padding == 2 && (v[1] & 0x0F) != 0) return std::nullopt;
+        if (padding == 1 && (v[2] & 0x03) != 0) return std::nullopt;
         const std::uint32_t n = (static_cast<std::uint32_t>(v[0]) << 18) | (static_cast<std::uint32_t>(v[1]) << 12) |
                                 (static_cast<std::uint32_t>(v[2]) << 6) | static_cast<std::uint32_t>(v[3]);
         out.push_back(static_cast<std::uint8_t>(n >> 16));
         if (padding < 2) out.push_back(static_cast<std::uint8_t>(n >> 8));
         if (padding < 1) out.push_back(static_cast<std::uint8_t>(n));
+    }
+    return out;
+}
+
+std::optional<Bytes> base64DecodeLenient(std::string_view text) {
+    Bytes out;
+    out.reserve(text.size() / 4 * 3 + 2);
+    std::uint32_t group = 0;
+    int sextets = 0;  // in the group being read
+    int padding = 0;
+    for (const char c : text) {
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        const int v = kReverse[static_cast<unsigned char>(c)];
+        if (v < 0) continue;
+        if (padding > 0) return std::nullopt;  // padding in the middle
+        group = (group << 6) | static_cast<std::uint32_t>(v);
+        if (++sextets == 4) {
+            out.push_back(static_cast<std::uint8_t>(group >> 16));
+            out.push_back(static_cast<std::uint8_t>(group >> 8));
+            out.push_back(static_cast<std::uint8_t>(group));
+            group = 0;
+            sextets = 0;
+        }
+    }
+    // One character alone carries less than a byte; padding, when present, must close the last group exactly.
+    if (sextets == 1 || padding > 2) return std::nullopt;
+    if (padding > 0 && sextets + padding != 4) return std::nullopt;
+    if (sextets == 2) {
+        out.push_back(static_cast<std::uint8_t>(group >> 4));
+    } else if (sextets == 3) {
+        out.push_back(static_cast<std::uint8_t>(group >> 10));
+        out.push_back(static_cast<std::uint8_t>(group >> 2));
     }
     return out;
 }

@@ -39,5 +39,27 @@ TEST(DateTextTest, Iso8601RejectsMalformedText) {
     }
 }
 
+// Four-digit years go past what a date holds (about 1677 to 2262): those are
+// nothing, not a wrapped year.
+TEST(DateTextTest, Iso8601OutsideTheDateRangeGivesNothing) {
+    for (const char* far : {"2286-11-20T17:46:40Z", "2263-01-01T00:00:00Z", "9999-12-31T23:59:59Z",
+                            "1677-01-01T00:00:00Z", "0000-01-01T00:00:00Z"}) {
+        EXPECT_FALSE(parseISO8601(far)) << far;
+    }
+    const auto late = parseISO8601("2262-01-01T00:00:00Z");
+    ASSERT_TRUE(late);
+    EXPECT_EQ(iso8601String(*late), "2262-01-01T00:00:00Z");
+    const auto early = parseISO8601("1678-01-01T00:00:00Z");
+    ASSERT_TRUE(early);
+    EXPECT_EQ(iso8601String(*early), "1678-01-01T00:00:00Z");
+    // The earliest date is 1677-09-21T00:12:43.145224Z: its own second, floored
+    // when written, already lies outside.
+    const auto first = parseISO8601("1677-09-21T00:12:43.847Z");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(iso8601String(*first, true), "1677-09-21T00:12:43.847Z");
+    EXPECT_FALSE(parseISO8601(iso8601String(*first)));
+    EXPECT_FALSE(parseISO8601("1677-09-21T00:12:43.145Z"));
+}
+
 }  // namespace
 }  // namespace kelo::text

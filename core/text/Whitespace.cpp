@@ -64,9 +64,12 @@ std::string trimmed(std::string_view utf8, WhitespaceSet set) {
 }
 
 bool isBlank(std::string_view utf8, WhitespaceSet set) {
-    bool blank = true;
-    forEachCodePoint(utf8, [&](char32_t cp, std::size_t, std::size_t) { blank = blank && isInSet(cp, set); });
-    return blank;
+    // Stops at the first character outside the set: a long text is rarely blank.
+    std::size_t offset = 0;
+    while (offset < utf8.size()) {
+        if (!isInSet(decodeCodePoint(utf8, offset), set)) return false;
+    }
+    return true;
 }
 
 std::string collapsedWhitespace(std::string_view utf8, WhitespaceSet set) {

@@ -108,13 +108,25 @@ TEST(DesktopEventsX11Test, WorkspaceSwitchAndActivationAreSignalled) {
     QSignalSpy activations(&events, &DesktopEvents::activeWindowChanged);
 
     ASSERT_EQ(QProcess::execute("xdotool", {"set_desktop", "1"}), 0);
-    EXPECT_TRUE(testing::processEventsUntil([&] { return workspaces.count() >= 1; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return workspaces.count() >= 1; }, 10000));
 
+    // The window manager may focus a new window by itself, and activating the
+    // window that is already active changes nothing: start from our own.
+    auto frontmost = FrontmostApplication::system();
     OtherClient other(otherPID());
     ASSERT_TRUE(other.waitManaged());
+    QWidget own;
+    own.setGeometry(600, 400, 300, 200);
+    own.show();
+    const auto ownWindow = static_cast<std::uint32_t>(own.winId());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return managed(ownWindow); }, 10000));
+    ASSERT_TRUE(frontmost->activate({ownWindow, std::nullopt, std::nullopt}));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return frontmost->frontmost() && frontmost->frontmost()->window == ownWindow; }, 10000));
+    testing::processEventsFor(100);
     activations.clear();
-    ASSERT_TRUE(FrontmostApplication::system()->activate({other.window(), std::nullopt, std::nullopt}));
-    EXPECT_TRUE(testing::processEventsUntil([&] { return activations.count() >= 1; }));
+    ASSERT_TRUE(frontmost->activate({other.window(), std::nullopt, std::nullopt}));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return activations.count() >= 1; }, 10000));
 }
 
 TEST(FrontmostApplicationX11Test, TellsWhoIsFrontmostAndHandsTheFocusBack) {

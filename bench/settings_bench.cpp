@@ -1,0 +1,116 @@
+// Reading settings and lyrics replies with many keys, deep nesting and a
+// realistic size: the readers parse into plain maps, so the time grows with
+// the number of keys times its logarithm, where the ordered form was quadratic.
+#include "core/lyrics/LRCLIBTrack.hpp"
+#include "core/settings/JSONFileDefaults.hpp"
+#include "core/settings/JSONSettingsStore.hpp"
+#include "core/support/JSONInput.hpp"
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace {
+
+using namespace kelo;
+
+std::string defaultsDocument(int keys) {
+    std::string values;
+    for (int i = 0; i < keys; ++i) {
+        if (i > 0) values += ",\n  ";
+        values += "\"kelo.setting." + std::to_string(i) + "\": {\"int\": " + std::to_string(i) + "}";
+    }
+    return R"({"format":"kelo.defaults","version":1,"values":{)" + values + "}}";
+}
+
+std::string objectWithKeys(int keys, std::string_view tail) {
+    std::string text = "{";
+    for (int i = 0; i < keys; ++i) text += "\"k" + std::to_string(i) + "\":0,";
+    return text + std::string(tail) + "}";
+}
+
+void BM_DecodeDefaults(benchmark::State& state) {
+    const std::string document = defaultsDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto decoded = JSONFileDefaults::decode(document);
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
+}
+BENCHMARK(BM_DecodeDefaults)->Arg(100)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// The slowest document still read: the size bound filled with the smallest values.
+void BM_DecodeDefaultsAtTheSizeBound(benchmark::State& state) {
+    std::string values;
+    for (int i = 0; values.size() + 64 < JSONFileDefaults::kMaxDocumentBytes; ++i) {
+        if (i > 0) values += ",";
+        values += "\"" + std::to_string(i) + "\":{\"int\":0}";
+    }
+    const std::string document = R"({"format":"kelo.defaults","version":1,"values":{)" + values + "}}";
+    for (auto _ : state) {
+        auto decoded = JSONFileDefaults::decode(document);
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.counters["keys"] = static_cast<double>(JSONFileDefaults::decode(document)->values.size());
+}
+BENCHMARK(BM_DecodeDefaultsAtTheSizeBound)->Unit(benchmark::kMillisecond);
+
+// The nesting that once overflowed the stack: one value of 17,450 typed arrays.
+void BM_DecodeDefaultsDeepValue(benchmark::State& state) {
+    std::string deep;
+    for (int i = 0; i < state.range(0); ++i) deep += R"({"array":[)";
+    deep += R"({"int":1})";
+    for (int i = 0; i < state.range(0); ++i) deep += "]}";
+    const std::string document =
+        R"({"format":"kelo.defaults","version":1,"values":{"deep":)" + deep + R"(,"kept":{"bool":true}}})";
+    for (auto _ : state) {
+        auto decoded = JSONFileDefaults::decode(document);
+        benchmark::DoNotOptimize(decoded);
+    }
+}
+BENCHMARK(BM_DecodeDefaultsDeepValue)->Arg(17450)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+struct Record {
+    int minutes = 5;
+};
+void from_json(const nlohmann::json& j, Record& r) {
+    JSONInput::getInteger(j.at("minutes"), r.minutes);
+}
+
+void BM_LoadSettingsRecord(benchmark::State& state) {
+    const std::string document = objectWithKeys(static_cast<int>(state.range(0)), R"("minutes":7)");
+    MemoryDataStore store;
+    store.storeData(Bytes(document.begin(), document.end()), "kelo.settings.bench");
+    JSONSettingsStore<Record> slot("kelo.settings.bench", store, Record{}, [](const Record& r) { return r; });
+    for (auto _ : state) benchmark::DoNotOptimize(slot.load());
+}
+BENCHMARK(BM_LoadSettingsRecord)->Arg(10)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeLyricsReply(benchmark::State& state) {
+    const std::string body = objectWithKeys(static_cast<int>(state.range(0)), R"("id":7)");
+    for (auto _ : state) {
+        auto track = decodeLRCLIBTrack(body);
+        benchmark::DoNotOptimize(track);
+    }
+}
+BENCHMARK(BM_DecodeLyricsReply)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// For comparison: the ordered form the readers used before, at sizes it still manages.
+void BM_OrderedParse(benchmark::State& state) {
+    const std::string body = objectWithKeys(static_cast<int>(state.range(0)), R"("id":7)");
+    for (auto _ : state) {
+        auto value = nlohmann::ordered_json::parse(body);
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_OrderedParse)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_PlainParse(benchmark::State& state) {
+    const std::string body = objectWithKeys(static_cast<int>(state.range(0)), R"("id":7)");
+    for (auto _ : state) {
+        auto value = JSONInput::parse(body);
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_PlainParse)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/clipboard/BlobVault.hpp"
+#include "core/support/SecureRandom.hpp"
+
+namespace kelo {
+
+// AES-256-GCM in the combined layout: a fresh 12-byte nonce, the ciphertext,
+// the 16-byte tag; no additional data. The nonce source is passed in.
+class AESGCMCipher final : public BlobCipher {
+public:
+    static constexpr std::size_t keyLength = 32;
+    static constexpr std::size_t nonceLength = 12;
+    static constexpr std::size_t tagLength = 16;
+
+    struct CipherError {
+        std::string message;
+        bool operator==(const CipherError&) const = default;
+    };
+
+    explicit AESGCMCipher(Bytes key, SecureRandomSource random = systemSecureRandom());
+    ~AESGCMCipher() override;
+
+    const Bytes& key() const { return key_; }
+
+    Expected<Bytes, std::string> seal(std::span<const std::uint8_t> plaintext) const override;
+    Expected<Bytes, std::string> open(std::span<const std::uint8_t> sealed) const override;
+
+private:
+    Bytes key_;
+    SecureRandomSource random_;
+};
+
+}  // namespace kelo
