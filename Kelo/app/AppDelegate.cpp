@@ -7,6 +7,7 @@
 #include "core/support/MainExecutor.hpp"
 #include "Kelo/app/KeloUpdater.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/notes/NotesModule.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 
 #include <QApplication>
@@ -171,9 +172,21 @@ void AppDelegate::quitApp() {
 
 void AppDelegate::registerModules() {
     registry_.store().migrateToV01IfNeeded();
-    for (auto module : {homeModule(), musicModule(), clipboardModule(), notesModule(), calculatorModule()}) {
+    const auto registerModule = [this](const std::shared_ptr<KeloModule>& module) {
         if (module) registry_.registerModule(module);
+    };
+    registerModule(homeModule());
+    registerModule(musicModule());
+    registerModule(clipboardModule());
+    auto notes = notesModule();
+    if (auto module = std::dynamic_pointer_cast<NotesModule>(notes)) {
+        QPointer<AppDelegate> self(this);
+        module->onOpenSettings = [self] {
+            if (self) self->openSettings();
+        };
     }
+    registerModule(notes);
+    registerModule(calculatorModule());
 }
 
 void AppDelegate::wireClipboard() {
@@ -222,8 +235,10 @@ void AppDelegate::applicationWillTerminate() {
     if (terminated_) return;
     terminated_ = true;
     env_.log.log("app", "Kelo encerrando");
-    // The media reader, the note being edited, the screenshot watcher and the
-    // clipboard history join these steps as their subsystems arrive.
+    // The media reader, the screenshot watcher and the clipboard history join
+    // these steps as their subsystems arrive.
+    if (env_.commitNotes) env_.commitNotes();
+    step("notesCommitted");
     loginItem_.waitForBackgroundWork();
     step("loginItemSettled");
     env_.log.log("app", "Kelo encerrado");

@@ -77,6 +77,8 @@ struct AppEnvironment {
     std::function<void(const ModuleRegistry&, const ShellPreferencesModel&, const ShellCoordinating*)> copyDiagnostics;
     // Shows the permission guide over the settings window.
     std::function<void(QWidget* settingsWindow)> showPermissionGuide;
+    // At quit: writes the note being edited, named after its title.
+    std::function<void()> commitNotes;
 };
 
 // The spine of the process: owns every long-lived object, runs the launch and

@@ -3,14 +3,22 @@
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/settings/Defaults.hpp"
 #include "core/support/MainExecutor.hpp"
+#include "core/support/Scheduler.hpp"
 #include "Kelo/app/testing/AppFakes.hpp"
+#include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/modules/PlannedModule.hpp"
+#include "Kelo/notes/NotesModel.hpp"
+#include "Kelo/notes/NotesModule.hpp"
+#include "Kelo/notes/NotesTabView.hpp"
+#include "Kelo/platform/testing/FakeDesktopFiles.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace kelo {
 namespace {
@@ -37,7 +45,8 @@ protected:
                 return c;
             };
         }
-        env.makeModule = [](const ModuleID& id) -> std::shared_ptr<KeloModule> {
+        env.makeModule = [this](const ModuleID& id) -> std::shared_ptr<KeloModule> {
+            if (notesModel_ && id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notesModel_);
             for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
                                   ModuleDescriptors::notes(), ModuleDescriptors::calculator()}) {
                 if (d.id == id) return std::make_shared<PlannedModule>(d, "depois");
@@ -65,6 +74,7 @@ protected:
         env.prefetchSigning = [this] { events_.push_back("prefetchSigning"); };
         env.startAccessibilityCard = [this] { events_.push_back("accessibilityCard"); };
         env.accessibilityCardPanelOpened = [this] { events_.push_back("cardPanelOpened"); };
+        env.commitNotes = [this] { events_.push_back("commitNotes"); };
         return env;
     }
 
@@ -93,6 +103,19 @@ protected:
     double scheduledDelay_ = -1;
     std::function<void()> scheduled_;
     std::optional<KeloAppIconChoice> appliedIcon_;
+    // A real notes model for the tests that ask for one.
+    QTemporaryDir notesHome_;
+    ManualScheduler notesScheduler_;
+    FakeDesktopFiles notesFiles_;
+    std::unique_ptr<NotesModel> notesModel_;
+    void useRealNotes() {
+        NotesModel::Environment env;
+        env.scheduler = &notesScheduler_;
+        env.dataDirectory = notesHome_.filePath("Kelo").toStdString();
+        env.home = notesHome_.path().toStdString();
+        env.files = &notesFiles_;
+        notesModel_ = std::make_unique<NotesModel>(defaults_, env);
+    }
 };
 
 TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
@@ -220,8 +243,28 @@ TEST_F(AppDelegateTest, StopRunsOnceAndLogs) {
     events_.clear();
     delegate->applicationWillTerminate();
     delegate->applicationWillTerminate();
-    EXPECT_EQ(events_, (std::vector<std::string>{"loginItemSettled", "stopped"}));
+    EXPECT_EQ(events_, (std::vector<std::string>{"commitNotes", "notesCommitted", "loginItemSettled", "stopped"}))
+        << "the note being edited is written before the login item's wait";
     EXPECT_TRUE(contains(log_.lines(), "[app] Kelo encerrado"));
+}
+
+TEST_F(AppDelegateTest, TheNotesModuleIsSwitchedOnAtRegistrationAndItsGearOpensSettings) {
+    useRealNotes();
+    auto delegate = launch();
+    auto notes = std::dynamic_pointer_cast<NotesModule>(delegate->notesModule());
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notesModel_->isActive()) << "registered switched on";
+    ASSERT_TRUE(notes->onOpenSettings);
+
+    coordinator_->currentPhase = PanelPhase::expanded;
+    std::unique_ptr<QWidget> tab(notes->makeTabView(nullptr));
+    QTest::mouseClick(static_cast<NotesTabView*>(tab.get())->settingsButton(), Qt::LeftButton);
+    EXPECT_EQ(coordinator_->calls.back(), "collapse abrindo Ajustes");
+    EXPECT_NE(delegate->settingsController(), nullptr);
+
+    EXPECT_EQ(notes->diagnosticSummary(), notesModel_->diagnosticSummary());
+    delegate->registry().setEnabled(false, "notas");
+    EXPECT_FALSE(notesModel_->isActive());
 }
 
 }  // namespace

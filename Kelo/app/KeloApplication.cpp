@@ -13,7 +13,10 @@
 #include "Kelo/island/KeloFelpoAssets.hpp"
 #include "Kelo/modules/PlannedModule.hpp"
 #include "Kelo/music/MusicModel.hpp"
+#include "Kelo/notes/NotesModel.hpp"
+#include "Kelo/notes/NotesModule.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
+#include "Kelo/platform/DesktopFiles.hpp"
 #include "Kelo/platform/FullScreenMonitor.hpp"
 #include "Kelo/platform/GlobalHotKeys.hpp"
 #include "Kelo/platform/KeloLog.hpp"
@@ -26,23 +29,25 @@
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/shell/ScreenPanelController.hpp"
 #include "Kelo/shell/ShellCoordinator.hpp"
+#include "Kelo/support/AppPaths.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 #include "Kelo/support/QtScheduler.hpp"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kelo {
 
-std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id, Defaults& defaults) {
-    if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(defaults);
+std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
+    if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(defaults_);
+    if (id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notes_);
     // Tabs whose modules are not in this build yet say so.
-    for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
-                          ModuleDescriptors::notes()}) {
+    for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard()}) {
         if (d.id == id) return std::make_shared<PlannedModule>(d, "uma próxima versão");
     }
     return nullptr;
@@ -91,6 +96,14 @@ KeloApplication::KeloApplication(Defaults& defaults)
     fullScreen_ = std::make_unique<FullScreenMonitor>(*desktopEvents_, frontmost);
     missionControl_ = std::make_unique<MissionControlMonitor>(*desktopEvents_);
     music_ = std::make_unique<MusicModel>(defaults_);
+    // The one notes model: its folder is "Notes" in Kelo's data folder unless the user chose one.
+    NotesModel::Environment notes;
+    notes.scheduler = &QtScheduler::shared();
+    notes.dataDirectory = AppPaths::dataDirectory();
+    notes.home = QDir::homePath().toStdString();
+    notes.files = &DesktopFiles::system();
+    notes.log = &KeloLog::shared();
+    notes_ = std::make_unique<NotesModel>(defaults_, std::move(notes));
 
     AppEnvironment env(defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
                        LoginItem::runningCopy());
@@ -100,7 +113,8 @@ KeloApplication::KeloApplication(Defaults& defaults)
         KeloOSLog::logLaunch();
     };
     env.operatingSystemVersion = KeloOSLog::operatingSystemVersionText();
-    env.makeModule = [this](const ModuleID& id) { return makeModule(id, defaults_); };
+    env.makeModule = [this](const ModuleID& id) { return makeModule(id); };
+    env.commitNotes = [this] { notes_->commitAtQuit(); };
     env.makeSettingsContent = [] {
         auto* label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.");
         label->setAlignment(Qt::AlignCenter);

@@ -13,6 +13,7 @@ class IslandActivityModel;
 class KeloScreens;
 class MissionControlMonitor;
 class MusicModel;
+class NotesModel;
 class ScreenIdentity;
 class XDGAutostartLoginItem;
 
@@ -31,7 +32,8 @@ public:
     AppDelegate& delegate() { return *delegate_; }
 
     // The module a tab id makes: the built ones, and a placeholder tab for the rest.
-    static std::shared_ptr<KeloModule> makeModule(const ModuleID& id, Defaults& defaults);
+    std::shared_ptr<KeloModule> makeModule(const ModuleID& id);
+    NotesModel& notesModel() { return *notes_; }
 
 private:
     Defaults& defaults_;
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<FullScreenMonitor> fullScreen_;
     std::unique_ptr<MissionControlMonitor> missionControl_;
     std::unique_ptr<MusicModel> music_;
+    std::unique_ptr<NotesModel> notes_;
     std::unique_ptr<IslandActivityModel> island_;
     std::unique_ptr<AppDelegate> delegate_;
 };

@@ -11,6 +11,7 @@
 #include "Kelo/kit/SymbolImage.hpp"
 #include "Kelo/kit/SymbolView.hpp"
 #include "Kelo/notes/NoteEditorText.hpp"
+#include "Kelo/notes/NotesEmptyState.hpp"
 #include "Kelo/notes/NotesListView.hpp"
 #include "Kelo/notes/NotesModel.hpp"
 #include "Kelo/notes/NotesStyle.hpp"
@@ -173,19 +174,18 @@ QWidget* NotesTabView::makeListColumn() {
     clearSearchButton_ = new KeloIconButton("xmark.circle.fill", 16, KeloIconButton::Look::plain, searchBox);
     clearSearchButton_->setSymbolPointSize(11);
     clearSearchButton_->setSymbolColor(KeloColor::tertiary());
-    clearSearchButton_->setToolTip(QStringLiteral("Limpar a busca"));
+    clearSearchButton_->setHelpText(QStringLiteral("Limpar a busca"));
     search->addWidget(clearSearchButton_, 0, Qt::AlignVCenter);
     header->addWidget(searchBox, 1);
     newNoteButton_ = new KeloIconButton("square.and.pencil", 26, KeloIconButton::Look::plain, column);
-    newNoteButton_->setToolTip(QStringLiteral("Nova nota"));
-    newNoteButton_->setAccessibleName(QStringLiteral("Nova nota"));
+    newNoteButton_->setHelpText(QStringLiteral("Nova nota"));
     header->addWidget(newNoteButton_, 0, Qt::AlignVCenter);
     layout->addLayout(header);
 
     // The list, or why it is empty.
     list_ = new NotesListView(column);
     layout->addWidget(list_, 1);
-    noNotesState_ = new EmptyStateView(
+    noNotesState_ = new NotesEmptyState(
         "note.text", "Nenhuma nota", "Crie a primeira com o botão acima. Cada nota é um arquivo .md numa pasta.",
         "Nova nota",
         [this] {
@@ -194,7 +194,7 @@ QWidget* NotesTabView::makeListColumn() {
         column);
     layout->addWidget(noNotesState_, 1);
     noMatchState_ =
-        new EmptyStateView("magnifyingglass", "Nada encontrado", "Tente outra busca.", std::nullopt, nullptr, column);
+        new NotesEmptyState("magnifyingglass", "Nada encontrado", "Tente outra busca.", std::nullopt, nullptr, column);
     layout->addWidget(noMatchState_, 1);
 
     // Footer: the sort menu, the folder and the settings.
@@ -212,10 +212,10 @@ QWidget* NotesTabView::makeListColumn() {
     footer->addWidget(sortButton_, 0, Qt::AlignVCenter);
     footer->addStretch(1);
     folderButton_ = new KeloIconButton("folder", 24, KeloIconButton::Look::plain, column);
-    folderButton_->setToolTip(qt(std::string(NotesMessages::openFolderHelp)));
+    folderButton_->setHelpText(qt(std::string(NotesMessages::openFolderHelp)));
     footer->addWidget(folderButton_, 0, Qt::AlignVCenter);
     settingsButton_ = new KeloIconButton("gearshape", 24, KeloIconButton::Look::plain, column);
-    settingsButton_->setToolTip(QStringLiteral("Ajustes das Notas"));
+    settingsButton_->setHelpText(QStringLiteral("Ajustes das Notas"));
     footer->addWidget(settingsButton_, 0, Qt::AlignVCenter);
     layout->addLayout(footer);
 
@@ -264,8 +264,8 @@ QWidget* NotesTabView::makeEditorColumn() {
     layout->addWidget(bannerBox_);
 
     noSelectionState_ =
-        new EmptyStateView("text.cursor", "Escolha ou crie uma nota",
-                           "O texto é salvo sozinho, em Markdown, na pasta das notas.", std::nullopt, nullptr, column);
+        new NotesEmptyState("text.cursor", "Escolha ou crie uma nota",
+                            "O texto é salvo sozinho, em Markdown, na pasta das notas.", std::nullopt, nullptr, column);
     layout->addWidget(noSelectionState_, 1);
     readOnlyHolder_ = new QWidget(column);
     auto* readOnly = new QVBoxLayout(readOnlyHolder_);
@@ -321,7 +321,7 @@ QWidget* NotesTabView::makeEditorColumn() {
     saveStateLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     status->addWidget(saveStateLabel_, 0, Qt::AlignVCenter);
     trashButton_ = new KeloIconButton("trash", 24, KeloIconButton::Look::plain, editorPane_);
-    trashButton_->setToolTip(QStringLiteral("Apagar a nota"));
+    trashButton_->setHelpText(QStringLiteral("Apagar a nota"));
     status->addWidget(trashButton_, 0, Qt::AlignVCenter);
     pane->addLayout(status);
     layout->addWidget(editorPane_, 1);
@@ -337,17 +337,17 @@ QWidget* NotesTabView::makeEditorColumn() {
 }
 
 EmptyStateView* NotesTabView::emptyList() const {
-    if (!noNotesState_->isHidden()) return noNotesState_;
-    if (!noMatchState_->isHidden()) return noMatchState_;
+    if (!noNotesState_->isHidden()) return noNotesState_->view();
+    if (!noMatchState_->isHidden()) return noMatchState_->view();
     return nullptr;
 }
 
 EmptyStateView* NotesTabView::editorEmptyState() const {
     switch (editorState_) {
         case EditorState::noSelection:
-            return noSelectionState_;
+            return noSelectionState_->view();
         case EditorState::readOnly:
-            return readOnlyState_;
+            return readOnlyState_ ? readOnlyState_->view() : nullptr;
         case EditorState::editing:
             return nullptr;
     }
@@ -423,14 +423,13 @@ void NotesTabView::refreshSelection() {
         editorState_ = EditorState::readOnly;
         if (!readOnlyState_ || shownReadOnlyReason_ != reason) {
             delete readOnlyState_;
-            readOnlyState_ = new EmptyStateView(
+            readOnlyState_ = new NotesEmptyState(
                 "exclamationmark.triangle", "Não dá para editar aqui",
                 NotesStyle::capitalizedFirst(qt(*reason)).toStdString(), std::string(NotesMessages::revealButton),
                 [this] {
                     if (model_) model_->revealSelectedInFinder();
                 },
                 readOnlyHolder_);
-            readOnlyState_->detailLabel()->setTextFormat(Qt::PlainText);
             readOnlyHolder_->layout()->addWidget(readOnlyState_);
             shownReadOnlyReason_ = reason;
         }

@@ -19,6 +19,7 @@ namespace kelo {
 class EmptyStateView;
 class KeloIconButton;
 class KeloPillButton;
+class NotesEmptyState;
 class NotesListView;
 class NotesModel;
 
@@ -93,8 +94,8 @@ private:
     KeloIconButton* clearSearchButton_ = nullptr;
     KeloIconButton* newNoteButton_ = nullptr;
     NotesListView* list_ = nullptr;
-    EmptyStateView* noNotesState_ = nullptr;
-    EmptyStateView* noMatchState_ = nullptr;
+    NotesEmptyState* noNotesState_ = nullptr;
+    NotesEmptyState* noMatchState_ = nullptr;
     QAbstractButton* sortButton_ = nullptr;
     QMenu* sortMenu_ = nullptr;
     KeloIconButton* folderButton_ = nullptr;
@@ -102,9 +103,9 @@ private:
 
     QWidget* bannerBox_ = nullptr;
     QLabel* bannerLabel_ = nullptr;
-    EmptyStateView* noSelectionState_ = nullptr;
+    NotesEmptyState* noSelectionState_ = nullptr;
     QWidget* readOnlyHolder_ = nullptr;
-    EmptyStateView* readOnlyState_ = nullptr;
+    NotesEmptyState* readOnlyState_ = nullptr;
     QWidget* editorPane_ = nullptr;
     QWidget* deleteConfirmation_ = nullptr;
     KeloPillButton* cancelDeleteButton_ = nullptr;

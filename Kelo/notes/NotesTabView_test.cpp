@@ -7,6 +7,7 @@
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloOverflowScroll.hpp"
+#include "Kelo/kit/SymbolView.hpp"
 #include "Kelo/notes/NoteEditorText.hpp"
 #include "Kelo/notes/NotesListView.hpp"
 #include "Kelo/notes/NotesModel.hpp"
@@ -86,8 +87,10 @@ protected:
         put("Livros.md", "Livros\n- Grande Sertão: Veredas\n- Dom Casmurro", 9 * 86400);
     }
 
-    // Builds the model, the module and the tab, and shows them `tabHeight` high.
-    void show(int tabHeight = 260, int tabWidth = 496) {
+    // Builds the model, the module and the tab, and shows them in a content
+    // area `tabHeight` high: 228 is the default panel's under a notch-style
+    // island (320 less the menu-bar inset, the tab strip and the margins).
+    void show(int tabHeight = 228, int tabWidth = 496) {
         if (!model_) {
             NotesModel::Environment env;
             env.scheduler = &scheduler_;
@@ -173,6 +176,8 @@ TEST_F(NotesTabFixture, NoNotesThenTheFirstOne) {
     EXPECT_EQ(tab_->editorEmptyState()->symbol(), "text.cursor");
     EXPECT_FALSE(tab_->bannerBox()->isVisible());
     expectNothingClipped();
+    EXPECT_EQ(tab_->height(), 228) << "the default panel holds the empty tab without scrolling";
+    EXPECT_TRUE(tab_->editorEmptyState()->symbolView()->isVisible());
     savePNG("notes-empty");
 
     click(tab_->emptyList()->actionButton());
