@@ -359,15 +359,25 @@ void NotesTabView::setConfirmingDelete(bool on) {
     deleteConfirmation_->setVisible(on);
 }
 
+NotesTabView::~NotesTabView() {
+    if (!appeared_ || !model_) return;
+    model_->disconnect(this);
+    model_->commitCurrent(true);
+}
+
 void NotesTabView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (model_ && !event->spontaneous()) model_->reload();
+    if (event->spontaneous()) return;
+    appeared_ = true;
+    if (model_) model_->reload();
 }
 
 void NotesTabView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    if (event->spontaneous()) return;
+    appeared_ = false;
     // The panel closed or another tab came: the open note takes its final name.
-    if (model_ && !event->spontaneous()) model_->commitCurrent(true);
+    if (model_) model_->commitCurrent(true);
 }
 
 void NotesTabView::refreshList() {

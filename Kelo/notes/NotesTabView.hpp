@@ -37,6 +37,9 @@ public:
     static constexpr int listWidth = 200;
 
     NotesTabView(NotesModel& model, std::function<void()> onOpenSettings, QWidget* parent = nullptr);
+    // Taken down while shown (the panel's content is unmounted without being
+    // hidden first): that is a disappearance too, and commits.
+    ~NotesTabView() override;
 
     bool confirmingDelete() const { return confirmingDelete_; }
     void setConfirmingDelete(bool on);
@@ -84,6 +87,8 @@ private:
     QPointer<NotesModel> model_;
     std::function<void()> onOpenSettings_;
     bool confirmingDelete_ = false;
+    // Shown and not hidden since.
+    bool appeared_ = false;
     EditorState editorState_ = EditorState::noSelection;
     // The editor's text is being replaced with the model's: not an edit.
     bool syncingEditor_ = false;

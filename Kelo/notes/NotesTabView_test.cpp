@@ -403,6 +403,18 @@ TEST_F(NotesTabFixture, LineEndingsAndNoBreakSpacesSurviveAnEdit) {
     EXPECT_EQ(NoteEditorText::forEditor("a\nb\r\nc").ending, NoteEditorText::LineEnding::lf) << "mixed stays LF";
 }
 
+TEST_F(NotesTabFixture, TakenDownWhileShownItCommitsToo) {
+    show();
+    click(tab_->newNoteButton());
+    type("Sem esconder");
+    // The panel's content goes away without a hide first.
+    delete scroll_;
+    scroll_ = nullptr;
+    tab_ = nullptr;
+    EXPECT_EQ(get("Sem esconder.md"), "Sem esconder");
+    EXPECT_FALSE(fs::exists(dir_ / "Nova nota.md"));
+}
+
 TEST_F(NotesTabFixture, ShowingReadsTheFolderAgainAndHidingCommits) {
     putSampleNotes();
     show();
