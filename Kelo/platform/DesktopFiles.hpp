@@ -24,7 +24,7 @@ public:
     static DesktopFiles& system();
 };
 
-// The freedesktop forms: the Trash of the XDG specification (QFile::moveToTrash:
+// The freedesktop forms: the desktop Trash every file manager shows (QFile::moveToTrash:
 // $XDG_DATA_HOME/Trash, or the volume's own .Trash-<uid>); revealing through the
 // file manager's D-Bus interface org.freedesktop.FileManager1.ShowItems, and,
 // when no file manager answers there, opening the file's folder instead.
