@@ -1,17 +1,18 @@
 // The Calculator tab end to end, in this process, on the test's X server:
 // the hot key opens the panel, Ctrl+5 picks the tab, typing evaluates, Return records.
-#include "core/settings/Defaults.hpp"
+#include "core/settings/JSONFileDefaults.hpp"
 #include "Kelo/app/KeloApplication.hpp"
 #include "Kelo/calculator/CalculatorModule.hpp"
 #include "Kelo/shell/ShellUIState.hpp"
+#include "Kelo/support/AppPaths.hpp"
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 
 namespace kelo {
 namespace {
@@ -22,11 +23,16 @@ void xdotool(const QStringList& args) {
 
 TEST(KeloCalculatorSessionTest, HotKeyTabDigitTypingAndReturn) {
     KELO_REQUIRE_X11();
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());  // the login item's entry stays in here
-    MemoryDefaults defaults;
-    defaults.set("kelo.shell.onboardingDone", true);
-    KeloApplication app(defaults);
+    // The user's files and session bus stay out of reach: private folders, no bus.
+    testing::PrivateSession session;
+    ASSERT_TRUE(session.isValid());
+    session.enter();
+    const AppFolders folders = AppPaths::userFolders();
+    {
+        JSONFileDefaults returningUser(folders.defaultsFile(), nullptr);  // the welcome was seen already
+        returningUser.set("kelo.shell.onboardingDone", true);
+    }
+    KeloApplication app({folders, nullptr});
     app.launchSoon();
     ASSERT_TRUE(testing::processEventsUntil([&] { return app.delegate().coordinator() != nullptr; }, 5000));
     auto calculator = std::dynamic_pointer_cast<CalculatorModule>(app.delegate().registry().module("calculadora"));

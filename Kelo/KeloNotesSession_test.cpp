@@ -1,14 +1,16 @@
 // The Notes tab end to end, in this process, on the test's X server: the hot
 // key opens the panel, Ctrl+4 picks the tab, the new-note button gives the
 // editor the keyboard, and choosing another note names the file after its title.
-#include "core/settings/Defaults.hpp"
+#include "core/settings/JSONFileDefaults.hpp"
 #include "Kelo/app/KeloApplication.hpp"
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/notes/NotesListView.hpp"
 #include "Kelo/notes/NotesModel.hpp"
 #include "Kelo/notes/NotesTabView.hpp"
 #include "Kelo/shell/ShellUIState.hpp"
+#include "Kelo/support/AppPaths.hpp"
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include <filesystem>
@@ -17,7 +19,6 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QTemporaryDir>
 
 namespace kelo {
 namespace {
@@ -47,37 +48,22 @@ std::string contents(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// HOME and the XDG folders in a temporary folder for the test's whole life.
-class PrivateFolders {
-public:
-    PrivateFolders() {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            saved_.emplace_back(name, qgetenv(name));
-        }
-        qputenv("HOME", dir_.filePath("home").toUtf8());
-        qputenv("XDG_CONFIG_HOME", dir_.filePath("home/.config").toUtf8());
-        qputenv("XDG_DATA_HOME", dir_.filePath("home/.local/share").toUtf8());
-        qputenv("XDG_CACHE_HOME", dir_.filePath("home/.cache").toUtf8());
-    }
-    ~PrivateFolders() {
-        for (const auto& [name, value] : saved_) qputenv(name, value);
-    }
-    fs::path notes() const { return fs::path(dir_.filePath("home/.local/share/Kelo/Notes").toStdString()); }
-
-private:
-    QTemporaryDir dir_;
-    std::vector<std::pair<const char*, QByteArray>> saved_;
-};
-
 TEST(KeloNotesSessionTest, NewNoteTypedThenLeftIsNamedAfterItsTitle) {
     KELO_REQUIRE_X11();
-    PrivateFolders folders;
-    fs::create_directories(folders.notes());
-    std::ofstream(folders.notes() / "Antiga.md") << "Antiga\numa nota de antes";
+    // The user's files and session bus stay out of reach: private folders, no bus.
+    testing::PrivateSession session;
+    ASSERT_TRUE(session.isValid());
+    session.enter();
+    const AppFolders folders = AppPaths::userFolders();
+    {
+        JSONFileDefaults returningUser(folders.defaultsFile(), nullptr);  // the welcome was seen already
+        returningUser.set("kelo.shell.onboardingDone", true);
+    }
+    const fs::path notes = folders.data / "Notes";
+    fs::create_directories(notes);
+    std::ofstream(notes / "Antiga.md") << "Antiga\numa nota de antes";
 
-    MemoryDefaults defaults;
-    defaults.set("kelo.shell.onboardingDone", true);
-    KeloApplication app(defaults);
+    KeloApplication app({folders, nullptr});
     app.launchSoon();
     ASSERT_TRUE(testing::processEventsUntil([&] { return app.delegate().coordinator() != nullptr; }, 5000));
 
@@ -115,8 +101,8 @@ TEST(KeloNotesSessionTest, NewNoteTypedThenLeftIsNamedAfterItsTitle) {
     ASSERT_GE(other, 0);
     clickOn(list, list->visibleRowRect(other).center());
     ASSERT_TRUE(testing::processEventsUntil([&] { return app.notesModel().selectedFile() == "Antiga.md"; }, 3000));
-    EXPECT_EQ(contents(folders.notes() / "Compras.md"), "# Compras\nleite");
-    EXPECT_FALSE(fs::exists(folders.notes() / "Nova nota.md"));
+    EXPECT_EQ(contents(notes / "Compras.md"), "# Compras\nleite");
+    EXPECT_FALSE(fs::exists(notes / "Nova nota.md"));
 
     xdotool({"key", "Escape"});
     EXPECT_TRUE(testing::processEventsUntil(

@@ -1,6 +1,7 @@
 // Starts the real `kelo` on the test's X server (with openbox) and stops it as a
 // logout would, with SIGTERM.
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include <csignal>
@@ -13,7 +14,6 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QWidget>
 
 namespace {
@@ -29,14 +29,31 @@ bool waitForOutput(QProcess& process, QByteArray& output, const QByteArray& want
     return output.contains(wanted);
 }
 
+QByteArray run(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(5000);
+    return process.readAllStandardOutput();
+}
+
+// Whether Kelo shows a dialog window (the welcome alert) right now.
+bool visibleKeloDialog() {
+    const QList<QByteArray> windows = run("xdotool", {"search", "--classname", "^kelo$"}).split('\n');
+    for (const QByteArray& id : windows) {
+        if (id.trimmed().isEmpty()) continue;
+        const QByteArray type = run("xprop", {"-id", id.trimmed(), "_NET_WM_WINDOW_TYPE"});
+        const QByteArray state = run("xwininfo", {"-id", id.trimmed()});
+        if (type.contains("_NET_WM_WINDOW_TYPE_DIALOG") && state.contains("IsViewable")) return true;
+    }
+    return false;
+}
+
 TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
     KELO_REQUIRE_X11();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    // Its own home, XDG folders and no session bus: the user's files and session stay out of reach.
+    kelo::testing::PrivateSession session;
+    ASSERT_TRUE(session.isValid());
+    QProcessEnvironment env = session.childEnvironment();
     env.insert("KELO_SYSTEM_LOG", "stderr");
     env.insert("QT_QPA_PLATFORM", "xcb");
 
@@ -56,7 +73,49 @@ TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
     EXPECT_TRUE(output.contains("app.kelo[app] info: Kelo encerrando")) << output.toStdString();
     EXPECT_TRUE(output.contains("app.kelo[app] info: Kelo encerrado")) << output.toStdString();
     // The settings were written on the way out.
-    EXPECT_TRUE(QFile::exists(home.filePath("config/Kelo/defaults.json")));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString((session.config() / "Kelo/defaults.json").string())));
+}
+
+// A first run shows the welcome 0.6 s after launch. It waits for nobody: the
+// island opens on hover meanwhile and a logout (SIGTERM) ends Kelo through its
+// stop steps.
+TEST(KeloProcessTest, TheFirstRunsWelcomeBlocksNeitherTheIslandNorAQuit) {
+    KELO_REQUIRE_X11();
+    kelo::testing::PrivateSession session;
+    ASSERT_TRUE(session.isValid());
+    QProcessEnvironment env = session.childEnvironment();
+    env.insert("KELO_SYSTEM_LOG", "stderr");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess::execute("xdotool", {"mousemove", "960", "600"});
+
+    QProcess kelo;
+    kelo.setProcessEnvironment(env);
+    kelo.start(KELO_BINARY, {});
+    ASSERT_TRUE(kelo.waitForStarted(10000));
+    QByteArray output;
+    ASSERT_TRUE(waitForOutput(kelo, output, "reancorado: tela", 30000)) << output.toStdString();
+    // The welcome is up: a mapped dialog window of Kelo's.
+    QElapsedTimer shown;
+    shown.start();
+    bool welcome = false;
+    while (!welcome && shown.elapsed() < 10000) {
+        welcome = visibleKeloDialog();
+        if (!welcome) kelo::testing::processEventsFor(100);
+    }
+    ASSERT_TRUE(welcome) << output.toStdString() << run("xwininfo", {"-root", "-tree"}).toStdString();
+
+    QProcess::execute("xdotool", {"mousemove", "960", "2"});
+    EXPECT_TRUE(waitForOutput(kelo, output, "[casca] info: painel aberto (hover)", 10000)) << output.toStdString();
+
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(static_cast<pid_t>(kelo.processId()), SIGTERM);
+    ASSERT_TRUE(kelo.waitForFinished(10000)) << output.toStdString();
+    output += kelo.readAllStandardError();
+    EXPECT_EQ(kelo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kelo.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("app.kelo[app] info: Kelo encerrado")) << output.toStdString();
+    QProcess::execute("xdotool", {"mousemove", "960", "600"});
 }
 
 }  // namespace
@@ -68,19 +127,16 @@ class KeloSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("KELO_X11_MISSING")) GTEST_SKIP() << std::getenv("KELO_X11_MISSING");
-        ASSERT_TRUE(home_.isValid());
+        ASSERT_TRUE(session_.isValid());
         // A returning user: the welcome was seen already.
-        QDir().mkpath(home_.filePath("config/Kelo"));
-        QFile defaults(home_.filePath("config/Kelo/defaults.json"));
+        const QString folder = QString::fromStdString((session_.config() / "Kelo").string());
+        QDir().mkpath(folder);
+        QFile defaults(folder + "/defaults.json");
         ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
         defaults.write(
             R"({"format":"kelo.defaults","version":1,"values":{"kelo.shell.onboardingDone":{"bool":true}}})");
         defaults.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home_.path());
-        env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-        env.insert("XDG_DATA_HOME", home_.filePath("data"));
-        env.insert("XDG_CACHE_HOME", home_.filePath("cache"));
+        QProcessEnvironment env = session_.childEnvironment();
         env.insert("KELO_SYSTEM_LOG", "stderr");
         env.insert("QT_QPA_PLATFORM", "xcb");
         kelo_.setProcessEnvironment(env);
@@ -128,10 +184,36 @@ protected:
         return output_.indexOf(second, output_.indexOf(first));
     }
 
-    QTemporaryDir home_;
+    kelo::testing::PrivateSession session_;
     QProcess kelo_;
     QByteArray output_;
 };
+
+TEST_F(KeloSessionTest, ASecondStartOpensTheFirstsPanelAndLeaves) {
+    QProcess second;
+    second.setProcessEnvironment(kelo_.processEnvironment());
+    second.start(KELO_BINARY, {});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    const QByteArray secondOutput = second.readAllStandardError();
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << secondOutput.toStdString();
+    EXPECT_TRUE(secondOutput.contains("outro Kelo já está aberto nesta sessão; o painel dele foi aberto"))
+        << secondOutput.toStdString();
+    EXPECT_FALSE(secondOutput.contains("Kelo iniciado")) << "the second start builds nothing";
+    ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output_.toStdString();
+    EXPECT_EQ(kelo_.state(), QProcess::Running);
+}
+
+TEST_F(KeloSessionTest, CtrlQInTheOpenPanelQuitsThroughTheStopSteps) {
+    xdotool("key", {"ctrl+alt+super+space"});
+    ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output_.toStdString();
+    kelo::testing::processEventsFor(300);  // the panel takes the keyboard
+    xdotool("key", {"ctrl+q"});
+    ASSERT_TRUE(kelo_.waitForFinished(10000)) << output_.toStdString();
+    output_ += kelo_.readAllStandardError();
+    EXPECT_EQ(kelo_.exitCode(), 0);
+    EXPECT_TRUE(output_.contains("app.kelo[app] info: Kelo encerrado")) << output_.toStdString();
+}
 
 TEST_F(KeloSessionTest, HoverOpensAndLeavingClosesAfterTheDelay) {
     xdotool("mousemove", {"960", "2"});
@@ -194,11 +276,11 @@ TEST_F(KeloSessionTest, ANoteTypedInTheTabIsOnDiskNamedAfterItsTitleAfterSigterm
     output_ += kelo_.readAllStandardError();
     EXPECT_EQ(kelo_.exitCode(), 0) << output_.toStdString();
 
-    QFile note(home_.filePath("data/Kelo/Notes/Compras.md"));
-    ASSERT_TRUE(note.open(QIODevice::ReadOnly))
-        << QDir(home_.filePath("data/Kelo/Notes")).entryList(QDir::Files).join(", ").toStdString();
+    const QDir notes(QString::fromStdString((session_.data() / "Kelo/Notes").string()));
+    QFile note(notes.filePath("Compras.md"));
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << notes.entryList(QDir::Files).join(", ").toStdString();
     EXPECT_EQ(note.readAll(), "# Compras\nleite");
-    EXPECT_FALSE(QFile::exists(home_.filePath("data/Kelo/Notes/Nova nota.md")));
+    EXPECT_FALSE(notes.exists("Nova nota.md"));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Kelo: an island at the top centre of every screen.
 #include "Kelo/app/BuildInfo.hpp"
 #include "Kelo/app/KeloApplication.hpp"
-#include "Kelo/app/StandardDefaults.hpp"
+#include "Kelo/platform/KeloLog.hpp"
+#include "Kelo/platform/SessionBus.hpp"
+#include "Kelo/platform/SingleInstance.hpp"
 #include "Kelo/platform/UnixSignalWatcher.hpp"
+#include "Kelo/support/AppPaths.hpp"
 
 #include <csignal>
 #include <cstdio>
@@ -24,14 +27,34 @@ int main(int argc, char** argv) {
     // An accessory: closing a window never quits; only Quit does.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One Kelo per session: a second start asks the first to open its panel and leaves.
+    kelo::SingleInstance single(kelo::SingleInstance::defaultRuntimeFolder());
+    switch (single.claim()) {
+        case kelo::SingleInstance::Role::secondary: {
+            const bool answered = single.askPrimaryToOpenPanel();
+            kelo::keloAppLog.notice(answered ? "outro Kelo já está aberto nesta sessão; o painel dele foi aberto"
+                                             : "outro Kelo já está aberto nesta sessão, mas não respondeu");
+            return 0;
+        }
+        case kelo::SingleInstance::Role::unavailable:
+            kelo::keloAppLog.error("sem pasta de execução utilizável (" + single.lockPath().string() +
+                                   "): este Kelo não sabe se há outro aberto");
+            break;
+        case kelo::SingleInstance::Role::primary:
+            break;
+    }
+
     int status = 0;
     {
-        kelo::KeloApplication kelo(kelo::standardDefaults());
+        // The user's own folders and session; the settings are written on the way out.
+        kelo::KeloApplication kelo({kelo::AppPaths::userFolders(), kelo::SessionBus::connect()});
         // Logout, Ctrl+C and `kill` quit through the stop steps.
-        kelo::UnixSignalWatcher quitOnSignal({SIGTERM, SIGINT, SIGHUP}, [](int) { QApplication::quit(); });
+        // exit(), not quit(): no window can hold the process back.
+        kelo::UnixSignalWatcher quitOnSignal({SIGTERM, SIGINT, SIGHUP}, [](int) { QCoreApplication::exit(0); });
+        single.onOpenPanelRequest = [&kelo] { kelo.delegate().openPanel(); };
         kelo.launchSoon();
         status = QApplication::exec();
+        single.onOpenPanelRequest = nullptr;
     }
-    kelo::synchronizeStandardDefaults();
     return status;
 }

@@ -26,10 +26,6 @@ AppDelegate::AppDelegate(AppEnvironment environment, QObject* parent)
 
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::step(const std::string& name) {
-    if (onStep) onStep(name);
-}
-
 std::shared_ptr<KeloModule> AppDelegate::lazyModule(std::shared_ptr<KeloModule>& slot, const ModuleID& id) {
     if (!slot && env_.makeModule) slot = env_.makeModule(id);
     return slot;
@@ -53,19 +49,19 @@ std::shared_ptr<KeloModule> AppDelegate::calculatorModule() {
 
 void AppDelegate::applicationDidFinishLaunching() {
     setUpStatusItem();
-    step("statusItem");
     loginItem_.refreshRegistrationOnLaunch();
-    step("loginItem");
     const std::string osVersion = env_.operatingSystemVersion;
     if (env_.installSystemLog) env_.installSystemLog();
-    step("systemLog");
     if (env_.prefetchSigning) env_.prefetchSigning();
     if (env_.startAccessibilityCard) env_.startAccessibilityCard();
     env_.log.log("app", "Kelo iniciado; Linux " + osVersion);
     KeloUpdater::shared().setCanCheckForUpdates(KeloUpdater::frameworkCanCheck());
-    step("updater");
+    if (env_.installMainMenu) {
+        env_.installMainMenu([self = QPointer<AppDelegate>(this)] {
+            if (self) self->quitApp();
+        });
+    }
     registerModules();
-    step("modules");
 
     if (env_.makeCoordinator) {
         auto coordinator = env_.makeCoordinator(prefsModel_, registry_, ui_);
@@ -86,7 +82,6 @@ void AppDelegate::applicationDidFinishLaunching() {
             coordinator_->setIsland(island_);
         }
     }
-    step("coordinator");
 
     prefsModel_.onChange = [self = QPointer<AppDelegate>(this)](const ShellPreferences&) {
         if (!self || !self->coordinator_) return;
@@ -100,17 +95,13 @@ void AppDelegate::applicationDidFinishLaunching() {
         self->coordinator_->rebuildScreens();
     };
     if (coordinator_) coordinator_->start();
-    step("coordinatorStarted");
     wireClipboard();
-    step("clipboard");
     applyRound9Fixed();
-    step("forcedSwitches");
     if (env_.scheduleOnMain) {
         env_.scheduleOnMain(0.6, [self = QPointer<AppDelegate>(this)] {
             if (self) self->showOnboardingIfNeeded();
         });
     }
-    step("onboardingScheduled");
 }
 
 void AppDelegate::setUpStatusItem() {
@@ -156,6 +147,12 @@ void AppDelegate::togglePanel() {
     coordinator_->toggleFromShortcut();
 }
 
+void AppDelegate::openPanel() {
+    if (!coordinator_) return;
+    if (coordinator_->userHidden()) coordinator_->setUserHidden(false);
+    if (coordinator_->phase() != PanelPhase::expanded) coordinator_->toggleFromShortcut();
+}
+
 void AppDelegate::toggleHidden() {
     if (coordinator_) coordinator_->setUserHidden(!coordinator_->userHidden());
 }
@@ -163,11 +160,14 @@ void AppDelegate::toggleHidden() {
 void AppDelegate::copyDiagnostics() {
     // The report needs the shell's screens; before the shell exists there is nothing to copy.
     if (!coordinator_ || !env_.copyDiagnostics) return;
-    env_.copyDiagnostics(registry_, prefsModel_, coordinator_.get());
+    env_.copyDiagnostics(AppDiagnostics::buildReport(registry_, prefsModel_, coordinator_.get(), env_.diagnostics));
 }
 
 void AppDelegate::quitApp() {
-    QApplication::quit();
+    // Leaves the event loop at once, whatever window is open (quit() would ask
+    // every window to close first, and a window may refuse); the stop steps
+    // run on the way out.
+    QCoreApplication::exit(0);
 }
 
 void AppDelegate::registerModules() {
@@ -208,11 +208,13 @@ void AppDelegate::showOnboardingIfNeeded() {
     if (prefsModel_.prefs().onboardingDone) return;
     prefsModel_.update([](ShellPreferences& p) { p.onboardingDone = true; });
     if (env_.activateApp) env_.activateApp();
-    const bool openGuide = env_.runWelcomeAlert ? env_.runWelcomeAlert() : false;
-    if (!openGuide) return;
-    settingsNavigation_.setTab(SettingsTab::general);
-    settingsNavigation_.setShowPermissionGuide(true);
-    openSettings();
+    if (!env_.showWelcomeAlert) return;
+    env_.showWelcomeAlert([self = QPointer<AppDelegate>(this)](bool openGuide) {
+        if (!self || !openGuide) return;
+        self->settingsNavigation_.setTab(SettingsTab::general);
+        self->settingsNavigation_.setShowPermissionGuide(true);
+        self->openSettings();
+    });
 }
 
 void AppDelegate::openSettings() {
@@ -235,14 +237,12 @@ void AppDelegate::applicationWillTerminate() {
     if (terminated_) return;
     terminated_ = true;
     env_.log.log("app", "Kelo encerrando");
-    // The media reader, the screenshot watcher and the clipboard history join
-    // these steps as their subsystems arrive.
-    if (env_.commitNotes) env_.commitNotes();
-    step("notesCommitted");
+    for (const auto* stop :
+         {&env_.stopSystemNowPlaying, &env_.commitCurrentNote, &env_.stopScreenCapture, &env_.flushClipboardHistory}) {
+        if (*stop) (*stop)();
+    }
     loginItem_.waitForBackgroundWork();
-    step("loginItemSettled");
     env_.log.log("app", "Kelo encerrado");
-    step("stopped");
 }
 
 }  // namespace kelo

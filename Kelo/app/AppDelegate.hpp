@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/KeloAppIconChoice.hpp"
+#include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/GlobalShortcut.hpp"
 #include "Kelo/app/LoginItem.hpp"
 #include "Kelo/app/StatusBarPresenter.hpp"
@@ -59,8 +60,20 @@ struct AppEnvironment {
     std::function<std::shared_ptr<KeloModule>(const ModuleID&)> makeModule;
     // The settings window's content.
     std::function<QWidget*()> makeSettingsContent;
-    // Shows the welcome; true when the user chose the permission guide.
-    std::function<bool()> runWelcomeAlert;
+    // Shows the welcome without waiting for it; calls back with true when the
+    // user chose the permission guide.
+    std::function<void(std::function<void(bool openGuide)>)> showWelcomeAlert;
+    // The application menu's commands ("Encerrar Kelo" on Ctrl+Q wherever Kelo
+    // has the keyboard), given what quitting does.
+    std::function<void(std::function<void()> quit)> installMainMenu;
+    // The stop sequence, in this order; each is empty until its subsystem
+    // exists: the system now-playing reader stops, the note being edited is
+    // committed under its title, the screenshot watcher stops, and the
+    // clipboard history is written before the call returns.
+    std::function<void()> stopSystemNowPlaying;
+    std::function<void()> commitCurrentNote;
+    std::function<void()> stopScreenCapture;
+    std::function<void()> flushClipboardHistory;
     // Runs `job` on the main thread after `seconds`.
     std::function<void(double seconds, std::function<void()> job)> scheduleOnMain;
     // Applies the chosen application icon.
@@ -73,12 +86,12 @@ struct AppEnvironment {
     std::function<void()> startAccessibilityCard;
     std::function<void()> accessibilityCardPanelOpened;
     std::function<void()> accessibilityCardPanelClosed;
-    // Copies the diagnostics report built from the live objects.
-    std::function<void(const ModuleRegistry&, const ShellPreferencesModel&, const ShellCoordinating*)> copyDiagnostics;
+    // What the diagnostics report reads besides the delegate's own objects.
+    AppDiagnostics::Sources diagnostics;
+    // Copies the diagnostics report's text.
+    std::function<void(const std::string& report)> copyDiagnostics;
     // Shows the permission guide over the settings window.
     std::function<void(QWidget* settingsWindow)> showPermissionGuide;
-    // At quit: writes the note being edited, named after its title.
-    std::function<void()> commitNotes;
 };
 
 // The spine of the process: owns every long-lived object, runs the launch and
@@ -96,6 +109,9 @@ public:
     // Status menu.
     void menuNeedsUpdate();
     void togglePanel();
+    // Opens the panel when it is closed (a second start asks for this);
+    // a hidden island is shown again first.
+    void openPanel();
     void toggleHidden();
     void copyDiagnostics();
     void quitApp();
@@ -122,11 +138,7 @@ public:
     std::shared_ptr<KeloModule> notesModule();
     std::shared_ptr<KeloModule> calculatorModule();
 
-    // Called with the name of each step as the launch and stop sequences run it (tests).
-    std::function<void(const std::string&)> onStep;
-
 private:
-    void step(const std::string& name);
     void setUpStatusItem();
     void registerModules();
     void wireClipboard();

@@ -32,6 +32,7 @@ protected:
     AppEnvironment environment(bool withShell) {
         AppEnvironment env{defaults_, log_, main_, hotKeys_, loginService_, {"/usr/bin/kelo", 7, "3"}};
         env.makeStatusItem = [this]() -> std::unique_ptr<StatusItem> {
+            events_.push_back("makeStatusItem");
             auto item = std::make_unique<FakeStatusItem>(trayAvailable_);
             statusItem_ = item.get();
             return item;
@@ -40,12 +41,15 @@ protected:
         env.operatingSystemVersion = "Debian 12";
         if (withShell) {
             env.makeCoordinator = [this](ShellPreferencesModel&, ModuleRegistry&, ShellUIState&) {
+                events_.push_back("makeCoordinator");
                 auto c = std::make_unique<FakeCoordinator>();
+                c->onStart = [this] { events_.push_back("coordinator.start"); };
                 coordinator_ = c.get();
                 return c;
             };
         }
         env.makeModule = [this](const ModuleID& id) -> std::shared_ptr<KeloModule> {
+            events_.push_back("makeModule " + id.rawValue);
             if (notesModel_ && id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notesModel_);
             for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
                                   ModuleDescriptors::notes(), ModuleDescriptors::calculator()}) {
@@ -54,34 +58,49 @@ protected:
             return nullptr;
         };
         env.makeSettingsContent = [] { return new QLabel("ajustes"); };
-        env.runWelcomeAlert = [this] {
+        env.showWelcomeAlert = [this](std::function<void(bool)> done) {
             ++welcomes_;
-            return chooseGuide_;
+            welcomeDone_ = std::move(done);
+        };
+        env.installMainMenu = [this](std::function<void()> quit) {
+            events_.push_back("installMainMenu");
+            menuQuit_ = std::move(quit);
         };
         env.scheduleOnMain = [this](double seconds, std::function<void()> job) {
+            events_.push_back("scheduleOnMain " + std::to_string(seconds).substr(0, 3));
             scheduledDelay_ = seconds;
             scheduled_ = std::move(job);
         };
-        env.applyIcon = [this](KeloAppIconChoice choice) { appliedIcon_ = choice; };
+        env.applyIcon = [this](KeloAppIconChoice choice) {
+            events_.push_back("applyIcon");
+            appliedIcon_ = choice;
+        };
+        env.stopSystemNowPlaying = [this] { events_.push_back("stopSystemNowPlaying"); };
+        env.commitCurrentNote = [this] { events_.push_back("commitCurrentNote"); };
+        env.stopScreenCapture = [this] { events_.push_back("stopScreenCapture"); };
+        env.flushClipboardHistory = [this] { events_.push_back("flushClipboardHistory"); };
         env.activateApp = [this] { ++activations_; };
         env.showPermissionGuide = [this](QWidget* window) {
             ++guides_;
             guideParent_ = window;
         };
-        env.copyDiagnostics = [this](const ModuleRegistry&, const ShellPreferencesModel&, const ShellCoordinating* c) {
-            copiedWith_ = c;
-        };
+        env.diagnostics.appVersion = [] { return "0.1.0 (42)"; };
+        env.copyDiagnostics = [this](const std::string& report) { copied_.push_back(report); };
         env.prefetchSigning = [this] { events_.push_back("prefetchSigning"); };
         env.startAccessibilityCard = [this] { events_.push_back("accessibilityCard"); };
         env.accessibilityCardPanelOpened = [this] { events_.push_back("cardPanelOpened"); };
-        env.commitNotes = [this] { events_.push_back("commitNotes"); };
         return env;
     }
 
     std::unique_ptr<AppDelegate> launch(bool withShell = true) {
         auto delegate = std::make_unique<AppDelegate>(environment(withShell));
-        delegate->onStep = [this](const std::string& s) { events_.push_back(s); };
+        loginService_.onStatusRead = [this] { events_.push_back("loginItem.status"); };
+        hotKeys_.onGrab = [this](const std::string& name) { events_.push_back("grab " + name); };
+        log_.setSink([this](const std::string& category, const std::string& message, bool) {
+            if (category == "app") events_.push_back("log " + message);
+        });
         delegate->applicationDidFinishLaunching();
+        loginService_.onStatusRead = nullptr;
         return delegate;
     }
 
@@ -94,12 +113,13 @@ protected:
     FakeCoordinator* coordinator_ = nullptr;
     std::vector<std::string> events_;
     bool trayAvailable_ = true;
-    bool chooseGuide_ = false;
     int welcomes_ = 0;
+    std::function<void(bool)> welcomeDone_;
+    std::function<void()> menuQuit_;
     int activations_ = 0;
     int guides_ = 0;
     QWidget* guideParent_ = nullptr;
-    const ShellCoordinating* copiedWith_ = nullptr;
+    std::vector<std::string> copied_;
     double scheduledDelay_ = -1;
     std::function<void()> scheduled_;
     std::optional<KeloAppIconChoice> appliedIcon_;
@@ -118,13 +138,25 @@ protected:
     }
 };
 
-TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
+// The order the services are called in, as the services see it.
+TEST_F(AppDelegateTest, LaunchCallsItsServicesInOrder) {
     auto delegate = launch();
-    EXPECT_EQ(events_,
-              (std::vector<std::string>{"statusItem", "loginItem", "installSystemLog", "systemLog", "prefetchSigning",
-                                        "accessibilityCard", "updater", "modules", "coordinator", "coordinatorStarted",
-                                        "clipboard", "forcedSwitches", "onboardingScheduled"}));
-    EXPECT_TRUE(contains(log_.lines(), "[app] Kelo iniciado; Linux Debian 12"));
+    EXPECT_EQ(events_, (std::vector<std::string>{
+                           "makeStatusItem",  // 1
+                           "loginItem.status",  // 2
+                           "installSystemLog",  // 4
+                           "prefetchSigning",  // 5
+                           "accessibilityCard",  // 6
+                           "log Kelo iniciado; Linux Debian 12",  // 7
+                           "installMainMenu",  // 9
+                           "makeModule home", "makeModule musica", "makeModule clipboard", "makeModule notas",
+                           "makeModule calculadora",  // 10
+                           "makeCoordinator",  // 11
+                           "coordinator.start",  // 18 (the real shell grabs its shortcut here)
+                           "grab openClipboard",  // 19
+                           "applyIcon",  // 21
+                           "scheduleOnMain 0.6",  // 22
+                       }));
     EXPECT_EQ(coordinator_->calls, std::vector<std::string>{"start"});  // no island model given here
     EXPECT_EQ(appliedIcon_, KeloAppIconChoice::standard);
     EXPECT_DOUBLE_EQ(scheduledDelay_, 0.6);
@@ -196,12 +228,15 @@ TEST_F(AppDelegateTest, SettingsCloseAnOpenPanelFirstAndReuseTheWindow) {
 }
 
 TEST_F(AppDelegateTest, WelcomeShowsOnceAndTheGuideButtonOpensSettings) {
-    chooseGuide_ = true;
     {
         auto delegate = launch();
         ASSERT_TRUE(scheduled_);
         scheduled_();
         EXPECT_EQ(welcomes_, 1);
+        // The welcome does not wait for its answer: the launch is over and Kelo works meanwhile.
+        EXPECT_EQ(guides_, 0);
+        ASSERT_TRUE(welcomeDone_);
+        welcomeDone_(true);
         EXPECT_TRUE(delegate->prefsModel().prefs().onboardingDone);
         EXPECT_TRUE(defaults_.boolValue("kelo.shell.onboardingDone"));
         EXPECT_EQ(guides_, 1);
@@ -228,24 +263,49 @@ TEST_F(AppDelegateTest, DiagnosticsCopyNeedsTheShellAndPanelOpeningsReachTheCard
     {
         auto withoutShell = launch(false);
         withoutShell->copyDiagnostics();
-        EXPECT_EQ(copiedWith_, nullptr);
+        EXPECT_TRUE(copied_.empty());
     }
     auto delegate = launch();
     delegate->copyDiagnostics();
-    EXPECT_EQ(copiedWith_, coordinator_);
+    // The report is built from the sources it was given and the live shell.
+    ASSERT_EQ(copied_.size(), 1u);
+    EXPECT_NE(copied_[0].find("Versão do app: 0.1.0 (42)\n"), std::string::npos) << copied_[0];
+    EXPECT_NE(copied_[0].find("  - tela de teste\n"), std::string::npos) << copied_[0];
+    EXPECT_NE(copied_[0].find("Felpo=ligado, telas: todas\n"), std::string::npos) << copied_[0];
     events_.clear();
     coordinator_->onPanelOpened();
     EXPECT_EQ(events_, std::vector<std::string>{"cardPanelOpened"});
 }
 
-TEST_F(AppDelegateTest, StopRunsOnceAndLogs) {
+TEST_F(AppDelegateTest, TheWelcomesFirstButtonOpensNothing) {
+    auto delegate = launch();
+    scheduled_();
+    ASSERT_TRUE(welcomeDone_);
+    welcomeDone_(false);
+    EXPECT_EQ(delegate->settingsController(), nullptr);
+    EXPECT_EQ(guides_, 0);
+}
+
+TEST_F(AppDelegateTest, StopRunsItsStepsOnceInOrder) {
     auto delegate = launch();
     events_.clear();
     delegate->applicationWillTerminate();
     delegate->applicationWillTerminate();
-    EXPECT_EQ(events_, (std::vector<std::string>{"commitNotes", "notesCommitted", "loginItemSettled", "stopped"}))
-        << "the note being edited is written before the login item's wait";
-    EXPECT_TRUE(contains(log_.lines(), "[app] Kelo encerrado"));
+    EXPECT_EQ(events_, (std::vector<std::string>{"log Kelo encerrando", "stopSystemNowPlaying", "commitCurrentNote",
+                                                 "stopScreenCapture", "flushClipboardHistory", "log Kelo encerrado"}));
+}
+
+TEST_F(AppDelegateTest, TheMainMenusQuitAndASecondStartReachTheDelegate) {
+    auto delegate = launch();
+    ASSERT_TRUE(menuQuit_);  // KeloMainMenu puts it on Ctrl+Q in every Kelo window
+    coordinator_->calls.clear();
+    delegate->openPanel();
+    EXPECT_EQ(coordinator_->calls, std::vector<std::string>{"toggle"});
+    coordinator_->currentPhase = PanelPhase::expanded;
+    coordinator_->hidden = true;
+    coordinator_->calls.clear();
+    delegate->openPanel();  // already open: only shown again
+    EXPECT_EQ(coordinator_->calls, std::vector<std::string>{"show"});
 }
 
 TEST_F(AppDelegateTest, TheNotesModuleIsSwitchedOnAtRegistrationAndItsGearOpensSettings) {

@@ -4,20 +4,16 @@
 #include "core/text/Graphemes.hpp"
 #include "core/text/NumberText.hpp"
 #include "core/text/Strings.hpp"
-#include "Kelo/app/AppSigningProbe.hpp"
 #include "Kelo/app/BuildInfo.hpp"
-#include "Kelo/app/KeloOSLog.hpp"
 #include "Kelo/app/LoginItem.hpp"
-#include "Kelo/app/SigningInfo.hpp"
 #include "Kelo/app/SystemPermissions.hpp"
+#include "Kelo/kit/KeloGlassSupport.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/Pasteboard.hpp"
 #include "Kelo/shell/ShellCoordinating.hpp"
 #include "Kelo/shell/ShellPreferencesModel.hpp"
 
-#include <QDir>
-#include <QGuiApplication>
 #include <QSysInfo>
 #include <QtGlobal>
 
@@ -55,28 +51,13 @@ std::string shellSummary(const ShellPreferences& prefs, const ShellCoordinating*
 
 }  // namespace
 
-AppDiagnostics::Sources AppDiagnostics::liveSources() {
-    Sources s;
-    s.appVersion = [] { return orQuestionMark(BuildInfo::version) + " (" + orQuestionMark(BuildInfo::build) + ")"; };
-    s.operatingSystem = [] { return KeloOSLog::operatingSystemVersionText(); };
-    s.architecture = [] {
-        const std::string arch = QSysInfo::currentCpuArchitecture().toStdString();
-        return arch.empty() ? std::string("?") : arch;
-    };
-    s.accessibilityTrusted = &SystemPermissions::isProcessTrusted;
-    s.signingSummary = [] { return SigningInfo::cached(); };
-    s.prefetchSigning = [] { SigningInfo::prefetch(); };
-    s.bundlePath = &AppIdentity::bundlePath;
-    s.bundleID = &AppIdentity::bundleID;
-    s.homeDirectory = [] { return QDir::homePath().toStdString(); };
-    s.logLines = [] { return KeloLog::shared().lines(); };
-    s.recentErrors = [] { return KeloLog::shared().errors(); };
-    return s;
+std::string AppDiagnostics::appVersionText() {
+    return orQuestionMark(BuildInfo::version) + " (" + orQuestionMark(BuildInfo::build) + ")";
 }
 
-AppDiagnostics::Sources& AppDiagnostics::sources() {
-    static Sources shared = liveSources();
-    return shared;
+std::string AppDiagnostics::architectureText() {
+    const std::string arch = QSysInfo::currentCpuArchitecture().toStdString();
+    return arch.empty() ? std::string("?") : arch;
 }
 
 DiagnosticsInfo AppDiagnostics::collect(const ModuleRegistry& registry, const ShellPreferencesModel& prefs,
@@ -138,13 +119,7 @@ DiagnosticsInfo AppDiagnostics::collect(const ModuleRegistry& registry, const Sh
     if (coordinator) {
         for (auto& section : coordinator->missionControlSections()) info.extraSections.push_back(std::move(section));
     }
-    const std::string sdk = buildSDKText();
-    info.extraSections.push_back(
-        {"Aparência",
-         {s.glassTabsLine ? s.glassTabsLine(sdk)
-                          : "Abas: fallback material (bolha própria, sem glass nativo e sem contorno). Build com glass "
-                            "nativo: não; macOS com glass: não; " +
-                                sdk}});
+    info.extraSections.push_back({"Aparência", {KeloGlassSupport::tabsDiagnosticLine(buildSDKText())}});
 
     info.logLines = s.logLines ? s.logLines() : std::vector<std::string>{};
     info.recentErrors = s.recentErrors ? s.recentErrors() : std::vector<std::string>{};
@@ -154,11 +129,6 @@ DiagnosticsInfo AppDiagnostics::collect(const ModuleRegistry& registry, const Sh
 std::string AppDiagnostics::buildReport(const ModuleRegistry& registry, const ShellPreferencesModel& prefs,
                                         const ShellCoordinating* coordinator, Sources& s) {
     return DiagnosticsReport::render(collect(registry, prefs, coordinator, s));
-}
-
-std::string AppDiagnostics::buildReport(const ModuleRegistry& registry, const ShellPreferencesModel& prefs,
-                                        const ShellCoordinating* coordinator) {
-    return buildReport(registry, prefs, coordinator, sources());
 }
 
 std::string AppDiagnostics::buildSDKText() {

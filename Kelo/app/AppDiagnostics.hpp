@@ -18,10 +18,10 @@ class ShellPreferencesModel;
 // Collects the diagnostics report from the live objects and copies text to the clipboard.
 namespace AppDiagnostics {
 
-// What the report reads besides the registry, the preferences and the shell.
-// The platform answers are filled in from the start; the members of subsystems
-// that come later stay empty until their owner sets them, and meanwhile the
-// report shows each one's fallback text.
+// What the report reads besides the registry, the preferences and the shell:
+// one answer a line. KeloApplication builds the program's value, each
+// subsystem adding its answer there, and hands it to the delegate; tests give
+// fixed answers. A member left empty shows its fallback text.
 struct Sources {
     std::function<std::string()> appVersion;  // "<version> (<build>)"
     std::function<std::string()> operatingSystem;  // the system's version text
@@ -37,7 +37,7 @@ struct Sources {
     std::function<std::vector<std::string>()> logLines;
     std::function<std::vector<std::string>()> recentErrors;
 
-    // Set by the delegate. Unset: "estado desconhecido".
+    // The login item's registration. Unset: "estado desconhecido".
     std::function<LoginItemService::Status()> loginItemStatus;
     // The notification router's last known authorization text. Unset: "não verificado".
     std::function<std::string()> notificationStatus;
@@ -49,24 +49,20 @@ struct Sources {
     std::function<DiagnosticsSection()> safariSection;
     // Whether every mascot picture loads; none while not yet known. Unset: not known.
     std::function<std::optional<bool>()> mascotAssetsLoadable;
-    // The tab bar's glass-support line for the build SDK text. Unset: the line for a build without glass.
-    std::function<std::string(const std::string& buildSDK)> glassTabsLine;
 
     // The mascot answer, kept for the rest of the process once known.
     std::optional<bool> mascotAnswer;
 };
 
-// The process's sources, with the platform answers filled in.
-Sources& sources();
-Sources liveSources();
+// The platform answers of this program: "<version> (<build>)" and the processor's architecture ("?" when unknown).
+std::string appVersionText();
+std::string architectureText();
 
 DiagnosticsInfo collect(const ModuleRegistry& registry, const ShellPreferencesModel& prefs,
                         const ShellCoordinating* coordinator, Sources& sources);
 // Main thread. Without a coordinator the screen lines and the display line are left out ("?").
 std::string buildReport(const ModuleRegistry& registry, const ShellPreferencesModel& prefs,
                         const ShellCoordinating* coordinator, Sources& sources);
-std::string buildReport(const ModuleRegistry& registry, const ShellPreferencesModel& prefs,
-                        const ShellCoordinating* coordinator);
 
 // "SDK: Qt <version>", the toolkit this build was compiled against.
 std::string buildSDKText();

@@ -137,9 +137,10 @@ TEST_F(AppDiagnosticsTest, MissingSubsystemsShowTheirFallbacks) {
     EXPECT_EQ(block(report, "Mission Control:"), (std::vector<std::string>{"Mission Control:", "  - estado: fechado"}));
     const auto appearance = block(report, "Aparência:");
     ASSERT_EQ(appearance.size(), 2u);
+    // The kit's own line, which says what this build draws.
     EXPECT_EQ(appearance[1],
               "  - Abas: fallback material (bolha própria, sem glass nativo e sem contorno). Build com glass nativo: "
-              "não; macOS com glass: não; " +
+              "não; macOS com glass: não (Linux, sem Liquid Glass); " +
                   AppDiagnostics::buildSDKText());
     EXPECT_EQ(block(report, "Erros recentes (0):"), (std::vector<std::string>{"Erros recentes (0):", "  (nenhum)"}));
     EXPECT_TRUE(report.ends_with("Log recente (1 linhas):\n  2026-01-01 10:00:00 [app] Kelo iniciado"));
@@ -163,7 +164,6 @@ TEST_F(AppDiagnosticsTest, SubsystemsThatExistFillTheirLines) {
         ++mascotAsks;
         return false;
     };
-    sources_.glassTabsLine = [](const std::string& sdk) { return "abas: " + sdk; };
 
     const std::string report = AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_);
     EXPECT_NE(report.find("Felpo=ligado (arquivos ausentes), telas: todas"), std::string::npos);
@@ -177,7 +177,6 @@ TEST_F(AppDiagnosticsTest, SubsystemsThatExistFillTheirLines) {
               (std::vector<std::string>{"Now Playing do sistema:", "  - adaptador: rodando",
                                         "  - sistema: Debian GNU/Linux 12 (bookworm); kernel 6.1.0"}));
     EXPECT_EQ(block(report, "Safari (fonte opcional):")[1], "  - desligado");
-    EXPECT_EQ(block(report, "Aparência:")[1], "  - abas: " + AppDiagnostics::buildSDKText());
 
     // The mascot answer is asked once and kept.
     AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_);
@@ -205,10 +204,9 @@ TEST_F(AppDiagnosticsTest, SignatureStillBeingReadAndNoShellYet) {
 }
 
 TEST(AppDiagnosticsLiveTest, RealArchitectureAndBuildSDK) {
-    const auto live = AppDiagnostics::liveSources();
-    EXPECT_EQ(live.architecture(), QSysInfo::currentCpuArchitecture().toStdString());
+    EXPECT_EQ(AppDiagnostics::architectureText(), QSysInfo::currentCpuArchitecture().toStdString());
     EXPECT_EQ(AppDiagnostics::buildSDKText(), std::string("SDK: Qt ") + QT_VERSION_STR);
-    EXPECT_NE(live.appVersion().find(" ("), std::string::npos);
+    EXPECT_NE(AppDiagnostics::appVersionText().find(" ("), std::string::npos);
 }
 
 TEST(AppDiagnosticsCopyTest, CopiesPlainTextMarksItAsOursAndLogs) {

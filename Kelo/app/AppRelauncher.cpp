@@ -36,7 +36,7 @@ void AppRelauncher::relaunch() {
         return;
     }
     // The lifeline stays open on purpose: the process's exit closes it, after every stop step.
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);  // whatever window is open, as every quit
 }
 
 }  // namespace kelo

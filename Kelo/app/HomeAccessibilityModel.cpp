@@ -3,8 +3,6 @@
 #include "core/settings/Defaults.hpp"
 #include "core/text/NumberText.hpp"
 #include "Kelo/app/AccessibilityAccess.hpp"
-#include "Kelo/app/SigningInfo.hpp"
-#include "Kelo/app/StandardDefaults.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 
 #include <algorithm>
@@ -30,18 +28,6 @@ HomeAccessibilityModel::HomeAccessibilityModel(Dependencies dependencies, QObjec
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &HomeAccessibilityModel::timerFired);
-}
-
-HomeAccessibilityModel& HomeAccessibilityModel::shared() {
-    static auto* model = new HomeAccessibilityModel(Dependencies{
-        AccessibilityAccessQueue::shared(),
-        standardDefaults(),
-        KeloLog::shared(),
-        systemUptime,
-        [] { return SigningInfo::cachedClass(); },
-        [] { SigningInfo::prefetch(); },
-    });
-    return *model;
 }
 
 void HomeAccessibilityModel::start() {

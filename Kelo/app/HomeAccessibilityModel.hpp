@@ -17,7 +17,7 @@ class DiagnosticsLog;
 
 // Runs the window-access checks behind the Home tab's card: feeds each answer
 // to the card, publishes it and its text, keeps the check timer and handles
-// the click. Main thread; the shared one lives for the whole process.
+// the click. Main thread; the program's one belongs to KeloApplication.
 class HomeAccessibilityModel final : public QObject {
     Q_OBJECT
 public:
@@ -36,9 +36,6 @@ public:
     };
 
     explicit HomeAccessibilityModel(Dependencies dependencies, QObject* parent = nullptr);
-
-    // Over the real session, the standard defaults and the shared log; made on first use.
-    static HomeAccessibilityModel& shared();
 
     const KeloAccessibilityCard& card() const { return card_; }
     KeloAccessibilityCard::Copy copy() const { return copy_; }

@@ -1,8 +1,11 @@
 #include "Kelo/app/KeloApplication.hpp"
 
+#include "core/settings/JSONFileDefaults.hpp"
+#include "Kelo/app/AccessibilityAccess.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/AppIconApplier.hpp"
 #include "Kelo/app/AppRelauncher.hpp"
+#include "Kelo/app/AppSigningProbe.hpp"
 #include "Kelo/app/HomeAccessibilityModel.hpp"
 #include "Kelo/app/KeloOSLog.hpp"
 #include "Kelo/app/SigningInfo.hpp"
@@ -11,7 +14,9 @@
 #include "Kelo/calculator/CalculatorModule.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
+#include "Kelo/kit/KeloMainMenu.hpp"
 #include "Kelo/modules/PlannedModule.hpp"
+#include "Kelo/music/AppleEventQueue.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/notes/NotesModel.hpp"
 #include "Kelo/notes/NotesModule.hpp"
@@ -22,8 +27,11 @@
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/LoginItemService.hpp"
 #include "Kelo/platform/MissionControlMonitor.hpp"
+#include "Kelo/platform/MPRISScriptBackend.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
+#include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
+#include "Kelo/platform/SystemLog.hpp"
 #include "Kelo/settings/PermissionGuideView.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
 #include "Kelo/shell/ScreenIdentity.hpp"
@@ -44,7 +52,7 @@
 namespace kelo {
 
 std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
-    if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(defaults_);
+    if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(*defaults_);
     if (id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notes_);
     // Tabs whose modules are not in this build yet say so.
     for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard()}) {
@@ -82,10 +90,17 @@ void showPermissionGuide(QWidget* window) {
 
 }  // namespace
 
-KeloApplication::KeloApplication(Defaults& defaults)
-    : defaults_(defaults),
+KeloApplication::KeloApplication(KeloApplicationInputs inputs)
+    : inputs_(std::move(inputs)),
+      // Errors of the settings document reach the journal even before the
+      // diagnostics log is connected to it (the document is read first).
+      defaults_(std::make_unique<JSONFileDefaults>(inputs_.folders.defaultsFile(), &KeloLog::shared(),
+                                                   [](std::string_view category, std::string_view message) {
+                                                       SystemLog::shared()->write(category, SystemLog::Level::error,
+                                                                                  message);
+                                                   })),
       hotKeys_(makeX11GlobalHotKeys()),
-      loginItems_(std::make_unique<XDGAutostartLoginItem>(XDGAutostartLoginItem::defaultEntryFile(),
+      loginItems_(std::make_unique<XDGAutostartLoginItem>(inputs_.folders.autostart / XDGAutostartLoginItem::entryName,
                                                           QApplication::applicationFilePath().toStdString())) {
     // The desktop the shell watches: screens, workspaces, wake, full screen, the pointer.
     auto screenReader = ScreenReading::system();
@@ -95,17 +110,25 @@ KeloApplication::KeloApplication(Defaults& defaults)
     auto frontmost = FrontmostApplication::system();
     fullScreen_ = std::make_unique<FullScreenMonitor>(*desktopEvents_, frontmost);
     missionControl_ = std::make_unique<MissionControlMonitor>(*desktopEvents_);
-    music_ = std::make_unique<MusicModel>(defaults_);
+    // Scripts reach the players over the session bus; the backend is made on
+    // the queue's worker when the first script comes, so nothing is sent before.
+    appleEvents_ = std::make_unique<AppleEventQueue>(
+        [bus = inputs_.sessionBus ? inputs_.sessionBus : SessionBus::disconnected()] {
+            return std::make_shared<MPRISScriptBackend>(bus->connection(), PlayerDirectory());
+        },
+        QtMainExecutor::shared(), KeloLog::shared());
+    music_ = std::make_unique<MusicModel>(*defaults_);
     // The one notes model: its folder is "Notes" in Kelo's data folder unless the user chose one.
+    desktopFiles_ = std::make_unique<FreedesktopFiles>(inputs_.sessionBus);
     NotesModel::Environment notes;
     notes.scheduler = &QtScheduler::shared();
-    notes.dataDirectory = AppPaths::dataDirectory();
+    notes.dataDirectory = inputs_.folders.data;
     notes.home = QDir::homePath().toStdString();
-    notes.files = &DesktopFiles::system();
+    notes.files = desktopFiles_.get();
     notes.log = &KeloLog::shared();
-    notes_ = std::make_unique<NotesModel>(defaults_, std::move(notes));
+    notes_ = std::make_unique<NotesModel>(*defaults_, std::move(notes));
 
-    AppEnvironment env(defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
+    AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
                        LoginItem::runningCopy());
     env.makeStatusItem = makeTrayStatusItem;
     env.installSystemLog = [] {
@@ -114,13 +137,14 @@ KeloApplication::KeloApplication(Defaults& defaults)
     };
     env.operatingSystemVersion = KeloOSLog::operatingSystemVersionText();
     env.makeModule = [this](const ModuleID& id) { return makeModule(id); };
-    env.commitNotes = [this] { notes_->commitAtQuit(); };
+    env.commitCurrentNote = [this] { notes_->commitAtQuit(); };
     env.makeSettingsContent = [] {
         auto* label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.");
         label->setAlignment(Qt::AlignCenter);
         return label;
     };
-    env.runWelcomeAlert = WelcomeAlert::run;
+    env.showWelcomeAlert = WelcomeAlert::show;
+    env.installMainMenu = KeloMainMenu::install;
     env.scheduleOnMain = [](double seconds, std::function<void()> job) {
         QtScheduler::shared().after(seconds, std::move(job));
     };
@@ -129,13 +153,11 @@ KeloApplication::KeloApplication(Defaults& defaults)
         if (QWidget* w = QApplication::activeWindow()) w->raise();
     };
     env.prefetchSigning = [] { SigningInfo::prefetch(); };
-    env.startAccessibilityCard = [] { HomeAccessibilityModel::shared().start(); };
-    env.accessibilityCardPanelOpened = [] { HomeAccessibilityModel::shared().panelOpened(); };
-    env.accessibilityCardPanelClosed = [] { HomeAccessibilityModel::shared().panelClosed(); };
-    env.copyDiagnostics = [](const ModuleRegistry& registry, const ShellPreferencesModel& prefs,
-                             const ShellCoordinating* coordinator) {
-        AppDiagnostics::copyToClipboard(AppDiagnostics::buildReport(registry, prefs, coordinator));
-    };
+    env.startAccessibilityCard = [this] { accessibilityCard().start(); };
+    env.accessibilityCardPanelOpened = [this] { accessibilityCard().panelOpened(); };
+    env.accessibilityCardPanelClosed = [this] { accessibilityCard().panelClosed(); };
+    env.diagnostics = diagnosticsSources();
+    env.copyDiagnostics = AppDiagnostics::copyToClipboard;
     env.showPermissionGuide = showPermissionGuide;
     env.makeCoordinator = [this, frontmost](ShellPreferencesModel& prefs, ModuleRegistry& registry,
                                             ShellUIState& ui) -> std::unique_ptr<ShellCoordinating> {
@@ -162,13 +184,51 @@ KeloApplication::KeloApplication(Defaults& defaults)
     };
 
     delegate_ = std::make_unique<AppDelegate>(std::move(env));
-    AppDiagnostics::sources().loginItemStatus = [this] { return delegate_->loginItem().status(); };
 }
 
 KeloApplication::~KeloApplication() {
-    AppDiagnostics::sources().loginItemStatus = nullptr;
     // The delegate's coordinator refers to the desktop services: it goes first.
     delegate_.reset();
+    accessibilityCard_.reset();
+    defaults_->synchronize();
+}
+
+Defaults& KeloApplication::defaults() {
+    return *defaults_;
+}
+
+AppDiagnostics::Sources KeloApplication::diagnosticsSources() {
+    AppDiagnostics::Sources s;
+    s.appVersion = AppDiagnostics::appVersionText;
+    s.operatingSystem = KeloOSLog::operatingSystemVersionText;
+    s.architecture = AppDiagnostics::architectureText;
+    s.accessibilityTrusted = SystemPermissions::isProcessTrusted;
+    s.signingSummary = [] { return SigningInfo::cached(); };
+    s.prefetchSigning = [] { SigningInfo::prefetch(); };
+    s.bundlePath = AppIdentity::bundlePath;
+    s.bundleID = AppIdentity::bundleID;
+    s.homeDirectory = [] { return QDir::homePath().toStdString(); };
+    s.logLines = [] { return KeloLog::shared().lines(); };
+    s.recentErrors = [] { return KeloLog::shared().errors(); };
+    // The delegate owns the login item; the report is built only while it lives.
+    s.loginItemStatus = [this] { return delegate_->loginItem().status(); };
+    s.automationStatus = [this](const std::string& bundleID) { return appleEvents_->cachedStatus(bundleID); };
+    s.mascotAssetsLoadable = []() -> std::optional<bool> { return KeloFelpoAssets::isAvailable(); };
+    return s;
+}
+
+HomeAccessibilityModel& KeloApplication::accessibilityCard() {
+    if (!accessibilityCard_) {
+        accessibilityCard_ = std::make_unique<HomeAccessibilityModel>(HomeAccessibilityModel::Dependencies{
+            AccessibilityAccessQueue::shared(),
+            *defaults_,
+            KeloLog::shared(),
+            systemUptime,
+            [] { return SigningInfo::cachedClass(); },
+            [] { SigningInfo::prefetch(); },
+        });
+    }
+    return *accessibilityCard_;
 }
 
 void KeloApplication::launchSoon() {

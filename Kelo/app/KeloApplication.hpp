@@ -1,42 +1,69 @@
 #pragma once
 
 #include "Kelo/app/AppDelegate.hpp"
+#include "Kelo/support/AppPaths.hpp"
 
 #include <memory>
 
 namespace kelo {
 
+class AppleEventQueue;
 class DesktopEvents;
+class FreedesktopFiles;
 class FullScreenMonitor;
 class GlobalHotKeys;
+class HomeAccessibilityModel;
 class IslandActivityModel;
+class JSONFileDefaults;
 class KeloScreens;
 class MissionControlMonitor;
 class MusicModel;
 class NotesModel;
 class ScreenIdentity;
+class SessionBus;
 class XDGAutostartLoginItem;
+
+// What the program is given by its caller. `main` fills it from the user's
+// session (AppPaths::userFolders and the session bus); end-to-end tests give
+// private folders and no bus, so nothing they run reaches the user's files or
+// session. Another outside service the program needs joins as a member here.
+struct KeloApplicationInputs {
+    // Every file Kelo writes lies in these folders: the settings document, the
+    // login item's autostart entry, and later the user's data and caches.
+    AppFolders folders;
+    // None: what would talk over the session bus stays off.
+    std::shared_ptr<SessionBus> sessionBus;
+};
 
 // The whole program on this desktop: the platform services, the delegate and
 // everything they are built from. `main` makes one; end-to-end tests make one
 // in their own process on a test X server. Needs a QApplication.
 class KeloApplication {
 public:
-    // `defaults` is where settings live (the user's own in `main`).
-    explicit KeloApplication(Defaults& defaults);
+    explicit KeloApplication(KeloApplicationInputs inputs);
+    // Stops the delegate, then writes what is pending of the settings.
     ~KeloApplication();
 
     // Runs the launch sequence in the next turn of the event loop and the stop
     // sequence when the application is about to quit.
     void launchSoon();
     AppDelegate& delegate() { return *delegate_; }
+    const KeloApplicationInputs& inputs() const { return inputs_; }
+    // The settings, kept in `folders.defaultsFile()`.
+    Defaults& defaults();
 
     // The module a tab id makes: the built ones, and a placeholder tab for the rest.
     std::shared_ptr<KeloModule> makeModule(const ModuleID& id);
     NotesModel& notesModel() { return *notes_; }
 
 private:
-    Defaults& defaults_;
+    // What the diagnostics report reads: each subsystem adds its answer here.
+    AppDiagnostics::Sources diagnosticsSources();
+    // The Home tab's accessibility card, made when the launch starts it.
+    HomeAccessibilityModel& accessibilityCard();
+
+    KeloApplicationInputs inputs_;
+    std::unique_ptr<JSONFileDefaults> defaults_;
     std::unique_ptr<GlobalHotKeys> hotKeys_;
     std::unique_ptr<XDGAutostartLoginItem> loginItems_;
     std::unique_ptr<KeloScreens> screens_;
@@ -44,9 +71,14 @@ private:
     std::unique_ptr<DesktopEvents> desktopEvents_;
     std::unique_ptr<FullScreenMonitor> fullScreen_;
     std::unique_ptr<MissionControlMonitor> missionControl_;
+    // Before the music model, which sends its scripts through it.
+    std::unique_ptr<AppleEventQueue> appleEvents_;
     std::unique_ptr<MusicModel> music_;
+    // The Trash and the file manager the notes use, over the given session bus.
+    std::unique_ptr<FreedesktopFiles> desktopFiles_;
     std::unique_ptr<NotesModel> notes_;
     std::unique_ptr<IslandActivityModel> island_;
+    std::unique_ptr<HomeAccessibilityModel> accessibilityCard_;
     std::unique_ptr<AppDelegate> delegate_;
 };
 

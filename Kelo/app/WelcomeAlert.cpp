@@ -24,16 +24,25 @@ std::string WelcomeAlert::informativeText() {
     return text::join(informativeLines(), "\n");
 }
 
-bool WelcomeAlert::run() {
-    QMessageBox box;
-    box.setWindowTitle("Kelo");
-    box.setText(message);
-    box.setInformativeText(QString::fromStdString(informativeText()));
-    QPushButton* ok = box.addButton(firstButton, QMessageBox::AcceptRole);
-    QPushButton* guide = box.addButton(secondButton, QMessageBox::ActionRole);
-    box.setDefaultButton(ok);
-    box.exec();
-    return box.clickedButton() == guide;
+void WelcomeAlert::show(std::function<void(bool openGuide)> done) {
+    auto* box = new QMessageBox;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowTitle("Kelo");
+    box->setText(message);
+    box->setInformativeText(QString::fromStdString(informativeText()));
+    QPushButton* ok = box->addButton(firstButton, QMessageBox::AcceptRole);
+    QPushButton* guide = box->addButton(secondButton, QMessageBox::ActionRole);
+    box->setDefaultButton(ok);
+    // Esc and the close button answer "Entendi"; without an escape button the
+    // box refuses to close, and with it every quit that closes the windows.
+    box->setEscapeButton(ok);
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [done = std::move(done), guide](QAbstractButton* button) {
+        if (done) done(button == guide);
+    });
+    box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 }  // namespace kelo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,11 @@ inline constexpr const char* secondButton = "Abrir o guia de permissões";
 std::vector<std::string> informativeLines();
 std::string informativeText();
 
-// Shows the modal alert; true when the user chose the second button.
-bool run();
+// Shows the alert and returns at once: no event loop of its own, so the
+// island, the tray, the shortcuts and a quit keep working while it is open.
+// `done` gets true when the user chose the second button; it is not called
+// when the alert goes away without an answer (the program quits).
+void show(std::function<void(bool openGuide)> done);
 
 }  // namespace WelcomeAlert
 

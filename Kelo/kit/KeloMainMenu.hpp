@@ -1,14 +1,24 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace kelo {
 
 // The application menu's commands. This desktop has no global menu bar, so
-// they become actions of Kelo's own windows: "Encerrar Kelo" and every entry
-// of the Edit menu, each with its shortcut, acting on the focused text field.
+// they live on Kelo's own windows.
 namespace KeloMainMenu {
-void install(QWidget* window);
-}
+
+// At launch: "Encerrar Kelo" on Ctrl+Q in whichever Kelo window has the
+// keyboard (a panel, the settings window, a dialog); `quit` runs the quit.
+// A later call replaces the earlier one.
+void install(std::function<void()> quit);
+
+// The Edit menu on one window: every entry with its shortcut, acting on the
+// focused text field. Once per window.
+void installEditMenu(QWidget* window);
+
+}  // namespace KeloMainMenu
 
 }  // namespace kelo

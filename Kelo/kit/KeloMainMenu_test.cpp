@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -22,14 +23,10 @@ TEST(KeloMainMenuTest, EditEntriesBecomeWindowActionsOnTheFocusedField) {
     auto* layout = new QVBoxLayout(&window);
     auto* field = new QLineEdit("olá mundo", &window);
     layout->addWidget(field);
-    KeloMainMenu::install(&window);
-    KeloMainMenu::install(&window);  // once per window
-
-    QStringList titles;
-    for (QAction* a : window.actions()) titles << a->text();
-    EXPECT_EQ(titles.first(), "Encerrar Kelo");
-    EXPECT_TRUE(find(window, "Encerrar Kelo")->shortcut().isEmpty());
-    EXPECT_EQ(titles.size(), 8);  // quit + the seven edit entries
+    KeloMainMenu::installEditMenu(&window);
+    KeloMainMenu::installEditMenu(&window);  // once per window
+    EXPECT_EQ(window.actions().size(), 7);  // the seven edit entries
+    EXPECT_NE(find(window, "Selecionar tudo"), nullptr);
 
     window.show();
     field->setFocus();
@@ -42,6 +39,29 @@ TEST(KeloMainMenuTest, EditEntriesBecomeWindowActionsOnTheFocusedField) {
     if (QApplication::focusWidget() != field) GTEST_SKIP() << "no focus on this platform";
     selectAll->trigger();
     EXPECT_EQ(field->selectedText(), "olá mundo");
+}
+
+TEST(KeloMainMenuTest, CtrlQQuitsFromAnyWindowWhateverHasTheFocus) {
+    int quits = 0;
+    KeloMainMenu::install([&] { ++quits; });
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    QKeyEvent ctrlQ(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, "q");
+    QApplication::sendEvent(field, &ctrlQ);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(field->text().isEmpty());
+
+    QKeyEvent plainQ(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
+    QApplication::sendEvent(field, &plainQ);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(field->text(), "q");
+
+    int later = 0;
+    KeloMainMenu::install([&] { ++later; });  // replaces the first
+    QApplication::sendEvent(&window, &ctrlQ);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(later, 1);
+    KeloMainMenu::install(nullptr);
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ TEST_F(NotesModelTest, AFileChangedElsewhereGetsAConflictCopy) {
 TEST_F(NotesModelTest, DeleteGoesToThePrivateTrash) {
     put("Velha.md", "Velha\ntexto");
     put("Outra.md", "Outra");
-    FreedesktopFiles desktop([](const QUrl&) { return false; });
+    FreedesktopFiles desktop(nullptr, [](const QUrl&) { return false; });
     files_.trash = [&desktop](const fs::path& file) { return desktop.moveToTrash(file); };
     NotesModel& model = open();
     model.select("Velha.md");

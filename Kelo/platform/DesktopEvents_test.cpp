@@ -3,13 +3,12 @@
 #include "Kelo/platform/KeloLog.hpp"
 
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/PrivateBus.hpp"
+
 #include <algorithm>
 #include <QCoreApplication>
 #include <QDBusMessage>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -22,32 +21,11 @@ int logCount(const std::string& text) {
                                           [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
-// A private bus daemon standing in for the system bus.
-class PrivateBus {
-public:
-    PrivateBus() {
-        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) return;
-        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (!daemon_.waitForStarted(3000)) return;
-        testing::processEventsUntil([this] { return daemon_.canReadLine(); });
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        daemon_.terminate();
-        daemon_.waitForFinished(3000);
-    }
-    const QString& address() const { return address_; }
-
-private:
-    QProcess daemon_;
-    QString address_;
-};
-
 TEST(DesktopEventsTest, WakeComesFromLogindsPrepareForSleepEnd) {
-    PrivateBus bus;
-    if (bus.address().isEmpty()) GTEST_SKIP() << "dbus-daemon não está disponível";
-    QDBusConnection listener = QDBusConnection::connectToBus(bus.address(), "kelo-test-listener");
-    QDBusConnection logind = QDBusConnection::connectToBus(bus.address(), "kelo-test-logind");
+    testing::PrivateBus bus;  // standing in for the system bus
+    if (!bus.isRunning()) GTEST_SKIP() << bus.problem().toStdString();
+    QDBusConnection listener = bus.connect("listener");
+    QDBusConnection logind = bus.connect("logind");
     ASSERT_TRUE(listener.isConnected());
     ASSERT_TRUE(logind.registerService("org.freedesktop.login1"));
 
@@ -68,17 +46,13 @@ TEST(DesktopEventsTest, WakeComesFromLogindsPrepareForSleepEnd) {
     EXPECT_EQ(wakes.count(), 1);
 
     // The same signal from a client that is not logind is ignored.
-    QDBusConnection impostor = QDBusConnection::connectToBus(bus.address(), "kelo-test-impostor");
+    QDBusConnection impostor = bus.connect("impostor");
     auto forged =
         QDBusMessage::createSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep");
     forged << false;
     ASSERT_TRUE(impostor.send(forged));
     testing::processEventsUntil([] { return false; }, 300);
     EXPECT_EQ(wakes.count(), 1);
-
-    QDBusConnection::disconnectFromBus("kelo-test-impostor");
-    QDBusConnection::disconnectFromBus("kelo-test-logind");
-    QDBusConnection::disconnectFromBus("kelo-test-listener");
 }
 
 TEST(DesktopEventsTest, WithoutASystemBusThereAreNoWakeEventsAndTheLogSaysSoOnce) {

@@ -1,5 +1,7 @@
 #include "Kelo/platform/DesktopFiles.hpp"
 
+#include "Kelo/platform/SessionBus.hpp"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -19,13 +21,9 @@ QString qtPath(const std::filesystem::path& path) {
 
 }  // namespace
 
-DesktopFiles& DesktopFiles::system() {
-    static FreedesktopFiles files;
-    return files;
-}
-
-FreedesktopFiles::FreedesktopFiles(Opener opener)
-    : opener_(std::make_shared<Opener>(
+FreedesktopFiles::FreedesktopFiles(std::shared_ptr<SessionBus> bus, Opener opener)
+    : bus_(std::move(bus)),
+      opener_(std::make_shared<Opener>(
           opener ? std::move(opener) : Opener([](const QUrl& url) { return QDesktopServices::openUrl(url); }))) {}
 
 bool FreedesktopFiles::moveToTrash(const std::filesystem::path& file) {
@@ -38,14 +36,14 @@ void FreedesktopFiles::revealFile(const std::filesystem::path& file) {
     auto openFolderInstead = [opener, folder] {
         if (auto open = opener.lock()) (*open)(QUrl::fromLocalFile(qtPath(folder)));
     };
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    if (!bus_ || !bus_->connection().isConnected()) {
         openFolderInstead();
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(fileManagerService, fileManagerPath, fileManagerService,
                                                        QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(qtPath(file)).toString(QUrl::FullyEncoded)} << QString();
+    QDBusConnection bus = bus_->connection();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), nullptr);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [openFolderInstead](QDBusPendingCallWatcher* w) {

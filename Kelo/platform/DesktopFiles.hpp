@@ -8,6 +8,8 @@ class QUrl;
 
 namespace kelo {
 
+class SessionBus;
+
 // The desktop's Trash and file manager, as the notes use them. Main thread only.
 class DesktopFiles {
 public:
@@ -19,9 +21,6 @@ public:
     virtual void revealFile(const std::filesystem::path& file) = 0;
     // Opens the folder in the file manager; false when nothing could open it.
     virtual bool openFolder(const std::filesystem::path& folder) = 0;
-
-    // The session's desktop.
-    static DesktopFiles& system();
 };
 
 // The freedesktop forms: the desktop Trash every file manager shows (QFile::moveToTrash:
@@ -33,7 +32,8 @@ public:
     // Opens an address with the desktop's handler (QDesktopServices unless given).
     using Opener = std::function<bool(const QUrl&)>;
 
-    explicit FreedesktopFiles(Opener opener = {});
+    // Without a bus (none given, or one that reaches nobody) revealing opens the folder.
+    explicit FreedesktopFiles(std::shared_ptr<SessionBus> bus, Opener opener = {});
 
     bool moveToTrash(const std::filesystem::path& file) override;
     // Asks the file manager without waiting for it; its refusal or absence
@@ -46,6 +46,7 @@ public:
     static constexpr const char* fileManagerPath = "/org/freedesktop/FileManager1";
 
 private:
+    std::shared_ptr<SessionBus> bus_;
     std::shared_ptr<Opener> opener_;
 };
 

@@ -1,7 +1,13 @@
 #include "Kelo/platform/DesktopFiles.hpp"
 
+#include "Kelo/platform/SessionBus.hpp"
+
+#include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/PrivateBus.hpp"
+
 #include <fstream>
 #include <gtest/gtest.h>
+#include <QDBusConnection>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,7 +43,7 @@ TEST(DesktopFilesTest, TrashIsTheFreedesktopOne) {
     fs::create_directories(folder);
     std::ofstream(folder / "Compras.md") << "leite";
 
-    FreedesktopFiles files([](const QUrl&) { return true; });
+    FreedesktopFiles files(nullptr, [](const QUrl&) { return true; });
     ASSERT_TRUE(files.moveToTrash(folder / "Compras.md"));
     EXPECT_FALSE(fs::exists(folder / "Compras.md"));
     const fs::path trash = home.path("home/.local/share/Trash");
@@ -52,9 +58,8 @@ TEST(DesktopFilesTest, TrashIsTheFreedesktopOne) {
 
 TEST(DesktopFilesTest, OpeningAndRevealingWithoutAFileManagerOpenTheFolder) {
     // No session bus: nobody answers ShowItems.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kelo-test-bus");
     std::vector<QUrl> opened;
-    FreedesktopFiles files([&](const QUrl& url) {
+    FreedesktopFiles files(SessionBus::disconnected(), [&](const QUrl& url) {
         opened.push_back(url);
         return true;
     });
@@ -65,5 +70,45 @@ TEST(DesktopFilesTest, OpeningAndRevealingWithoutAFileManagerOpenTheFolder) {
     EXPECT_EQ(opened[1], QUrl::fromLocalFile("/tmp/Notas")) << "the note's folder";
 }
 
+// A file manager on the test's own bus, answering ShowItems.
+class FakeFileManager final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+
+public slots:
+    void ShowItems(const QStringList& uris, const QString&) { shown += uris; }
+};
+
+TEST(DesktopFilesTest, RevealingAsksTheFileManagerOnTheBusItIsGiven) {
+    testing::PrivateBus bus;
+    if (!bus.isRunning()) GTEST_SKIP() << bus.problem().toStdString();
+    std::vector<QUrl> opened;
+    const auto opener = [&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    };
+
+    // No file manager on the bus: the folder opens instead.
+    FreedesktopFiles files(std::make_shared<SessionBus>(bus.connect("kelo")), opener);
+    files.revealFile("/tmp/Notas/Lista de compras.md");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile("/tmp/Notas"));
+
+    FakeFileManager manager;
+    QDBusConnection service = bus.connect("gerenciador");
+    ASSERT_TRUE(service.registerObject(FreedesktopFiles::fileManagerPath, &manager, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(FreedesktopFiles::fileManagerService));
+    opened.clear();
+    files.revealFile("/tmp/Notas/Lista de compras.md");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !manager.shown.isEmpty(); }));
+    EXPECT_EQ(manager.shown, QStringList{"file:///tmp/Notas/Lista%20de%20compras.md"});
+    testing::processEventsFor(100);
+    EXPECT_TRUE(opened.empty()) << "the file manager answered";
+}
+
 }  // namespace
 }  // namespace kelo
+
+#include "DesktopFiles_test.moc"

@@ -22,14 +22,15 @@ public:
     static bool isActive(Status status) { return status == Status::enabled || status == Status::requiresApproval; }
 };
 
-// An XDG autostart entry, $XDG_CONFIG_HOME/autostart/app.kelo.Kelo.desktop,
-// that starts the given executable. The entry is written atomically; one whose
-// program no longer exists reads as notFound. No approval step exists here.
+// An XDG autostart entry (`entryName` in the autostart folder it is given,
+// $XDG_CONFIG_HOME/autostart in the program) that starts the given executable.
+// The entry is written atomically; one whose program no longer exists reads as
+// notFound. No approval step exists here.
 class XDGAutostartLoginItem final : public LoginItemService {
 public:
     XDGAutostartLoginItem(std::filesystem::path entryFile, std::filesystem::path executable);
 
-    static std::filesystem::path defaultEntryFile();
+    static constexpr const char* entryName = "app.kelo.Kelo.desktop";
 
     Status status() const override;
     Expected<Unit, std::string> registerApp() override;

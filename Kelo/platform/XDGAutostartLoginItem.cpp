@@ -2,7 +2,6 @@
 
 #include "core/support/AtomicFile.hpp"
 
-#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -129,18 +128,6 @@ std::optional<std::vector<std::string>> execArguments(const std::string& value) 
 XDGAutostartLoginItem::XDGAutostartLoginItem(fs::path entryFile, fs::path executable)
     : entryFile_(std::move(entryFile)),
       executable_(std::move(executable)) {}
-
-fs::path XDGAutostartLoginItem::defaultEntryFile() {
-    fs::path base;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') {
-        base = config;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = fs::path(home) / ".config";
-    } else {
-        base = "/tmp";
-    }
-    return base / "autostart" / "app.kelo.Kelo.desktop";
-}
 
 std::string XDGAutostartLoginItem::entryText(const fs::path& executable) {
     std::string text;

@@ -18,7 +18,7 @@ void SettingsWindowController::show() {
         auto* layout = new QVBoxLayout(window_);
         layout->setContentsMargins(0, 0, 0, 0);
         if (makeContent_) layout->addWidget(makeContent_());
-        KeloMainMenu::install(window_);
+        KeloMainMenu::installEditMenu(window_);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
             window_->move(area.center() - window_->rect().center());

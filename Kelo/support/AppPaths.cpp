@@ -22,17 +22,27 @@ std::filesystem::path base(const char* variable, const char* fallbackUnderHome) 
 
 }  // namespace
 
+AppFolders AppPaths::under(const std::filesystem::path& configHome, const std::filesystem::path& dataHome,
+                           const std::filesystem::path& cacheHome) {
+    return {configHome / "Kelo", dataHome / "Kelo", cacheHome / "Kelo", configHome / "autostart"};
+}
+
+AppFolders AppPaths::userFolders() {
+    return under(base("XDG_CONFIG_HOME", ".config"), base("XDG_DATA_HOME", ".local/share"),
+                 base("XDG_CACHE_HOME", ".cache"));
+}
+
 std::filesystem::path AppPaths::configDirectory() {
-    return base("XDG_CONFIG_HOME", ".config") / "Kelo";
+    return userFolders().config;
 }
 std::filesystem::path AppPaths::dataDirectory() {
-    return base("XDG_DATA_HOME", ".local/share") / "Kelo";
+    return userFolders().data;
 }
 std::filesystem::path AppPaths::cacheDirectory() {
-    return base("XDG_CACHE_HOME", ".cache") / "Kelo";
+    return userFolders().cache;
 }
-std::filesystem::path AppPaths::defaultsFile() {
-    return configDirectory() / "defaults.json";
+std::filesystem::path AppPaths::autostartDirectory() {
+    return userFolders().autostart;
 }
 
 }  // namespace kelo

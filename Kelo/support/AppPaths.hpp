@@ -2,15 +2,40 @@
 
 #include <filesystem>
 
-namespace kelo::AppPaths {
+namespace kelo {
+
+// Where Kelo keeps its files. `main` takes them from the user's XDG base
+// folders (AppPaths::userFolders) and hands them to the program; end-to-end
+// tests hand private ones. Nothing below the composition root reads the
+// environment for a folder.
+struct AppFolders {
+    std::filesystem::path config;  // settings
+    std::filesystem::path data;  // the user's own data
+    std::filesystem::path cache;  // what can be made again
+    std::filesystem::path autostart;  // the desktop's autostart entries (the login item's)
+
+    // The document that holds the user defaults.
+    std::filesystem::path defaultsFile() const { return config / "defaults.json"; }
+
+    bool operator==(const AppFolders&) const = default;
+};
+
+namespace AppPaths {
 
 // Kelo's folders under the XDG base directories (each ends in "Kelo"):
 // settings in $XDG_CONFIG_HOME, user data in $XDG_DATA_HOME, caches in $XDG_CACHE_HOME.
 std::filesystem::path configDirectory();
 std::filesystem::path dataDirectory();
 std::filesystem::path cacheDirectory();
+// $XDG_CONFIG_HOME/autostart, shared with every other program that starts at login.
+std::filesystem::path autostartDirectory();
 
-// The document that holds the user defaults.
-std::filesystem::path defaultsFile();
+// Kelo's folders under the given XDG base folders.
+AppFolders under(const std::filesystem::path& configHome, const std::filesystem::path& dataHome,
+                 const std::filesystem::path& cacheHome);
+// This user's folders, read from the environment now.
+AppFolders userFolders();
 
-}  // namespace kelo::AppPaths
+}  // namespace AppPaths
+
+}  // namespace kelo

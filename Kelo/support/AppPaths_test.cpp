@@ -12,9 +12,20 @@ TEST(AppPathsTest, FollowsXdgAndIgnoresRelativeValues) {
     setenv("XDG_DATA_HOME", "relative/path", 1);
     unsetenv("XDG_CACHE_HOME");
     EXPECT_EQ(AppPaths::configDirectory(), "/tmp/cfg/Kelo");
-    EXPECT_EQ(AppPaths::defaultsFile(), "/tmp/cfg/Kelo/defaults.json");
+    EXPECT_EQ(AppPaths::userFolders().defaultsFile(), "/tmp/cfg/Kelo/defaults.json");
     EXPECT_EQ(AppPaths::dataDirectory(), "/home/ana/.local/share/Kelo");
     EXPECT_EQ(AppPaths::cacheDirectory(), "/home/ana/.cache/Kelo");
+    EXPECT_EQ(AppPaths::userFolders(), (AppFolders{"/tmp/cfg/Kelo", "/home/ana/.local/share/Kelo",
+                                                   "/home/ana/.cache/Kelo", "/tmp/cfg/autostart"}));
+}
+
+TEST(AppPathsTest, WithoutXdgVariablesTheFoldersFollowHome) {
+    setenv("HOME", "/home/bia", 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(AppPaths::userFolders(), (AppFolders{"/home/bia/.config/Kelo", "/home/bia/.local/share/Kelo",
+                                                   "/home/bia/.cache/Kelo", "/home/bia/.config/autostart"}));
 }
 
 }  // namespace

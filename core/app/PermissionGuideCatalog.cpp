@@ -156,12 +156,17 @@ std::vector<std::string> PGC::troubleshootingSteps(bool includingTerminal) {
     return out;
 }
 
-bool PGC::isValidBundleID(std::string_view bundleID) {
-    // Byte by byte: anything outside ASCII fails, so the length in bytes is the length in characters.
-    if (bundleID.empty() || bundleID.size() > maxBundleIDLength) return false;
-    if (bundleID.front() == '-' || bundleID.front() == '.') return false;
+bool PGC::hasOnlyBundleIDCharacters(std::string_view bundleID) {
+    // Byte by byte: anything outside ASCII fails.
     return std::all_of(bundleID.begin(), bundleID.end(),
                        [](char c) { return isASCIILetterOrDigit(c) || c == '.' || c == '-'; });
+}
+
+bool PGC::isValidBundleID(std::string_view bundleID) {
+    // ASCII only, so the length in bytes is the length in characters.
+    if (bundleID.empty() || bundleID.size() > maxBundleIDLength) return false;
+    if (bundleID.front() == '-' || bundleID.front() == '.') return false;
+    return hasOnlyBundleIDCharacters(bundleID);
 }
 
 std::optional<std::string> PGC::resetCommand(std::string_view service, std::string_view bundleID) {

@@ -46,6 +46,9 @@ std::optional<PermissionGuideEntry> entry(std::string_view id);
 std::vector<PermissionGuideEntry> visibleEntries();
 std::vector<std::string> troubleshootingSteps(bool includingTerminal);
 
+// Only ASCII letters, digits, "." and "-" (the empty text too): the characters
+// a bundle identifier may bring into a Terminal command.
+bool hasOnlyBundleIDCharacters(std::string_view bundleID);
 // Not empty, at most 155 characters, only ASCII letters, digits, "." and "-",
 // not beginning with "-" or ".".
 bool isValidBundleID(std::string_view bundleID);

@@ -1,6 +1,7 @@
 #include "core/clipboard/ClipboardFilter.hpp"
 
 #include "core/support/EnumText.hpp"
+#include "core/support/PathText.hpp"
 #include "core/text/Folding.hpp"
 #include "core/text/Graphemes.hpp"
 #include "core/text/NumberText.hpp"
@@ -79,13 +80,6 @@ const std::string& foldedOriginWord(ClipboardOrigin origin) {
 bool contains(const std::string& foldedHaystack, const std::string& foldedNeedle) {
     if (foldedNeedle.empty()) return true;
     return ::memmem(foldedHaystack.data(), foldedHaystack.size(), foldedNeedle.data(), foldedNeedle.size()) != nullptr;
-}
-
-std::string lastPathComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    if (path == "/") return "/";
-    const auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 std::string cut(std::string line, std::int64_t maxLength) {
@@ -169,12 +163,12 @@ std::string ClipboardFilter::preview(const ClipboardContent& content, std::int64
     const auto& paths = *content.asFiles();
     std::string line;
     if (paths.size() >= 3) {
-        line = lastPathComponent(paths[0]) + ", " + lastPathComponent(paths[1]) + " e mais " +
+        line = PathText::lastPathComponent(paths[0]) + ", " + PathText::lastPathComponent(paths[1]) + " e mais " +
                text::formatInteger(static_cast<std::int64_t>(paths.size() - 2));
     } else {
         for (std::size_t i = 0; i < paths.size(); ++i) {
             if (i > 0) line += ", ";
-            line += lastPathComponent(paths[i]);
+            line += PathText::lastPathComponent(paths[i]);
         }
     }
     return cut(std::move(line), maxLength);

@@ -1,5 +1,6 @@
 #include "core/notes/NotesLocation.hpp"
 
+#include "core/support/PathText.hpp"
 #include "core/text/Whitespace.hpp"
 
 #include <sys/stat.h>
@@ -17,11 +18,7 @@ NotesFolder NotesLocation::resolve(const std::optional<std::string>& userChoice,
     if (!userChoice) return fallback;
     std::string choice = text::trimmed(*userChoice, text::WhitespaceSet::whitespacesAndNewlines);
     if (choice.empty()) return fallback;
-    if (choice == "~") {
-        choice = std::string(home);
-    } else if (choice.starts_with("~/")) {
-        choice = std::string(home) + choice.substr(1);
-    }
+    choice = PathText::expandTilde(choice, home);
     // A NUL would cut the path short at the system call: never a folder of ours.
     const bool usable = choice.starts_with('/') && choice.find('\0') == std::string::npos;
     if (usable && directoryExists && directoryExists(choice)) return NotesFolder{choice, true, std::nullopt};
@@ -34,12 +31,7 @@ bool NotesLocation::isExistingDirectory(const std::string& path) {
 }
 
 std::string NotesLocation::displayPath(std::string_view path, std::string_view home) {
-    // Only at a folder boundary: "/home/ana" must not turn "/home/anabela" into "~bela".
-    while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
-    if (home.empty() || home == "/") return std::string(path);
-    if (path == home) return "~";
-    if (path.starts_with(home) && path[home.size()] == '/') return "~" + std::string(path.substr(home.size()));
-    return std::string(path);
+    return PathText::abbreviatingHome(path, home);
 }
 
 }  // namespace kelo

@@ -153,7 +153,12 @@ std::optional<DefaultsValue> MemoryDefaults::object(std::string_view key) const 
 void MemoryDefaults::set(std::string_view key, DefaultsValue value) {
     {
         std::lock_guard lock(mutex_);
-        values_[std::string(key)] = std::move(value);
+        auto [it, inserted] = values_.try_emplace(std::string(key), value);
+        // Writing the value a key already holds changes nothing, so nothing is written.
+        if (!inserted) {
+            if (it->second == value) return;
+            it->second = std::move(value);
+        }
     }
     didChange();
 }

@@ -212,10 +212,12 @@ Expected<JSONFileDefaults::Decoded, std::string> JSONFileDefaults::decode(std::s
     return result;
 }
 
-JSONFileDefaults::JSONFileDefaults(std::filesystem::path file, DiagnosticsLog* log, ErrorSink systemLog)
+JSONFileDefaults::JSONFileDefaults(std::filesystem::path file, DiagnosticsLog* log, ErrorSink systemLog,
+                                   std::chrono::milliseconds writeDelay)
     : file_(std::move(file)),
       log_(log),
-      systemLog_(std::move(systemLog)) {
+      systemLog_(std::move(systemLog)),
+      writeDelay_(writeDelay) {
     load();
 }
 
@@ -302,7 +304,13 @@ void JSONFileDefaults::didChange() {
     if (writesDisabled_) return;
     // One queued write serves every change made before it runs.
     if (writePending_.exchange(true)) return;
-    queue_.async([this] { writeNow(); });
+    queue_.async([this] {
+        {
+            std::unique_lock lock(flushMutex_);
+            flushRequested_.wait_for(lock, writeDelay_, [this] { return flushing_; });
+        }
+        writeNow();
+    });
 }
 
 void JSONFileDefaults::writeNow() {
@@ -311,11 +319,21 @@ void JSONFileDefaults::writeNow() {
     std::filesystem::create_directories(file_.parent_path(), ec);
     auto result = AtomicFile::write(file_, encode(snapshot()));
     lastWriteOK_ = result.hasValue();
+    ++writeCount_;
     if (!result) reportError("falha ao gravar preferências: " + result.error());
 }
 
 bool JSONFileDefaults::synchronize() {
+    {
+        std::lock_guard lock(flushMutex_);
+        flushing_ = true;
+    }
+    flushRequested_.notify_all();
     queue_.sync([] {});
+    {
+        std::lock_guard lock(flushMutex_);
+        flushing_ = false;
+    }
     return lastWriteOK_;
 }
 

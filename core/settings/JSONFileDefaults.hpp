@@ -5,6 +5,9 @@
 #include "core/support/SerialQueue.hpp"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,9 +20,10 @@ namespace kelo {
 class DiagnosticsLog;
 
 // The user defaults kept in one JSON document, every value with its type
-// (see docs/platform.md). Reads come from memory; each change schedules an
-// atomic rewrite of the document on a worker queue, and quick changes
-// coalesce into one write.
+// (see docs/platform.md). Reads come from memory; a change schedules an
+// atomic rewrite of the document on a worker queue, which waits `writeDelay`
+// first, so every change made meanwhile (all of a launch, say) goes out in
+// one write; setting the value a key already holds writes nothing.
 //
 // Reading at start never throws and never loses more than it must: each value
 // is read on its own, and one that cannot be read is dropped alone, with its
@@ -43,11 +47,17 @@ public:
     // JSON levels read; a value nested deeper is dropped.
     static constexpr std::size_t kMaxNesting = 64;
 
-    JSONFileDefaults(std::filesystem::path file, DiagnosticsLog* log, ErrorSink systemLog = {});
+    static constexpr std::chrono::milliseconds kDefaultWriteDelay{1000};
+
+    JSONFileDefaults(std::filesystem::path file, DiagnosticsLog* log, ErrorSink systemLog = {},
+                     std::chrono::milliseconds writeDelay = kDefaultWriteDelay);
     ~JSONFileDefaults() override;  // writes what is pending
 
-    // Blocks until every change made so far is on disk. True when the last write succeeded.
+    // Blocks until every change made so far is on disk, without waiting out
+    // the delay. True when the last write succeeded.
     bool synchronize();
+    // How many times the document was written (diagnostics and tests).
+    int writeCount() const { return writeCount_; }
 
     const std::filesystem::path& file() const { return file_; }
 
@@ -84,6 +94,12 @@ private:
     bool writesDisabled_ = false;
     std::atomic<bool> writePending_{false};
     std::atomic<bool> lastWriteOK_{true};
+    std::atomic<int> writeCount_{0};
+    std::chrono::milliseconds writeDelay_;
+    // Cuts a queued write's delay short when someone waits for the disk.
+    std::mutex flushMutex_;
+    std::condition_variable flushRequested_;
+    bool flushing_ = false;
     SerialQueue queue_{"app.kelo.defaults.io"};
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,43 @@ TEST_F(JSONFileDefaultsTest, RemovalIsPersistedAndManyChangesCoalesce) {
     JSONFileDefaults reread(file_, &log_);
     EXPECT_EQ(reread.integer("counter"), 999);
     EXPECT_FALSE(reread.contains("gone"));
+}
+
+// A launch sets a handful of keys, some to what they already hold: one write
+// at most, and none when nothing changed.
+TEST_F(JSONFileDefaultsTest, ALaunchWritesOnceAndAnUnchangedValueNotAtAll) {
+    {
+        JSONFileDefaults first(file_, &log_);
+        first.set("kelo.shell.onboardingDone", true);
+        first.set("kelo.module.order", DefaultsValue::Array{DefaultsValue("musica")});
+        ASSERT_TRUE(first.synchronize());
+        EXPECT_EQ(first.writeCount(), 1);
+    }
+    JSONFileDefaults second(file_, &log_, {}, std::chrono::milliseconds(200));
+    const auto before = fs::last_write_time(file_);
+    second.set("kelo.shell.onboardingDone", true);  // as it was
+    second.set("kelo.module.order", DefaultsValue::Array{DefaultsValue("musica")});
+    second.remove("never.there");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(second.writeCount(), 0);
+    EXPECT_EQ(fs::last_write_time(file_), before);
+
+    second.set("a", 1);
+    second.set("b", 2);
+    second.set("a", 3);
+    ASSERT_TRUE(second.synchronize());
+    EXPECT_EQ(second.writeCount(), 1) << "changes inside the delay go out together";
+    EXPECT_EQ(JSONFileDefaults(file_, &log_).integer("a"), 3);
+}
+
+TEST_F(JSONFileDefaultsTest, SynchronizeDoesNotWaitOutTheDelay) {
+    JSONFileDefaults defaults(file_, &log_, {}, std::chrono::hours(1));
+    defaults.set("x", 1);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(1));
+    EXPECT_EQ(defaults.writeCount(), 1);
+    EXPECT_EQ(JSONFileDefaults(file_, &log_).integer("x"), 1);
 }
 
 TEST_F(JSONFileDefaultsTest, UnreadableDocumentIsSetAsideNotOverwritten) {

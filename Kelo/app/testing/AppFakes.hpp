@@ -5,6 +5,7 @@
 #include "Kelo/platform/testing/FakeStatusItem.hpp"
 #include "Kelo/shell/ShellCoordinating.hpp"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +16,10 @@ namespace kelo {
 
 class FakeCoordinator final : public ShellCoordinating {
 public:
-    void start() override { calls.push_back("start"); }
+    void start() override {
+        calls.push_back("start");
+        if (onStart) onStart();
+    }
     PanelPhase phase() const override { return currentPhase; }
     bool userHidden() const override { return hidden; }
     void setUserHidden(bool value) override {
@@ -47,6 +51,7 @@ public:
 
     PanelPhase currentPhase = PanelPhase::collapsed;
     bool hidden = false;
+    std::function<void()> onStart;
     std::vector<std::string> calls;
 };
 

@@ -11,6 +11,7 @@ namespace kelo {
 class FakeHotKeys final : public GlobalHotKeys {
 public:
     GrabResult grab(const std::string& name, const KeyCombo& combo, std::function<void()> onKeyDown) override {
+        if (onGrab) onGrab(name);
         if (held.count(name)) return GrabResult::heldByAnotherClient;
         grabs[name] = combo;
         handlers[name] = std::move(onKeyDown);
@@ -27,6 +28,8 @@ public:
     std::map<std::string, KeyCombo> grabs;
     std::map<std::string, std::function<void()>> handlers;
     std::map<std::string, bool> held;  // names another program holds
+    // Told of every grab asked for (tests that follow an order of calls).
+    std::function<void(const std::string& name)> onGrab;
 };
 
 }  // namespace kelo

@@ -2,6 +2,7 @@
 
 #include "Kelo/platform/LoginItemService.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,7 +10,10 @@ namespace kelo {
 
 class FakeLoginItemService final : public LoginItemService {
 public:
-    Status status() const override { return current; }
+    Status status() const override {
+        if (onStatusRead) onStatusRead();
+        return current;
+    }
     Expected<Unit, std::string> registerApp() override {
         ++registrations;
         if (registerFailure) return Unexpected{*registerFailure};
@@ -27,6 +31,8 @@ public:
     Status statusAfterRegister = Status::enabled;
     std::optional<std::string> registerFailure, unregisterFailure;
     int registrations = 0, unregistrations = 0;
+    // Told of every status read (tests that follow an order of calls).
+    std::function<void()> onStatusRead;
 };
 
 }  // namespace kelo

@@ -1,0 +1,48 @@
+// The diagnostics report of the whole program, built from the sources the
+// program itself wires (not injected ones), read back from the clipboard.
+#include "core/settings/JSONFileDefaults.hpp"
+#include "Kelo/app/AppDiagnostics.hpp"
+#include "Kelo/app/KeloApplication.hpp"
+#include "Kelo/island/KeloFelpoAssets.hpp"
+#include "Kelo/kit/KeloGlassSupport.hpp"
+#include "Kelo/platform/Pasteboard.hpp"
+#include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/PrivateSession.hpp"
+#include "Kelo/testing/X11Test.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(KeloDiagnosticsTest, TheReportReadsTheLiveMascotAndAppearance) {
+    KELO_REQUIRE_X11();
+    testing::PrivateSession session;
+    ASSERT_TRUE(session.isValid());
+    session.enter();
+    const AppFolders folders = AppPaths::userFolders();
+    {
+        JSONFileDefaults returningUser(folders.defaultsFile(), nullptr);
+        returningUser.set("kelo.shell.onboardingDone", true);
+    }
+    // The mascot's pictures are missing from this build.
+    KeloFelpoAssets::setResourceDirectoryForTesting(":/no-such-folder");
+    KeloFelpoAssets::resetForTesting();
+    {
+        KeloApplication app({folders, nullptr});
+        app.launchSoon();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return app.delegate().coordinator() != nullptr; }, 5000));
+        app.delegate().copyDiagnostics();
+        const std::string report = Pasteboard::system().text().value_or("");
+        EXPECT_NE(report.find(", Felpo=ligado (arquivos ausentes), "), std::string::npos) << report;
+        EXPECT_NE(report.find("Aparência:\n  - " +
+                              KeloGlassSupport::tabsDiagnosticLine(AppDiagnostics::buildSDKText()) + "\n"),
+                  std::string::npos)
+            << report;
+    }
+    KeloFelpoAssets::setResourceDirectoryForTesting(":/felpo");
+    KeloFelpoAssets::resetForTesting();
+}
+
+}  // namespace
+}  // namespace kelo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+class QDBusConnection;
+
+namespace kelo {
+
+// The user's session bus. `main` opens it and hands it to the program, and the
+// services that talk to the desktop over it take it from there; end-to-end
+// tests hand none, so nothing they run reaches a real session.
+class SessionBus {
+public:
+    // The bus of this login session; none when it cannot be reached.
+    static std::shared_ptr<SessionBus> connect();
+    // A connection that reaches nobody, for services made without a bus:
+    // every call on it fails at once, as with a bus that went away.
+    static std::shared_ptr<SessionBus> disconnected();
+
+    explicit SessionBus(const QDBusConnection& connection);
+    ~SessionBus();
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+    const QDBusConnection& connection() const { return *connection_; }
+
+private:
+    std::unique_ptr<QDBusConnection> connection_;
+};
+
+}  // namespace kelo
