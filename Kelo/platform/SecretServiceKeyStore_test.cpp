@@ -11,7 +11,6 @@
 #include "Kelo/testing/PrivateBus.hpp"
 #include "Kelo/testing/PrivateKeyring.hpp"
 
-#include <fstream>
 #include <future>
 #include <QDBusConnection>
 #include <QFile>
@@ -53,10 +52,19 @@ TEST_F(SecretServiceKeyStoreTest, FirstLoadStoresABinaryKeyThatOthersReadAndTheS
     SecretServiceKeyStore store(keyring.address().toStdString());
     EXPECT_EQ(store.lookupKey(), ClipboardKeyLookup::notFound());
 
+    ASSERT_TRUE(keyring.watchItemCreation()) << "dbus-monitor não iniciou";
     const auto first = store.loadOrCreate();
     ASSERT_TRUE(first) << first.error().summary();
     EXPECT_TRUE(first->created);
     ASSERT_EQ(first->bytes.size(), 32u);
+
+    // Sent to the default collection, with the label, as binary content
+    // (gnome-keyring keeps no content type and answers "text/plain" for every
+    // secret, so the call is where the type shows).
+    const QByteArray created = keyring.itemCreationCalls();
+    EXPECT_TRUE(created.contains("path=/org/freedesktop/secrets/aliases/default;")) << created.toStdString();
+    EXPECT_TRUE(created.contains("string \"Kelo: chave do histórico do Clipboard\"")) << created.toStdString();
+    EXPECT_TRUE(created.contains("string \"application/octet-stream\"")) << created.toStdString();
 
     // Another client finds it by service and account alone, all 32 bytes.
     const auto tool = keyring.secretTool(lookupArguments);

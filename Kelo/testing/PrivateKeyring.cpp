@@ -96,13 +96,46 @@ PrivateKeyring::PrivateKeyring() {
 }
 
 PrivateKeyring::~PrivateKeyring() {
-    if (daemon_.state() != QProcess::NotRunning) {
-        daemon_.terminate();
-        if (!daemon_.waitForFinished(3000)) {
-            daemon_.kill();
-            daemon_.waitForFinished(3000);
+    for (QProcess* process : {&monitor_, &daemon_}) {
+        if (process->state() == QProcess::NotRunning) continue;
+        process->terminate();
+        if (!process->waitForFinished(3000)) {
+            process->kill();
+            process->waitForFinished(3000);
         }
     }
+}
+
+bool PrivateKeyring::watchItemCreation() {
+    const QString program = QStandardPaths::findExecutable("dbus-monitor");
+    if (program.isEmpty() || !isRunning()) return false;
+    monitor_.setProcessChannelMode(QProcess::MergedChannels);
+    monitor_.start(program, {"--address", bus_.address(),
+                             "type='method_call',interface='org.freedesktop.Secret.Collection',member='CreateItem'"});
+    if (!monitor_.waitForStarted(startTimeoutMs)) return false;
+    // It announces itself with its own name, which it drops once it is a monitor.
+    QDeadlineTimer deadline(startTimeoutMs);
+    while (!monitored_.contains("member=NameLost") && !deadline.hasExpired()) {
+        if (!monitor_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) break;
+        monitored_ += monitor_.readAll();
+    }
+    if (!monitored_.contains("member=NameLost")) return false;
+    // Wait for the line after it, the name it lost.
+    monitor_.waitForReadyRead(200);
+    monitored_.clear();
+    monitor_.readAll();
+    return true;
+}
+
+QByteArray PrivateKeyring::itemCreationCalls() {
+    // A CreateItem call ends with its "replace" flag.
+    QDeadlineTimer deadline(5000);
+    monitored_ += monitor_.readAll();
+    while (!(monitored_.contains("member=CreateItem") && monitored_.contains("boolean ")) && !deadline.hasExpired()) {
+        if (!monitor_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) break;
+        monitored_ += monitor_.readAll();
+    }
+    return monitored_;
 }
 
 PrivateKeyring::ToolRun PrivateKeyring::secretTool(const QStringList& arguments, const QByteArray& input) {

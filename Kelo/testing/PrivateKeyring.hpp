@@ -68,10 +68,20 @@ public:
     };
     Matches search(const QMap<QString, QString>& attributes);
 
+    // Starts watching the Secret Service's CreateItem calls (dbus-monitor);
+    // false when it could not start.
+    bool watchItemCreation();
+    // What the watch printed since it started, once a whole call came in (or
+    // after 5 s): the target collection, properties and the secret's struct
+    // (session, encrypted bytes, content type).
+    QByteArray itemCreationCalls();
+
 private:
     PrivateSession session_;
     PrivateBus bus_;
     QProcess daemon_;
+    QProcess monitor_;
+    QByteArray monitored_;
     QString connectionName_;
     QString problem_;
 };
