@@ -119,12 +119,7 @@ bool PrivateKeyring::watchItemCreation() {
         if (!monitor_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) break;
         monitored_ += monitor_.readAll();
     }
-    if (!monitored_.contains("member=NameLost")) return false;
-    // Wait for the line after it, the name it lost.
-    monitor_.waitForReadyRead(200);
-    monitored_.clear();
-    monitor_.readAll();
-    return true;
+    return monitored_.contains("member=NameLost");
 }
 
 QByteArray PrivateKeyring::itemCreationCalls() {
@@ -135,7 +130,9 @@ QByteArray PrivateKeyring::itemCreationCalls() {
         if (!monitor_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) break;
         monitored_ += monitor_.readAll();
     }
-    return monitored_;
+    // Without its own announcement before the first call.
+    const qsizetype call = monitored_.indexOf("method call ");
+    return call < 0 ? monitored_ : monitored_.mid(call);
 }
 
 PrivateKeyring::ToolRun PrivateKeyring::secretTool(const QStringList& arguments, const QByteArray& input) {

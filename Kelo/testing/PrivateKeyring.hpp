@@ -71,7 +71,7 @@ public:
     // Starts watching the Secret Service's CreateItem calls (dbus-monitor);
     // false when it could not start.
     bool watchItemCreation();
-    // What the watch printed since it started, once a whole call came in (or
+    // The calls the watch printed, from the first on, once a whole call came in (or
     // after 5 s): the target collection, properties and the secret's struct
     // (session, encrypted bytes, content type).
     QByteArray itemCreationCalls();
