@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clipboard/PasteboardMarker.hpp"
 #include "Kelo/platform/Pasteboard.hpp"
 
 #include <QPointer>
@@ -13,10 +14,11 @@ namespace kelo {
 class QtPasteboard final : public Pasteboard {
     Q_OBJECT
 public:
-    static constexpr const char* transientType = "org.nspasteboard.TransientType";
-    static constexpr const char* concealedType = "org.nspasteboard.ConcealedType";
+    // The marker types a write carries, named where the history reads them.
+    static constexpr const char* transientType = rawValue(PasteboardMarker::transient).data();
+    static constexpr const char* concealedType = rawValue(PasteboardMarker::concealed).data();
     // What KDE's and other Linux clipboard managers read as "do not keep".
-    static constexpr const char* passwordManagerHintType = "x-kde-passwordManagerHint";
+    static constexpr const char* passwordManagerHintType = rawValue(PasteboardMarker::passwordManagerHint).data();
 
     explicit QtPasteboard(QObject* parent = nullptr);
 
