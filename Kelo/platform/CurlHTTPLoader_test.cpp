@@ -43,7 +43,7 @@ std::string bodyOf(const HTTPResponse& response) {
     return stringFromBytes(response.body);
 }
 
-// A TLS server for the names "a.test" and "b.test"; skips the test without a TLS backend.
+// Skips the test without a TLS backend; fails when the TLS server did not start.
 #define KELO_REQUIRE_TLS(server)                                                                                       \
     do {                                                                                                               \
         if (!LoopbackHTTPServer::tlsAvailable()) GTEST_SKIP() << "no Qt TLS";                                          \
