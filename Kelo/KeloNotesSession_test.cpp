@@ -63,7 +63,7 @@ TEST(KeloNotesSessionTest, NewNoteTypedThenLeftIsNamedAfterItsTitle) {
     fs::create_directories(notes);
     std::ofstream(notes / "Antiga.md") << "Antiga\numa nota de antes";
 
-    KeloApplication app({folders, nullptr});
+    KeloApplication app({folders, nullptr, nullptr});
     app.launchSoon();
     ASSERT_TRUE(testing::processEventsUntil([&] { return app.delegate().coordinator() != nullptr; }, 5000));
 

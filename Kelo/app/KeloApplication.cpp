@@ -1,11 +1,16 @@
 #include "Kelo/app/KeloApplication.hpp"
 
+#include "core/lyrics/LRCLIBClient.hpp"
+#include "core/lyrics/LyricsService.hpp"
 #include "core/settings/JSONFileDefaults.hpp"
+#include "core/support/HTTPDataLoading.hpp"
+#include "core/support/URL.hpp"
 #include "Kelo/app/AccessibilityAccess.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/AppIconApplier.hpp"
 #include "Kelo/app/AppRelauncher.hpp"
 #include "Kelo/app/AppSigningProbe.hpp"
+#include "Kelo/app/BuildInfo.hpp"
 #include "Kelo/app/HomeAccessibilityModel.hpp"
 #include "Kelo/app/KeloOSLog.hpp"
 #include "Kelo/app/SigningInfo.hpp"
@@ -74,6 +79,14 @@ PermissionGuideView::Actions permissionGuideActions() {
     actions.canOpenPanes = SystemPermissions::canOpenPrivacyPanes();
     return actions;
 }
+
+// Stands in when the caller gives no transport: nothing reaches the network.
+class NoNetworkLoader final : public HTTPDataLoading {
+public:
+    Expected<HTTPResponse, URLError> load(const HTTPRequest&, std::stop_token) override {
+        return Unexpected{URLError{URLErrorCode::notConnectedToInternet}};
+    }
+};
 
 void showPermissionGuide(QWidget* window) {
     auto* sheet = new QDialog(window);
@@ -215,6 +228,25 @@ AppDiagnostics::Sources KeloApplication::diagnosticsSources() {
     s.automationStatus = [this](const std::string& bundleID) { return appleEvents_->cachedStatus(bundleID); };
     s.mascotAssetsLoadable = []() -> std::optional<bool> { return KeloFelpoAssets::isAvailable(); };
     return s;
+}
+
+LyricsService& KeloApplication::lyricsService() {
+    if (!lyrics_) {
+        auto base = URL::parse("https://" + std::string(lrclibHost));
+        LRCLIBConfiguration config =
+            LRCLIBConfiguration::standard(std::move(*base), BuildInfo::version, BuildInfo::projectAddress);
+        std::shared_ptr<HTTPDataLoading> http = inputs_.http;
+        if (!http) http = std::make_shared<NoNetworkLoader>();
+        // Every failed attempt leaves one "letras" line in the diagnostics log.
+        auto client = std::make_unique<LRCLIBClient>(
+            std::move(http), config, LRCLIBClient::defaultSleep, LRCLIBClient::defaultJitter, systemUptime,
+            [](const LyricsRetryEvent& event) { KeloLog::shared().log("letras", event.logText()); });
+        std::optional<LyricsDiskCache> disk;
+        if (!inputs_.folders.cache.empty()) disk.emplace(inputs_.folders.cache / "lyrics");
+        lyrics_ = std::make_unique<LyricsService>(std::move(client), 200, config.retryPolicy, std::move(disk),
+                                                  QtMainExecutor::shared());
+    }
+    return *lyrics_;
 }
 
 HomeAccessibilityModel& KeloApplication::accessibilityCard() {

@@ -12,10 +12,12 @@ class DesktopEvents;
 class FreedesktopFiles;
 class FullScreenMonitor;
 class GlobalHotKeys;
+class HTTPDataLoading;
 class HomeAccessibilityModel;
 class IslandActivityModel;
 class JSONFileDefaults;
 class KeloScreens;
+class LyricsService;
 class MissionControlMonitor;
 class MusicModel;
 class NotesModel;
@@ -33,6 +35,10 @@ struct KeloApplicationInputs {
     AppFolders folders;
     // None: what would talk over the session bus stays off.
     std::shared_ptr<SessionBus> sessionBus;
+    // The HTTP transport of the outside services (the lyrics service): `main`
+    // passes CurlHTTPLoader, end-to-end tests one that refuses every request.
+    // None: every request fails at once and nothing reaches the network.
+    std::shared_ptr<HTTPDataLoading> http;
 };
 
 // The whole program on this desktop: the platform services, the delegate and
@@ -51,6 +57,11 @@ public:
     const KeloApplicationInputs& inputs() const { return inputs_; }
     // The settings, kept in `folders.defaultsFile()`.
     Defaults& defaults();
+    // The one lyrics service, made at the first call (its worker starts then):
+    // the lyrics service's https address, Kelo's User-Agent, its disk cache in
+    // `folders.cache` / "lyrics" (none without a cache folder). Nothing is
+    // requested before a lookup. Main thread.
+    LyricsService& lyricsService();
 
     // The module a tab id makes: the built ones, and a placeholder tab for the rest.
     std::shared_ptr<KeloModule> makeModule(const ModuleID& id);
@@ -73,6 +84,8 @@ private:
     std::unique_ptr<MissionControlMonitor> missionControl_;
     // Before the music model, which sends its scripts through it.
     std::unique_ptr<AppleEventQueue> appleEvents_;
+    // Before the music model, its caller.
+    std::unique_ptr<LyricsService> lyrics_;
     std::unique_ptr<MusicModel> music_;
     // The Trash and the file manager the notes use, over the given session bus.
     std::unique_ptr<FreedesktopFiles> desktopFiles_;

@@ -125,7 +125,7 @@ TEST(GlobalPointerMonitorX11Test, EventsOverTheApplicationsWindowsAreMarked) {
     window.setGeometry(200, 400, 300, 200);
     window.show();
     ForeignWindow foreign(1200, 600, 100, 100);
-    testing::processEventsFor(300);
+    testing::processEventsFor(1000);  // mapped and framed by the window manager, also on a busy machine
 
     Recorder r;
     ASSERT_TRUE(r.monitor->start());
