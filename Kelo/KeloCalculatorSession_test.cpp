@@ -1,6 +1,7 @@
 // The Calculator tab end to end, in this process, on the test's X server:
 // the hot key opens the panel, Ctrl+5 picks the tab, typing evaluates, Return records.
 #include "core/settings/JSONFileDefaults.hpp"
+#include "core/support/ScriptedHTTPLoader.hpp"
 #include "Kelo/app/KeloApplication.hpp"
 #include "Kelo/calculator/CalculatorModule.hpp"
 #include "Kelo/shell/ShellUIState.hpp"
@@ -32,7 +33,8 @@ TEST(KeloCalculatorSessionTest, HotKeyTabDigitTypingAndReturn) {
         JSONFileDefaults returningUser(folders.defaultsFile(), nullptr);  // the welcome was seen already
         returningUser.set("kelo.shell.onboardingDone", true);
     }
-    KeloApplication app({folders, nullptr});
+    // A transport that refuses every request: nothing here reaches an outside service.
+    KeloApplication app({folders, nullptr, std::make_shared<ScriptedHTTPLoader>()});
     app.launchSoon();
     ASSERT_TRUE(testing::processEventsUntil([&] { return app.delegate().coordinator() != nullptr; }, 5000));
     auto calculator = std::dynamic_pointer_cast<CalculatorModule>(app.delegate().registry().module("calculadora"));

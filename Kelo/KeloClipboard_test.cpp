@@ -82,6 +82,8 @@ TEST_F(KeloClipboardTest, CopiesAreRecordedSecretsAreNotAndWithoutAKeyringNothin
     ASSERT_TRUE(peer_.waitForStarted(5000));
     ASSERT_TRUE(peer_.waitForReadyRead(10000));
     EXPECT_EQ(peer_.readLine().trimmed(), "owned");
+    // Kelo reads a copy when it looks, so the next copy waits until it has looked at this one.
+    kelo::testing::processEventsFor(500);
     xclipCopy("depois");
     ASSERT_TRUE(waitFor(recorded, 10000, 2)) << output_.toStdString();
     kelo::testing::processEventsFor(300);

@@ -29,7 +29,7 @@ TEST(KeloDiagnosticsTest, TheReportReadsTheLiveMascotAndAppearance) {
     KeloFelpoAssets::setResourceDirectoryForTesting(":/no-such-folder");
     KeloFelpoAssets::resetForTesting();
     {
-        KeloApplication app({folders, nullptr});
+        KeloApplication app({folders, nullptr, nullptr});
         app.launchSoon();
         ASSERT_TRUE(testing::processEventsUntil([&] { return app.delegate().coordinator() != nullptr; }, 5000));
         app.delegate().copyDiagnostics();

@@ -1,6 +1,7 @@
 // The program in this process writes only into the folders it is given: the
 // home and XDG folders of the user it runs for stay as they were.
 #include "core/settings/JSONFileDefaults.hpp"
+#include "core/support/ScriptedHTTPLoader.hpp"
 #include "Kelo/app/KeloApplication.hpp"
 #include "Kelo/platform/LoginItemService.hpp"
 #include "Kelo/support/AppPaths.hpp"
@@ -78,7 +79,8 @@ TEST(KeloPrivateFoldersTest, NothingIsWrittenOutsideTheFoldersItIsGiven) {
     }
 
     {
-        KeloApplication app({folders, nullptr});
+        // A transport that refuses every request: nothing here reaches an outside service.
+        KeloApplication app({folders, nullptr, std::make_shared<ScriptedHTTPLoader>()});
         // The settings come from the given folder (else the welcome alert would wait for a click).
         ASSERT_TRUE(app.defaults().boolValue("kelo.shell.onboardingDone"));
         app.launchSoon();

@@ -12,6 +12,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace {
@@ -163,6 +165,21 @@ protected:
     static void xdotool(const QString& command, const QStringList& args) {
         QProcess::execute("xdotool", QStringList{command} + args);
     }
+    // The widest of Kelo's windows on the server: the open panel.
+    static QRect panelGeometry() {
+        QProcess tree;
+        tree.start("xwininfo", {"-root", "-tree"});
+        tree.waitForFinished(5000);
+        static const QRegularExpression line(R"("Kelo": \("kelo" "Kelo"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))");
+        QRect widest;
+        for (auto it = line.globalMatch(QString::fromUtf8(tree.readAllStandardOutput())); it.hasNext();) {
+            const auto m = it.next();
+            const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+            if (r.width() > widest.width()) widest = r;
+        }
+        return widest;
+    }
+    static void pause(int ms) { kelo::testing::processEventsFor(ms); }
     qint64 since(const QByteArray& first, const QByteArray& second) const {
         return output_.indexOf(second, output_.indexOf(first));
     }
@@ -236,6 +253,34 @@ TEST_F(KeloSessionTest, TheHotKeyOpensWithTheKeyboardAndEscGivesFocusBack) {
     xdotool("key", {"Escape"});
     ASSERT_TRUE(waitForLine("[casca] info: painel fechado (Esc)", 5000)) << output_.toStdString();
     EXPECT_TRUE(kelo::testing::processEventsUntil([&] { return window.isActiveWindow(); }, 3000));  // focus went back
+}
+
+TEST_F(KeloSessionTest, ANoteTypedInTheTabIsOnDiskNamedAfterItsTitleAfterSigterm) {
+    xdotool("key", {"ctrl+alt+super+space"});
+    ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output_.toStdString();
+    pause(400);
+    xdotool("key", {"ctrl+4"});
+    pause(800);
+    // The new-note button, at its place in the default panel (beside the search box).
+    const QRect panel = panelGeometry();
+    ASSERT_GT(panel.width(), 400) << "the panel is open";
+    xdotool("mousemove", {QString::number(panel.x() + 213), QString::number(panel.y() + 104)});
+    xdotool("click", {"1"});
+    pause(500);
+    xdotool("type", {"--delay", "30", "# Compras"});
+    xdotool("key", {"Return"});
+    xdotool("type", {"--delay", "30", "leite"});
+    // Well within the 0.8 s autosave: only the commit at quit can have written it.
+    ::kill(static_cast<pid_t>(kelo_.processId()), SIGTERM);
+    ASSERT_TRUE(kelo_.waitForFinished(20000));
+    output_ += kelo_.readAllStandardError();
+    EXPECT_EQ(kelo_.exitCode(), 0) << output_.toStdString();
+
+    const QDir notes(QString::fromStdString((session_.data() / "Kelo/Notes").string()));
+    QFile note(notes.filePath("Compras.md"));
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << notes.entryList(QDir::Files).join(", ").toStdString();
+    EXPECT_EQ(note.readAll(), "# Compras\nleite");
+    EXPECT_FALSE(notes.exists("Nova nota.md"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Kelo: an island at the top centre of every screen.
 #include "Kelo/app/BuildInfo.hpp"
 #include "Kelo/app/KeloApplication.hpp"
+#include "Kelo/platform/CurlHTTPLoader.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/SingleInstance.hpp"
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <QApplication>
 
 int main(int argc, char** argv) {
@@ -19,6 +21,9 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+
+    // Before any thread starts.
+    kelo::CurlHTTPLoader::initializeGlobally();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kelo");
@@ -47,9 +52,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         // The user's own folders and session; the settings are written on the way out.
-        // No keyring is handed in yet (makeClipboardKeyStore): the clipboard history
-        // stays in memory until the Secret Service store joins here.
-        kelo::KeloApplication kelo({kelo::AppPaths::userFolders(), kelo::SessionBus::connect()});
+        kelo::KeloApplication kelo(
+            {kelo::AppPaths::userFolders(), kelo::SessionBus::connect(), std::make_shared<kelo::CurlHTTPLoader>()});
         // Logout, Ctrl+C and `kill` quit through the stop steps.
         // exit(), not quit(): no window can hold the process back.
         kelo::UnixSignalWatcher quitOnSignal({SIGTERM, SIGINT, SIGHUP}, [](int) { QCoreApplication::exit(0); });

@@ -9,6 +9,7 @@
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ClipboardModule.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/notes/NotesModule.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 
 #include <QApplication>
@@ -177,9 +178,21 @@ void AppDelegate::quitApp() {
 
 void AppDelegate::registerModules() {
     registry_.store().migrateToV01IfNeeded();
-    for (auto module : {homeModule(), musicModule(), clipboardModule(), notesModule(), calculatorModule()}) {
+    const auto registerModule = [this](const std::shared_ptr<KeloModule>& module) {
         if (module) registry_.registerModule(module);
+    };
+    registerModule(homeModule());
+    registerModule(musicModule());
+    registerModule(clipboardModule());
+    auto notes = notesModule();
+    if (auto module = std::dynamic_pointer_cast<NotesModule>(notes)) {
+        QPointer<AppDelegate> self(this);
+        module->onOpenSettings = [self] {
+            if (self) self->openSettings();
+        };
     }
+    registerModule(notes);
+    registerModule(calculatorModule());
 }
 
 void AppDelegate::wireClipboard() {

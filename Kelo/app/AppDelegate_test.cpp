@@ -10,7 +10,12 @@
 #include "Kelo/app/testing/AppFakes.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ClipboardModule.hpp"
+#include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/modules/PlannedModule.hpp"
+#include "Kelo/notes/NotesModel.hpp"
+#include "Kelo/notes/NotesModule.hpp"
+#include "Kelo/notes/NotesTabView.hpp"
+#include "Kelo/platform/testing/FakeDesktopFiles.hpp"
 #include "Kelo/platform/testing/FakePasteboard.hpp"
 #include "Kelo/platform/testing/FakePlainTextPaster.hpp"
 
@@ -20,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace kelo {
 namespace {
@@ -52,6 +58,7 @@ protected:
         env.makeModule = [this](const ModuleID& id) -> std::shared_ptr<KeloModule> {
             events_.push_back("makeModule " + id.rawValue);
             if (clipboard_ && id == ModuleDescriptors::clipboard().id) return std::make_shared<ClipboardModule>(*clipboard_);
+            if (notesModel_ && id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notesModel_);
             for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
                                   ModuleDescriptors::notes(), ModuleDescriptors::calculator()}) {
                 if (d.id == id) return std::make_shared<PlannedModule>(d, "depois");
@@ -147,6 +154,19 @@ protected:
     FakePasteboard pasteboard_;
     FakePlainTextPaster paster_;
     std::unique_ptr<ClipboardModel> clipboard_;
+    // A real notes model for the tests that ask for one.
+    QTemporaryDir notesHome_;
+    ManualScheduler notesScheduler_;
+    FakeDesktopFiles notesFiles_;
+    std::unique_ptr<NotesModel> notesModel_;
+    void useRealNotes() {
+        NotesModel::Environment env;
+        env.scheduler = &notesScheduler_;
+        env.dataDirectory = notesHome_.filePath("Kelo").toStdString();
+        env.home = notesHome_.path().toStdString();
+        env.files = &notesFiles_;
+        notesModel_ = std::make_unique<NotesModel>(defaults_, env);
+    }
 };
 
 // The order the services are called in, as the services see it.
@@ -334,9 +354,9 @@ TEST_F(AppDelegateTest, TheClipboardIsSwitchedOnWiredWatchingAndUnpaused) {
     EXPECT_EQ(events_, (std::vector<std::string>{
                            "makeStatusItem", "loginItem.status", "installSystemLog", "prefetchSigning",
                            "accessibilityCard", "log Kelo iniciado; Linux Debian 12", "installMainMenu",
-                           "makeModule home", "makeModule musica", "makeModule clipboard", "makeModule notas",
-                           "makeModule calculadora",
-                           "clipboard: módulo ligado (gravação: não)",  // 10
+                           "makeModule home", "makeModule musica", "makeModule clipboard",
+                           "clipboard: módulo ligado (gravação: não)",  // 10, switched on as it is registered
+                           "makeModule notas", "makeModule calculadora",
                            "makeCoordinator", "coordinator.start",
                            "grab openClipboard", "grab pastePlainText",  // 19
                            "capturas: observando a pasta (~ (padrão))",  // 20
@@ -376,6 +396,25 @@ TEST_F(AppDelegateTest, TheClipboardIsSwitchedOnWiredWatchingAndUnpaused) {
     delegate.reset();
     EXPECT_FALSE(AppDiagnostics::onOwnPasteboardWrite) << "the hook does not outlive the delegate";
     clipboard_.reset();
+}
+
+TEST_F(AppDelegateTest, TheNotesModuleIsSwitchedOnAtRegistrationAndItsGearOpensSettings) {
+    useRealNotes();
+    auto delegate = launch();
+    auto notes = std::dynamic_pointer_cast<NotesModule>(delegate->notesModule());
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notesModel_->isActive()) << "registered switched on";
+    ASSERT_TRUE(notes->onOpenSettings);
+
+    coordinator_->currentPhase = PanelPhase::expanded;
+    std::unique_ptr<QWidget> tab(notes->makeTabView(nullptr));
+    QTest::mouseClick(static_cast<NotesTabView*>(tab.get())->settingsButton(), Qt::LeftButton);
+    EXPECT_EQ(coordinator_->calls.back(), "collapse abrindo Ajustes");
+    EXPECT_NE(delegate->settingsController(), nullptr);
+
+    EXPECT_EQ(notes->diagnosticSummary(), notesModel_->diagnosticSummary());
+    delegate->registry().setEnabled(false, "notas");
+    EXPECT_FALSE(notesModel_->isActive());
 }
 
 }  // namespace

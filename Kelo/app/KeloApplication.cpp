@@ -1,12 +1,17 @@
 #include "Kelo/app/KeloApplication.hpp"
 
 #include "core/clipboard/CaptureTexts.hpp"
+#include "core/lyrics/LRCLIBClient.hpp"
+#include "core/lyrics/LyricsService.hpp"
 #include "core/settings/JSONFileDefaults.hpp"
+#include "core/support/HTTPDataLoading.hpp"
+#include "core/support/URL.hpp"
 #include "Kelo/app/AccessibilityAccess.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/AppIconApplier.hpp"
 #include "Kelo/app/AppRelauncher.hpp"
 #include "Kelo/app/AppSigningProbe.hpp"
+#include "Kelo/app/BuildInfo.hpp"
 #include "Kelo/app/HomeAccessibilityModel.hpp"
 #include "Kelo/app/KeloOSLog.hpp"
 #include "Kelo/app/SigningInfo.hpp"
@@ -21,7 +26,10 @@
 #include "Kelo/modules/PlannedModule.hpp"
 #include "Kelo/music/AppleEventQueue.hpp"
 #include "Kelo/music/MusicModel.hpp"
+#include "Kelo/notes/NotesModel.hpp"
+#include "Kelo/notes/NotesModule.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
+#include "Kelo/platform/DesktopFiles.hpp"
 #include "Kelo/platform/FullScreenMonitor.hpp"
 #include "Kelo/platform/GlobalHotKeys.hpp"
 #include "Kelo/platform/KeloLog.hpp"
@@ -31,6 +39,7 @@
 #include "Kelo/platform/Pasteboard.hpp"
 #include "Kelo/platform/PlainTextPaster.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
+#include "Kelo/platform/SecretServiceKeyStore.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/platform/SystemLog.hpp"
@@ -39,6 +48,7 @@
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/shell/ScreenPanelController.hpp"
 #include "Kelo/shell/ShellCoordinator.hpp"
+#include "Kelo/support/AppPaths.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 #include "Kelo/support/QtScheduler.hpp"
 
@@ -59,8 +69,9 @@ namespace kelo {
 std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
     if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(*defaults_);
     if (id == ModuleDescriptors::clipboard().id) return std::make_shared<ClipboardModule>(*clipboard_);
+    if (id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notes_);
     // Tabs whose modules are not in this build yet say so.
-    for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::notes()}) {
+    for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music()}) {
         if (d.id == id) return std::make_shared<PlannedModule>(d, "uma próxima versão");
     }
     return nullptr;
@@ -115,6 +126,14 @@ bool isMovieExtension(const std::string& extension) {
     return false;
 }
 
+// Stands in when the caller gives no transport: nothing reaches the network.
+class NoNetworkLoader final : public HTTPDataLoading {
+public:
+    Expected<HTTPResponse, URLError> load(const HTTPRequest&, std::stop_token) override {
+        return Unexpected{URLError{URLErrorCode::notConnectedToInternet}};
+    }
+};
+
 void showPermissionGuide(QWidget* window) {
     auto* sheet = new QDialog(window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -158,6 +177,15 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
         },
         QtMainExecutor::shared(), KeloLog::shared());
     music_ = std::make_unique<MusicModel>(*defaults_);
+    // The one notes model: its folder is "Notes" in Kelo's data folder unless the user chose one.
+    desktopFiles_ = std::make_unique<FreedesktopFiles>(inputs_.sessionBus);
+    NotesModel::Environment notes;
+    notes.scheduler = &QtScheduler::shared();
+    notes.dataDirectory = inputs_.folders.data;
+    notes.home = QDir::homePath().toStdString();
+    notes.files = desktopFiles_.get();
+    notes.log = &KeloLog::shared();
+    notes_ = std::make_unique<NotesModel>(*defaults_, std::move(notes));
 
     // The one clipboard history; the Clipboard module switches it on and off.
     if (inputs_.userDirectories.home.empty()) inputs_.userDirectories = AppPaths::userDirectories();
@@ -166,7 +194,9 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     clipboard.main = &QtMainExecutor::shared();
     clipboard.pasteboard = &Pasteboard::system();
     clipboard.directory = inputs_.folders.data / "Clipboard";
-    if (inputs_.makeClipboardKeyStore) clipboard.keyStore = inputs_.makeClipboardKeyStore();
+    clipboard.keyStore = inputs_.makeClipboardKeyStore
+                             ? inputs_.makeClipboardKeyStore()
+                             : std::shared_ptr<ClipboardKeyStore>(SecretServiceKeyStore::onSessionBus(inputs_.sessionBus.get()));
     clipboard.frontmostApplication = [frontmost]() -> std::optional<ClipboardSource> {
         const auto app = frontmost->frontmost();
         if (!app) return std::nullopt;
@@ -195,6 +225,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     env.clipboard = clipboard_.get();
     env.stopScreenCapture = [this] { clipboard_->capture().stop(); };
     env.flushClipboardHistory = [this] { clipboard_->flushSync(); };
+    env.commitCurrentNote = [this] { notes_->commitAtQuit(); };
     env.makeSettingsContent = [] {
         auto* label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.");
         label->setAlignment(Qt::AlignCenter);
@@ -274,6 +305,25 @@ AppDiagnostics::Sources KeloApplication::diagnosticsSources() {
     s.automationStatus = [this](const std::string& bundleID) { return appleEvents_->cachedStatus(bundleID); };
     s.mascotAssetsLoadable = []() -> std::optional<bool> { return KeloFelpoAssets::isAvailable(); };
     return s;
+}
+
+LyricsService& KeloApplication::lyricsService() {
+    if (!lyrics_) {
+        auto base = URL::parse("https://" + std::string(lrclibHost));
+        LRCLIBConfiguration config =
+            LRCLIBConfiguration::standard(std::move(*base), BuildInfo::version, BuildInfo::projectAddress);
+        std::shared_ptr<HTTPDataLoading> http = inputs_.http;
+        if (!http) http = std::make_shared<NoNetworkLoader>();
+        // Every failed attempt leaves one "letras" line in the diagnostics log.
+        auto client = std::make_unique<LRCLIBClient>(
+            std::move(http), config, LRCLIBClient::defaultSleep, LRCLIBClient::defaultJitter, systemUptime,
+            [](const LyricsRetryEvent& event) { KeloLog::shared().log("letras", event.logText()); });
+        std::optional<LyricsDiskCache> disk;
+        if (!inputs_.folders.cache.empty()) disk.emplace(inputs_.folders.cache / "lyrics");
+        lyrics_ = std::make_unique<LyricsService>(std::move(client), 200, config.retryPolicy, std::move(disk),
+                                                  QtMainExecutor::shared());
+    }
+    return *lyrics_;
 }
 
 HomeAccessibilityModel& KeloApplication::accessibilityCard() {

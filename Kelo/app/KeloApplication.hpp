@@ -12,14 +12,18 @@ class AppleEventQueue;
 class ClipboardKeyStore;
 class ClipboardModel;
 class DesktopEvents;
+class FreedesktopFiles;
 class FullScreenMonitor;
 class GlobalHotKeys;
+class HTTPDataLoading;
 class HomeAccessibilityModel;
 class IslandActivityModel;
 class JSONFileDefaults;
 class KeloScreens;
+class LyricsService;
 class MissionControlMonitor;
 class MusicModel;
+class NotesModel;
 class ScreenIdentity;
 class SessionBus;
 class XDGAutostartLoginItem;
@@ -34,8 +38,13 @@ struct KeloApplicationInputs {
     AppFolders folders;
     // None: what would talk over the session bus stays off.
     std::shared_ptr<SessionBus> sessionBus;
-    // Makes the keyring that keeps the clipboard history's key. None: no
-    // keyring, and the history stays in memory ("SÓ na memória (…)").
+    // The HTTP transport of the outside services (the lyrics service): `main`
+    // passes CurlHTTPLoader, end-to-end tests one that refuses every request.
+    // None: every request fails at once and nothing reaches the network.
+    std::shared_ptr<HTTPDataLoading> http;
+    // Makes the keyring that keeps the clipboard history's key. None: the
+    // Secret Service on `sessionBus` (without a bus: no keyring, and the
+    // history stays in memory, "SÓ na memória (…)").
     std::function<std::shared_ptr<ClipboardKeyStore>()> makeClipboardKeyStore = {};
     // The user's home, pictures and desktop folders (where screenshots are
     // looked for). Empty: this user's, read when the program is made.
@@ -58,12 +67,18 @@ public:
     const KeloApplicationInputs& inputs() const { return inputs_; }
     // The settings, kept in `folders.defaultsFile()`.
     Defaults& defaults();
+    // The one lyrics service, made at the first call (its worker starts then):
+    // the lyrics service's https address, Kelo's User-Agent, its disk cache in
+    // `folders.cache` / "lyrics" (none without a cache folder). Nothing is
+    // requested before a lookup. Main thread.
+    LyricsService& lyricsService();
 
     // The one clipboard history.
     ClipboardModel& clipboard() { return *clipboard_; }
 
     // The module a tab id makes: the built ones, and a placeholder tab for the rest.
     std::shared_ptr<KeloModule> makeModule(const ModuleID& id);
+    NotesModel& notesModel() { return *notes_; }
 
 private:
     // What the diagnostics report reads: each subsystem adds its answer here.
@@ -82,8 +97,13 @@ private:
     std::unique_ptr<MissionControlMonitor> missionControl_;
     // Before the music model, which sends its scripts through it.
     std::unique_ptr<AppleEventQueue> appleEvents_;
+    // Before the music model, its caller.
+    std::unique_ptr<LyricsService> lyrics_;
     std::unique_ptr<MusicModel> music_;
     std::unique_ptr<ClipboardModel> clipboard_;
+    // The Trash and the file manager the notes use, over the given session bus.
+    std::unique_ptr<FreedesktopFiles> desktopFiles_;
+    std::unique_ptr<NotesModel> notes_;
     std::unique_ptr<IslandActivityModel> island_;
     std::unique_ptr<HomeAccessibilityModel> accessibilityCard_;
     std::unique_ptr<AppDelegate> delegate_;

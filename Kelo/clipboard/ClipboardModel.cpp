@@ -161,7 +161,9 @@ void ClipboardModel::openStore() {
         log("sem chave: " + summary);
         return;
     }
-    auto key = env_.keyStore->loadOrCreate();
+    // The keyring may block (an unlock prompt): it is asked on the file queue, never on GLib's or Qt's loop.
+    Expected<ClipboardHistoryKey, ClipboardKeyError> key = Unexpected{ClipboardKeyError{}};
+    io_->sync([&, keyStore = env_.keyStore] { key = keyStore->loadOrCreate(); });
     if (!key) {
         const std::string summary = key.error().summary();
         memoryOnly(summary);
@@ -600,7 +602,7 @@ void ClipboardModel::eraseEverythingAndKey() {
             std::filesystem::remove_all(directory, ignored);
         }
     });
-    if (env_.keyStore) env_.keyStore->deleteKey();
+    if (env_.keyStore) io_->sync([keyStore = env_.keyStore] { keyStore->deleteKey(); });
     resetHistory();
     applyPolicy();
     thumbCache_.clear();

@@ -20,6 +20,10 @@ inline QColor fill() {
 inline QColor fillHover() {
     return QColor::fromRgbF(1, 1, 1, 0.20f);
 }
+// The system orange of warnings and failed saves.
+inline QColor orange() {
+    return QColor(255, 159, 10);
+}
 // The desktop's text colour, for views outside the dark surfaces.
 QColor label();
 

@@ -315,6 +315,49 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
              g.stroke = polyline({{3, 13}, {5.5, 5}, {18.5, 5}, {21, 13}, {21, 19}, {3, 19}}, true);
              g.stroke.addPath(polyline({{3, 13}, {8.5, 13}, {9.5, 15.5}, {14.5, 15.5}, {15.5, 13}, {21, 13}}));
          }},
+        {"square.and.pencil",
+         [](Glyph& g) {
+             // An open square with a pencil writing into it from the upper right.
+             QPainterPath square;
+             square.moveTo(11, 4.5);
+             square.lineTo(7, 4.5);
+             square.quadTo(4.5, 4.5, 4.5, 7);
+             square.lineTo(4.5, 17);
+             square.quadTo(4.5, 19.5, 7, 19.5);
+             square.lineTo(17, 19.5);
+             square.quadTo(19.5, 19.5, 19.5, 17);
+             square.lineTo(19.5, 13);
+             g.stroke = square;
+             QTransform t;
+             t.translate(9.6, 14.4);
+             t.rotate(-45);
+             QPainterPath pencil = polyline({{0, 0}, {2.8, -1.9}, {2.8, 1.9}}, true);
+             pencil.addRect(QRectF(3.6, -1.9, 10, 3.8));
+             g.fill = t.map(pencil);
+         }},
+        {"arrow.up.arrow.down",
+         [](Glyph& g) {
+             g.stroke.addPath(polyline({{8, 20}, {8, 4.5}}));
+             g.stroke.addPath(polyline({{4, 8.5}, {8, 4.5}, {12, 8.5}}));
+             g.stroke.addPath(polyline({{16, 4}, {16, 19.5}}));
+             g.stroke.addPath(polyline({{12, 15.5}, {16, 19.5}, {20, 15.5}}));
+         }},
+        {"text.cursor",
+         [](Glyph& g) {
+             // An I-beam with curled ends.
+             QPainterPath beam;
+             beam.moveTo(8.5, 3.5);
+             beam.quadTo(12, 3.5, 12, 6.5);
+             beam.lineTo(12, 17.5);
+             beam.quadTo(12, 20.5, 8.5, 20.5);
+             beam.moveTo(15.5, 3.5);
+             beam.quadTo(12, 3.5, 12, 6.5);
+             beam.moveTo(15.5, 20.5);
+             beam.quadTo(12, 20.5, 12, 17.5);
+             beam.moveTo(9.5, 12);
+             beam.lineTo(14.5, 12);
+             g.stroke = beam;
+         }},
         {"clock.arrow.circlepath",
          [](Glyph& g) {
              // A circle open at the left, its upper end carrying the arrow, the hands inside.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clipboard/ClipboardRecorder.hpp"
+#include "core/clipboard/PasteboardMarker.hpp"
 #include "core/support/Bytes.hpp"
 
 #include <cstdint>
@@ -41,7 +42,7 @@ public:
     static constexpr const char* pngType = "image/png";
     static constexpr const char* tiffType = "image/tiff";
     // What KDE's and other Linux clipboard managers read as "do not keep" when it holds "secret".
-    static constexpr const char* passwordManagerHintType = "x-kde-passwordManagerHint";
+    static constexpr const char* passwordManagerHintType = rawValue(PasteboardMarker::passwordManagerHint).data();
 
     // The process's clipboard on the desktop.
     static Pasteboard& system();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clipboard/PasteboardMarker.hpp"
 #include "Kelo/platform/Pasteboard.hpp"
 
 #include <QPointer>
@@ -13,8 +14,9 @@ namespace kelo {
 class QtPasteboard final : public Pasteboard {
     Q_OBJECT
 public:
-    static constexpr const char* transientType = "org.nspasteboard.TransientType";
-    static constexpr const char* concealedType = "org.nspasteboard.ConcealedType";
+    // The marker types a write carries, named where the history reads them.
+    static constexpr const char* transientType = rawValue(PasteboardMarker::transient).data();
+    static constexpr const char* concealedType = rawValue(PasteboardMarker::concealed).data();
 
     explicit QtPasteboard(QObject* parent = nullptr);
 

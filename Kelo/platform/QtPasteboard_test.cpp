@@ -20,6 +20,10 @@ TEST(QtPasteboardTest, MarkersGoOnTheWriteAndOnlyThere) {
         EXPECT_EQ(data->hasFormat(QtPasteboard::transientType), c.transient);
         EXPECT_EQ(data->hasFormat(QtPasteboard::concealedType), c.concealed);
         EXPECT_EQ(data->data(QtPasteboard::passwordManagerHintType), c.hint ? "secret" : "");
+        // The history's own reading of the types skips exactly the marked writes.
+        std::vector<std::string> types;
+        for (const QString& format : data->formats()) types.push_back(format.toStdString());
+        EXPECT_EQ(PasteboardInspector::shouldSkip(types), c.transient || c.concealed);
     }
 }
 

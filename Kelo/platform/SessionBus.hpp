@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class QDBusConnection;
 
@@ -17,15 +18,24 @@ public:
     // every call on it fails at once, as with a bus that went away.
     static std::shared_ptr<SessionBus> disconnected();
 
-    explicit SessionBus(const QDBusConnection& connection);
+    // `address` is where the connection leads, for services that reach the bus
+    // through a library of their own (the keyring); empty when unknown.
+    explicit SessionBus(const QDBusConnection& connection, std::string address = {});
     ~SessionBus();
     SessionBus(const SessionBus&) = delete;
     SessionBus& operator=(const SessionBus&) = delete;
 
     const QDBusConnection& connection() const { return *connection_; }
+    const std::string& address() const { return address_; }
+
+    // The address a D-Bus library finds the session bus at: DBUS_SESSION_BUS_ADDRESS,
+    // else the socket "bus" in the user's runtime folder when it exists; empty
+    // when neither.
+    static std::string environmentAddress();
 
 private:
     std::unique_ptr<QDBusConnection> connection_;
+    std::string address_;
 };
 
 }  // namespace kelo

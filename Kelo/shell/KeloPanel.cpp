@@ -2,6 +2,7 @@
 
 #include "core/support/NumericCast.hpp"
 #include "Kelo/kit/KeloEditPerformer.hpp"
+#include "Kelo/kit/KeloKeyboardRequest.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/WindowInput.hpp"
 #include "Kelo/shell/KeloPanelThreadGuard.hpp"
@@ -23,6 +24,11 @@ namespace {
 bool isTextEditor(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
            qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// A click lands on a multi-line editor's viewport, not on the editor.
+bool isInTextEditor(const QWidget* w) {
+    return w && (isTextEditor(w) || (w->parentWidget() && isTextEditor(w->parentWidget())));
 }
 
 std::optional<QRect> integerRect(const QRectF& r) {
@@ -157,6 +163,11 @@ std::string KeloPanel::collectionBehaviourDescription() {
 }
 
 bool KeloPanel::event(QEvent* event) {
+    if (event->type() == KeloKeyboardRequest::eventType()) {
+        makeKey();
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::WindowDeactivate && onResignKey) {
         const bool result = QWidget::event(event);
         onResignKey();
@@ -171,6 +182,12 @@ bool KeloPanel::event(QEvent* event) {
 }
 
 bool KeloPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        // The panel opened without the keyboard; a click in one of its text fields takes it.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && isInTextEditor(widget) && !isKey()) makeKey();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;

@@ -1,6 +1,7 @@
 // The panel window on a real X server with openbox.
 #include "Kelo/shell/KeloPanel.hpp"
 
+#include "Kelo/kit/KeloKeyboardRequest.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/x11/X11Connection.hpp"
 #include "Kelo/testing/X11Test.hpp"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
@@ -159,6 +162,39 @@ TEST(KeloPanelX11Test, KeysGoThroughTheRoutingTable) {
     EXPECT_EQ(digit, 5);
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(escapes, 1);
+}
+
+TEST(KeloPanelX11Test, AClickInATextFieldOrAViewsRequestTakesTheKeyboard) {
+    KELO_REQUIRE_X11();
+    // Two panels opened under the pointer: neither takes the keyboard by itself.
+    KeloPanel panel, second;
+    auto* button = new QPushButton("botão", panel.container());
+    button->setGeometry(200, 10, 80, 24);
+    auto* editor = new QPlainTextEdit(panel.container());
+    editor->setGeometry(10, 40, 150, 60);
+    auto* field = new QLineEdit(second.container());
+    field->setGeometry(10, 10, 150, 24);
+    panel.setFrame({100, 100, 400, 200});
+    second.setFrame({600, 100, 300, 100});
+    panel.orderFront();
+    second.orderFront();
+    testing::processEventsFor(200);
+    ASSERT_FALSE(panel.isKey());
+    ASSERT_FALSE(second.isKey());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    testing::processEventsFor(200);
+    EXPECT_FALSE(panel.isKey()) << "a button is no reason to take it";
+
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return panel.isKey(); }, 2000)) << "a click in a text field is";
+    EXPECT_TRUE(editor->hasFocus());
+
+    // A view of the other panel asks for the keyboard for its field.
+    KeloKeyboardRequest::request(field);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return second.isKey(); }, 2000));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_FALSE(panel.isKey());
 }
 
 TEST(KeloPanelX11Test, FrameFromAnotherThreadIsReplayedOnTheMainThread) {

@@ -65,7 +65,8 @@ struct ClipboardHistoryKey {
 
 // Where the 256-bit history key is kept: one item of the user's keyring.
 // A back end answers the three calls; loadOrCreate is the rule on top.
-// Called on the main thread at activation and at erase.
+// Called at activation and at erase, off the main thread: a back end may
+// block (the Secret Service waits while it asks the user to unlock).
 class ClipboardKeyStore {
 public:
     static constexpr const char* service = "app.kelo.Kelo.clipboard";

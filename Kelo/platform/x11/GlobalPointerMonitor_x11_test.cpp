@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace kelo {
 namespace {
@@ -124,7 +125,7 @@ TEST(GlobalPointerMonitorX11Test, EventsOverTheApplicationsWindowsAreMarked) {
     window.setGeometry(200, 400, 300, 200);
     window.show();
     ForeignWindow foreign(1200, 600, 100, 100);
-    testing::processEventsFor(300);
+    testing::processEventsFor(1000);  // mapped and framed by the window manager, also on a busy machine
 
     Recorder r;
     ASSERT_TRUE(r.monitor->start());
@@ -170,6 +171,25 @@ TEST(GlobalPointerMonitorX11Test, EventsOverTheApplicationsWindowsAreMarked) {
     xdotool({"mousemove", "910", "60"});
     ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {910, 1020}); }));
     EXPECT_FALSE(r.events.back().inOwnWindow);
+}
+
+TEST(GlobalPointerMonitorX11Test, AClickOnAPopupGoneByDeliveryStillCountsAsOurs) {
+    KELO_REQUIRE_X11();
+    auto* menu = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);  // stands in for a popup menu
+    menu->setGeometry(500, 500, 200, 80);
+    menu->show();
+    testing::processEventsFor(300);
+    Recorder r;
+    ASSERT_TRUE(r.monitor->start());
+    xdotool({"mousemove", "600", "540"});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {600, 540}); }));
+
+    // The click that picks an item closes the menu before the click reaches the main thread.
+    xdotool({"click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    delete menu;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::leftDown, {600, 540}); }));
+    EXPECT_TRUE(r.events.back().inOwnWindow);
 }
 
 TEST(GlobalPointerMonitorX11Test, ManyMovesArriveMergedAndInOrder) {

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QObject>
+#include <QtGui/qguiapplication_platform.h>
 #include <QWindow>
 #include <set>
 #include <string>
@@ -77,6 +78,16 @@ std::set<std::uint32_t> applicationWindows() {
         if (window->handle()) ids.insert(static_cast<std::uint32_t>(window->winId()));
     }
     return ids;
+}
+
+// Whether a window id was made by this process's toolkit connection: every
+// id from its range is ours, also that of a popup menu already closed and
+// destroyed by the click that is being looked at.
+bool fromApplicationConnection(std::uint32_t window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr || window == XCB_WINDOW_NONE) return false;
+    const xcb_setup_t* setup = xcb_get_setup(x11->connection());
+    return (window & ~setup->resource_id_mask) == setup->resource_id_base;
 }
 
 class X11GlobalPointerMonitor final : public QObject, public GlobalPointerMonitor {
@@ -272,8 +283,9 @@ private:
             event.kind = raw.kind;
             event.location = space.toScreenSpace(X11Properties::logicalFromNative(QPointF(raw.rootX, raw.rootY)));
             event.window = raw.path.empty() ? 0 : raw.path.front();
-            event.inOwnWindow =
-                std::any_of(raw.path.begin(), raw.path.end(), [&](std::uint32_t w) { return own.count(w) > 0; });
+            event.inOwnWindow = std::any_of(raw.path.begin(), raw.path.end(), [&](std::uint32_t w) {
+                return own.count(w) > 0 || fromApplicationConnection(w);
+            });
             if (auto callback = onEvent) callback(event);
         }
     }
