@@ -1,7 +1,10 @@
 // The real `kelo` records what other programs copy. It runs on the test's X
-// server in private folders without a session bus, so it has no keyring: the
-// history stays in memory and nothing of it may reach the disk.
+// server in private folders: without a session bus it has no keyring, so the
+// history stays in memory and nothing of it may reach the disk; on a private
+// bus with an unlocked gnome-keyring it keeps the history encrypted, and
+// Debian's python3 opens it with the key another client reads from the keyring.
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/PrivateKeyring.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
@@ -20,6 +23,19 @@ protected:
     void SetUp() override {
         if (std::getenv("KELO_X11_MISSING")) GTEST_SKIP() << std::getenv("KELO_X11_MISSING");
         ASSERT_TRUE(session_.isValid());
+        writeDefaults();
+        start();
+    }
+
+    // Kelo's environment: the private session, and the keyring's bus when the test has one.
+    virtual QProcessEnvironment environment() {
+        QProcessEnvironment env = session_.childEnvironment();
+        env.insert("KELO_SYSTEM_LOG", "stderr");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        return env;
+    }
+
+    void writeDefaults() {
         // A returning user who has switched the history on.
         const QString folder = QString::fromStdString((session_.config() / "Kelo").string());
         QDir().mkpath(folder);
@@ -28,13 +44,22 @@ protected:
         defaults.write(R"({"format":"kelo.defaults","version":1,"values":{)"
                        R"("kelo.shell.onboardingDone":{"bool":true},"kelo.clipboard.recording":{"bool":true}}})");
         defaults.close();
-        QProcessEnvironment env = session_.childEnvironment();
-        env.insert("KELO_SYSTEM_LOG", "stderr");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        kelo_.setProcessEnvironment(env);
+    }
+
+    void start() {
+        output_.clear();
+        kelo_.setProcessEnvironment(environment());
         kelo_.start(KELO_BINARY, {});
         ASSERT_TRUE(kelo_.waitForStarted(10000));
         ASSERT_TRUE(waitFor("[clipboard] info: módulo ligado (gravação: sim)", 30000)) << output_.toStdString();
+    }
+
+    // Ends Kelo as a logout does; true when it went through its stop steps.
+    bool stop() {
+        ::kill(static_cast<pid_t>(kelo_.processId()), SIGTERM);
+        if (!kelo_.waitForFinished(20000)) return false;
+        output_ += kelo_.readAllStandardError();
+        return kelo_.exitCode() == 0 && output_.contains("[app] info: Kelo encerrado");
     }
     void TearDown() override {
         for (QProcess* p : {&peer_, &kelo_}) {
@@ -92,12 +117,73 @@ TEST_F(KeloClipboardTest, CopiesAreRecordedSecretsAreNotAndWithoutAKeyringNothin
 
     // A copy right before a logout: the stop steps run; memory only, so nothing is on disk.
     xclipCopy("último");
-    ::kill(static_cast<pid_t>(kelo_.processId()), SIGTERM);
-    ASSERT_TRUE(kelo_.waitForFinished(20000));
-    output_ += kelo_.readAllStandardError();
-    EXPECT_EQ(kelo_.exitCode(), 0) << output_.toStdString();
-    EXPECT_TRUE(output_.contains("[app] info: Kelo encerrado")) << output_.toStdString();
+    ASSERT_TRUE(stop()) << output_.toStdString();
     EXPECT_FALSE(std::filesystem::exists(session_.data() / "Kelo" / "Clipboard" / "history.enc"));
+}
+
+class KeloClipboardKeyringTest : public KeloClipboardTest {
+protected:
+    void SetUp() override {
+        if (std::getenv("KELO_X11_MISSING")) GTEST_SKIP() << std::getenv("KELO_X11_MISSING");
+        if (!keyring_.isRunning()) GTEST_SKIP() << keyring_.problem().toStdString();
+        if (QProcess::execute(python, {"-c", "import cryptography.hazmat.primitives.ciphers.aead"}) != 0) {
+            GTEST_SKIP() << "Debian's python3-cryptography is missing: apt-get install python3-cryptography";
+        }
+        KeloClipboardTest::SetUp();
+    }
+
+    QProcessEnvironment environment() override {
+        QProcessEnvironment env = KeloClipboardTest::environment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", keyring_.address());
+        return env;
+    }
+
+    // The history on disk as JSON, opened by Debian's python3 with the key read from the keyring.
+    std::string decryptedHistory() {
+        const auto looked = keyring_.secretTool({"lookup", "service", "app.kelo.Kelo.clipboard", "account", "history-key-v1"});
+        if (looked.exitCode != 0) return "sem chave: " + looked.errors.toStdString();
+        // "KLO1", version 1, then nonce, ciphertext and tag: opened by python3-cryptography's AES-GCM.
+        QProcess open;
+        open.start(python, {"-c",
+                            "import sys\n"
+                            "from cryptography.hazmat.primitives.ciphers.aead import AESGCM\n"
+                            "data = open(sys.argv[1], 'rb').read()\n"
+                            "assert data[:5] == b'KLO1\\x01'\n"
+                            "body = data[5:]\n"
+                            "sys.stdout.buffer.write(AESGCM(bytes.fromhex(sys.argv[2])).decrypt(body[:12], body[12:], None))\n",
+                            QString::fromStdString((session_.data() / "Kelo" / "Clipboard" / "history.enc").string()),
+                            QString(looked.output.toHex())});
+        open.waitForFinished(30000);
+        if (open.exitCode() != 0) return "falhou: " + open.readAllStandardError().toStdString();
+        return open.readAllStandardOutput().toStdString();
+    }
+
+    static constexpr const char* python = "/usr/bin/python3";
+    kelo::testing::PrivateKeyring keyring_;
+};
+
+TEST_F(KeloClipboardKeyringTest, TheHistoryIsEncryptedOnDiskAndACopyRightBeforeALogoutComesBack) {
+    EXPECT_FALSE(output_.contains("sem chave")) << output_.toStdString();
+    xclipCopy("abc");
+    ASSERT_TRUE(waitFor("[clipboard] info: item gravado (texto, origem copy)", 10000)) << output_.toStdString();
+    // The save comes a second after the last copy.
+    const auto history = session_.data() / "Kelo" / "Clipboard" / "history.enc";
+    kelo::testing::processEventsUntil([&] { return std::filesystem::exists(history); }, 10000);
+    EXPECT_NE(decryptedHistory().find(R"("text":{"_0":"abc"})"), std::string::npos) << decryptedHistory();
+
+    // Copied and logged out within half a second: the save at quit holds it, and the next Kelo has it.
+    xclipCopy("antes de sair");
+    ASSERT_TRUE(waitFor("[clipboard] info: item gravado (texto, origem copy)", 5000, 2)) << output_.toStdString();
+    ASSERT_TRUE(stop()) << output_.toStdString();
+    std::string saved = decryptedHistory();
+    EXPECT_NE(saved.find(R"("text":{"_0":"antes de sair"})"), std::string::npos) << saved;
+
+    start();
+    EXPECT_FALSE(output_.contains("ilegível")) << output_.toStdString();
+    ASSERT_TRUE(stop()) << output_.toStdString();
+    saved = decryptedHistory();
+    EXPECT_NE(saved.find(R"("text":{"_0":"antes de sair"})"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"("text":{"_0":"abc"})"), std::string::npos) << saved;
 }
 
 }  // namespace
