@@ -119,12 +119,13 @@ DiagnosticsInfo AppDiagnostics::collect(const ModuleRegistry& registry, const Sh
         for (auto& section : coordinator->missionControlSections()) info.extraSections.push_back(std::move(section));
     }
     const std::string sdk = buildSDKText();
-    info.extraSections.push_back(
-        {"Aparência",
-         {s.glassTabsLine ? s.glassTabsLine(sdk)
-                          : "Abas: fallback material (bolha própria, sem glass nativo e sem contorno). Build com glass "
-                            "nativo: não; macOS com glass: não; " +
-                                sdk}});
+    std::string appearance =
+        s.glassTabsLine ? s.glassTabsLine(sdk)
+                        : "Abas: fallback material (bolha própria, sem glass nativo e sem contorno). Build com glass "
+                          "nativo: não; macOS com glass: não; " +
+                              sdk;
+    if (s.materialText) appearance += "; " + s.materialText();
+    info.extraSections.push_back({"Aparência", {appearance}});
 
     info.logLines = s.logLines ? s.logLines() : std::vector<std::string>{};
     info.recentErrors = s.recentErrors ? s.recentErrors() : std::vector<std::string>{};

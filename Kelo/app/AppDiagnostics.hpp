@@ -51,6 +51,9 @@ struct Sources {
     std::function<std::optional<bool>()> mascotAssetsLoadable;
     // The tab bar's glass-support line for the build SDK text. Unset: the line for a build without glass.
     std::function<std::string(const std::string& buildSDK)> glassTabsLine;
+    // How the material look is drawn here (with the window manager's blur, or
+    // opaque enough to read without one), appended to the appearance line. Unset: left out.
+    std::function<std::string()> materialText;
 
     // The mascot answer, kept for the rest of the process once known.
     std::optional<bool> mascotAnswer;

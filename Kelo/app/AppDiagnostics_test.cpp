@@ -182,6 +182,12 @@ TEST_F(AppDiagnosticsTest, SubsystemsThatExistFillTheirLines) {
     // The mascot answer is asked once and kept.
     AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_);
     EXPECT_EQ(mascotAsks, 1);
+
+    // The appearance line says how the material is drawn here.
+    sources_.materialText = [] { return std::string("Material: sem desfoque"); };
+    const std::string withMaterial = AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_);
+    EXPECT_EQ(block(withMaterial, "Aparência:")[1],
+              "  - abas: " + AppDiagnostics::buildSDKText() + "; Material: sem desfoque");
 }
 
 TEST_F(AppDiagnosticsTest, SignatureStillBeingReadAndNoShellYet) {

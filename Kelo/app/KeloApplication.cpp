@@ -14,6 +14,7 @@
 #include "Kelo/calculator/CalculatorModule.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
+#include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/modules/PlannedModule.hpp"
 #include "Kelo/music/AppleEventQueue.hpp"
 #include "Kelo/music/MusicModel.hpp"
@@ -22,12 +23,13 @@
 #include "Kelo/platform/GlobalHotKeys.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/LoginItemService.hpp"
-#include "Kelo/platform/MPRISScriptBackend.hpp"
 #include "Kelo/platform/MissionControlMonitor.hpp"
+#include "Kelo/platform/MPRISScriptBackend.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/settings/PermissionGuideView.hpp"
+#include "Kelo/settings/SettingsWindowController.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/shell/ScreenPanelController.hpp"
@@ -70,16 +72,9 @@ PermissionGuideView::Actions permissionGuideActions() {
 }
 
 void showPermissionGuide(QWidget* window) {
-    auto* sheet = new QDialog(window);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowTitle(PermissionGuideView::sheetTitle);
-    sheet->resize(560, 520);
-    auto* layout = new QVBoxLayout(sheet);
-    auto* scroll = new QScrollArea(sheet);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(new PermissionGuideView(false, permissionGuideActions()));
-    layout->addWidget(scroll);
-    sheet->show();
+    SettingsWindowController::makeSheet(window, PermissionGuideView::sheetTitle,
+                                        new PermissionGuideView(false, permissionGuideActions()))
+        ->show();
 }
 
 }  // namespace
@@ -190,6 +185,7 @@ AppDiagnostics::Sources KeloApplication::diagnosticsSources() {
     // The delegate owns the login item; the report is built only while it lives.
     s.loginItemStatus = [this] { return delegate_->loginItem().status(); };
     s.automationStatus = [this](const std::string& bundleID) { return appleEvents_->cachedStatus(bundleID); };
+    s.materialText = KeloMaterial::diagnosticText;
     return s;
 }
 
