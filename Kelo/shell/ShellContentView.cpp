@@ -46,7 +46,10 @@ void setOpacity(QWidget* w, double opacity) {
         effect = new QGraphicsOpacityEffect(w);
         w->setGraphicsEffect(effect);
     }
-    effect->setOpacity(std::clamp(opacity, 0.0, 1.0));
+    // A step finer than one 8-bit level redraws the whole layer for nothing.
+    const double value = std::clamp(opacity, 0.0, 1.0);
+    if (std::fabs(effect->opacity() - value) < 1.0 / 512 && value > 0) return;
+    effect->setOpacity(value);
 }
 
 QRect toRect(const QRectF& r) {
@@ -84,8 +87,16 @@ ShellContentView::ShellContentView(ScreenContentState& state, ShellUIState& ui, 
     new QHBoxLayout(closedLayer_);
     closedLayer_->layout()->setContentsMargins(0, 0, 0, 0);
 
+    // While values animate together, their frames share one layout pass; a value
+    // that settles or jumps lays out at once.
     for (KeloAnimatedValue* v : {&expand_, &content_, &compact_, &collapsedWidth_, &collapsedHeight_}) {
-        v->onChange = [this] { relayout(); };
+        v->onChange = [this, v] {
+            if (v->isRunning()) {
+                scheduleRelayout();
+            } else {
+                relayout();
+            }
+        };
     }
     for (KeloAnimatedValue* v : {&tabIn_, &tabOut_}) v->onChange = [this] { placeTabViews(); };
     collapsedWidth_.setImmediately(state_.collapsedSize().width);
@@ -169,6 +180,7 @@ void ShellContentView::resizeEvent(QResizeEvent* event) {
 }
 
 void ShellContentView::rebuildClosedFace() {
+    shapeRevision_++;
     // The pill draws its segments and mascot; the notch its module's views beside the housing.
     QLayout* layout = closedLayer_->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -414,14 +426,29 @@ void ShellContentView::styleOrSurfaceChanged() {
     surface_->setClosedPreference(state_.closedSurface());
     surface_->setExpanded(state_.expanded());
     surface_->setUserOpacity(PanelOpacity::effective(state_.opacity(), style, state_.expanded()));
+    surface_->update();
+    shapeRevision_++;
     if (expandedLayer_) rebuildExpandedContent();
     relayout();
 }
 
+void ShellContentView::scheduleRelayout() {
+    if (relayoutPending_) return;
+    relayoutPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (relayoutPending_) relayout();
+        },
+        Qt::QueuedConnection);
+}
+
 void ShellContentView::relayout() {
+    relayoutPending_ = false;
     const QRectF outline = outlineRect();
+    // A new geometry repaints the surface by itself; an unchanged one needs no paint
+    // unless its look changed (styleOrSurfaceChanged asks for that).
     surface_->setGeometry(toRect(outline));
-    surface_->update();
 
     const Size collapsed{collapsedWidth_.value(), collapsedHeight_.value()};
     const QRectF closed((width() - collapsed.width) / 2, 0, collapsed.width, collapsed.height);
@@ -433,7 +460,13 @@ void ShellContentView::relayout() {
         // The paws view is the capsule plus the strip below it: its own size, not the capsule's.
         paws_->move(toRect(closed).topLeft());
         setOpacity(paws_, compact_.value());
-        paws_->raise();
+        // Above the closed island, below the open layer. (Raising a widget that is
+        // not on top repaints it whole: done only when the order is wrong.)
+        if (expandedLayer_) {
+            paws_->stackUnder(expandedLayer_);
+        } else {
+            paws_->raise();
+        }
     }
 
     if (expandedLayer_) {
@@ -467,7 +500,13 @@ void ShellContentView::updateWindowOutline() {
     auto* panel = qobject_cast<KeloPanel*>(window());
     if (!panel) return;
     const QPoint offset = mapTo(panel, QPoint(0, 0));
-    panel->setOutline(outlineRegion().translated(offset), surface_->rendering() != SurfaceRendering::solid);
+    const bool paws = paws_ && paws_->isVisibleTo(this) && compact_.value() > 0.5;
+    const OutlineKey key{surface_->geometry(), offset, paws ? paws_->pos() : QPoint(-1, -1), shapeRevision_,
+                         surface_->rendering() != SurfaceRendering::solid};
+    // The same outline as last time costs nothing: no region, no request to the window system.
+    if (key == lastOutline_) return;
+    lastOutline_ = key;
+    panel->setOutline(outlineRegion().translated(offset), key.blur);
 }
 
 }  // namespace kelo

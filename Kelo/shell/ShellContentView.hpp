@@ -80,6 +80,7 @@ private:
     void relayout();
     void styleOrSurfaceChanged();
     void updateWindowOutline();
+    void scheduleRelayout();
     MotionCurve curve(MotionCurve normal, double reducedDuration) const;
 
     ScreenContentState& state_;
@@ -105,6 +106,17 @@ private:
     KeloAnimatedValue compact_{1};
     KeloAnimatedValue collapsedWidth_{200};
     KeloAnimatedValue collapsedHeight_{32};
+    bool relayoutPending_ = false;
+    int shapeRevision_ = 0;
+    struct OutlineKey {
+        QRect outline;
+        QPoint offset;
+        QPoint paws;
+        int shapeRevision = -1;
+        bool blur = false;
+        bool operator==(const OutlineKey&) const = default;
+    };
+    std::optional<OutlineKey> lastOutline_;
     KeloAnimatedValue tabIn_{1};
     KeloAnimatedValue tabOut_{1};
 };
