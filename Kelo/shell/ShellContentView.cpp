@@ -361,10 +361,10 @@ void ShellContentView::rebuildExpandedContent() {
         reduceMotion() ? MotionCurve::easeOut(PanelMotionTiming::reducedDuration)
                        : MotionCurve::spring(PanelMotionTiming::tabResponse, PanelMotionTiming::tabDamping);
     if (animate) {
-        tabIn_.setImmediately(0);
-        tabIn_.animateTo(1, tabCurve);
         tabOut_.setImmediately(0);
         tabOut_.animateTo(1, tabCurve);
+        tabIn_.setImmediately(0);
+        tabIn_.animateTo(1, tabCurve);
     } else {
         tabIn_.setImmediately(1);
         tabOut_.setImmediately(1);
@@ -384,7 +384,7 @@ void ShellContentView::placeTabViews() {
     }
     if (outgoingContent_) {
         const double out = std::clamp(tabOut_.value(), 0.0, 1.0);
-        if (!tabOut_.isRunning() || out >= 1) {
+        if (!tabOut_.isRunning() && out >= 1) {
             outgoingContent_->hide();
             outgoingContent_->deleteLater();
             outgoingContent_ = nullptr;
