@@ -38,6 +38,7 @@
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/platform/SystemLog.hpp"
 #include "Kelo/settings/PermissionGuideView.hpp"
+#include "Kelo/settings/SettingsWindowController.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/shell/ScreenPanelController.hpp"
@@ -89,16 +90,9 @@ public:
 };
 
 void showPermissionGuide(QWidget* window) {
-    auto* sheet = new QDialog(window);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowTitle(PermissionGuideView::sheetTitle);
-    sheet->resize(560, 520);
-    auto* layout = new QVBoxLayout(sheet);
-    auto* scroll = new QScrollArea(sheet);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(new PermissionGuideView(false, permissionGuideActions()));
-    layout->addWidget(scroll);
-    sheet->show();
+    SettingsWindowController::makeSheet(window, PermissionGuideView::sheetTitle,
+                                        new PermissionGuideView(false, permissionGuideActions()))
+        ->show();
 }
 
 }  // namespace
