@@ -1,0 +1,17 @@
+#include "core/artwork/ArtworkImageData.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+// Cover bytes from the network, the disk cache or a player: the check reads
+// only what is there, and never accepts fewer than 12 or more than 6 MiB.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    const bool image = kelo::ArtworkImageData::looksLikeImage(bytes);
+    if (image && (size < kelo::ArtworkImageData::minBytes || size > kelo::ArtworkImageData::maxBytes)) std::abort();
+    // Each prefix long enough to hold the signature judges the same.
+    if (size > 12 && kelo::ArtworkImageData::looksLikeImage(bytes.first(12)) != image) std::abort();
+    return 0;
+}
