@@ -63,6 +63,33 @@ TEST(ArtworkImageDataTest, Signatures) {
     EXPECT_FALSE(ArtworkImageData::looksLikeImage(signed_({0xFF, 0xD8, 0xFF}, 6291457)));
 }
 
+TEST(ArtworkImageDataTest, TruncatedJPEG) {
+    // SOI, a quantisation table, a frame, a scan header, coded data with a stuffed FF, EOI.
+    const Bytes whole = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0x01, 0x02, 0xFF, 0xC0, 0x00, 0x05, 0x08, 0x00, 0x10,
+                         0xFF, 0xDA, 0x00, 0x03, 0x01, 0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56, 0xFF, 0xD9};
+    EXPECT_FALSE(ArtworkImageData::isTruncatedJPEG(whole));
+    for (std::size_t cut = 3; cut < whole.size(); ++cut) {
+        EXPECT_TRUE(ArtworkImageData::isTruncatedJPEG(std::span(whole).first(cut))) << cut;
+    }
+    // Trailing bytes after the end marker are harmless.
+    Bytes trailing = whole;
+    trailing.insert(trailing.end(), {0x00, 0x00, 0x0A});
+    EXPECT_FALSE(ArtworkImageData::isTruncatedJPEG(trailing));
+
+    // An embedded thumbnail's own end marker does not count: it sits inside a segment that is stepped over.
+    Bytes withThumbnail = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x08, 0xFF, 0xDA, 0xFF, 0xD9, 0x00, 0x00};
+    withThumbnail.insert(withThumbnail.end(), whole.begin() + 2, whole.end() - 3);
+    EXPECT_TRUE(ArtworkImageData::isTruncatedJPEG(withThumbnail));
+    withThumbnail.insert(withThumbnail.end(), {0x56, 0xFF, 0xD9});
+    EXPECT_FALSE(ArtworkImageData::isTruncatedJPEG(withThumbnail));
+
+    // Not a JPEG, or a header too broken to walk: the decoder judges.
+    EXPECT_FALSE(ArtworkImageData::isTruncatedJPEG(signed_({0x89, 'P', 'N', 'G'})));
+    EXPECT_FALSE(ArtworkImageData::isTruncatedJPEG(Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0x00}));
+    EXPECT_FALSE(ArtworkImageData::isTruncatedJPEG(Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0x12, 0x34}));
+    EXPECT_FALSE(ArtworkImageData::isTruncatedJPEG(Bytes{0xFF, 0xD8, 0xFF, 0xD9}));
+}
+
 TEST(ArtworkCachePolicyTest, CoverFilesAreExactlyTheImgOnes) {
     EXPECT_TRUE(ArtworkCachePolicy::isCoverFile("cbf29ce484222325.img"));
     EXPECT_TRUE(ArtworkCachePolicy::isCoverFile("qualquer.img"));
