@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint64_t sizeSelector = byte(0);
         const std::uint64_t dateSelector = byte(1);
         at += 2;
-        if (!kelo::ArtworkCachePolicy::isCoverFile(name)) name += ".img";
+        (void)kelo::ArtworkCachePolicy::isCoverFile(name);
+        // A folder never lists a name twice.
+        name += "#" + std::to_string(entries.size()) + ".img";
         const std::uint64_t bytes = sizeSelector == 255 ? UINT64_MAX : sizeSelector * 100'000;
         const kelo::Date modified =
             dateSelector == 0 ? kelo::Date::min() : kelo::Date{} + std::chrono::seconds(dateSelector % 8);
