@@ -1,6 +1,7 @@
 #include "core/home/KeloUserShortcuts.hpp"
 
 #include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/settings/DataStoring.hpp"
 #include "core/support/EnumText.hpp"
 #include "core/support/JSONInput.hpp"
 #include "core/support/UUID.hpp"
@@ -205,6 +206,17 @@ std::optional<Bytes> encode(const std::vector<KeloShortcut>& list) {
     } catch (const nlohmann::ordered_json::exception&) {
         return std::nullopt;  // a text that is not UTF-8
     }
+}
+
+std::vector<KeloShortcut> load(const DataStoring& store, DiagnosticsLog* log) {
+    return decode(store.storedData(storageKey), log);
+}
+
+bool save(const std::vector<KeloShortcut>& list, DataStoring& store) {
+    const auto data = encode(list);
+    if (!data) return false;  // the value stored before stays
+    store.storeData(data, storageKey);
+    return true;
 }
 
 }  // namespace KeloUserShortcuts

@@ -14,6 +14,7 @@
 
 namespace kelo {
 
+class DataStoring;
 class DiagnosticsLog;
 
 // Why a typed name and link were refused.
@@ -67,6 +68,13 @@ std::vector<KeloShortcut> removing(std::string_view id, const std::vector<KeloSh
 
 // The stored form; nothing when a text is not UTF-8.
 std::optional<Bytes> encode(const std::vector<KeloShortcut>& list);
+
+// The list stored under `storageKey`, decoded; nothing stored (or a value that
+// is not data) gives an empty list.
+std::vector<KeloShortcut> load(const DataStoring& store, DiagnosticsLog* log = nullptr);
+// Stores the whole list under `storageKey`; when it cannot be encoded nothing
+// is written and the answer is false.
+bool save(const std::vector<KeloShortcut>& list, DataStoring& store);
 
 }  // namespace KeloUserShortcuts
 

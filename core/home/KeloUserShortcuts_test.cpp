@@ -1,6 +1,8 @@
 #include "core/home/KeloUserShortcuts.hpp"
 
 #include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/settings/DataStoring.hpp"
+#include "core/settings/Defaults.hpp"
 #include "core/support/UUID.hpp"
 
 #include <gtest/gtest.h>
@@ -291,6 +293,29 @@ TEST(KeloUserShortcutsTest, DeepValuesSpoilOnlyTheirElement) {
         R"([{"id":"user-a","title":)" + deep + R"(,"iconSystemName":"link","url":"https://a.example"},)" +
         R"({"id":"user-b","title":"B","iconSystemName":"link","extra":)" + deep + R"(,"url":"https://b.example"}])");
     EXPECT_EQ(ids(KeloUserShortcuts::decode(data)), std::vector<std::string>{"user-b"});
+}
+
+TEST(KeloUserShortcutsTest, LoadAndSaveThroughTheUserDefaults) {
+    MemoryDefaults defaults;
+    DefaultsDataStore store(defaults);
+    EXPECT_TRUE(KeloUserShortcuts::load(store).empty());
+    // A value of another type counts as nothing stored.
+    defaults.set(KeloUserShortcuts::storageKey, DefaultsValue(std::string("[]")));
+    EXPECT_TRUE(KeloUserShortcuts::load(store).empty());
+
+    const auto made = KeloUserShortcuts::make("Exemplo", "exemplo.com", KeloUserShortcuts::newID());
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(KeloUserShortcuts::save({*made}, store));
+    const auto stored = defaults.data(KeloUserShortcuts::storageKey);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(text(*stored).starts_with(R"([{"id":"user-)")) << text(*stored);
+    EXPECT_EQ(KeloUserShortcuts::load(store), std::vector<KeloShortcut>{*made});
+
+    // An unencodable list writes nothing, so the stored value stays.
+    KeloShortcut broken = *made;
+    broken.title = "\xc3";
+    EXPECT_FALSE(KeloUserShortcuts::save({broken}, store));
+    EXPECT_EQ(defaults.data(KeloUserShortcuts::storageKey), stored);
 }
 
 }  // namespace
