@@ -1,13 +1,11 @@
 #include "tools/kelo-nowplaying-adapter/NowPlayingAdapter.hpp"
 
-#include "core/text/NumberText.hpp"
 #include "Kelo/platform/MPRISPlayerWatcher.hpp"
+#include "Kelo/platform/SessionBus.hpp"
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <poll.h>
-#include <QFileInfo>
 #include <thread>
 #include <unistd.h>
 
@@ -36,23 +34,6 @@ void writeLine(const std::string& line) {
 void complain(const std::string& message) {
     const std::string line = "kelo-nowplaying-adapter: " + message + "\n";
     [[maybe_unused]] const auto n = ::write(STDERR_FILENO, line.data(), line.size());
-}
-
-// The bytes D-Bus addresses take as they are; any other is written %XX.
-std::string addressEscaped(const std::string& value) {
-    std::string out;
-    for (const unsigned char c : value) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' ||
-            c == '/' || c == '.' || c == '\\' || c == '*') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            constexpr char hex[] = "0123456789abcdef";
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 struct PlayerMethod {
@@ -128,24 +109,6 @@ AdapterCommandLine::parse(const std::vector<std::string>& words) {
     return command;
 }
 
-QDBusConnection connectSessionBus(std::string& error) {
-    QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (address.isEmpty()) {
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        const QString socket = runtime + "/bus";
-        if (!runtime.isEmpty() && QFileInfo(socket).exists()) {
-            address = QString::fromStdString("unix:path=" + addressEscaped(socket.toStdString()));
-        }
-    }
-    if (address.isEmpty()) {
-        error = "sem barramento de sessão (DBUS_SESSION_BUS_ADDRESS vazio e nenhum $XDG_RUNTIME_DIR/bus)";
-        return QDBusConnection(QStringLiteral("kelo-nowplaying-adapter-none"));
-    }
-    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("kelo-nowplaying-adapter"));
-    if (!bus.isConnected()) error = "sem barramento de sessão: " + bus.lastError().message().toStdString();
-    return bus;
-}
-
 void exitWhenStandardOutputCloses() {
     std::thread([] {
         // No events asked for: only an error or a hang-up (the reader went away) wakes it.
@@ -159,10 +122,10 @@ void exitWhenStandardOutputCloses() {
     }).detach();
 }
 
-NowPlayingAdapter::NowPlayingAdapter(const QDBusConnection& bus, AdapterCommandLine command, Finished finished)
+NowPlayingAdapter::NowPlayingAdapter(const SessionBus& bus, AdapterCommandLine command, Finished finished)
     : command_(command),
       finished_(std::move(finished)),
-      watcher_(std::make_unique<MPRISPlayerWatcher>(bus)) {
+      watcher_(std::make_unique<MPRISPlayerWatcher>(bus.connection())) {
     debounce_.setSingleShot(true);
     debounce_.setInterval(command_.debounceMilliseconds);
     QObject::connect(&debounce_, &QTimer::timeout, &context_, [this] { flush(); });

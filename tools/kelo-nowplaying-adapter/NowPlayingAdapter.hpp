@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QDBusConnection>
 #include <QObject>
 #include <QTimer>
 #include <set>
@@ -19,6 +18,7 @@
 namespace kelo {
 
 class MPRISPlayerWatcher;
+class SessionBus;
 
 // What the command line asks for.
 struct AdapterCommandLine {
@@ -36,12 +36,6 @@ struct AdapterCommandLine {
     static std::variant<AdapterCommandLine, Refusal> parse(const std::vector<std::string>& words);
 };
 
-// The session bus the adapter reads: DBUS_SESSION_BUS_ADDRESS, else the
-// standard socket in XDG_RUNTIME_DIR. Nothing else is tried (no autolaunch),
-// so an adapter started without a bus never starts one. The error, when it
-// cannot connect, says why.
-QDBusConnection connectSessionBus(std::string& error);
-
 // Ends the process at once when its standard output is closed by the reader,
 // even while nothing is being written.
 void exitWhenStandardOutputCloses();
@@ -53,7 +47,8 @@ class NowPlayingAdapter {
 public:
     using Finished = std::function<void(int status)>;
 
-    NowPlayingAdapter(const QDBusConnection& bus, AdapterCommandLine command, Finished finished);
+    // `bus` must outlive the adapter.
+    NowPlayingAdapter(const SessionBus& bus, AdapterCommandLine command, Finished finished);
     ~NowPlayingAdapter();
 
     void start();

@@ -6,6 +6,7 @@
 //   send 0|1|4|5                       play, pause, next, previous
 // Standard error carries free diagnostics.
 
+#include "Kelo/platform/SessionBus.hpp"
 #include "tools/kelo-nowplaying-adapter/NowPlayingAdapter.hpp"
 
 #include <QCoreApplication>
@@ -24,13 +25,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     kelo::exitWhenStandardOutputCloses();
     std::string problem;
-    const QDBusConnection bus = kelo::connectSessionBus(problem);
-    if (!bus.isConnected()) {
+    const auto bus = kelo::SessionBus::connectNamed("kelo-nowplaying-adapter", problem);
+    if (!bus) {
         const std::string line = "kelo-nowplaying-adapter: " + problem + "\n";
         [[maybe_unused]] const auto n = ::write(STDERR_FILENO, line.data(), line.size());
         return 1;
     }
-    kelo::NowPlayingAdapter adapter(bus, command, [](int status) { QCoreApplication::exit(status); });
+    kelo::NowPlayingAdapter adapter(*bus, command, [](int status) { QCoreApplication::exit(status); });
     adapter.start();
     return QCoreApplication::exec();
 }
