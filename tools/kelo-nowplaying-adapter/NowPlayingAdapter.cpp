@@ -239,19 +239,18 @@ void NowPlayingAdapter::answerGet() {
     electAll();
     const auto elected = election_.elect();
     if (!elected) {
-        writeLine(AdapterPayloadWriter::getReply(std::nullopt));
-        finish(0);
+        reply(std::nullopt);
         return;
     }
-    report(*elected, [this](AdapterPayloadWriter::Payload payload) {
-        writeLine(AdapterPayloadWriter::getReply(payload));
-        finish(0);
-    });
+    report(*elected, [this](AdapterPayloadWriter::Payload payload) { reply(payload); });
     // The player left while its Position was asked for: nobody to report.
-    QTimer::singleShot(MPRISPlayerWatcher::callTimeoutMs + 500, &context_, [this] {
-        writeLine(AdapterPayloadWriter::getReply(std::nullopt));
-        finish(0);
-    });
+    QTimer::singleShot(MPRISPlayerWatcher::callTimeoutMs + 500, &context_, [this] { reply(std::nullopt); });
+}
+
+void NowPlayingAdapter::reply(const std::optional<AdapterPayloadWriter::Payload>& payload) {
+    if (!finished_) return;  // answered already
+    writeLine(AdapterPayloadWriter::getReply(payload));
+    finish(0);
 }
 
 void NowPlayingAdapter::answerSend() {

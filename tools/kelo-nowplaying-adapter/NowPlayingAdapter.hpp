@@ -62,6 +62,8 @@ private:
     // Reads the elected player's Position and hands over its payload.
     void report(const std::string& name, std::function<void(AdapterPayloadWriter::Payload)> done);
     void answerGet();
+    // The get's one answer: the payload, or null.
+    void reply(const std::optional<AdapterPayloadWriter::Payload>& payload);
     void answerSend();
     void finish(int status);
 
