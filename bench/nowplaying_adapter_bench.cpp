@@ -1,7 +1,7 @@
 // kelo-nowplaying-adapter against a real player: mpv on a private bus.
 //   BM_AdapterGetAgainstMpv     one `get --micros --no-artwork` run, start to exit (goal under 200 ms)
-//   BM_ChangeToLineLatency      a pause or play sent to mpv until the stream's line shows it
-//                               (the 150 ms debounce included, by design)
+//   BM_ChangeToLineLatency/N    a pause or play sent to mpv until the stream's line shows it,
+//                               with a debounce of N ms (150 as Kelo runs it, by design; 0)
 // Both skip, saying why, without dbus-daemon or mpv with its MPRIS plugin.
 
 #include "core/nowplaying/SystemNowPlayingFeed.hpp"
@@ -109,7 +109,8 @@ void BM_ChangeToLineLatency(benchmark::State& state) {
         }
         arrived.notify_all();
     };
-    auto stream = ChildProcess::Handle::start(KELO_ADAPTER_BINARY, {"stream", "--micros", "--debounce=150"},
+    const std::string debounce = "--debounce=" + std::to_string(state.range(0));
+    auto stream = ChildProcess::Handle::start(KELO_ADAPTER_BINARY, {"stream", "--micros", debounce},
                                               std::move(handlers), rig.options());
     if (!stream) {
         state.SkipWithError(stream.error().c_str());
@@ -152,7 +153,8 @@ void BM_ChangeToLineLatency(benchmark::State& state) {
     call("Play");
     rig.bus.disconnect(control);
 }
-BENCHMARK(BM_ChangeToLineLatency)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+// The program's own debounce, then none: what is left is mpv's and the bus's share.
+BENCHMARK(BM_ChangeToLineLatency)->Arg(150)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 

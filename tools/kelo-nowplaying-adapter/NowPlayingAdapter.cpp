@@ -127,6 +127,7 @@ NowPlayingAdapter::NowPlayingAdapter(const SessionBus& bus, AdapterCommandLine c
       finished_(std::move(finished)),
       watcher_(std::make_unique<MPRISPlayerWatcher>(bus.connection())) {
     debounce_.setSingleShot(true);
+    debounce_.setTimerType(Qt::PreciseTimer);
     debounce_.setInterval(command_.debounceMilliseconds);
     QObject::connect(&debounce_, &QTimer::timeout, &context_, [this] { flush(); });
     guard_.setSingleShot(true);
