@@ -5,6 +5,7 @@
 #include "Kelo/app/KeloApplication.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
 #include "Kelo/kit/KeloGlassSupport.hpp"
+#include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/platform/Pasteboard.hpp"
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
@@ -36,7 +37,8 @@ TEST(KeloDiagnosticsTest, TheReportReadsTheLiveMascotAndAppearance) {
         const std::string report = Pasteboard::system().text().value_or("");
         EXPECT_NE(report.find(", Felpo=ligado (arquivos ausentes), "), std::string::npos) << report;
         EXPECT_NE(report.find("Aparência:\n  - " +
-                              KeloGlassSupport::tabsDiagnosticLine(AppDiagnostics::buildSDKText()) + "\n"),
+                              KeloGlassSupport::tabsDiagnosticLine(AppDiagnostics::buildSDKText()) + "; " +
+                              KeloMaterial::diagnosticText() + "\n"),
                   std::string::npos)
             << report;
     }

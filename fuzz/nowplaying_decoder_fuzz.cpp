@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t end = std::min(input.find('\n', start), input.size());
         const std::string_view line = input.substr(start, end - start);
         use(feed.ingest(line, now), now);
-        if (const auto track = decoder.apply(line, now); track && *track) (void)(*track)->elapsed(now);
+        if (const auto read = decoder.apply(line, now); read && read->track) (void)read->track->elapsed(now);
         start = end + 1;
     }
     if (feed.invalidLineCount() > feed.lineCount()) std::abort();

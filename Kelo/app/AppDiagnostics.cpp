@@ -8,6 +8,7 @@
 #include "Kelo/app/LoginItem.hpp"
 #include "Kelo/app/SystemPermissions.hpp"
 #include "Kelo/kit/KeloGlassSupport.hpp"
+#include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/Pasteboard.hpp"
@@ -119,7 +120,9 @@ DiagnosticsInfo AppDiagnostics::collect(const ModuleRegistry& registry, const Sh
     if (coordinator) {
         for (auto& section : coordinator->missionControlSections()) info.extraSections.push_back(std::move(section));
     }
-    info.extraSections.push_back({"Aparência", {KeloGlassSupport::tabsDiagnosticLine(buildSDKText())}});
+    // The kit says what this build draws: no glass, and how the material reads here.
+    info.extraSections.push_back(
+        {"Aparência", {KeloGlassSupport::tabsDiagnosticLine(buildSDKText()) + "; " + KeloMaterial::diagnosticText()}});
 
     info.logLines = s.logLines ? s.logLines() : std::vector<std::string>{};
     info.recentErrors = s.recentErrors ? s.recentErrors() : std::vector<std::string>{};

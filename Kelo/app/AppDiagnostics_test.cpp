@@ -1,5 +1,7 @@
 #include "Kelo/app/AppDiagnostics.hpp"
 
+#include "Kelo/kit/KeloSurfaces.hpp"
+
 #include "core/settings/Defaults.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/modules/testing/FakeModule.hpp"
@@ -138,10 +140,13 @@ TEST_F(AppDiagnosticsTest, MissingSubsystemsShowTheirFallbacks) {
     const auto appearance = block(report, "Aparência:");
     ASSERT_EQ(appearance.size(), 2u);
     // The kit's own line, which says what this build draws.
+    KeloMaterial::setBackdrop(KeloMaterial::Backdrop::unblurred);
     EXPECT_EQ(appearance[1],
               "  - Abas: fallback material (bolha própria, sem glass nativo e sem contorno). Build com glass nativo: "
               "não; macOS com glass: não (Linux, sem Liquid Glass); " +
-                  AppDiagnostics::buildSDKText());
+                  AppDiagnostics::buildSDKText() +
+                  "; Material: sem desfoque no X11; preenchimento 0,85 para texto com contraste ≥ 4,5:1 sobre "
+                  "qualquer fundo");
     EXPECT_EQ(block(report, "Erros recentes (0):"), (std::vector<std::string>{"Erros recentes (0):", "  (nenhum)"}));
     EXPECT_TRUE(report.ends_with("Log recente (1 linhas):\n  2026-01-01 10:00:00 [app] Kelo iniciado"));
     EXPECT_EQ(prefetches_, 0);
@@ -181,6 +186,12 @@ TEST_F(AppDiagnosticsTest, SubsystemsThatExistFillTheirLines) {
     // The mascot answer is asked once and kept.
     AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_);
     EXPECT_EQ(mascotAsks, 1);
+
+    // The appearance line says how the material is drawn here.
+    KeloMaterial::setBackdrop(KeloMaterial::Backdrop::blurred);
+    const std::string withBlur = AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_);
+    EXPECT_TRUE(block(withBlur, "Aparência:")[1].ends_with("; Material: desfoque do gerenciador de janelas (KWin)"));
+    KeloMaterial::setBackdrop(KeloMaterial::Backdrop::unblurred);
 }
 
 TEST_F(AppDiagnosticsTest, SignatureStillBeingReadAndNoShellYet) {

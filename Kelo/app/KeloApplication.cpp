@@ -20,6 +20,7 @@
 #include "Kelo/calculator/CalculatorModule.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ClipboardModule.hpp"
+#include "Kelo/clipboard/VideoThumbnailer.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
 #include "Kelo/kit/KeloMainMenu.hpp"
@@ -44,6 +45,7 @@
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/platform/SystemLog.hpp"
 #include "Kelo/settings/PermissionGuideView.hpp"
+#include "Kelo/settings/SettingsWindowController.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/shell/ScreenPanelController.hpp"
@@ -135,16 +137,9 @@ public:
 };
 
 void showPermissionGuide(QWidget* window) {
-    auto* sheet = new QDialog(window);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowTitle(PermissionGuideView::sheetTitle);
-    sheet->resize(560, 520);
-    auto* layout = new QVBoxLayout(sheet);
-    auto* scroll = new QScrollArea(sheet);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(new PermissionGuideView(false, permissionGuideActions()));
-    layout->addWidget(scroll);
-    sheet->show();
+    SettingsWindowController::makeSheet(window, PermissionGuideView::sheetTitle,
+                                        new PermissionGuideView(false, permissionGuideActions()))
+        ->show();
 }
 
 }  // namespace
@@ -205,6 +200,8 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     clipboard.mayPostKeys = SystemPermissions::isProcessTrusted;
     clipboard.paster = &PlainTextPaster::system();
     clipboard.isMovieExtension = isMovieExtension;
+    clipboard.readVideo = [videos = std::make_shared<VideoThumbnailer>(VideoThumbnailer::find(), &KeloLog::shared())](
+                              const std::string& path, std::int64_t limitBytes) { return videos->generate(path, limitBytes); };
     clipboard.log = &KeloLog::shared();
     clipboard.capture.home = inputs_.userDirectories.home.string();
     if (inputs_.userDirectories.pictures) clipboard.capture.picturesFolder = inputs_.userDirectories.pictures->string();

@@ -38,9 +38,9 @@ QPixmap drawGlyph(int pixels, const QColor& color) {
 QIcon KeloStatusGlyph::image() {
     static const QIcon cached = [] {
         QIcon icon;
-        // Trays draw on dark and light bars; white reads on the common dark ones,
-        // and the mask flag lets themes that tint icons do so.
-        for (int px : {18, 36, 54}) icon.addPixmap(drawGlyph(px, Qt::white));
+        // Black and marked as a mask: a template the status item tints to stand
+        // out on its tray's background, light or dark.
+        for (int px : {18, 36, 54}) icon.addPixmap(drawGlyph(px, Qt::black));
         icon.setIsMask(true);
         return icon;
     }();

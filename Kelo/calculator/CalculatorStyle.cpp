@@ -82,9 +82,10 @@ void CalculatorStyle::paintCardBackground(QPainter& painter, const QRectF& rect,
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(rect, cardCornerRadius, cardCornerRadius);
-    // Denser than the panel's material: nothing blurs the keys under the card.
-    QColor material(58, 58, 62, reduceTransparency ? 255 : 210);
-    painter.fillPath(shape, material);
+    // Nothing blurs the keys under a card, so its material is opaque: no glyph
+    // behind may show through its text. (Reduce Transparency asks no more.)
+    (void)reduceTransparency;
+    painter.fillPath(shape, QColor(58, 58, 62));
     painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, 0.55f));
     painter.restore();
 }

@@ -80,6 +80,7 @@ CalculatorTabView::CalculatorTabView(CalculatorModel& model, CalculatorKeypadSet
     : QWidget(parent),
       model_(&model),
       showKeypad_(&showKeypad) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     inputRow_ = new QWidget(this);
     auto* row = new QHBoxLayout(inputRow_);
     row->setContentsMargins(0, 0, 0, 0);
@@ -118,6 +119,10 @@ CalculatorTabView::CalculatorTabView(CalculatorModel& model, CalculatorKeypadSet
 
     refreshTools();
     relayout();
+}
+
+QSize CalculatorTabView::sizeHint() const {
+    return {320, px(2 * M::verticalPadding + M::fieldHeight + M::sectionSpacing + M::resultHeight)};
 }
 
 void CalculatorTabView::toggleCard(Card card) {

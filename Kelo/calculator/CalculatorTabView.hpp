@@ -44,7 +44,10 @@ public:
     // The open card's widget; null while no card is open.
     CalculatorCard* cardWidget() const { return cardWidget_; }
 
-    QSize sizeHint() const override { return {520, 320}; }
+    // Only the input and result rows are needed; the tab takes whatever height
+    // it is given (it grows vertically), and the keypad plan reads that height.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

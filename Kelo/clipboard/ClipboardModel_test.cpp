@@ -13,6 +13,7 @@
 #include "core/support/SerialQueue.hpp"
 #include "Kelo/clipboard/ClipboardModule.hpp"
 #include "Kelo/clipboard/ImageTools.hpp"
+#include "Kelo/clipboard/VideoThumbnailer.hpp"
 #include "Kelo/platform/testing/FakePasteboard.hpp"
 #include "Kelo/platform/testing/FakePlainTextPaster.hpp"
 
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <thread>
 
@@ -750,6 +752,37 @@ TEST_F(ClipboardModelTest, VideoFilesGetTheirFactsAndAThumbnailNamedByPathSizeAn
                                     [&](const ClipboardItem& i) { return i.id == otherID; });
     ASSERT_NE(again, model_->items().end());
     EXPECT_FALSE(again->videoInfo);
+}
+
+// A copied mp4 made by ffmpeg, read by ffprobe and ffmpeg: its size and
+// duration, and a thumbnail kept encrypted in the blobs folder.
+TEST_F(ClipboardModelTest, ACopiedVideoThroughFFmpeg) {
+    const auto programs = VideoThumbnailer::find();
+    if (programs.ffmpeg.empty() || programs.ffprobe.empty()) GTEST_SKIP() << "ffmpeg não instalado";
+    const QString video = home_.filePath("Gravação.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start(QString::fromStdString(programs.ffmpeg), {"-v", "error", "-f", "lavfi", "-i",
+                                                           "testsrc=duration=5:size=640x480:rate=25", "-c:v", "mpeg4",
+                                                           "-y", video});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    auto thumbnailer = std::make_shared<VideoThumbnailer>(programs, &log_);
+    readVideo_ = [thumbnailer](const std::string& path, std::int64_t limit) { return thumbnailer->generate(path, limit); };
+    start();
+    pasteboard_.copyFiles({"file://" + video.toStdString()});
+    scheduler_.runDue();
+    for (int i = 0; i < 400 && main_.pendingCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    main_.runPending();
+    ASSERT_EQ(model_->items().size(), 1u);
+    const auto& info = model_->items()[0].videoInfo;
+    ASSERT_TRUE(info);
+    const std::string meta = ClipboardVideoFormat::metaText(*info);
+    EXPECT_NE(meta.find(" MB · 0:05"), std::string::npos) << meta;
+    ASSERT_TRUE(info->thumbnailFileName);
+    EXPECT_EQ(model_->thumbnail(model_->items()[0]).size(), QSize(320, 240));
+    settle();
+    const auto blob = folder() / "blobs" / *info->thumbnailFileName;
+    ASSERT_TRUE(std::filesystem::exists(blob));
+    EXPECT_LE(std::filesystem::file_size(blob), 204800u + 5 + 12 + 16);
 }
 
 }  // namespace

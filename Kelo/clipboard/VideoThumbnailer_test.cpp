@@ -70,7 +70,7 @@ TEST_F(VideoThumbnailerTest, TooLargeNotAVideoAndAFIFOKeepNameAndSize) {
     const std::string text = folder_.filePath("texto.mp4").toStdString();
     std::ofstream(text) << "não sou um vídeo";
     output = thumbnailer.generate(text, ClipboardVideoLimits::sourceLimitBytes(2));
-    EXPECT_EQ(output.byteCount, 17);
+    EXPECT_EQ(output.byteCount, 18);
     EXPECT_FALSE(output.durationSeconds);
     EXPECT_FALSE(output.thumbnail);
 

@@ -4,8 +4,10 @@
 #include "core/artwork/CoverPixelMapper.hpp"
 #include "core/support/LRUCache.hpp"
 #include "core/text/NumberText.hpp"
+#include "Kelo/music/CoverPixels.hpp"
 
-#include <QColorSpace>
+#include <algorithm>
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -20,27 +22,13 @@ LRUCache<std::string, std::shared_ptr<const RenderedCover>>& cache() {
 
 std::int64_t gNextSerial = 1;
 
-// 8 bits a channel, alpha premultiplied and last, in sRGB.
-QImage asSRGB(QImage image) {
-    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb)) {
-        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-    }
-    return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-}
-
-CoverRGB barColor(const QImage& square) {
-    // The 16 × 16 sample. Taken from the display-size square, itself an area
-    // average of the source, so a huge cover is read once, not twice.
-    const QImage sample = asSRGB(square.scaled(CoverColorAnalyzer::sampleSide, CoverColorAnalyzer::sampleSide,
-                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    if (sample.isNull()) return CoverRGB::white;
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(sample.width() * sample.height() * 4));
-    for (int y = 0; y < sample.height(); ++y) {
-        const auto* line = sample.constScanLine(y);
-        bytes.insert(bytes.end(), line, line + sample.width() * 4);
-    }
-    return CoverColorAnalyzer::barColor(std::span<const std::uint8_t>(bytes), sample.width(), sample.height());
+// The equaliser colour of the display-size square: its 16 × 16 sample, itself an
+// area average of that square, so a huge cover is read once, not twice.
+CoverRGB barColor(const QImage& pixels) {
+    const std::optional<CoverTintSampler::Sample> sample = CoverTintSampler::sample(CoverPixels::bitmap(pixels));
+    if (!sample) return CoverRGB::white;
+    return CoverColorAnalyzer::barColor(std::span<const std::uint8_t>(*sample), CoverTintSampler::sampleSide,
+                                        CoverTintSampler::sampleSide);
 }
 
 }  // namespace
@@ -65,7 +53,7 @@ std::shared_ptr<const RenderedCover> render(const QImage& source, double points,
     auto rendered = std::make_shared<RenderedCover>();
     rendered->serial = gNextSerial++;
     rendered->sourceKey = source.cacheKey();
-    rendered->image = asSRGB(square);
+    rendered->image = CoverPixels::rgba(square);
     rendered->image.setDevicePixelRatio(std::isfinite(scale) ? std::max(1.0, scale) : 1.0);
     rendered->tint = barColor(rendered->image);
     std::shared_ptr<const RenderedCover> result = rendered;

@@ -4,6 +4,8 @@
 #include "Kelo/island/KeloFelpoAssets.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
 
+#include <QBitmap>
+#include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtMath>
@@ -76,9 +78,34 @@ KeloFelpoPawsView::KeloFelpoPawsView(const KeloFelpoLayout& layout, Size capsule
 }
 
 void KeloFelpoPawsView::setFelpoLayout(const KeloFelpoLayout& layout, Size capsuleSize) {
+    if (!(layout == felpo_->felpoLayout()) || !(capsuleSize == capsuleSize_)) painted_.reset();
     capsuleSize_ = capsuleSize;
     felpo_->setFelpoLayout(layout);
     relayout();
+}
+
+QRegion KeloFelpoPawsView::paintedRegion() const {
+    if (painted_) return *painted_;
+    const KeloFelpoLayout& layout = felpo_->felpoLayout();
+    const int capsuleHeight = qRound(capsuleSize_.height);
+    QRegion region;
+    const auto picture = layout.image ? KeloFelpoAssets::image(*layout.image) : nullptr;
+    if (picture && width() > 0 && height() > capsuleHeight) {
+        QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const Rect& f = layout.felpoFrame;
+            picture->render(&painter, QRectF(f.minX(), f.minY(), f.width(), f.height()));
+        }
+        // Pixels at least half covered belong to the paws.
+        const QImage strip = image.copy(0, capsuleHeight, image.width(), image.height() - capsuleHeight);
+        region = QRegion(QBitmap::fromImage(strip.createAlphaMask(Qt::MonoOnly | Qt::ThresholdAlphaDither)))
+                     .translated(0, capsuleHeight);
+    }
+    painted_ = region;
+    return region;
 }
 
 void KeloFelpoPawsView::relayout() {

@@ -3,6 +3,8 @@
 #include "core/island/KeloFelpoLayout.hpp"
 #include "Kelo/kit/KeloAnimation.hpp"
 
+#include <optional>
+#include <QRegion>
 #include <QWidget>
 
 namespace kelo {
@@ -47,12 +49,17 @@ public:
 
     void setFelpoLayout(const KeloFelpoLayout& layout, Size capsuleSize);
     KeloFelpoView* felpoView() const { return felpo_; }
+    // The pixels the paws cover below the capsule, in this view's coordinates,
+    // with the mascot risen into place; empty without paws. Where no compositor
+    // runs the window is cut to this, so the paws show without a black box.
+    QRegion paintedRegion() const;
 
 private:
     void relayout();
 
     Size capsuleSize_;
     KeloFelpoView* felpo_;
+    mutable std::optional<QRegion> painted_;
 };
 
 }  // namespace kelo

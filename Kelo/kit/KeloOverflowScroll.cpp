@@ -1,5 +1,7 @@
 #include "Kelo/kit/KeloOverflowScroll.hpp"
 
+#include "Kelo/kit/KeloScrollBars.hpp"
+
 #include <algorithm>
 #include <QEvent>
 #include <QScrollBar>
@@ -91,6 +93,8 @@ KeloOverflowScroll::KeloOverflowScroll(QWidget* content, QWidget* parent)
       host_(new QWidget),
       layout_(new KeloFillOrGrowLayout(host_)) {
     setFrameShape(QFrame::NoFrame);
+    // The panel's thin bar; and no focus: a click on a button inside must leave the keyboard where it is.
+    KeloScrollBars::apply(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(false);

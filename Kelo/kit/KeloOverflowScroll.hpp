@@ -44,7 +44,8 @@ private:
 
 // The vertical container around a tab's content: content shorter than the
 // visible area gets the whole visible height; taller content scrolls. The
-// scroll bar shows only when there is something to scroll.
+// scroll bar (the panel's thin one) shows only when there is something to
+// scroll. The container never takes the keyboard itself.
 class KeloOverflowScroll final : public QScrollArea {
     Q_OBJECT
 public:

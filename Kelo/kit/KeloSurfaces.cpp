@@ -1,14 +1,52 @@
 #include "Kelo/kit/KeloSurfaces.hpp"
 
+#include "core/shell/PanelMotionTiming.hpp"
 #include "core/shell/SurfaceStyleResolver.hpp"
+#include "core/text/NumberText.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/platform/WindowInput.hpp"
 
+#include <optional>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
 
 namespace kelo {
+
+namespace KeloMaterial {
+
+namespace {
+std::optional<Backdrop>& current() {
+    static std::optional<Backdrop> value;
+    return value;
+}
+}  // namespace
+
+Backdrop backdrop() {
+    if (!current()) current() = WindowInput::backdropBlurAvailable() ? Backdrop::blurred : Backdrop::unblurred;
+    return *current();
+}
+
+void setBackdrop(Backdrop value) {
+    current() = value;
+}
+
+double fillOpacity(Backdrop value) {
+    // Blurred, the light fill of the original's ultra-thin material; unblurred, dense
+    // enough that secondary text (white 0.65) keeps 4.5:1 over white behind the open
+    // panel's 0.35 scrim (6.4:1 at 0.85).
+    return value == Backdrop::blurred ? 0.59 : 0.85;
+}
+
+std::string diagnosticText() {
+    if (backdrop() == Backdrop::blurred) return "Material: desfoque do gerenciador de janelas (KWin)";
+    return "Material: sem desfoque no X11; preenchimento " +
+           text::withDecimalComma(text::formatFixed(fillOpacity(Backdrop::unblurred), 2)) +
+           " para texto com contraste ≥ 4,5:1 sobre qualquer fundo";
+}
+
+}  // namespace KeloMaterial
 
 namespace KeloSurfacePainter {
 
@@ -45,7 +83,9 @@ bool looksSolid(SurfaceRendering rendering, bool reduceTransparency) {
 }  // namespace
 
 QColor materialColor() {
-    return QColor(46, 46, 52, 150);
+    QColor color(46, 46, 52);
+    color.setAlphaF(static_cast<float>(KeloMaterial::fillOpacity(KeloMaterial::backdrop())));
+    return color;
 }
 
 void paintBackground(QPainter& painter, const QPainterPath& shape, const QRectF& bounds, SurfaceRendering rendering,
@@ -222,8 +262,11 @@ void KeloSurface::refresh() {
         previous_ = shown_;
         shown_ = now;
         // The old base fades out under the new one.
+        const MotionCurve curve = transition_.value_or(
+            MotionCurve::easeInOut(KeloEnvironment::reduceMotion(this) ? PanelMotionTiming::reducedDuration
+                                                                       : PanelMotionTiming::crossfadeDuration));
         fade_.setImmediately(0);
-        fade_.animateTo(1, KeloEnvironment::reduceMotion(this) ? MotionCurve::none() : MotionCurve::easeInOut(0.2));
+        fade_.animateTo(1, curve);
         KeloEnvironment::setRendering(this, shown_);
     }
     update();
@@ -234,14 +277,17 @@ bool KeloSurface::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+QPainterPath KeloSurface::shapePath(const QRectF& bounds) const {
+    if (shape_) return shape_(bounds);
+    QPainterPath p;
+    p.addRect(bounds);
+    return p;
+}
+
 void KeloSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRectF bounds = rect();
-    const QPainterPath shape = shape_ ? shape_(bounds) : [&] {
-        QPainterPath p;
-        p.addRect(bounds);
-        return p;
-    }();
+    const QPainterPath shape = shapePath(bounds);
     const double band = expanded_ ? topBand_ : 0;
     const double progress = fade_.value();
     if (progress < 1) {

@@ -5,8 +5,10 @@
 #include "Kelo/kit/KeloAnimation.hpp"
 
 #include <functional>
+#include <optional>
 #include <QPainterPath>
 #include <QWidget>
+#include <string>
 
 class QPainter;
 
@@ -20,12 +22,31 @@ namespace kelo {
 // "Material" here is a translucent dark fill standing in for the system's
 // ultra-thin material (no blur of what lies behind); the scrims and opacities
 // on top of it are the real ones.
+// Whether the window manager blurs the desktop behind the panels. X11 has no
+// backdrop blur in general; KWin offers one on request. Without it the
+// material is drawn opaque enough that the primary and secondary text colours
+// keep a contrast of at least 4.5:1 over any background, white included.
+namespace KeloMaterial {
+
+enum class Backdrop { blurred, unblurred };
+
+// Asked of the window system once, on first use.
+Backdrop backdrop();
+void setBackdrop(Backdrop backdrop);  // tests
+// The material's fill opacity for a backdrop.
+double fillOpacity(Backdrop backdrop);
+// For the diagnostics' appearance line.
+std::string diagnosticText();
+
+}  // namespace KeloMaterial
+
 namespace KeloSurfacePainter {
 
 using ShapeFunction = std::function<QPainterPath(const QRectF& bounds)>;
 using BackdropPainter = std::function<void(QPainter& painter, const QRectF& bounds)>;
 
-// The stand-in for the ultra-thin material.
+// The stand-in for the ultra-thin material: a dark fill whose opacity depends
+// on whether the window manager blurs what lies behind (KeloMaterial).
 QColor materialColor();
 
 // The base (solid, material, or the glass fallback) with its scrim, and the
@@ -63,8 +84,16 @@ public:
     void setExpanded(bool expanded);
     void setUserOpacity(double opacity);
     void setTopBand(double height);
+    // How the next change of rendering cross-fades; without one, 0.18 s
+    // (0.1 s with Reduce Motion). A curve of no duration switches at once.
+    void setTransition(MotionCurve curve) { transition_ = curve; }
+    // 0 … 1 through a running cross-fade (1 when none runs).
+    double crossfadeProgress() const { return fade_.value(); }
+    SurfaceRendering previousRendering() const { return previous_; }
 
     SurfaceRendering rendering() const;
+    // The shape drawn in `bounds` (the whole rectangle without a shape).
+    QPainterPath shapePath(const QRectF& bounds) const;
     // The user's opacity on an open surface; always 1 on a closed one.
     double blackOpacity() const;
 
@@ -84,6 +113,7 @@ private:
     SurfaceRendering shown_ = SurfaceRendering::solid;
     SurfaceRendering previous_ = SurfaceRendering::solid;
     KeloAnimatedValue fade_{1};
+    std::optional<MotionCurve> transition_;
 };
 
 // The settings window's background: the open panel's rule, a plain rectangle.

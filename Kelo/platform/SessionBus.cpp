@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <sys/stat.h>
 
 namespace kelo {
@@ -47,6 +48,21 @@ std::shared_ptr<SessionBus> SessionBus::connect() {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return nullptr;
     return std::make_shared<SessionBus>(bus, environmentAddress());
+}
+
+std::shared_ptr<SessionBus> SessionBus::connectNamed(const std::string& connectionName, std::string& why) {
+    const std::string address = environmentAddress();
+    if (address.empty()) {
+        why = "sem barramento de sessão (DBUS_SESSION_BUS_ADDRESS vazio e nenhum $XDG_RUNTIME_DIR/bus)";
+        return nullptr;
+    }
+    const QDBusConnection bus =
+        QDBusConnection::connectToBus(QString::fromStdString(address), QString::fromStdString(connectionName));
+    if (!bus.isConnected()) {
+        why = "sem barramento de sessão: " + bus.lastError().message().toStdString();
+        return nullptr;
+    }
+    return std::make_shared<SessionBus>(bus, address);
 }
 
 std::shared_ptr<SessionBus> SessionBus::disconnected() {

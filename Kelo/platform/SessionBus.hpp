@@ -14,6 +14,10 @@ class SessionBus {
 public:
     // The bus of this login session; none when it cannot be reached.
     static std::shared_ptr<SessionBus> connect();
+    // The bus named by DBUS_SESSION_BUS_ADDRESS, else the standard socket in
+    // XDG_RUNTIME_DIR; nothing else is tried (no autolaunch), so a helper
+    // started without a bus never starts one. None, with `why`, when it cannot connect.
+    static std::shared_ptr<SessionBus> connectNamed(const std::string& connectionName, std::string& why);
     // A connection that reaches nobody, for services made without a bus:
     // every call on it fails at once, as with a bus that went away.
     static std::shared_ptr<SessionBus> disconnected();

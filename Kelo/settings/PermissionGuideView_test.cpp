@@ -109,3 +109,86 @@ TEST(PermissionGuideViewTest, WhereSettingsPanesExistEachEntryOpensItsOwn) {
 
 }  // namespace
 }  // namespace kelo
+
+// The guide's sheet and the settings window sit on the dark settings surface:
+// the kit's white text reads on them.
+#include "core/artwork/CoverRGB.hpp"
+#include "Kelo/settings/SettingsWindowController.hpp"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QPointer>
+
+namespace kelo {
+namespace {
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = CoverRGB(a.redF(), a.greenF(), a.blueF()).relativeLuminance();
+    const double lb = CoverRGB(b.redF(), b.greenF(), b.blueF()).relativeLuminance();
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast between any pixel of `area` and its top-left pixel.
+double bestContrast(const QImage& image, const QRect& area) {
+    const QColor background = image.pixelColor(area.topLeft());
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrast(image.pixelColor(x, y), background));
+    }
+    return best;
+}
+
+TEST(SettingsSurfaceTest, PermissionGuideSheetIsReadable) {
+    Recorder recorder;
+    auto* view = new PermissionGuideView(false, recorder.actions(false));
+    QPointer<QDialog> sheet = SettingsWindowController::makeSheet(nullptr, PermissionGuideView::sheetTitle, view);
+    sheet->show();
+    QApplication::processEvents();
+    const QImage image = sheet->grab().toImage();
+    const QColor background = image.pixelColor(4, 4);
+    EXPECT_LT(CoverRGB(background.redF(), background.greenF(), background.blueF()).relativeLuminance(), 0.05)
+        << "a dark surface, not the desktop's light window";
+    // Every label's text stands out from the surface around it.
+    int checked = 0;
+    for (auto* label : view->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        // Only what the scroll area shows of it.
+        const QRect shown = label->visibleRegion().boundingRect();
+        if (shown.height() < 12) continue;
+        const QRect area(label->mapTo(sheet.data(), shown.topLeft()), shown.size());
+        if (!image.rect().contains(area)) continue;
+        EXPECT_GE(bestContrast(image, area), 4.5) << label->text().toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 5);
+    const QString dir = QStringLiteral(KELO_SCREENSHOT_DIR "/../artifacts/settings");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(image.save(dir + "/permission-guide.png"));
+    delete sheet;
+}
+
+TEST(SettingsSurfaceTest, PlaceholderSettingsWindowIsReadable) {
+    QPointer<QLabel> label;
+    SettingsWindowController controller([&label] {
+        label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.");
+        label->setAlignment(Qt::AlignCenter);
+        return label.data();
+    });
+    controller.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(label);
+    const QImage image = controller.window()->grab().toImage();
+    const QColor background = image.pixelColor(4, 4);
+    EXPECT_GE(contrast(label->palette().color(QPalette::WindowText), background), 4.5);
+    const QRect area(label->mapTo(controller.window(), QPoint(0, 0)), label->size());
+    EXPECT_GE(bestContrast(image, area.intersected(image.rect())), 4.5);
+    const QString dir = QStringLiteral(KELO_SCREENSHOT_DIR "/../artifacts/settings");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(image.save(dir + "/settings-placeholder.png"));
+    delete controller.window();
+}
+
+}  // namespace
+}  // namespace kelo

@@ -85,8 +85,9 @@ KeloPanel::KeloPanel(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_X11NetWmWindowTypeDock);
-    // See-through corners need a compositor; without one the panel is black around its outline.
-    if (WindowInput::compositorRunning()) {
+    // See-through corners need a compositor; without one the window is cut to its outline instead.
+    composited_ = WindowInput::compositorRunning();
+    if (composited_) {
         setAttribute(Qt::WA_TranslucentBackground);
     } else {
         QPalette black = palette();
@@ -119,6 +120,8 @@ void KeloPanel::setFrame(const Rect& frame) {
 }
 
 void KeloPanel::orderFront() {
+    // Unmapped behind Qt's back (another client, a crash of the window manager): map it again.
+    if (isVisible() && windowSystemViewable() == false) hide();
     if (!isVisible()) show();
     raise();
     setIgnoresMouseEvents(ignoresMouse_);
@@ -151,15 +154,92 @@ void KeloPanel::setIgnoresMouseEvents(bool ignore) {
     WindowInput::setInputShape(static_cast<std::uintptr_t>(winId()), rects);
 }
 
+namespace {
+
+std::vector<WindowInput::Rect> devicePixels(const QRegion& region, qreal ratio) {
+    std::vector<WindowInput::Rect> rects;
+    for (const QRect& r : region) {
+        const int left = static_cast<int>(std::floor(r.x() * ratio));
+        const int top = static_cast<int>(std::floor(r.y() * ratio));
+        const int right = static_cast<int>(std::ceil((r.x() + r.width()) * ratio));
+        const int bottom = static_cast<int>(std::ceil((r.y() + r.height()) * ratio));
+        rects.push_back({left, top, right - left, bottom - top});
+    }
+    return rects;
+}
+
+}  // namespace
+
+void KeloPanel::setOutline(const std::optional<QRegion>& region, bool blurBehind) {
+    outline_ = region;
+    wantsBlur_ = blurBehind;
+    applyOutline();
+}
+
+void KeloPanel::applyOutline() {
+    if (!isVisible() || !testAttribute(Qt::WA_WState_Created)) return;
+    const auto window = static_cast<std::uintptr_t>(winId());
+    const qreal ratio = devicePixelRatioF();
+    if (!composited_) {
+        if (shapeApplied_ && appliedShape_ == outline_) return;
+        if (outline_) {
+            WindowInput::setBoundingShape(window, devicePixels(*outline_, ratio));
+        } else {
+            WindowInput::setBoundingShape(window, std::nullopt);
+        }
+        appliedShape_ = outline_;
+        shapeApplied_ = true;
+        return;
+    }
+    // With a compositor: ask for a blur behind the outline where the window manager offers one.
+    static const bool blurAvailable = WindowInput::backdropBlurAvailable();
+    const bool blur = blurAvailable && wantsBlur_ && outline_;
+    if (blur) {
+        if (blurApplied_ && appliedShape_ == outline_) return;
+        WindowInput::setBackdropBlur(window, devicePixels(*outline_, ratio));
+        appliedShape_ = outline_;
+    } else if (blurApplied_) {
+        WindowInput::setBackdropBlur(window, std::nullopt);
+        appliedShape_.reset();
+    }
+    blurApplied_ = blur;
+}
+
+std::optional<Rect> KeloPanel::windowSystemFrame() const {
+    if (!testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+    const auto placement = WindowInput::placement(static_cast<std::uintptr_t>(winId()));
+    if (!placement) return std::nullopt;
+    const auto& f = placement->frame;
+    return QtScreenSpace::current().toScreenSpace(QRectF(f.x, f.y, f.width, f.height));
+}
+
+std::optional<bool> KeloPanel::windowSystemViewable() const {
+    if (!testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+    const auto placement = WindowInput::placement(static_cast<std::uintptr_t>(winId()));
+    if (!placement) return std::nullopt;
+    return placement->viewable;
+}
+
 void KeloPanel::setAlphaValue(double alpha) {
     alpha_ = clampedFinite(alpha, 0, 1, 1);
     setWindowOpacity(alpha_);
 }
 
-std::string KeloPanel::collectionBehaviourDescription() {
-    // Unmanaged windows show on every workspace, stay put, are left out of window
-    // cycling and show over full-screen windows: the four behaviours the original asks for.
-    return "canJoinAllSpaces+fullScreenAuxiliary+stationary+ignoresCycle";
+unsigned KeloPanel::collectionBehaviour() const {
+    if (!windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) return 0;
+    return canJoinAllSpaces | fullScreenAuxiliary | stationary | ignoresCycle;
+}
+
+std::string KeloPanel::describe(unsigned behaviour) {
+    std::string text;
+    for (const auto& [flag, name] :
+         {std::pair{canJoinAllSpaces, "canJoinAllSpaces"}, std::pair{fullScreenAuxiliary, "fullScreenAuxiliary"},
+          std::pair{stationary, "stationary"}, std::pair{ignoresCycle, "ignoresCycle"}}) {
+        if (!(behaviour & flag)) continue;
+        if (!text.empty()) text += "+";
+        text += name;
+    }
+    return text.empty() ? "nenhum" : text;
 }
 
 bool KeloPanel::event(QEvent* event) {
@@ -176,6 +256,13 @@ bool KeloPanel::event(QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
         const bool result = QWidget::event(event);
         setIgnoresMouseEvents(ignoresMouse_);
+        if (event->type() == QEvent::Show) {
+            // A new native window starts with no shape of its own.
+            shapeApplied_ = false;
+            blurApplied_ = false;
+            appliedShape_.reset();
+        }
+        applyOutline();
         return result;
     }
     return QWidget::event(event);

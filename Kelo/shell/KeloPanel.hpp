@@ -3,6 +3,8 @@
 #include "core/support/Geometry.hpp"
 
 #include <functional>
+#include <optional>
+#include <QRegion>
 #include <QWidget>
 
 namespace kelo {
@@ -72,8 +74,36 @@ public:
     void setAlphaValue(double alpha);
     double alphaValue() const { return alpha_; }
 
-    // The window's collection behaviour as the pill diagnostics name it.
-    static std::string collectionBehaviourDescription();
+    // The drawn outline (window coordinates, points): without a compositor the
+    // window is cut to it (X SHAPE), so the desktop shows around the notch's
+    // ears, the rounded corners and the paws; with one the alpha channel does
+    // that, and a window manager that blurs gets the outline as the region to
+    // blur while `blurBehind` is set. Nothing: the whole rectangle.
+    void setOutline(const std::optional<QRegion>& region, bool blurBehind);
+    const std::optional<QRegion>& outline() const { return outline_; }
+    // True where no compositor runs: the window's shape is cut to the outline.
+    bool cutsToOutline() const { return !composited_; }
+    bool blursBehind() const { return blurApplied_; }
+
+    // Where the window system has the window now, in the y-up screen space, and
+    // whether it is mapped; nothing where it cannot be asked (offscreen tests).
+    std::optional<Rect> windowSystemFrame() const;
+    std::optional<bool> windowSystemViewable() const;
+
+    // The window's collection behaviours, as flags of CollectionBehaviour.
+    enum CollectionBehaviour : unsigned {
+        canJoinAllSpaces = 1u << 0,
+        fullScreenAuxiliary = 1u << 1,
+        stationary = 1u << 2,
+        ignoresCycle = 1u << 3,
+    };
+    // What this window does: an unmanaged window is on every workspace, stays
+    // put, is left out of window cycling and shows over full-screen windows; a
+    // managed one does none of that by itself.
+    unsigned collectionBehaviour() const;
+    // The names of the flags present, in the order above, joined with "+"; "nenhum" for none.
+    static std::string describe(unsigned behaviour);
+    std::string collectionBehaviourDescription() const { return describe(collectionBehaviour()); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,12 +111,20 @@ protected:
 
 private:
     bool handleKey(QKeyEvent* event);
+    void applyOutline();
 
     HoverContainerView* container_;
     Rect frame_;
     bool ignoresMouse_ = false;
     bool hasShadow_ = false;
     double alpha_ = 1;
+    bool composited_ = false;
+    std::optional<QRegion> outline_;
+    bool wantsBlur_ = false;
+    bool blurApplied_ = false;
+    // What the window system was last told, so an unchanged outline costs no request.
+    std::optional<QRegion> appliedShape_;
+    bool shapeApplied_ = false;
 };
 
 }  // namespace kelo

@@ -255,3 +255,54 @@ TEST(ScreenPanelControllerX11Test, OpensAndClosesWithItsFrameAndInputShape) {
 
 }  // namespace
 }  // namespace kelo
+
+// The placement check asks the X server, not the frame it meant to set: a panel
+// moved or unmapped by another client is seen, and reasserting puts it back.
+#include <QProcess>
+
+namespace kelo {
+namespace {
+
+void xdotool(const QStringList& args) {
+    QProcess::execute("xdotool", args);
+}
+
+TEST(ScreenPanelControllerX11Test, PlacementCheckReadsTheWindowSystem) {
+    KELO_REQUIRE_X11();
+    MemoryDefaults defaults;
+    ModuleRegistry registry{ModuleSettingsStore(defaults)};
+    ShellUIState ui;
+    ScreenPanelController controller("tela", ui, registry, nullptr, QtScheduler::shared(), [] { return false; });
+    const QRect qtScreen = QGuiApplication::primaryScreen()->geometry();
+    const Rect screen{0, 0, static_cast<double>(qtScreen.width()), static_cast<double>(qtScreen.height())};
+    const double cx = qtScreen.width() / 2.0;
+    const PanelFrames frames{{cx - 100, qtScreen.height() - 32.0, 200, 32},
+                             {cx - 270, qtScreen.height() - 380.0, 540, 380}};
+    controller.apply(frames, ShellStyle::pill, 10, ShellPreferences(), {}, KeloFelpoLayout::disabled());
+    controller.setShown(true);
+    testing::processEventsFor(200);
+    const auto id = QString::number(controller.panel().winId());
+    EXPECT_TRUE(controller.panelIsInside(screen));
+    EXPECT_TRUE(controller.windowIsVisible());
+
+    // Another client moves the window below the screen.
+    xdotool({"windowmove", id, "300", QString::number(qtScreen.height() + 200)});
+    testing::processEventsFor(200);
+    EXPECT_FALSE(controller.panelIsInside(screen)) << "the intended frame is still inside; the real one is not";
+    controller.reassert();
+    testing::processEventsFor(200);
+    EXPECT_TRUE(controller.panelIsInside(screen));
+    EXPECT_EQ(facts(static_cast<xcb_window_t>(controller.panel().winId())).geometry,
+              QRect(qtScreen.width() / 2 - 100, 0, 200, 32));
+
+    // Another client unmaps it.
+    xdotool({"windowunmap", id});
+    testing::processEventsFor(200);
+    EXPECT_FALSE(controller.windowIsVisible()) << "Qt still thinks it is shown; the server does not";
+    controller.reassert();
+    testing::processEventsFor(200);
+    EXPECT_TRUE(controller.windowIsVisible());
+}
+
+}  // namespace
+}  // namespace kelo

@@ -59,6 +59,9 @@ public:
     void setOpacity(double value);
     void setSurfaceStyle(SurfaceStylePreference value);
     void setClosedSurface(ClosedSurfacePreference value);
+    // How the next surface changes animate (the controller's cross-fade, or none).
+    void setSurfaceTransition(MotionCurve curve) { surfaceTransition_ = curve; }
+    const MotionCurve& surfaceTransition() const { return surfaceTransition_; }
     // `curve` is how the closed island moves to its new size (the panel controller's resize spring), none for a jump.
     void setCollapsedSize(Size value, MotionCurve curve = MotionCurve::none());
     const MotionCurve& collapsedSizeCurve() const { return collapsedSizeCurve_; }
@@ -108,6 +111,7 @@ private:
     ClosedSurfacePreference closedSurface_ = ClosedSurfacePreference::solidBlack;
     Size collapsedSize_{200, 32};
     MotionCurve collapsedSizeCurve_;
+    MotionCurve surfaceTransition_;
     Size expandedSize_{540, 340};
     CompactViewFactory compactLeading_;
     CompactViewFactory compactTrailing_;

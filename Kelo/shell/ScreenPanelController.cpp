@@ -121,6 +121,13 @@ void ScreenPanelController::apply(const PanelFrames& frames, ShellStyle style, d
     updateShadow();
     state_.setTopInset(topInset);
     state_.setOpacity(preferences.backgroundOpacity);
+    // A changed surface preference cross-fades; the first apply and unchanged values do not animate.
+    const bool surfacesUnchanged =
+        state_.surfaceStyle() == preferences.surfaceStyle && state_.closedSurface() == preferences.closedSurface;
+    state_.setSurfaceTransition(!hasApplied_ || surfacesUnchanged
+                                    ? MotionCurve::none()
+                                    : MotionCurve::easeInOut(motionReduced ? PanelMotionTiming::reducedDuration
+                                                                           : PanelMotionTiming::crossfadeDuration));
     state_.setSurfaceStyle(preferences.surfaceStyle);
     state_.setClosedSurface(preferences.closedSurface);
     state_.setExpandedSize(Size{frames.expanded.width(), frames.expanded.height()});
@@ -229,7 +236,8 @@ void ScreenPanelController::reassert() {
 }
 
 bool ScreenPanelController::panelIsInside(const Rect& screen) const {
-    const Rect w = currentWindowFrame();
+    // The window system's own answer: a panel moved or resized behind our back is caught.
+    const Rect w = panel_->windowSystemFrame().value_or(currentWindowFrame());
     return w.minX() >= screen.minX() - 1 && w.maxX() <= screen.maxX() + 1 && w.minY() >= screen.minY() - 1 &&
            w.maxY() <= screen.maxY() + 1;
 }
@@ -245,7 +253,8 @@ void ScreenPanelController::setShown(bool shown) {
 }
 
 bool ScreenPanelController::windowIsVisible() const {
-    return panel_->isVisible();
+    // Mapped and viewable as the X server sees it, where it can be asked.
+    return panel_->windowSystemViewable().value_or(panel_->isVisible());
 }
 bool ScreenPanelController::isKey() const {
     return panel_->isKey();
@@ -259,7 +268,7 @@ int ScreenPanelController::windowLevel() const {
 }
 
 std::string ScreenPanelController::collectionBehaviourDescription() const {
-    return KeloPanel::collectionBehaviourDescription();
+    return panel_->collectionBehaviourDescription();
 }
 
 }  // namespace kelo

@@ -195,8 +195,25 @@ TEST_F(ScreenPanelControllerTest, InsideCheckAndBehaviour) {
     EXPECT_TRUE(controller_.panelIsInside(screen));  // 1 pt overhang accepted
     applyPill(KeloFelpoLayout::disabled(), {{-0.5, 1048.5, 200, 32}, {0, 700, 520, 380}});
     EXPECT_FALSE(controller_.panelIsInside(screen));  // 1.5 pt rejected
+
+    // The description names the flags present, always in the same order.
+    using B = KeloPanel::CollectionBehaviour;
+    struct Case {
+        unsigned flags;
+        const char* text;
+    };
+    for (const Case c : {Case{0, "nenhum"}, Case{B::stationary, "stationary"},
+                         Case{B::ignoresCycle | B::canJoinAllSpaces, "canJoinAllSpaces+ignoresCycle"},
+                         Case{B::ignoresCycle | B::stationary | B::fullScreenAuxiliary | B::canJoinAllSpaces,
+                              "canJoinAllSpaces+fullScreenAuxiliary+stationary+ignoresCycle"}}) {
+        EXPECT_EQ(KeloPanel::describe(c.flags), c.text) << c.flags;
+    }
+    // The panel is unmanaged, so it has all four; the same window managed would have none.
     EXPECT_EQ(controller_.collectionBehaviourDescription(),
               "canJoinAllSpaces+fullScreenAuxiliary+stationary+ignoresCycle");
+    KeloPanel managed;
+    managed.setWindowFlag(Qt::X11BypassWindowManagerHint, false);
+    EXPECT_EQ(managed.collectionBehaviourDescription(), "nenhum");
 }
 
 }  // namespace

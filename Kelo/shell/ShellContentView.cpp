@@ -15,11 +15,13 @@
 #include "Kelo/kit/KeloOverflowScroll.hpp"
 #include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/shell/KeloPanel.hpp"
 #include "Kelo/shell/ScreenContentState.hpp"
 #include "Kelo/shell/ShellUIState.hpp"
 #include "Kelo/shell/TabBarView.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -44,7 +46,10 @@ void setOpacity(QWidget* w, double opacity) {
         effect = new QGraphicsOpacityEffect(w);
         w->setGraphicsEffect(effect);
     }
-    effect->setOpacity(std::clamp(opacity, 0.0, 1.0));
+    // A step finer than one 8-bit level redraws the whole layer for nothing.
+    const double value = std::clamp(opacity, 0.0, 1.0);
+    if (std::fabs(effect->opacity() - value) < 1.0 / 512 && value > 0) return;
+    effect->setOpacity(value);
 }
 
 QRect toRect(const QRectF& r) {
@@ -82,9 +87,18 @@ ShellContentView::ShellContentView(ScreenContentState& state, ShellUIState& ui, 
     new QHBoxLayout(closedLayer_);
     closedLayer_->layout()->setContentsMargins(0, 0, 0, 0);
 
+    // While values animate together, their frames share one layout pass; a value
+    // that settles or jumps lays out at once.
     for (KeloAnimatedValue* v : {&expand_, &content_, &compact_, &collapsedWidth_, &collapsedHeight_}) {
-        v->onChange = [this] { relayout(); };
+        v->onChange = [this, v] {
+            if (v->isRunning()) {
+                scheduleRelayout();
+            } else {
+                relayout();
+            }
+        };
     }
+    for (KeloAnimatedValue* v : {&tabIn_, &tabOut_}) v->onChange = [this] { placeTabViews(); };
     collapsedWidth_.setImmediately(state_.collapsedSize().width);
     collapsedHeight_.setImmediately(state_.collapsedSize().height);
     expand_.setImmediately(state_.expanded() ? 1 : 0);
@@ -97,6 +111,8 @@ ShellContentView::ShellContentView(ScreenContentState& state, ShellUIState& ui, 
             open ? MotionCurve::spring(PanelMotionTiming::openResponse, PanelMotionTiming::openDamping)
                  : MotionCurve::spring(PanelMotionTiming::closeResponse, PanelMotionTiming::closeDamping);
         expand_.animateTo(open ? 1 : 0, reduceMotion() ? MotionCurve::none() : spring);
+        // The surface's look changes with the outline (closed black, open material) on the same spring.
+        surface_->setTransition(reduceMotion() ? MotionCurve::none() : spring);
         styleOrSurfaceChanged();
     });
     connect(&state_, &ScreenContentState::contentVisibleChanged, this, [this] {
@@ -113,6 +129,7 @@ ShellContentView::ShellContentView(ScreenContentState& state, ShellUIState& ui, 
         relayout();
     });
     connect(&state_, &ScreenContentState::collapsedSizeChanged, this, [this] {
+        if (paws_) paws_->setFelpoLayout(state_.felpo(), state_.collapsedSize());
         const MotionCurve c = reduceMotion() ? MotionCurve::none() : state_.collapsedSizeCurve();
         collapsedWidth_.animateTo(state_.collapsedSize().width, c);
         collapsedHeight_.animateTo(state_.collapsedSize().height, c);
@@ -123,10 +140,16 @@ ShellContentView::ShellContentView(ScreenContentState& state, ShellUIState& ui, 
         rebuildClosedFace();
         styleOrSurfaceChanged();
     });
-    for (auto signal : {&ScreenContentState::opacityChanged, &ScreenContentState::surfaceStyleChanged,
-                        &ScreenContentState::closedSurfaceChanged, &ScreenContentState::expandedSizeChanged,
+    for (auto signal : {&ScreenContentState::opacityChanged, &ScreenContentState::expandedSizeChanged,
                         &ScreenContentState::topInsetChanged}) {
         connect(&state_, signal, this, &ShellContentView::styleOrSurfaceChanged);
+    }
+    // A change of surface preference cross-fades as the controller asks (0.18 s, 0.1 s with Reduce Motion).
+    for (auto signal : {&ScreenContentState::surfaceStyleChanged, &ScreenContentState::closedSurfaceChanged}) {
+        connect(&state_, signal, this, [this] {
+            surface_->setTransition(state_.surfaceTransition());
+            styleOrSurfaceChanged();
+        });
     }
     connect(&state_, &ScreenContentState::compactLeadingChanged, this, &ShellContentView::rebuildCompactViews);
     connect(&state_, &ScreenContentState::compactTrailingChanged, this, &ShellContentView::rebuildCompactViews);
@@ -157,6 +180,7 @@ void ShellContentView::resizeEvent(QResizeEvent* event) {
 }
 
 void ShellContentView::rebuildClosedFace() {
+    shapeRevision_++;
     // The pill draws its segments and mascot; the notch its module's views beside the housing.
     QLayout* layout = closedLayer_->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -210,6 +234,7 @@ void ShellContentView::mountChanged() {
         settingsButton_ = nullptr;
         contentArea_ = nullptr;
         currentContent_ = nullptr;
+        outgoingContent_ = nullptr;
         shownTab_.reset();
         shownRevision_ = -1;
         relayout();
@@ -251,9 +276,9 @@ void ShellContentView::mountChanged() {
     strip->addStretch(1);
     strip->addWidget(settingsButton_, 0, Qt::AlignVCenter);
     column->addLayout(strip);
+    // The tab views are placed by hand: a tab change moves and fades them.
     contentArea_ = new QWidget(expandedLayer_);
-    new QVBoxLayout(contentArea_);
-    contentArea_->layout()->setContentsMargins(0, 0, 0, 0);
+    contentArea_->installEventFilter(this);
     column->addWidget(contentArea_, 1);
     expandedLayer_->show();
     rebuildExpandedContent();
@@ -297,15 +322,25 @@ void ShellContentView::rebuildExpandedContent() {
     column->setContentsMargins(0, static_cast<int>(std::max(state_.topInset(), 0.0)), 0, 0);
     column->itemAt(0)->layout()->setContentsMargins(static_cast<int>(in.stripLeading), 8,
                                                     static_cast<int>(in.stripTrailing), 8);
-    contentArea_->layout()->setContentsMargins(static_cast<int>(in.contentSide), 8, static_cast<int>(in.contentSide),
-                                               static_cast<int>(in.contentBottom));
+    contentInsets_ = QMargins(static_cast<int>(in.contentSide), 8, static_cast<int>(in.contentSide),
+                              static_cast<int>(in.contentBottom));
 
     // A tab change replaces the view; the same tab keeps it.
-    if (currentContent_ && selected == shownTab_ && registry_.revision() == shownRevision_) return;
+    if (currentContent_ && selected == shownTab_ && registry_.revision() == shownRevision_) {
+        placeTabViews();
+        return;
+    }
+    // A change of tab (not the first view of an opening) moves the old view out and the new one in.
+    const bool animate = currentContent_ && selected != shownTab_;
+    if (outgoingContent_) outgoingContent_->deleteLater();
+    outgoingContent_ = nullptr;
     if (currentContent_) {
-        contentArea_->layout()->removeWidget(currentContent_);
-        currentContent_->hide();
-        currentContent_->deleteLater();
+        if (animate) {
+            outgoingContent_ = currentContent_;
+        } else {
+            currentContent_->hide();
+            currentContent_->deleteLater();
+        }
     }
     shownTab_ = selected;
     shownRevision_ = registry_.revision();
@@ -321,8 +356,49 @@ void ShellContentView::rebuildExpandedContent() {
                                "Abra os Ajustes (engrenagem \u2699\uFE0E na barra de abas) para ligar algum.",
                                std::nullopt, nullptr, contentArea_);
     }
-    contentArea_->layout()->addWidget(currentContent_);
     currentContent_->show();
+    const MotionCurve tabCurve =
+        reduceMotion() ? MotionCurve::easeOut(PanelMotionTiming::reducedDuration)
+                       : MotionCurve::spring(PanelMotionTiming::tabResponse, PanelMotionTiming::tabDamping);
+    if (animate) {
+        tabOut_.setImmediately(0);
+        tabOut_.animateTo(1, tabCurve);
+        tabIn_.setImmediately(0);
+        tabIn_.animateTo(1, tabCurve);
+    } else {
+        tabIn_.setImmediately(1);
+        tabOut_.setImmediately(1);
+    }
+    placeTabViews();
+}
+
+void ShellContentView::placeTabViews() {
+    if (!contentArea_) return;
+    const QRect area = contentArea_->rect().marginsRemoved(contentInsets_);
+    // Insertion and removal: 4 points lower and transparent at their far end; opacity only under Reduce Motion.
+    const double travel = reduceMotion() ? 0 : PanelMotionTiming::tabOffset;
+    if (currentContent_) {
+        const double in = std::clamp(tabIn_.value(), 0.0, 1.0);
+        currentContent_->setGeometry(area.translated(0, static_cast<int>(std::lround(travel * (1 - in)))));
+        setOpacity(currentContent_, in);
+    }
+    if (outgoingContent_) {
+        const double out = std::clamp(tabOut_.value(), 0.0, 1.0);
+        if (!tabOut_.isRunning() && out >= 1) {
+            outgoingContent_->hide();
+            outgoingContent_->deleteLater();
+            outgoingContent_ = nullptr;
+        } else {
+            outgoingContent_->setGeometry(area.translated(0, static_cast<int>(std::lround(travel * out))));
+            setOpacity(outgoingContent_, 1 - out);
+            outgoingContent_->lower();
+        }
+    }
+}
+
+bool ShellContentView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == contentArea_ && event->type() == QEvent::Resize) placeTabViews();
+    return QWidget::eventFilter(watched, event);
 }
 
 QRectF ShellContentView::outlineRect() const {
@@ -350,14 +426,29 @@ void ShellContentView::styleOrSurfaceChanged() {
     surface_->setClosedPreference(state_.closedSurface());
     surface_->setExpanded(state_.expanded());
     surface_->setUserOpacity(PanelOpacity::effective(state_.opacity(), style, state_.expanded()));
+    surface_->update();
+    shapeRevision_++;
     if (expandedLayer_) rebuildExpandedContent();
     relayout();
 }
 
+void ShellContentView::scheduleRelayout() {
+    if (relayoutPending_) return;
+    relayoutPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (relayoutPending_) relayout();
+        },
+        Qt::QueuedConnection);
+}
+
 void ShellContentView::relayout() {
+    relayoutPending_ = false;
     const QRectF outline = outlineRect();
+    // A new geometry repaints the surface by itself; an unchanged one needs no paint
+    // unless its look changed (styleOrSurfaceChanged asks for that).
     surface_->setGeometry(toRect(outline));
-    surface_->update();
 
     const Size collapsed{collapsedWidth_.value(), collapsedHeight_.value()};
     const QRectF closed((width() - collapsed.width) / 2, 0, collapsed.width, collapsed.height);
@@ -366,9 +457,16 @@ void ShellContentView::relayout() {
     setOpacity(closedLayer_, compact_.value());
     closedLayer_->setVisible(compact_.value() > 0.001);
     if (paws_ && paws_->isVisibleTo(this)) {
-        paws_->setGeometry(QRect(toRect(closed).topLeft(), paws_->sizeHint().expandedTo(toRect(closed).size())));
+        // The paws view is the capsule plus the strip below it: its own size, not the capsule's.
+        paws_->move(toRect(closed).topLeft());
         setOpacity(paws_, compact_.value());
-        paws_->raise();
+        // Above the closed island, below the open layer. (Raising a widget that is
+        // not on top repaints it whole: done only when the order is wrong.)
+        if (expandedLayer_) {
+            paws_->stackUnder(expandedLayer_);
+        } else {
+            paws_->raise();
+        }
     }
 
     if (expandedLayer_) {
@@ -381,6 +479,34 @@ void ShellContentView::relayout() {
         expandedLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !state_.contentVisible());
         expandedLayer_->raise();
     }
+    updateWindowOutline();
+}
+
+QRegion ShellContentView::outlineRegion() const {
+    const QRect outline = surface_->geometry();
+    QRegion region;
+    if (!outline.isEmpty()) {
+        const QPainterPath path = surface_->shapePath(QRectF(0, 0, outline.width(), outline.height()));
+        region = QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill).translated(outline.topLeft());
+    }
+    // The paws hang below the pill while the closed content shows.
+    if (paws_ && paws_->isVisibleTo(this) && compact_.value() > 0.5) {
+        region += paws_->paintedRegion().translated(paws_->pos());
+    }
+    return region;
+}
+
+void ShellContentView::updateWindowOutline() {
+    auto* panel = qobject_cast<KeloPanel*>(window());
+    if (!panel) return;
+    const QPoint offset = mapTo(panel, QPoint(0, 0));
+    const bool paws = paws_ && paws_->isVisibleTo(this) && compact_.value() > 0.5;
+    const OutlineKey key{surface_->geometry(), offset, paws ? paws_->pos() : QPoint(-1, -1), shapeRevision_,
+                         surface_->rendering() != SurfaceRendering::solid};
+    // The same outline as last time costs nothing: no region, no request to the window system.
+    if (key == lastOutline_) return;
+    lastOutline_ = key;
+    panel->setOutline(outlineRegion().translated(offset), key.blur);
 }
 
 }  // namespace kelo

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <optional>
+#include <QMargins>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 namespace kelo {
@@ -31,6 +33,10 @@ public:
 
     // The outline's current rectangle inside the window.
     QRectF outlineRect() const;
+    // What the panel draws, in this view's coordinates: the outline's shape, and
+    // the paws below a pill while the closed content shows. The window is cut to
+    // it where no compositor runs.
+    QRegion outlineRegion() const;
     // 0 closed … 1 open, as drawn now.
     double expandProgress() const { return expand_.value(); }
     double contentOpacity() const { return content_.value(); }
@@ -56,16 +62,25 @@ public:
     };
     Insets insets(const std::optional<ModuleID>& selected) const;
 
+    // The view of the tab being replaced while it moves out; null otherwise.
+    QWidget* outgoingContent() const { return outgoingContent_; }
+    // 0 … 1 through a tab change's entrance (1 when none runs).
+    double tabEntrance() const { return tabIn_.value(); }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuildClosedFace();
     void rebuildCompactViews();
     void mountChanged();
     void rebuildExpandedContent();
+    void placeTabViews();
     void relayout();
     void styleOrSurfaceChanged();
+    void updateWindowOutline();
+    void scheduleRelayout();
     MotionCurve curve(MotionCurve normal, double reducedDuration) const;
 
     ScreenContentState& state_;
@@ -81,6 +96,8 @@ private:
     KeloIconButton* settingsButton_ = nullptr;
     QWidget* contentArea_ = nullptr;
     QPointer<QWidget> currentContent_;
+    QPointer<QWidget> outgoingContent_;
+    QMargins contentInsets_;
     std::optional<ModuleID> shownTab_;
     int shownRevision_ = -1;
 
@@ -89,6 +106,19 @@ private:
     KeloAnimatedValue compact_{1};
     KeloAnimatedValue collapsedWidth_{200};
     KeloAnimatedValue collapsedHeight_{32};
+    bool relayoutPending_ = false;
+    int shapeRevision_ = 0;
+    struct OutlineKey {
+        QRect outline;
+        QPoint offset;
+        QPoint paws;
+        int shapeRevision = -1;
+        bool blur = false;
+        bool operator==(const OutlineKey&) const = default;
+    };
+    std::optional<OutlineKey> lastOutline_;
+    KeloAnimatedValue tabIn_{1};
+    KeloAnimatedValue tabOut_{1};
 };
 
 }  // namespace kelo

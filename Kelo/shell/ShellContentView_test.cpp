@@ -2,6 +2,7 @@
 
 #include "core/settings/Defaults.hpp"
 #include "Kelo/kit/EmptyStateView.hpp"
+#include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/kit/TabChip.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/modules/testing/FakeModule.hpp"
@@ -152,6 +153,42 @@ TEST_F(ShellContentViewTest, PaintsItsFacesToPng) {
         testing::processEventsFor(700);
         render(*view, prefix + "-open.png");
     }
+}
+
+}  // namespace
+}  // namespace kelo
+
+namespace kelo {
+namespace {
+
+// A tab change moves the old view out and the new one in (4 points and opacity
+// on the tab spring); a surface preference change cross-fades over 0.18 s.
+TEST_F(ShellContentViewTest, TabChangeAndSurfaceChangeAnimate) {
+    registerModules({ModuleDescriptors::home(), ModuleDescriptors::notes()});
+    auto view = makeView(ShellStyle::notch);
+    view->show();
+    open();
+    ui_.setSelectedTab(ModuleID("home"));
+    QWidget* first = view->currentContent();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(view->outgoingContent(), nullptr) << "the opening's first view just appears";
+
+    ui_.setSelectedTab(ModuleID("notas"));
+    EXPECT_EQ(view->outgoingContent(), first);
+    EXPECT_LT(view->tabEntrance(), 0.01);
+    testing::processEventsFor(80);
+    EXPECT_GT(view->tabEntrance(), 0.05);
+    EXPECT_LT(view->tabEntrance(), 1.0);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return view->outgoingContent() == nullptr; }, 2000));
+    EXPECT_DOUBLE_EQ(view->tabEntrance(), 1.0);
+
+    auto* surface = view->findChild<KeloSurface*>();
+    ASSERT_NE(surface, nullptr);
+    state_.setSurfaceTransition(MotionCurve::easeInOut(0.18));
+    state_.setSurfaceStyle(SurfaceStylePreference::solid);
+    state_.setSurfaceStyle(SurfaceStylePreference::material);
+    EXPECT_LT(surface->crossfadeProgress(), 0.5);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return surface->crossfadeProgress() >= 1.0; }, 1000));
 }
 
 }  // namespace

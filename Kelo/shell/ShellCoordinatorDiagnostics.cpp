@@ -24,8 +24,9 @@ namespace kelo {
 
 namespace {
 
+// Whole points, cut toward zero as an integer conversion does: 959.6 reads 959.
 std::string integerText(double v) {
-    const auto i = roundedInt64(v);
+    const auto i = checkedInt64(v);
     return i ? text::formatInteger(*i) : std::string(ScreenDebugFormatter::missing);
 }
 
@@ -134,7 +135,8 @@ std::vector<PillScreenDiagnostics> ShellCoordinator::pillDiagnostics() const {
             d.expandedFrame = target->expandedFrame();
             d.orderedFront = target->isShown();
             d.windowVisible = target->windowIsVisible();
-            d.occlusionVisible = target->windowIsVisible();
+            // The X server reports no occlusion; the report says it is unknown.
+            d.occlusionVisible.reset();
         } else {
             d.collectionBehavior = ScreenDebugFormatter::missing;
         }

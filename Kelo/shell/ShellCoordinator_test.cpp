@@ -8,6 +8,7 @@
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/settings/Defaults.hpp"
 #include "core/support/Scheduler.hpp"
+#include "core/text/DateText.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/modules/testing/FakeModule.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
@@ -64,6 +65,7 @@ protected:
                                         events_,         fullScreen_,    missionControl_, frontmost_,
                                         std::move(zone), std::move(open)};
         env.mouseLocation = [this] { return mouse_; };
+        env.clock = [this] { return now_; };
         env.makeController = [this](const std::string& key, IslandActivityModel*) {
             auto fake = std::make_unique<FakePanelController>(key);
             panels_[key] = fake.get();
@@ -112,6 +114,7 @@ protected:
     FakeGlobalPointerMonitor* openMonitor_ = nullptr;
     std::map<std::string, FakePanelController*> panels_;
     Point mouse_{960, 500};
+    Date now_ = Date(std::chrono::seconds(1'700'000'000));
     int selfActivations_ = 0;
     std::unique_ptr<ShellCoordinator> coordinator_;
 };
@@ -348,16 +351,38 @@ TEST_F(ShellCoordinatorTest, PanelsOutOfPlaceAreReassertedThenRecreated) {
 }
 
 TEST_F(ShellCoordinatorTest, DiagnosticsTexts) {
+    // A hover on screen A's pill at a fractional point: whole points, cut toward zero.
+    moveTo({959.6, 1079.5});
     const auto lines = coordinator_->screenDebugLines();
-    EXPECT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, lines[0].find("; frame ")),
+              "Tela A: sem notch; modo efetivo notch (notch pedido, mas a tela não tem: usando fallback)");
+    EXPECT_NE(lines[0].find("frame x=0 y=0 1920x1080"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("painel existe: sim; painel mostrado: sim; janela visível: sim"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("Tela B: sem notch"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("frame x=1920 y=0 1920x1080"), std::string::npos) << lines[1];
+
     const std::string pill = coordinator_->pillDiagnosticsText();
-    EXPECT_NE(pill.find("Tela A"), std::string::npos);
+    const std::string hover = "  último hover: " + text::formatDate(now_, "HH:mm:ss") +
+                              " — mouse (959, 1079) na tela Tela A, via zona global do mouse; painéis recriados: 0 "
+                              "vez(es)";
+    EXPECT_NE(pill.find(hover), std::string::npos) << pill;
+    EXPECT_NE(pill.find("  último hover: nenhum hover registrado"), std::string::npos) << "screen B had none";
+    // No occlusion reading exists here: the report says so instead of guessing "visível".
+    EXPECT_NE(pill.find("; oclusão: desconhecida"), std::string::npos) << pill;
+    EXPECT_EQ(pill.find("oclusão: visível"), std::string::npos);
+    EXPECT_NE(pill.find("  o que bloqueia a criação/exibição: nada encontrado"), std::string::npos) << pill;
+
+    // A display target that names no screen: every screen keeps its panel, and the line says why.
     prefs_.update([](ShellPreferences& p) {
         p.displayMode = KeloDisplayMode::specific;
         p.displayTargetID = "nenhuma";
     });
     coordinator_->rebuildScreens();
-    EXPECT_FALSE(coordinator_->displayDiagnosticLine().empty());
+    const std::string display = coordinator_->displayDiagnosticLine();
+    EXPECT_EQ(display, "Mostrar em=específica, telas ativas=2/2, tela escolhida=ausente (sem nome), caiu para todas");
+    EXPECT_EQ(coordinator_->orderedKeys().size(), 2u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/shell/PanelMotionTiming.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/KeloScrollBars.hpp"
 #include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/kit/TabChip.hpp"
 #include "Kelo/support/QtScheduler.hpp"
@@ -62,6 +63,7 @@ TabBarView::TabBarView(QWidget* parent) : QWidget(parent) {
     setAccessibleName("Abas");
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
+    KeloScrollBars::apply(scroll_);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);

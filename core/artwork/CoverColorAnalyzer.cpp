@@ -44,4 +44,8 @@ CoverRGB barColor(std::optional<std::span<const std::uint8_t>> rgba, int width, 
     return color.ensuringContrastOverBlack(minimumContrastOverBlack);
 }
 
+CoverGradient gradient(const CoverRGB& color) {
+    return {color.mixed(CoverRGB::white, 0.22), color};
+}
+
 }  // namespace kelo::CoverColorAnalyzer

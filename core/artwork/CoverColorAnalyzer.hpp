@@ -22,6 +22,8 @@ std::optional<CoverRGB> dominantColor(std::span<const std::uint8_t> rgba, int wi
 // The equaliser's bar colour: the dominant colour, greys softened toward
 // white, lifted to 4.5:1 over black; white without a usable sample.
 CoverRGB barColor(std::optional<std::span<const std::uint8_t>> rgba, int width, int height);
+// The colour at the bottom and the colour mixed 0.22 toward white at the top.
+CoverGradient gradient(const CoverRGB& color);
 
 }  // namespace CoverColorAnalyzer
 

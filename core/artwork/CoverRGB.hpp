@@ -25,4 +25,12 @@ struct CoverRGB {
     bool operator==(const CoverRGB&) const = default;
 };
 
+// A vertical gradient's two ends.
+struct CoverGradient {
+    CoverRGB top;
+    CoverRGB bottom;
+
+    bool operator==(const CoverGradient&) const = default;
+};
+
 }  // namespace kelo

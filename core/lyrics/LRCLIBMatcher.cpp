@@ -13,12 +13,6 @@ bool hasText(const std::optional<std::string>& text) {
     return text && !text::isBlank(*text);
 }
 
-// Whole words in order: both arguments are comparison keys, words split by single spaces.
-bool containsWords(const std::string& text, const std::string& part) {
-    if (part.empty()) return false;
-    return (" " + text + " ").find(" " + part + " ") != std::string::npos;
-}
-
 bool containsWordsEitherWay(const std::string& a, const std::string& b) {
     return containsWords(a, b) || containsWords(b, a);
 }
@@ -112,6 +106,17 @@ std::vector<std::string> artistKeys(std::string_view artist) {
     std::string primary = TitleNormalizer::comparisonKey(TitleNormalizer::primaryArtist(artist));
     if (!primary.empty() && (keys.empty() || primary != keys.front())) keys.push_back(std::move(primary));
     return keys;
+}
+
+bool containsWords(std::string_view text, std::string_view part) {
+    if (part.empty()) return false;
+    std::string paddedText = " ";
+    paddedText.append(text);
+    paddedText += ' ';
+    std::string paddedPart = " ";
+    paddedPart.append(part);
+    paddedPart += ' ';
+    return paddedText.find(paddedPart) != std::string::npos;
 }
 
 std::optional<LRCLIBTrack> best(const std::vector<LRCLIBTrack>& candidates, const TrackQuery& query) {

@@ -28,6 +28,10 @@ std::optional<LRCLIBTrack> best(const std::vector<LRCLIBTrack>& candidates, cons
 // primary artist: 'A, B' → {'a b', 'a'}. Empty keys are left out.
 std::vector<std::string> artistKeys(std::string_view artist);
 
+// Whether `part` (not empty) appears in `text` as whole words; both are
+// comparison keys, words split by single spaces.
+bool containsWords(std::string_view text, std::string_view part);
+
 }  // namespace LRCLIBMatcher
 
 }  // namespace kelo

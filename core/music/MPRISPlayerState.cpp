@@ -113,6 +113,11 @@ std::optional<double> MPRISPlayerState::positionSeconds() const {
     return secondsOf(values, "Position");
 }
 
+std::optional<double> MPRISPlayerState::rate() const {
+    if (const auto* value = read<double>(values, "Rate")) return PlayerFieldPolicy::rate(*value);
+    return std::nullopt;
+}
+
 std::optional<std::string> MPRISPlayerState::trackPath() const {
     const auto* path = read<MPRISObjectPath>(metadata, "mpris:trackid");
     if (!path || path->path.empty() || path->path == noTrack) return std::nullopt;

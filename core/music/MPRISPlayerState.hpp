@@ -66,6 +66,8 @@ struct MPRISPlayerState {
     // mpris:length and Position (microseconds) in seconds, when they can be a track's.
     std::optional<double> lengthSeconds() const;
     std::optional<double> positionSeconds() const;
+    // Rate, when it is a double a player can play at (PlayerFieldPolicy::rate).
+    std::optional<double> rate() const;
     // The track id as the music code names it: Spotify's "/com/spotify/track/<id>"
     // as "spotify:track:<id>" (the same for its other kinds), any other path as
     // it stands; nothing for NoTrack.

@@ -135,6 +135,31 @@ TEST(MPRISPlayerStateTest, NumbersThatCannotBeATracksAreUnreadable) {
     }
 }
 
+TEST(MPRISPlayerStateTest, RatesAreReadOnlyWhenAPlayerCouldPlayAtThem) {
+    struct Case {
+        MPRISValue rate;
+        std::optional<double> read;
+    };
+    const Case cases[] = {
+        {1.0, 1.0},
+        {0.5, 0.5},
+        {-2.0, -2.0},
+        {0.0, 0.0},
+        {1000.0, 1000.0},
+        {1000.5, std::nullopt},
+        {-1e300, std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+        {std::numeric_limits<double>::infinity(), std::nullopt},
+        {std::int64_t{1}, std::nullopt},  // a rate is a double on the wire
+    };
+    for (const Case& c : cases) {
+        MPRISPlayerState state;
+        state.values["Rate"] = c.rate;
+        EXPECT_EQ(state.rate(), c.read);
+    }
+    EXPECT_EQ(MPRISPlayerState().rate(), std::nullopt);
+}
+
 TEST(MPRISPlayerStateTest, StatesAsTheQueryScriptAnswersThem) {
     const std::pair<std::optional<std::string>, std::string> cases[] = {
         {"Playing", "playing"}, {"Paused", "paused"},    {"Stopped", "stopped"},

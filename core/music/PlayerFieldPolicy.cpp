@@ -50,4 +50,9 @@ std::optional<double> seconds(double value) {
     return value;
 }
 
+std::optional<double> rate(double value) {
+    if (!std::isfinite(value) || value < -maxRate || value > maxRate) return std::nullopt;
+    return value;
+}
+
 }  // namespace kelo::PlayerFieldPolicy

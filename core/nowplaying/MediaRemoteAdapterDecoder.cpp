@@ -19,7 +19,7 @@ auto MediaRemoteAdapterDecoder::apply(std::string_view streamLine, Date now) -> 
 auto MediaRemoteAdapterDecoder::snapshot(const JSONValue::Object& payload, Date now) -> Snapshot {
     using namespace AdapterPayload;
     auto title = string(payload, "title");
-    if (!title || title->empty()) return std::nullopt;
+    if (!title || title->empty()) return NowPlayingSnapshot::nothing();
     NowPlayingTrack track;
     track.title = std::move(*title);
     track.artist = string(payload, "artist").value_or("");
@@ -32,14 +32,14 @@ auto MediaRemoteAdapterDecoder::snapshot(const JSONValue::Object& payload, Date 
     track.sourceBundleID = string(payload, "bundleIdentifier");
     track.artworkData = artwork(payload);  // an empty result stays
     track.trackID = string(payload, "uniqueIdentifier");
-    return track;
+    return NowPlayingSnapshot::of(std::move(track));
 }
 
 auto MediaRemoteAdapterDecoder::decodeGet(std::string_view output, Date now) -> Expected<Snapshot, DecodeError> {
     const auto value = JSONValue::parse(output);
     if (!value) return Unexpected{DecodeError::invalidJSON};
     if (const JSONValue::Object* payload = value->object()) return snapshot(*payload, now);
-    if (value->isNull()) return Snapshot{};
+    if (value->isNull()) return NowPlayingSnapshot::nothing();
     return Unexpected{DecodeError::unexpectedShape};
 }
 

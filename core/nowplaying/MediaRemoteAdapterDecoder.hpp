@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/music/NowPlayingTrack.hpp"
+#include "core/music/NowPlayingSnapshot.hpp"
 #include "core/nowplaying/JSONValue.hpp"
 #include "core/support/Date.hpp"
 #include "core/support/Expected.hpp"
@@ -16,7 +16,7 @@ namespace kelo {
 struct MediaRemoteAdapterDecoder {
     enum class DecodeError { invalidJSON, unexpectedShape };
     // A track, or nothing when no track is reported.
-    using Snapshot = std::optional<NowPlayingTrack>;
+    using Snapshot = NowPlayingSnapshot;
 
     JSONValue::Object state;
 

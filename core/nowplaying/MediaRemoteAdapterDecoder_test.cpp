@@ -16,8 +16,8 @@ TEST(MediaRemoteAdapterDecoderTest, NeedsOnlyATitle) {
     MediaRemoteAdapterDecoder decoder;
     auto result = decoder.apply(R"({"payload":{"title":"T"},"diff":false})", kNow);
     ASSERT_TRUE(result);
-    ASSERT_TRUE(*result);
-    const NowPlayingTrack& track = **result;
+    ASSERT_FALSE(result->isNothing());
+    const NowPlayingTrack& track = *result->track;
     EXPECT_EQ(track.title, "T");
     EXPECT_FALSE(track.isPlaying);  // absent reads as paused
     EXPECT_EQ(track.sourceBundleID, std::nullopt);
@@ -28,22 +28,22 @@ TEST(MediaRemoteAdapterDecoderTest, NeedsOnlyATitle) {
     result = decoder.apply(
         R"({"payload":{"bundleIdentifier":"b","parentApplicationBundleIdentifier":"p","playing":true,"durationMicros":215000000,"elapsedTime":3,"uniqueIdentifier":"u","artworkMimeType":"image/png"},"diff":true})",
         kNow);
-    ASSERT_TRUE(result && *result);
-    EXPECT_EQ((*result)->sourceBundleID, "b");  // the parent key is not read
-    EXPECT_TRUE((*result)->isPlaying);
-    EXPECT_EQ((*result)->duration, 215);
-    EXPECT_EQ((*result)->elapsedAtReference, 3);
-    EXPECT_EQ((*result)->trackID, "u");
+    ASSERT_TRUE(result && !result->isNothing());
+    EXPECT_EQ(result->track->sourceBundleID, "b");  // the parent key is not read
+    EXPECT_TRUE(result->track->isPlaying);
+    EXPECT_EQ(result->track->duration, 215);
+    EXPECT_EQ(result->track->elapsedAtReference, 3);
+    EXPECT_EQ(result->track->trackID, "u");
 
     result = decoder.apply(R"({"payload":{"title":""},"diff":true})", kNow);
     ASSERT_TRUE(result);
-    EXPECT_FALSE(*result);
+    EXPECT_TRUE(result->isNothing());
 }
 
 TEST(MediaRemoteAdapterDecoderTest, AnEmptyArtworkDecodeStays) {
     const auto track = [](const char* artwork) {
         JSONValue::Object payload{{"title", JSONValue("T")}, {"artworkData", JSONValue(artwork)}};
-        return MediaRemoteAdapterDecoder::snapshot(payload, kNow).value();
+        return MediaRemoteAdapterDecoder::snapshot(payload, kNow).track.value();
     };
     EXPECT_EQ(track("!!!").artworkData, Bytes{});
     EXPECT_EQ(track("Zm9v").artworkData, bytesFromString("foo"));
@@ -67,16 +67,16 @@ TEST(MediaRemoteAdapterDecoderTest, ErrorsLeaveTheStateAlone) {
         EXPECT_EQ(result.error(), c.error) << c.line;
     }
     const auto after = decoder.apply(R"({"payload":{"playing":true},"diff":true})", kNow);
-    ASSERT_TRUE(after && *after);
-    EXPECT_EQ((*after)->artist, "A");
+    ASSERT_TRUE(after && !after->isNothing());
+    EXPECT_EQ(after->track->artist, "A");
 }
 
 TEST(MediaRemoteAdapterDecoderTest, GetRepliesAreNotTrimmed) {
     const auto track = MediaRemoteAdapterDecoder::decodeGet(" {\"title\":\"T\"}\n", kNow);  // JSON white space
-    ASSERT_TRUE(track && *track);
+    ASSERT_TRUE(track && !track->isNothing());
     const auto nothing = MediaRemoteAdapterDecoder::decodeGet("null", kNow);
     ASSERT_TRUE(nothing);
-    EXPECT_FALSE(*nothing);
+    EXPECT_TRUE(nothing->isNothing());
     EXPECT_EQ(MediaRemoteAdapterDecoder::decodeGet("\xC2\xA0null", kNow).error(), Error::invalidJSON);
     EXPECT_EQ(MediaRemoteAdapterDecoder::decodeGet("", kNow).error(), Error::invalidJSON);
     EXPECT_EQ(MediaRemoteAdapterDecoder::decodeGet("[1]", kNow).error(), Error::unexpectedShape);

@@ -246,6 +246,23 @@ std::string URL::string() const {
     return out;
 }
 
+std::vector<std::string> URL::pathComponents() const {
+    std::vector<std::string> components;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        if (slash > start) {
+            const std::string_view piece = std::string_view(path).substr(start, slash - start);
+            // A parsed path is well encoded; a hand-made one that is not keeps its text.
+            auto decoded = percentDecoded(piece);
+            components.push_back(decoded ? std::move(*decoded) : std::string(piece));
+        }
+        start = slash + 1;
+    }
+    return components;
+}
+
 std::string percentEncoded(std::string_view bytes) {
     return encodedExcept(bytes, isUnreserved);
 }

@@ -50,6 +50,10 @@ struct URL {
     // The address as text; parse(u.string()) gives u back.
     std::string string() const;
 
+    // The path's segments, percent-decoded, without empty ones:
+    // "/intl-pt//track/4u%20v" → {"intl-pt", "track", "4u v"}.
+    std::vector<std::string> pathComponents() const;
+
     bool operator==(const URL&) const = default;
 };
 

@@ -84,6 +84,20 @@ TEST(URLTest, RefusesWhatItCannotTakeApart) {
     EXPECT_TRUE(URL::parse("https://host/a:b@c!$&'()*+,;=~/?q=/?:@#f/?").hasValue());
 }
 
+TEST(URLTest, PathComponents) {
+    using Parts = std::vector<std::string>;
+    const auto parts = [](std::string_view text) { return URL::parse(text).value().pathComponents(); };
+    EXPECT_EQ(parts("https://open.spotify.com/intl-pt/track/4uLU6?si=a/b"), (Parts{"intl-pt", "track", "4uLU6"}));
+    EXPECT_EQ(parts("https://h//a///b%20c/"), (Parts{"a", "b c"}));
+    EXPECT_EQ(parts("https://h/%2F"), Parts{"/"});
+    EXPECT_EQ(parts("https://h/"), Parts{});
+    EXPECT_EQ(parts("https://h"), Parts{});
+    // A hand-made path that is not well encoded keeps its text.
+    URL made = URL::parse("https://h").value();
+    made.path = "/a%zz/b";
+    EXPECT_EQ(made.pathComponents(), (Parts{"a%zz", "b"}));
+}
+
 TEST(URLTest, PercentEncodingKeepsOnlyTheUnreservedSet) {
     EXPECT_EQ(percentEncoded("aZ09-._~"), "aZ09-._~");
     EXPECT_EQ(percentEncoded("a b+c&d=e#f?g/h%i"), "a%20b%2Bc%26d%3De%23f%3Fg%2Fh%25i");
