@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelo {
 
@@ -43,8 +44,11 @@ public:
         return a == b;
     }
 
-    // The desktop's (X11: EWMH _NET_ACTIVE_WINDOW, _NET_WM_PID and WM_CLASS).
+    // The desktop's (X11: EWMH _NET_ACTIVE_WINDOW, _NET_WM_PID and WM_CLASS),
+    // naming applications from the desktop entries of the XDG data folders.
     static std::shared_ptr<FrontmostApplication> system();
+    // The same, naming applications from the desktop entries in these folders.
+    static std::shared_ptr<FrontmostApplication> x11(std::vector<std::string> applicationFolders);
 };
 
 }  // namespace kelo

@@ -13,8 +13,11 @@
 #include <cstring>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -48,6 +51,13 @@ public:
         xcb_flush(c_);
     }
     ~OtherClient() { xcb_disconnect(c_); }
+
+    void setText(const char* property, const std::string& value) {
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, X11Properties::atom(c_, property),
+                            X11Properties::atom(c_, "UTF8_STRING"), 8, static_cast<std::uint32_t>(value.size()),
+                            value.data());
+        xcb_flush(c_);
+    }
 
     xcb_window_t window() const { return window_; }
 
@@ -214,6 +224,44 @@ TEST(FullScreenMonitorX11Test, AFullScreenWindowOfTheFrontmostApplicationNamesIt
     ASSERT_EQ(QProcess::execute("xdotool", {"set_desktop", "1"}), 0);
     EXPECT_TRUE(
         testing::processEventsUntil([&] { return FullScreenWindowReading::system()->windowSamples().empty(); }));
+}
+
+// The application a clipboard history names as a copy's source: its desktop id
+// (GTK's, else KDE's, else the class) and the desktop entry's name, in the
+// user's language when the entry has one.
+TEST(FrontmostApplicationX11Test, TheApplicationsIDAndName) {
+    KELO_REQUIRE_X11();
+    QTemporaryDir applications;
+    {
+        QFile entry(applications.filePath("org.exemplo.Editor.desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Text Editor\nName[pt_BR]=Editor de Texto\n");
+    }
+    const auto previousLocale = QLocale();
+    QLocale::setDefault(QLocale("pt_BR"));
+    auto frontmost = FrontmostApplication::x11({applications.path().toStdString()});
+    OtherClient other(otherPID());
+    ASSERT_TRUE(other.waitManaged());
+    const auto front = [&] {
+        EXPECT_TRUE(frontmost->activate({other.window(), std::nullopt, std::nullopt}));
+        EXPECT_TRUE(testing::processEventsUntil(
+            [&] { return frontmost->frontmost() && frontmost->frontmost()->window == other.window(); }));
+        return frontmost->frontmost().value_or(RunningApplication{});
+    };
+    auto app = front();
+    EXPECT_EQ(app.applicationID, "Other");
+    EXPECT_EQ(app.name, "Other");
+
+    other.setText("_KDE_NET_WM_DESKTOP_FILE", "org.exemplo.Editor");
+    app = front();
+    EXPECT_EQ(app.applicationID, "org.exemplo.Editor");
+    EXPECT_EQ(app.name, "Editor de Texto");
+    EXPECT_EQ(app.identifier, "Other") << "the shell's identifier stays the class";
+    other.setText("_GTK_APPLICATION_ID", "org.exemplo.Outro");
+    app = front();
+    EXPECT_EQ(app.applicationID, "org.exemplo.Outro");
+    EXPECT_EQ(app.name, "Other");
+    QLocale::setDefault(previousLocale);
 }
 
 }  // namespace

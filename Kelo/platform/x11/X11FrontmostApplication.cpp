@@ -22,6 +22,8 @@ namespace {
 // applications folders once per id.
 class DesktopEntryNames {
 public:
+    explicit DesktopEntryNames(std::vector<std::string> folders) : folders_(std::move(folders)) {}
+
     std::optional<std::string> name(const std::string& applicationID) {
         if (const auto found = cache_.find(applicationID); found != cache_.end()) return found->second;
         if (cache_.size() >= 128) cache_.clear();
@@ -32,16 +34,10 @@ public:
 
 private:
     std::optional<std::string> lookUp(const std::string& applicationID) const {
-        static const std::vector<std::string> folders = [] {
-            std::vector<std::string> out;
-            for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
-                out.push_back(folder.toStdString());
-            }
-            return out;
-        }();
-        static const std::string locale = QLocale::system().name().toStdString();
+        // The application's default locale: the system's unless Kelo set another.
+        const std::string locale = QLocale().name().toStdString();
         for (const auto& fileName : DesktopEntry::fileNames(applicationID)) {
-            for (const auto& folder : folders) {
+            for (const auto& folder : folders_) {
                 std::ifstream file(std::filesystem::path(folder) / fileName, std::ios::binary);
                 if (!file) continue;
                 std::string text(64 * 1024, '\0');
@@ -54,6 +50,7 @@ private:
         return std::nullopt;
     }
 
+    std::vector<std::string> folders_;
     std::unordered_map<std::string, std::optional<std::string>> cache_;
 };
 
@@ -68,6 +65,9 @@ constexpr std::uint32_t kSourcePager = 2;
 
 class X11FrontmostApplication final : public FrontmostApplication {
 public:
+    explicit X11FrontmostApplication(std::vector<std::string> applicationFolders)
+        : names_(std::move(applicationFolders)) {}
+
     std::optional<RunningApplication> frontmost() override {
         xcb_connection_t* c = X11Connection::shared();
         if (!c) return std::nullopt;
@@ -143,8 +143,18 @@ private:
 }  // namespace
 
 std::shared_ptr<FrontmostApplication> FrontmostApplication::system() {
-    static const std::shared_ptr<FrontmostApplication> shared = std::make_shared<X11FrontmostApplication>();
+    static const std::shared_ptr<FrontmostApplication> shared = [] {
+        std::vector<std::string> folders;
+        for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+            folders.push_back(folder.toStdString());
+        }
+        return x11(std::move(folders));
+    }();
     return shared;
+}
+
+std::shared_ptr<FrontmostApplication> FrontmostApplication::x11(std::vector<std::string> applicationFolders) {
+    return std::make_shared<X11FrontmostApplication>(std::move(applicationFolders));
 }
 
 }  // namespace kelo
