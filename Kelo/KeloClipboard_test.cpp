@@ -140,19 +140,21 @@ protected:
 
     // The history on disk as JSON, opened by Debian's python3 with the key read from the keyring.
     std::string decryptedHistory() {
-        const auto looked = keyring_.secretTool({"lookup", "service", "app.kelo.Kelo.clipboard", "account", "history-key-v1"});
+        const auto looked =
+            keyring_.secretTool({"lookup", "service", "app.kelo.Kelo.clipboard", "account", "history-key-v1"});
         if (looked.exitCode != 0) return "sem chave: " + looked.errors.toStdString();
         // "KLO1", version 1, then nonce, ciphertext and tag: opened by python3-cryptography's AES-GCM.
         QProcess open;
-        open.start(python, {"-c",
-                            "import sys\n"
-                            "from cryptography.hazmat.primitives.ciphers.aead import AESGCM\n"
-                            "data = open(sys.argv[1], 'rb').read()\n"
-                            "assert data[:5] == b'KLO1\\x01'\n"
-                            "body = data[5:]\n"
-                            "sys.stdout.buffer.write(AESGCM(bytes.fromhex(sys.argv[2])).decrypt(body[:12], body[12:], None))\n",
-                            QString::fromStdString((session_.data() / "Kelo" / "Clipboard" / "history.enc").string()),
-                            QString(looked.output.toHex())});
+        open.start(python,
+                   {"-c",
+                    "import sys\n"
+                    "from cryptography.hazmat.primitives.ciphers.aead import AESGCM\n"
+                    "data = open(sys.argv[1], 'rb').read()\n"
+                    "assert data[:5] == b'KLO1\\x01'\n"
+                    "body = data[5:]\n"
+                    "sys.stdout.buffer.write(AESGCM(bytes.fromhex(sys.argv[2])).decrypt(body[:12], body[12:], None))\n",
+                    QString::fromStdString((session_.data() / "Kelo" / "Clipboard" / "history.enc").string()),
+                    QString(looked.output.toHex())});
         open.waitForFinished(30000);
         if (open.exitCode() != 0) return "falhou: " + open.readAllStandardError().toStdString();
         return open.readAllStandardOutput().toStdString();

@@ -53,7 +53,9 @@ TEST(PlainTextPasteX11Test, ARecordedChordPastesTheClipboardAsPlainText) {
     env.pasteboard = &Pasteboard::system();
     env.directory = home.filePath("Clipboard").toStdString();
     env.keyStore = std::make_shared<MemoryClipboardKeyStore>();
-    env.mayPostKeys = [] { return X11AccessibilityAccess::isTrusted(X11AccessibilityAccess::SessionEnvironment::current()); };
+    env.mayPostKeys = [] {
+        return X11AccessibilityAccess::isTrusted(X11AccessibilityAccess::SessionEnvironment::current());
+    };
     env.paster = &PlainTextPaster::system();
     env.log = &log;
     ClipboardModel model(defaults, std::move(env));

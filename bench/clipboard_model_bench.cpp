@@ -5,8 +5,8 @@
 // need the desktop's clipboard skip without a display ($DISPLAY).
 //
 //   KELO_BENCH_IDLE_SECONDS   how long the idle measure runs (default 60)
-#include "core/clipboard/MemoryClipboardKeyStore.hpp"
 #include "core/clipboard/CaptureTexts.hpp"
+#include "core/clipboard/MemoryClipboardKeyStore.hpp"
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/settings/Defaults.hpp"
 #include "core/support/MainExecutor.hpp"
@@ -139,10 +139,10 @@ void BM_IdleWithRecordingOn(benchmark::State& state) {
         runLoopFor(seconds * 1000);
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
-        const double cpu = (after.ru_utime.tv_sec - before.ru_utime.tv_sec + after.ru_stime.tv_sec -
-                            before.ru_stime.tv_sec) * 1000.0 +
-                           (after.ru_utime.tv_usec - before.ru_utime.tv_usec + after.ru_stime.tv_usec -
-                            before.ru_stime.tv_usec) / 1000.0;
+        const double cpu =
+            (after.ru_utime.tv_sec - before.ru_utime.tv_sec + after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1000.0 +
+            (after.ru_utime.tv_usec - before.ru_utime.tv_usec + after.ru_stime.tv_usec - before.ru_stime.tv_usec) /
+                1000.0;
         const double switches =
             static_cast<double>((after.ru_nvcsw - before.ru_nvcsw) + (after.ru_nivcsw - before.ru_nivcsw));
         state.counters["cpu_ms"] = cpu;
@@ -190,9 +190,7 @@ void BM_IngestPNG4K(benchmark::State& state) {
     ManualMainExecutor main;
     Rig rig(pasteboard, scheduler, main);
     const Bytes png = encoded(screenLike(3840, 2160), "PNG");
-    for (auto _ : state) {
-        rig.model->recordCapture(ClipboardIngest::makeImage(png), ClipboardOrigin::screenshot);
-    }
+    for (auto _ : state) { rig.model->recordCapture(ClipboardIngest::makeImage(png), ClipboardOrigin::screenshot); }
     rig.settle(&main);
     state.counters["png_MB"] = static_cast<double>(png.size()) / 1e6;
     state.counters["recorded"] = static_cast<double>(rig.model->capturedCount());

@@ -214,7 +214,9 @@ void AppDelegate::wireClipboard() {
     }
     if (model) {
         // Kelo's own clipboard writes elsewhere (the diagnostics copy) are not copies to record.
-        AppDiagnostics::onOwnPasteboardWrite = [model](std::int64_t changeCount) { model->selfGuard().mark(changeCount); };
+        AppDiagnostics::onOwnPasteboardWrite = [model](std::int64_t changeCount) {
+            model->selfGuard().mark(changeCount);
+        };
         clipboardWired_ = true;
     }
     // "pastePlainText" has no default chord: it is grabbed only once the user has recorded one.

@@ -57,7 +57,8 @@ protected:
         }
         env.makeModule = [this](const ModuleID& id) -> std::shared_ptr<KeloModule> {
             events_.push_back("makeModule " + id.rawValue);
-            if (clipboard_ && id == ModuleDescriptors::clipboard().id) return std::make_shared<ClipboardModule>(*clipboard_);
+            if (clipboard_ && id == ModuleDescriptors::clipboard().id)
+                return std::make_shared<ClipboardModule>(*clipboard_);
             if (notesModel_ && id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notesModel_);
             for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
                                   ModuleDescriptors::notes(), ModuleDescriptors::calculator()}) {
@@ -352,16 +353,27 @@ TEST_F(AppDelegateTest, TheClipboardIsSwitchedOnWiredWatchingAndUnpaused) {
     auto delegate = launch();
     const std::string folder = clipboardHome_.path().toStdString();
     EXPECT_EQ(events_, (std::vector<std::string>{
-                           "makeStatusItem", "loginItem.status", "installSystemLog", "prefetchSigning",
-                           "accessibilityCard", "log Kelo iniciado; Linux Debian 12", "installMainMenu",
-                           "makeModule home", "makeModule musica", "makeModule clipboard",
+                           "makeStatusItem",
+                           "loginItem.status",
+                           "installSystemLog",
+                           "prefetchSigning",
+                           "accessibilityCard",
+                           "log Kelo iniciado; Linux Debian 12",
+                           "installMainMenu",
+                           "makeModule home",
+                           "makeModule musica",
+                           "makeModule clipboard",
                            "clipboard: módulo ligado (gravação: não)",  // 10, switched on as it is registered
-                           "makeModule notas", "makeModule calculadora",
-                           "makeCoordinator", "coordinator.start",
-                           "grab openClipboard", "grab pastePlainText",  // 19
+                           "makeModule notas",
+                           "makeModule calculadora",
+                           "makeCoordinator",
+                           "coordinator.start",
+                           "grab openClipboard",
+                           "grab pastePlainText",  // 19
                            "capturas: observando a pasta (~ (padrão))",  // 20
                            "clipboard: histórico retomado",  // 21, forced switch 3
-                           "applyIcon", "scheduleOnMain 0.6",
+                           "applyIcon",
+                           "scheduleOnMain 0.6",
                        }));
     EXPECT_FALSE(clipboard_->paused());
     EXPECT_TRUE(clipboard_->capture().isWatching());

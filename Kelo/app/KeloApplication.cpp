@@ -100,7 +100,8 @@ bool askCaptureConsent(const std::string& folderPath) {
     alert.setText(QString::fromUtf8(CaptureTexts::consentMessage.data(),
                                     static_cast<qsizetype>(CaptureTexts::consentMessage.size())));
     alert.setInformativeText(QString::fromStdString(CaptureTexts::consentInformativeText(folderPath)));
-    QPushButton* accept = alert.addButton(QString::fromUtf8(CaptureTexts::consentAccept.data()), QMessageBox::AcceptRole);
+    QPushButton* accept =
+        alert.addButton(QString::fromUtf8(CaptureTexts::consentAccept.data()), QMessageBox::AcceptRole);
     alert.addButton(QString::fromUtf8(CaptureTexts::consentDecline.data()), QMessageBox::RejectRole);
     alert.setDefaultButton(accept);
     alert.raise();
@@ -122,7 +123,8 @@ std::optional<std::string> chooseCaptureFolder() {
 // Whether the desktop's type database calls a file extension a video.
 bool isMovieExtension(const std::string& extension) {
     static const QMimeDatabase database;
-    for (const QMimeType& type : database.mimeTypesForFileName(QStringLiteral("x.") + QString::fromStdString(extension))) {
+    for (const QMimeType& type :
+         database.mimeTypesForFileName(QStringLiteral("x.") + QString::fromStdString(extension))) {
         if (Pasteboard::isVideoType(type.name().toStdString())) return true;
     }
     return false;
@@ -189,9 +191,10 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     clipboard.main = &QtMainExecutor::shared();
     clipboard.pasteboard = &Pasteboard::system();
     clipboard.directory = inputs_.folders.data / "Clipboard";
-    clipboard.keyStore = inputs_.makeClipboardKeyStore
-                             ? inputs_.makeClipboardKeyStore()
-                             : std::shared_ptr<ClipboardKeyStore>(SecretServiceKeyStore::onSessionBus(inputs_.sessionBus.get()));
+    clipboard.keyStore =
+        inputs_.makeClipboardKeyStore
+            ? inputs_.makeClipboardKeyStore()
+            : std::shared_ptr<ClipboardKeyStore>(SecretServiceKeyStore::onSessionBus(inputs_.sessionBus.get()));
     clipboard.frontmostApplication = [frontmost]() -> std::optional<ClipboardSource> {
         const auto app = frontmost->frontmost();
         if (!app) return std::nullopt;
@@ -201,7 +204,9 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     clipboard.paster = &PlainTextPaster::system();
     clipboard.isMovieExtension = isMovieExtension;
     clipboard.readVideo = [videos = std::make_shared<VideoThumbnailer>(VideoThumbnailer::find(), &KeloLog::shared())](
-                              const std::string& path, std::int64_t limitBytes) { return videos->generate(path, limitBytes); };
+                              const std::string& path, std::int64_t limitBytes) {
+        return videos->generate(path, limitBytes);
+    };
     clipboard.log = &KeloLog::shared();
     clipboard.capture.home = inputs_.userDirectories.home.string();
     if (inputs_.userDirectories.pictures) clipboard.capture.picturesFolder = inputs_.userDirectories.pictures->string();

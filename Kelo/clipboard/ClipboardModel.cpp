@@ -154,9 +154,8 @@ void ClipboardModel::openStore() {
         setStorageStatus(ClipboardStorageStatus::memoryOnly(reason));
     };
     if (!env_.keyStore) {
-        const std::string summary = ClipboardKeyError{ClipboardKeyError::Kind::unavailable,
-                                                      ClipboardKeyError::noServiceReason(), 0}
-                                        .summary();
+        const std::string summary =
+            ClipboardKeyError{ClipboardKeyError::Kind::unavailable, ClipboardKeyError::noServiceReason(), 0}.summary();
         memoryOnly(summary);
         log("sem chave: " + summary);
         return;
@@ -192,7 +191,8 @@ void ClipboardModel::openStore() {
             if (!setAside) {
                 // The unreadable file may still be in place: nothing may be written over it.
                 memoryOnly("arquivo ilegível não pôde ser guardado à parte");
-                if (env_.log) env_.log->error(category, "não consegui guardar o histórico ilegível: " + setAside.error());
+                if (env_.log)
+                    env_.log->error(category, "não consegui guardar o histórico ilegível: " + setAside.error());
                 break;
             }
             resetHistory();
@@ -269,8 +269,8 @@ void ClipboardModel::recordCapture(ClipboardIngest payload, ClipboardOrigin orig
     ingest(std::move(payload), origin, std::nullopt, {});
 }
 
-void ClipboardModel::ingest(ClipboardIngest payload, ClipboardOrigin origin, const std::optional<ClipboardSource>& source,
-                            std::vector<std::string> types) {
+void ClipboardModel::ingest(ClipboardIngest payload, ClipboardOrigin origin,
+                            const std::optional<ClipboardSource>& source, std::vector<std::string> types) {
     if (!active_) return;
     if (const auto reason = ClipboardRecorder::admit(payload, history_.policy, store_ != nullptr)) {
         countIgnored(*reason);
@@ -301,12 +301,9 @@ void ClipboardModel::ingest(ClipboardIngest payload, ClipboardOrigin origin, con
             break;
         }
     }
-    ClipboardCandidate candidate{*content,
-                                 now(),
-                                 source ? source->applicationID : std::nullopt,
-                                 source ? source->name : std::nullopt,
-                                 std::move(types),
-                                 origin};
+    ClipboardCandidate candidate{
+        *content,         now(), source ? source->applicationID : std::nullopt, source ? source->name : std::nullopt,
+        std::move(types), origin};
     const ClipboardAddResult result = history_.add(candidate);
     if (result.kind == ClipboardAddResult::Kind::ignored) {
         if (result.reason) countIgnored(skipReason(*result.reason));
@@ -368,8 +365,7 @@ void ClipboardModel::enrichVideoIfNeeded(const ClipboardItem& item) {
 void ClipboardModel::finishVideo(const UUID& id, const std::string& path, const VideoThumbnailOutput& output) {
     if (!active_ || !store_) return;
     std::optional<std::string> thumbnailName;
-    if (output.thumbnail &&
-        ClipboardVideoLimits::thumbnailFits(static_cast<std::int64_t>(output.thumbnail->size()))) {
+    if (output.thumbnail && ClipboardVideoLimits::thumbnailFits(static_cast<std::int64_t>(output.thumbnail->size()))) {
         const std::string name = ClipboardVideoThumbnail::blobName(path, output.byteCount, output.modified);
         if (QImage image = ImageTools::decode(*output.thumbnail); !image.isNull()) cacheThumbnail(name, image);
         io_->async([store = store_, name, bytes = *output.thumbnail] { store->writeBlob(bytes, name); });
@@ -408,8 +404,7 @@ void ClipboardModel::performSave() {
     // A memory-only history is never written.
     if (!store_) return;
     io_->async([store = store_, snapshot = ClipboardSnapshot(history_, now()),
-                referenced = history_.referencedBlobNames(), main = env_.main,
-                self = QPointer<ClipboardModel>(this)] {
+                referenced = history_.referencedBlobNames(), main = env_.main, self = QPointer<ClipboardModel>(this)] {
         const auto saved = store->saveHistory(snapshot);
         // A failed save keeps the older file, which may name blobs the sweep would take.
         if (saved) store->sweepOrphans(referenced);
@@ -718,8 +713,8 @@ void ClipboardModel::perform(PasteAction action, double delay, bool waitForModif
             }
         };
         if (waitForModifiers && self->env_.paster) {
-            PlainTextPaster::whenModifiersReleased(*self->env_.paster, *self->env_.scheduler, PastePlan::modifierReleaseMaxWait,
-                                                   std::move(paste));
+            PlainTextPaster::whenModifiersReleased(*self->env_.paster, *self->env_.scheduler,
+                                                   PastePlan::modifierReleaseMaxWait, std::move(paste));
         } else {
             paste();
         }

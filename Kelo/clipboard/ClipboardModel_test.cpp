@@ -154,27 +154,77 @@ TEST_F(ClipboardModelTest, TheSkipOrderAsOneTable) {
         bool read;
     } cases[] = {
         {"pausado antes de tudo", true, std::nullopt, {{"org.nspasteboard.ConcealedType", {}}}, "x", "pausado", false},
-        {"marcador", false, ClipboardSource{"org.keepassxc.KeePassXC", "KeePassXC"},
-         {{"text/plain", {}}, {"org.nspasteboard.ConcealedType", {}}}, "x", "tipo sensível/temporário", false},
-        {"dica de senha do KDE", false, std::nullopt, {{"text/plain", {}}, {"x-kde-passwordManagerHint", bytesFromString("secret")}},
-         "x", "tipo sensível/temporário", false},
-        {"tipo ignorado", false, std::nullopt, {{"com.agilebits.onepassword", {}}}, "x", "tipo sensível/temporário",
+        {"marcador",
+         false,
+         ClipboardSource{"org.keepassxc.KeePassXC", "KeePassXC"},
+         {{"text/plain", {}}, {"org.nspasteboard.ConcealedType", {}}},
+         "x",
+         "tipo sensível/temporário",
          false},
-        {"app ignorado", false, ClipboardSource{"org.keepassxc.KeePassXC", "KeePassXC"}, {{"text/plain", {}}}, "x",
-         "app ignorado", false},
-        {"nada suportado", false, std::nullopt, {{"application/x-desconhecido", {}}}, "  \n", "sem conteúdo suportado",
+        {"dica de senha do KDE",
+         false,
+         std::nullopt,
+         {{"text/plain", {}}, {"x-kde-passwordManagerHint", bytesFromString("secret")}},
+         "x",
+         "tipo sensível/temporário",
+         false},
+        {"tipo ignorado",
+         false,
+         std::nullopt,
+         {{"com.agilebits.onepassword", {}}},
+         "x",
+         "tipo sensível/temporário",
+         false},
+        {"app ignorado",
+         false,
+         ClipboardSource{"org.keepassxc.KeePassXC", "KeePassXC"},
+         {{"text/plain", {}}},
+         "x",
+         "app ignorado",
+         false},
+        {"nada suportado",
+         false,
+         std::nullopt,
+         {{"application/x-desconhecido", {}}},
+         "  \n",
+         "sem conteúdo suportado",
          true},
-        {"texto grande demais", false, std::nullopt, {{"text/plain", {}}}, std::string(1000001, 'a'), "grande demais",
+        {"texto grande demais",
+         false,
+         std::nullopt,
+         {{"text/plain", {}}},
+         std::string(1000001, 'a'),
+         "grande demais",
          true},
         {"PNG grande demais", false, std::nullopt, {{"image/png", bigPNG}}, std::nullopt, "grande demais", true},
-        {"TIFF acima de 4×", false, std::nullopt, {{"image/tiff", Bytes(4000001, 0)}}, std::nullopt, "grande demais",
+        {"TIFF acima de 4×",
+         false,
+         std::nullopt,
+         {{"image/tiff", Bytes(4000001, 0)}},
+         std::nullopt,
+         "grande demais",
          true},
-        {"vídeo", false, std::nullopt, {{"video/mp4", Bytes(10, 0)}}, std::nullopt,
-         "vídeo (dados no clipboard, não salvo)", true},
-        {"vídeo pelo tipo pai", false, std::nullopt, {{"application/x-matroska", Bytes(10, 0)}}, std::nullopt, nullptr,
+        {"vídeo",
+         false,
+         std::nullopt,
+         {{"video/mp4", Bytes(10, 0)}},
+         std::nullopt,
+         "vídeo (dados no clipboard, não salvo)",
          true},
-        {"dica que não é segredo", false, std::nullopt,
-         {{"text/plain", {}}, {"x-kde-passwordManagerHint", bytesFromString("public")}}, "gravado", nullptr, true},
+        {"vídeo pelo tipo pai",
+         false,
+         std::nullopt,
+         {{"application/x-matroska", Bytes(10, 0)}},
+         std::nullopt,
+         nullptr,
+         true},
+        {"dica que não é segredo",
+         false,
+         std::nullopt,
+         {{"text/plain", {}}, {"x-kde-passwordManagerHint", bytesFromString("public")}},
+         "gravado",
+         nullptr,
+         true},
         {"imagem", false, std::nullopt, {{"image/png", png}}, std::nullopt, nullptr, true},
     };
     start();
@@ -300,8 +350,9 @@ TEST_F(ClipboardModelTest, ImagesGoToEncryptedBlobsOnceWithAThumbnail) {
     // After a restart the thumbnail is read back from its encrypted file.
     model_->deactivate();
     model_->activate();
-    const auto item = std::find_if(model_->items().begin(), model_->items().end(),
-                                   [&](const ClipboardItem& i) { return i.content.asImage() && *i.content.asImage() == image; });
+    const auto item = std::find_if(model_->items().begin(), model_->items().end(), [&](const ClipboardItem& i) {
+        return i.content.asImage() && *i.content.asImage() == image;
+    });
     ASSERT_NE(item, model_->items().end());
     EXPECT_EQ(model_->thumbnail(*item).size(), QSize(240, 180));
 }
@@ -437,7 +488,8 @@ TEST_F(ClipboardModelTest, PurgeAtActivationAndOnTheHour) {
     // A clock before 2025 postpones the purge and says why.
     now_ = at(1700000000);
     model_->purgeNow();
-    EXPECT_TRUE(contains(log_.lines(), "retenção=7 dias, purgados=0 (relógio do computador antes de 2025; purga adiada)"));
+    EXPECT_TRUE(
+        contains(log_.lines(), "retenção=7 dias, purgados=0 (relógio do computador antes de 2025; purga adiada)"));
 }
 
 TEST_F(ClipboardModelTest, SettersStoreSnappedValues) {
@@ -498,8 +550,11 @@ TEST_F(ClipboardModelTest, EraseWithTheModuleOnAndOff) {
     EXPECT_FALSE(std::filesystem::exists(folder() / "blobs"));
     EXPECT_TRUE(model_->isMonitoring());
     const auto lines = log_.lines();
-    const auto on = std::find_if(lines.rbegin(), lines.rend(), [](const auto& l) { return l.find("módulo ligado") != std::string::npos; });
-    const auto erased = std::find_if(lines.rbegin(), lines.rend(), [](const auto& l) { return l.find("tudo apagado (histórico, imagens e chave)") != std::string::npos; });
+    const auto on = std::find_if(lines.rbegin(), lines.rend(),
+                                 [](const auto& l) { return l.find("módulo ligado") != std::string::npos; });
+    const auto erased = std::find_if(lines.rbegin(), lines.rend(), [](const auto& l) {
+        return l.find("tudo apagado (histórico, imagens e chave)") != std::string::npos;
+    });
     EXPECT_TRUE(erased < on) << "the activation's line comes first";
 
     model_->deactivate();
@@ -719,7 +774,8 @@ TEST_F(ClipboardModelTest, VideoFilesGetTheirFactsAndAThumbnailNamedByPathSizeAn
     scheduler_.runDue();
     model_->ioQueue().sync([] {});
     // The video queue's answer comes back through the main thread.
-    for (int i = 0; i < 200 && main_.pendingCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && main_.pendingCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     main_.runPending();
     ASSERT_EQ(read, std::vector<std::string>{video + " 2147483648"});
     const auto& info = model_->items()[0].videoInfo;
@@ -745,7 +801,8 @@ TEST_F(ClipboardModelTest, VideoFilesGetTheirFactsAndAThumbnailNamedByPathSizeAn
     scheduler_.runDue();
     const UUID otherID = model_->items()[0].id;
     model_->deactivate();
-    for (int i = 0; i < 200 && main_.pendingCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && main_.pendingCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     main_.runPending();
     model_->activate();
     const auto again = std::find_if(model_->items().begin(), model_->items().end(),
@@ -761,16 +818,19 @@ TEST_F(ClipboardModelTest, ACopiedVideoThroughFFmpeg) {
     if (programs.ffmpeg.empty() || programs.ffprobe.empty()) GTEST_SKIP() << "ffmpeg não instalado";
     const QString video = home_.filePath("Gravação.mp4");
     QProcess ffmpeg;
-    ffmpeg.start(QString::fromStdString(programs.ffmpeg), {"-v", "error", "-f", "lavfi", "-i",
-                                                           "testsrc=duration=5:size=640x480:rate=25", "-c:v", "mpeg4",
-                                                           "-y", video});
+    ffmpeg.start(
+        QString::fromStdString(programs.ffmpeg),
+        {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=5:size=640x480:rate=25", "-c:v", "mpeg4", "-y", video});
     ASSERT_TRUE(ffmpeg.waitForFinished(60000));
     auto thumbnailer = std::make_shared<VideoThumbnailer>(programs, &log_);
-    readVideo_ = [thumbnailer](const std::string& path, std::int64_t limit) { return thumbnailer->generate(path, limit); };
+    readVideo_ = [thumbnailer](const std::string& path, std::int64_t limit) {
+        return thumbnailer->generate(path, limit);
+    };
     start();
     pasteboard_.copyFiles({"file://" + video.toStdString()});
     scheduler_.runDue();
-    for (int i = 0; i < 400 && main_.pendingCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 400 && main_.pendingCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     main_.runPending();
     ASSERT_EQ(model_->items().size(), 1u);
     const auto& info = model_->items()[0].videoInfo;

@@ -32,8 +32,8 @@ std::optional<Bytes> tail(const std::string& path, std::size_t count) {
     if (!file) return std::nullopt;
     const std::streamoff size = file.tellg();
     if (size < 0) return std::nullopt;
-    const std::streamoff start = size > static_cast<std::streamoff>(count) ? size - static_cast<std::streamoff>(count)
-                                                                           : 0;
+    const std::streamoff start =
+        size > static_cast<std::streamoff>(count) ? size - static_cast<std::streamoff>(count) : 0;
     file.seekg(start);
     Bytes bytes(static_cast<std::size_t>(size - start));
     file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -67,9 +67,10 @@ bool ScreenshotWatcher::isWatching() const {
 }
 
 CaptureFolder ScreenshotWatcher::currentFolder() const {
-    return ScreenCaptureLocation::resolve(defaults_.string(CaptureTexts::folderKey),
-                                          ScreenCaptureLocation::systemFolder(env_.picturesFolder, env_.directoryExists),
-                                          env_.home, env_.desktopFolder, env_.directoryExists);
+    return ScreenCaptureLocation::resolve(
+        defaults_.string(CaptureTexts::folderKey),
+        ScreenCaptureLocation::systemFolder(env_.picturesFolder, env_.directoryExists), env_.home, env_.desktopFolder,
+        env_.directoryExists);
 }
 
 void ScreenshotWatcher::setStatus(std::string status) {

@@ -142,7 +142,8 @@ TEST_F(ScreenshotWatcherTest, NewScreenshotsGoToTheClipboardAsPNGAndIntoTheHisto
     EXPECT_EQ(pasteboard_.data("image/png"), png) << "a PNG goes as it is";
     EXPECT_EQ(pasteboard_.types(), std::vector<std::string>{"image/png"});
     EXPECT_EQ(watcher().status(), "última: print copiado às 13:01:02");
-    EXPECT_TRUE(contains(log_.lines(), "[capturas] print copiado para o clipboard (" + std::to_string(png.size()) + " bytes)"));
+    EXPECT_TRUE(
+        contains(log_.lines(), "[capturas] print copiado para o clipboard (" + std::to_string(png.size()) + " bytes)"));
     ASSERT_EQ(model_->items().size(), 1u);
     EXPECT_EQ(model_->items()[0].origin, ClipboardOrigin::screenshot);
     // The model's next look sees its own write and does not record it again.

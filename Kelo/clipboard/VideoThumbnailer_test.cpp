@@ -99,7 +99,8 @@ TEST_F(VideoThumbnailerTest, WithoutFFmpegNameAndSizeAndOneLogLine) {
     const auto lines = log_.lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) {
-                                return l.find("[clipboard] vídeos sem miniatura: ffmpeg não encontrado") != std::string::npos;
+                                return l.find("[clipboard] vídeos sem miniatura: ffmpeg não encontrado") !=
+                                       std::string::npos;
                             }),
               1);
 }

@@ -32,8 +32,8 @@ namespace {
 
 // A TIFF as PNG bytes; nothing when it does not decode (no TIFF plug-in, bad data).
 std::optional<Bytes> pngFromTIFF(const Bytes& tiff) {
-    const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(tiff.data()), static_cast<int>(tiff.size()),
-                                          "TIFF");
+    const QImage image =
+        QImage::fromData(reinterpret_cast<const uchar*>(tiff.data()), static_cast<int>(tiff.size()), "TIFF");
     if (image.isNull()) return std::nullopt;
     QByteArray png;
     QBuffer buffer(&png);
@@ -45,7 +45,8 @@ std::optional<Bytes> pngFromTIFF(const Bytes& tiff) {
 }  // namespace
 
 PasteboardRead Pasteboard::read(std::int64_t maxItemBytes) const {
-    if (auto paths = filePaths(); !paths.empty()) return PasteboardRead::of(ClipboardIngest::makeFiles(std::move(paths)));
+    if (auto paths = filePaths(); !paths.empty())
+        return PasteboardRead::of(ClipboardIngest::makeFiles(std::move(paths)));
 
     if (const auto copied = text(); copied && !text::isBlank(*copied)) {
         if (!PasteboardReadRules::textFits(copied->size(), maxItemBytes)) return PasteboardRead::tooLarge();
@@ -55,9 +56,7 @@ PasteboardRead Pasteboard::read(std::int64_t maxItemBytes) const {
     }
 
     const std::vector<std::string> offered = types();
-    const auto has = [&](const char* type) {
-        return std::find(offered.begin(), offered.end(), type) != offered.end();
-    };
+    const auto has = [&](const char* type) { return std::find(offered.begin(), offered.end(), type) != offered.end(); };
     if (has(pngType)) {
         if (auto png = data(pngType)) {
             if (!PasteboardReadRules::pngFits(png->size(), maxItemBytes)) return PasteboardRead::tooLarge();

@@ -8,12 +8,12 @@ namespace kelo {
 
 namespace {
 
-void poll(PlainTextPaster& paster, Scheduler& scheduler, double deadline, std::shared_ptr<std::function<void()>> action) {
+void poll(PlainTextPaster& paster, Scheduler& scheduler, double deadline,
+          std::shared_ptr<std::function<void()>> action) {
     if (paster.modifiersHeld()) {
         if (scheduler.now() < deadline) {
-            scheduler.after(PlainTextPaster::pollInterval, [&paster, &scheduler, deadline, action] {
-                poll(paster, scheduler, deadline, action);
-            });
+            scheduler.after(PlainTextPaster::pollInterval,
+                            [&paster, &scheduler, deadline, action] { poll(paster, scheduler, deadline, action); });
             return;
         }
         paster.releaseHeldModifiers();

@@ -15,16 +15,15 @@ TEST(DesktopEntryTest, FileNamesOfAnApplicationID) {
 }
 
 TEST(DesktopEntryTest, TheNameInTheLocalesFormFirst) {
-    const std::string entry =
-        "# comentário\n"
-        "[Desktop Entry]\n"
-        "Type=Application\n"
-        "Name=Files\n"
-        "Name[pt]=Ficheiros\n"
-        "Name[pt_BR]=Arquivos\n"
-        "GenericName=File Manager\n"
-        "[Desktop Action new-window]\n"
-        "Name=New Window\n";
+    const std::string entry = "# comentário\n"
+                              "[Desktop Entry]\n"
+                              "Type=Application\n"
+                              "Name=Files\n"
+                              "Name[pt]=Ficheiros\n"
+                              "Name[pt_BR]=Arquivos\n"
+                              "GenericName=File Manager\n"
+                              "[Desktop Action new-window]\n"
+                              "Name=New Window\n";
     EXPECT_EQ(DesktopEntry::name(entry, "pt_BR.UTF-8"), "Arquivos");
     EXPECT_EQ(DesktopEntry::name(entry, "pt_PT.UTF-8@euro"), "Ficheiros");
     EXPECT_EQ(DesktopEntry::name(entry, "de_DE.UTF-8"), "Files");

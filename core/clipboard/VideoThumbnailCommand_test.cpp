@@ -11,9 +11,9 @@ TEST(VideoThumbnailCommandTest, DurationLines) {
         std::string output;
         std::optional<double> seconds;
     } cases[] = {
-        {"5.000000\n", 5.0},     {"0.040000", 0.04},     {"  12.5 \r\n", 12.5}, {"N/A\n", std::nullopt},
-        {"", std::nullopt},      {"-1.0\n", std::nullopt}, {"inf\n", std::nullopt}, {"nan", std::nullopt},
-        {"5.0x\n", std::nullopt}, {"\n5.0", std::nullopt}, {"1e400", std::nullopt},
+        {"5.000000\n", 5.0},      {"0.040000", 0.04},       {"  12.5 \r\n", 12.5},   {"N/A\n", std::nullopt},
+        {"", std::nullopt},       {"-1.0\n", std::nullopt}, {"inf\n", std::nullopt}, {"nan", std::nullopt},
+        {"5.0x\n", std::nullopt}, {"\n5.0", std::nullopt},  {"1e400", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(VideoThumbnailCommand::parseDuration(c.output), c.seconds) << c.output;
 }
