@@ -48,10 +48,7 @@ BENCHMARK(BM_Blur32)->Unit(benchmark::kMicrosecond);
 // What the worker does for a new cover: the tint and the blurred 32 × 32 picture.
 void BM_HomeTintWorkerStep(benchmark::State& state) {
     const QImage source = cover(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(CoverPixels::tint(source));
-        benchmark::DoNotOptimize(HomePlayerTint::blurred(source));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(HomePlayerTint::compute(source));
 }
 BENCHMARK(BM_HomeTintWorkerStep)->Arg(600)->Arg(1024)->Unit(benchmark::kMillisecond);
 

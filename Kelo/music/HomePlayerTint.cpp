@@ -53,6 +53,12 @@ QImage HomePlayerTint::blurred(const QImage& cover) {
     return small;
 }
 
+HomePlayerTint::Computed HomePlayerTint::compute(const QImage& cover) {
+    // One conversion to sRGB premultiplied serves the sample and the blur.
+    const QImage pixels = CoverPixels::rgba(cover);
+    return {CoverTintSampler::tint(CoverPixels::bitmap(pixels)), blurred(pixels)};
+}
+
 void HomePlayerTint::refresh(const std::optional<NowPlayingTrack>& track, const QImage& cover,
                              const std::string& coverIdentity) {
     if (!track || cover.isNull()) {
@@ -81,9 +87,7 @@ void HomePlayerTint::refresh(const std::optional<NowPlayingTrack>& track, const 
     std::weak_ptr<bool> alive = alive_;
     MainExecutor* main = &main_;
     worker_([cover, request, k, alive, main, this] {
-        Result result;
-        result.tint = CoverPixels::tint(cover);
-        result.blur = blurred(cover);
+        Computed result = compute(cover);
         main->post([alive, request, k, this, result = std::move(result)]() mutable {
             const auto flag = alive.lock();
             if (!flag || !*flag) return;
@@ -92,7 +96,7 @@ void HomePlayerTint::refresh(const std::optional<NowPlayingTrack>& track, const 
     });
 }
 
-void HomePlayerTint::finish(std::uint64_t request, const std::string& key, Result result) {
+void HomePlayerTint::finish(std::uint64_t request, const std::string& key, Computed result) {
     if (request != latestRequest_ || key != currentKey_) return;
     pendingKey_.clear();
     if (result.tint) colors_.store(*result.tint, key);

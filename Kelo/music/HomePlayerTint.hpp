@@ -55,6 +55,13 @@ public:
     // The cover drawn into 32 × 32 and blurred (radius 3, edges repeated); null for a null image.
     static QImage blurred(const QImage& cover);
 
+    // What the worker computes for a cover: its tint and its blurred picture.
+    struct Computed {
+        std::optional<CoverRGB> tint;
+        QImage blur;
+    };
+    static Computed compute(const QImage& cover);
+
     // Computations started so far, and those whose result was applied.
     int computationsStarted() const { return started_; }
     int resultsApplied() const { return applied_; }
@@ -68,13 +75,8 @@ signals:
     void changed();
 
 private:
-    struct Result {
-        std::optional<CoverRGB> tint;
-        QImage blur;
-    };
-
     void apply(const std::optional<CoverRGB>& tint, const QImage& blur, const std::string& key);
-    void finish(std::uint64_t request, const std::string& key, Result result);
+    void finish(std::uint64_t request, const std::string& key, Computed result);
 
     std::unique_ptr<SerialQueue> queue_;
     Worker worker_;
