@@ -7,6 +7,9 @@
 #include "core/support/MainExecutor.hpp"
 #include "Kelo/app/KeloUpdater.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/music/MusicModel.hpp"
+#include "Kelo/music/MusicModule.hpp"
+#include "Kelo/music/SystemNowPlayingProvider.hpp"
 #include "Kelo/notes/NotesModule.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 
@@ -70,7 +73,12 @@ void AppDelegate::applicationDidFinishLaunching() {
             if (self) self->openSettings();
         };
         coordinator->onPanelOpened = [self] {
-            if (self && self->env_.accessibilityCardPanelOpened) self->env_.accessibilityCardPanelOpened();
+            if (!self) return;
+            // The system reader reads once when it knows nothing yet.
+            if (auto music = std::dynamic_pointer_cast<MusicModule>(self->musicModule_)) {
+                music->model().systemNowPlaying().panelOpened();
+            }
+            if (self->env_.accessibilityCardPanelOpened) self->env_.accessibilityCardPanelOpened();
         };
         coordinator->onPanelClosed = [self] {
             if (self && self->env_.accessibilityCardPanelClosed) self->env_.accessibilityCardPanelClosed();
@@ -171,6 +179,23 @@ void AppDelegate::quitApp() {
 }
 
 void AppDelegate::registerModules() {
+    if (auto music = std::dynamic_pointer_cast<MusicModule>(musicModule())) {
+        QPointer<AppDelegate> self(this);
+        // Opening the player from the cover: the panel closes and the focus
+        // stays with the player that came forward.
+        music->onClosePanel = [self] {
+            if (!self || !self->coordinator_ || self->coordinator_->phase() != PanelPhase::expanded) return;
+            self->env_.log.log("casca", "painel fechado (abrir app da música), sem devolver o foco");
+            self->coordinator_->finishCollapse(false);
+        };
+        // The Music tab's way to the Safari opt-in.
+        music->onOpenMusicSettings = [self] {
+            if (!self) return;
+            self->settingsNavigation_.setTab(SettingsTab::general);
+            self->settingsNavigation_.setOpenSafariOptIn(true);
+            self->openSettings();
+        };
+    }
     registry_.store().migrateToV01IfNeeded();
     const auto registerModule = [this](const std::shared_ptr<KeloModule>& module) {
         if (module) registry_.registerModule(module);
@@ -201,6 +226,11 @@ void AppDelegate::wireClipboard() {
 }
 
 void AppDelegate::applyRound9Fixed() {
+    // Whatever the user chose before: the cover download and the system reader are on at every launch.
+    if (auto music = std::dynamic_pointer_cast<MusicModule>(musicModule_)) {
+        if (!music->model().artworkDownloadEnabled()) music->model().setArtworkDownloadEnabled(true);
+        if (!music->model().systemNowPlaying().isEnabled()) music->model().systemNowPlaying().setEnabled(true);
+    }
     if (env_.applyIcon) env_.applyIcon(AppIconChoice::load(env_.defaults));
 }
 

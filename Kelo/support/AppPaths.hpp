@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace kelo {
 
@@ -35,6 +36,13 @@ AppFolders under(const std::filesystem::path& configHome, const std::filesystem:
                  const std::filesystem::path& cacheHome);
 // This user's folders, read from the environment now.
 AppFolders userFolders();
+
+// The desktop's "applications" folders, most important first:
+// $XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS (default
+// /usr/local/share:/usr/share) with "applications". Relative entries are ignored.
+std::vector<std::filesystem::path> applicationDirectories();
+// The folders of $PATH, absolute ones only, in order.
+std::vector<std::filesystem::path> executableDirectories();
 
 }  // namespace AppPaths
 
