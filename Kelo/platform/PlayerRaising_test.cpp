@@ -58,7 +58,8 @@ TEST_F(PlayerRaisingTest, PlayersAreKnownByTheDirectoryOrTheirDesktopEntry) {
     EXPECT_EQ(raise("com.spotify.client"), Outcome{}) << "nothing on the bus";
     FakeMPRISPlayer mpv(bus, "org.mpris.MediaPlayer2.mpv.instance4242");
     ASSERT_TRUE(mpv.isOnline());
-    EXPECT_EQ(raise("io.mpv"), (Outcome{Outcome::Kind::raised, std::nullopt}));
+    mpv.setRootProperty("DesktopEntry", QStringLiteral("mpv"));
+    EXPECT_EQ(raise("mpv"), (Outcome{Outcome::Kind::raised, std::nullopt}));
     EXPECT_EQ(raise("com.spotify.client"), Outcome{}) << "its DesktopEntry is not Spotify's name";
     FakeMPRISPlayer other(bus, "org.mpris.MediaPlayer2.someplayer");
     other.setRootProperty("DesktopEntry", QStringLiteral("org.example.Player"));
