@@ -38,6 +38,13 @@ class XDGAutostartLoginItem;
 // private folders and no bus, so nothing they run reaches the user's files or
 // session. Another outside service the program needs joins as a member here.
 struct KeloApplicationInputs {
+    // The three every caller gives; the rest start empty and are set by name.
+    KeloApplicationInputs(AppFolders folders, std::shared_ptr<SessionBus> sessionBus,
+                          std::shared_ptr<HTTPDataLoading> http)
+        : folders(std::move(folders)),
+          sessionBus(std::move(sessionBus)),
+          http(std::move(http)) {}
+
     // Every file Kelo writes lies in these folders: the settings document, the
     // login item's autostart entry, and later the user's data and caches.
     AppFolders folders;
