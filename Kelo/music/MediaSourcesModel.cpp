@@ -63,7 +63,10 @@ void MediaSourcesModel::reselectOrRebuild() {
 }
 
 void MediaSourcesModel::rebuild() {
-    std::vector<MediaSource> sources = music_ ? music_->playerSources() : std::vector<MediaSource>{};
+    rebuild(music_ ? music_->playerSources() : std::vector<MediaSource>{});
+}
+
+void MediaSourcesModel::rebuild(std::vector<MediaSource> sources) {
     const std::vector<MediaSource>& tabs = safari_->sources();
     sources.insert(sources.end(), tabs.begin(), tabs.end());
     sources = MediaSourceDeduper::dropSafariDuplicates(MediaSourceDeduper::dropNativeDuplicates(sources));

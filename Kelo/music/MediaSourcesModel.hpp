@@ -43,6 +43,8 @@ public:
     // Lists the music model's player sources and the Safari tabs, drops
     // duplicates, ranks them with the pin and publishes a changed list.
     void rebuild();
+    // The same, with the music model's player sources already in hand.
+    void rebuild(std::vector<MediaSource> playerSources);
     // Pins the source, or unpins it when it is the pin.
     void promote(const std::string& id);
     // The Music tab's unpin control.

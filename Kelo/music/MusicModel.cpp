@@ -256,6 +256,13 @@ void MusicModel::apply(NowPlayingSnapshot snapshot, const std::string& key, cons
         const bool sameSong = previous->second.query().cacheKey() == track.query().cacheKey();
         if (sameSong && !track.artworkURL) track.artworkURL = previous->second.artworkURL;
         if (sameSong && !track.trackID) track.trackID = previous->second.trackID;
+        // A paused player polled again at the same position says nothing new:
+        // its report keeps the stored reference date, so nothing is published.
+        if (!track.isPlaying && !previous->second.isPlaying) {
+            NowPlayingTrack same = track;
+            same.referenceDate = previous->second.referenceDate;
+            if (same == previous->second) track.referenceDate = previous->second.referenceDate;
+        }
     }
     if (track_ && track_->sourceBundleID == key && seekFilter_.pending()) {
         const SeekResolution resolution =
@@ -271,8 +278,9 @@ void MusicModel::apply(NowPlayingSnapshot snapshot, const std::string& key, cons
 }
 
 void MusicModel::reselectFeatured() {
-    sources_.rebuild();
-    const MediaSourceList appList = appAggregator_.update(playerSources(), std::nullopt, now());
+    const std::vector<MediaSource> players = playerSources();
+    sources_.rebuild(players);
+    const MediaSourceList appList = appAggregator_.update(players, std::nullopt, now());
     std::optional<MediaSource> featured = sources_.list().primary();
     if (!featured || featured->kind == MediaSourceKind::safariTab) featured = appList.primary();
     featuredSource_ = featured;

@@ -166,6 +166,19 @@ TEST_F(MusicModelTest, OnlyAChangedTrackIsPublishedAndRefreshesLyricsAndCover) {
     EXPECT_EQ(trackChanges, changes + 1) << "a new position is a new track value";
     EXPECT_EQ(env.lyrics.size(), lookups) << "but no new lookup";
     EXPECT_EQ(env.artwork->jobs.size(), jobs) << "and no new cover work";
+
+    // A paused player asked again and again, at the same position, publishes nothing more.
+    env.advance(MusicModel::pollInterval);
+    env.appleEvents.answerScript(kSpotifyQuery, Outcome::success(reply("T", "paused", "200000", "40")));
+    const int paused = trackChanges;
+    for (int i = 0; i < 3; ++i) {
+        env.advance(MusicModel::pollInterval);
+        env.appleEvents.answerScript(kSpotifyQuery, Outcome::success(reply("T", "paused", "200000", "40")));
+    }
+    EXPECT_EQ(trackChanges, paused);
+    env.advance(MusicModel::pollInterval);
+    env.appleEvents.answerScript(kSpotifyQuery, Outcome::success(reply("T", "paused", "200000", "55")));
+    EXPECT_EQ(trackChanges, paused + 1) << "moved while paused";
 }
 
 TEST_F(MusicModelTest, ASafariTabFirstInTheListLeavesTheFeaturedTrackToThePlayers) {
