@@ -83,9 +83,9 @@ TEST_F(KeloMusicTest, AFakeSpotifyPlaysIsCommandedSoughtAndQuits) {
     EXPECT_EQ(music.statusMessage(), std::nullopt);
 
     music.seek(200);  // the very end of a 200 s track
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return spotify.calls().contains("SetPosition /com/spotify/track/4uLU 199000000"); }))
-        << spotify.calls().join(", ").toStdString();
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return spotify.calls().contains("SetPosition /com/spotify/track/4uLU 199000000");
+    })) << spotify.calls().join(", ").toStdString();
     ASSERT_TRUE(testing::processEventsUntil([&] { return music.lastSeek().has_value(); }));
     EXPECT_EQ(music.lastSeek()->target, 199);
     EXPECT_EQ(music.lastSeek()->outcome, SeekOutcome::ok());

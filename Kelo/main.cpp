@@ -54,8 +54,7 @@ int main(int argc, char** argv) {
         // The user's own folders and session; the settings are written on the way out.
         kelo::KeloApplicationInputs inputs{kelo::AppPaths::userFolders(), kelo::SessionBus::connect(),
                                            std::make_shared<kelo::CurlHTTPLoader>()};
-        inputs.adapterSearch =
-            kelo::AdapterSearch::fromEnvironment(QApplication::applicationFilePath().toStdString());
+        inputs.adapterSearch = kelo::AdapterSearch::fromEnvironment(QApplication::applicationFilePath().toStdString());
         inputs.applicationDirectories = kelo::AppPaths::applicationDirectories();
         inputs.executableDirectories = kelo::AppPaths::executableDirectories();
         kelo::KeloApplication kelo(std::move(inputs));

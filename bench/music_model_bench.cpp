@@ -41,8 +41,8 @@
 #include <fstream>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -141,8 +141,8 @@ void BM_MemoryAfter1000Tracks(benchmark::State& state) {
             resolution.data = Bytes(1000, 1);
             resolution.url = URL::parse("https://i.scdn.co/image/" + std::to_string(i)).value();
             resolution.status = ArtworkStatus::downloaded(1000, 200);
-            env.artwork->answer({"", resolution, DecodedArtwork{image, image.size(), CoverRGB{0.5, 0.3, 0.4}},
-                                 std::nullopt});
+            env.artwork->answer(
+                {"", resolution, DecodedArtwork{image, image.size(), CoverRGB{0.5, 0.3, 0.4}}, std::nullopt});
             while (env.pendingLyrics() > 0) {
                 env.answerLyrics({LyricsResult::plain(std::string(3000, 'l')), std::nullopt, {}, false, false});
             }
@@ -200,9 +200,9 @@ void BM_MainLoopGapWithHungPlayerAndAdapter(benchmark::State& state) {
         options.version = "bench";
         env.systemNowPlaying = std::make_unique<SystemNowPlayingProvider>(
             defaults,
-            std::make_unique<ProcessAdapterRunner>(
-                "", std::vector<std::pair<std::string, std::string>>{{"DBUS_SESSION_BUS_ADDRESS",
-                                                                       bus.address().toStdString()}}),
+            std::make_unique<ProcessAdapterRunner>("",
+                                                   std::vector<std::pair<std::string, std::string>>{
+                                                       {"DBUS_SESSION_BUS_ADDRESS", bus.address().toStdString()}}),
             QtScheduler::shared(), QtMainExecutor::shared(), log, options);
         ScriptedHTTPLoader refusing;
         env.artwork = std::make_unique<ArtworkService>(refusing, std::nullopt, QtMainExecutor::shared());

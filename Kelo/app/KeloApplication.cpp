@@ -18,10 +18,10 @@
 #include "Kelo/app/WelcomeAlert.hpp"
 #include "Kelo/calculator/CalculatorModule.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandMusicViews.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
 #include "Kelo/kit/KeloMainMenu.hpp"
 #include "Kelo/modules/PlannedModule.hpp"
-#include "Kelo/island/IslandMusicViews.hpp"
 #include "Kelo/music/AdapterRunner.hpp"
 #include "Kelo/music/AppleEventQueue.hpp"
 #include "Kelo/music/ArtworkService.hpp"
@@ -31,10 +31,9 @@
 #include "Kelo/music/PlayerEvents.hpp"
 #include "Kelo/music/SafariMediaSource.hpp"
 #include "Kelo/music/SystemNowPlayingProvider.hpp"
-#include "Kelo/platform/ApplicationLauncher.hpp"
-#include "Kelo/platform/PlayerRaising.hpp"
 #include "Kelo/notes/NotesModel.hpp"
 #include "Kelo/notes/NotesModule.hpp"
+#include "Kelo/platform/ApplicationLauncher.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/DesktopFiles.hpp"
 #include "Kelo/platform/FullScreenMonitor.hpp"
@@ -43,6 +42,7 @@
 #include "Kelo/platform/LoginItemService.hpp"
 #include "Kelo/platform/MissionControlMonitor.hpp"
 #include "Kelo/platform/MPRISScriptBackend.hpp"
+#include "Kelo/platform/PlayerRaising.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
@@ -280,18 +280,17 @@ void KeloApplication::makeMusic(const std::shared_ptr<FrontmostApplication>& fro
 
     playerRaiser_ = std::make_unique<MPRISPlayerRaiser>(bus->connection(), PlayerDirectory());
     launcher_ = std::make_unique<DetachedApplicationLauncher>();
-    MusicAppOpenerEnvironment opener{*playerRaiser_,
-                                     frontmost,
-                                     *launcher_,
-                                     *appleEvents_,
-                                     KeloLog::shared(),
-                                     PlayerDirectory(),
-                                     inputs_.applicationDirectories,
-                                     inputs_.executableDirectories,
-                                     [events = playerEvents_.get()](const std::string& id) {
-                                         return events->isRunning(id);
-                                     },
-                                     [] { return QApplication::activeWindow() != nullptr; }};
+    MusicAppOpenerEnvironment opener{
+        *playerRaiser_,
+        frontmost,
+        *launcher_,
+        *appleEvents_,
+        KeloLog::shared(),
+        PlayerDirectory(),
+        inputs_.applicationDirectories,
+        inputs_.executableDirectories,
+        [events = playerEvents_.get()](const std::string& id) { return events->isRunning(id); },
+        [] { return QApplication::activeWindow() != nullptr; }};
     opener_ = std::make_unique<MusicAppOpener>(std::move(opener));
 }
 

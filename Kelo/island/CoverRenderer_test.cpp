@@ -101,9 +101,10 @@ TEST(IslandMusicVisualStateTest, ASystemSourceShowsItsCover) {
     track.title = "Filme";
     track.sourceBundleID = "io.mpv";
     fixture.music.setTrack(track, std::string("system:io.mpv"));
-    fixture.music.sources().setList(MediaSourceList{
-        {testing::MusicFixture::source("system:io.mpv", MediaPlaybackState::playing, MediaSourceKind::systemNowPlaying)},
-        false});
+    fixture.music.sources().setList(
+        MediaSourceList{{testing::MusicFixture::source("system:io.mpv", MediaPlaybackState::playing,
+                                                       MediaSourceKind::systemNowPlaying)},
+                        false});
     EXPECT_NE(IslandMusicVisualState::cover(fixture.music, fixture.music.sources(), 18, 2), nullptr);
     fixture.play("io.mpv");  // a source named like the track, but not the one featured
     EXPECT_EQ(IslandMusicVisualState::cover(fixture.music, fixture.music.sources(), 18, 2), nullptr);

@@ -70,8 +70,8 @@ void MediaSourcesModel::rebuild(std::vector<MediaSource> sources) {
     const std::vector<MediaSource>& tabs = safari_->sources();
     sources.insert(sources.end(), tabs.begin(), tabs.end());
     sources = MediaSourceDeduper::dropSafariDuplicates(MediaSourceDeduper::dropNativeDuplicates(sources));
-    if (pinnedID_ && std::none_of(sources.begin(), sources.end(),
-                                  [&](const MediaSource& s) { return s.id == *pinnedID_; })) {
+    if (pinnedID_ &&
+        std::none_of(sources.begin(), sources.end(), [&](const MediaSource& s) { return s.id == *pinnedID_; })) {
         // Gone once is gone: a source that comes back is not pinned again.
         setPinned(std::nullopt);
     }
@@ -90,8 +90,8 @@ void MediaSourcesModel::clearPin() {
 }
 
 void MediaSourcesModel::perform(MediaCommand command, const std::string& id) {
-    const auto it = std::find_if(list_.ordered.begin(), list_.ordered.end(),
-                                 [&](const MediaSource& s) { return s.id == id; });
+    const auto it =
+        std::find_if(list_.ordered.begin(), list_.ordered.end(), [&](const MediaSource& s) { return s.id == id; });
     if (it == list_.ordered.end()) return;
     const MediaSource source = *it;
     const std::optional<MediaCommand> resolved = MediaCommandPlanner::resolve(command, source);
@@ -106,15 +106,15 @@ void MediaSourcesModel::perform(MediaCommand command, const std::string& id) {
             if (music_) music_->control(verb(*resolved), source.id);
             return;
         case MediaSourceKind::safariTab:
-            safari_->perform(command, source.id,
-                             [self = QPointer<MediaSourcesModel>(this), origin = source.originName](
-                                 MediaControlResult result) {
-                                 if (!self) return;
-                                 self->setNotice(result.userMessage(origin));
-                                 if (result.kind() == MediaControlResult::Kind::needsPermission && self) {
-                                     self->safari_->requestAutomation(nullptr);
-                                 }
-                             });
+            safari_->perform(
+                command, source.id,
+                [self = QPointer<MediaSourcesModel>(this), origin = source.originName](MediaControlResult result) {
+                    if (!self) return;
+                    self->setNotice(result.userMessage(origin));
+                    if (result.kind() == MediaControlResult::Kind::needsPermission && self) {
+                        self->safari_->requestAutomation(nullptr);
+                    }
+                });
             return;
         case MediaSourceKind::generic:
             setNotice(MediaControlResult::unsupported().userMessage(source.originName));

@@ -54,9 +54,9 @@ void MusicAppOpener::perform(const MusicOpenAction& action, std::function<void()
             focusSafariTab(action.windowID, action.tabIndex, std::move(done));
             return;
         case MusicOpenAction::Kind::none:
-            lastRecord_ = CoverOpenRecord{env_.clock(), std::nullopt, CoverOpenMethod::none,
-                                          CoverOpenResult::failed("sem fonte"),
-                                          env_.isKeloActive ? env_.isKeloActive() : false};
+            lastRecord_ =
+                CoverOpenRecord{env_.clock(), std::nullopt, CoverOpenMethod::none, CoverOpenResult::failed("sem fonte"),
+                                env_.isKeloActive ? env_.isKeloActive() : false};
             return;
     }
 }
@@ -111,8 +111,8 @@ void MusicAppOpener::launchFromDesktopEntry(const std::string& bundleID, CoverOp
     finish(CoverOpenResult::ok(), std::nullopt, done);
 }
 
-Expected<MusicAppOpener::Launch, std::pair<MusicAppOpener::Missing, std::string>> MusicAppOpener::findLaunch(
-    const std::string& bundleID) const {
+Expected<MusicAppOpener::Launch, std::pair<MusicAppOpener::Missing, std::string>>
+MusicAppOpener::findLaunch(const std::string& bundleID) const {
     // Ids go into file names: only plain desktop-file ids are looked for.
     std::vector<std::string> ids;
     if (const PlayerDirectoryEntry* entry = env_.directory.entry(bundleID)) {
@@ -128,7 +128,8 @@ Expected<MusicAppOpener::Launch, std::pair<MusicAppOpener::Missing, std::string>
             if (!text) continue;
             // The first entry found shadows the others, as the desktop reads them.
             const auto entry = DesktopEntry::parse(*text);
-            if (!entry) return Unexpected{std::pair{Missing::unusable, file.string() + " malformado: " + entry.error()}};
+            if (!entry)
+                return Unexpected{std::pair{Missing::unusable, file.string() + " malformado: " + entry.error()}};
             const auto words = entry->launchArguments();
             if (!words) return Unexpected{std::pair{Missing::unusable, file.string() + ": " + words.error()}};
             const std::string& program = words->front();
@@ -144,7 +145,8 @@ Expected<MusicAppOpener::Launch, std::pair<MusicAppOpener::Missing, std::string>
                 }
             }
             if (resolved.empty()) {
-                return Unexpected{std::pair{Missing::unusable, file.string() + ": programa " + program + " não encontrado"}};
+                return Unexpected{
+                    std::pair{Missing::unusable, file.string() + ": programa " + program + " não encontrado"}};
             }
             return Launch{resolved.string(), std::vector<std::string>(words->begin() + 1, words->end())};
         }

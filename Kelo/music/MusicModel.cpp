@@ -109,7 +109,8 @@ MusicModel::~MusicModel() {
 void MusicModel::start() {
     if (active_) return;
     active_ = true;
-    observers_.push_back(connect(&env_.players, &PlayerEvents::notificationPosted, this, &MusicModel::handleNotification));
+    observers_.push_back(
+        connect(&env_.players, &PlayerEvents::notificationPosted, this, &MusicModel::handleNotification));
     observers_.push_back(connect(&env_.players, &PlayerEvents::launched, this,
                                  [this](const QString& id) { handleAppLaunched(id.toStdString()); }));
     observers_.push_back(connect(&env_.players, &PlayerEvents::terminated, this,
@@ -175,8 +176,8 @@ void MusicModel::handlePlayerNotification(std::string_view bundleID, const Playe
     });
     updatePollTimer();
     const bool spotify = bundleID == spotifyID;
-    NowPlayingSnapshot snapshot = spotify ? SpotifyNotification::snapshot(userInfo, date)
-                                          : AppleMusicNotification::snapshot(userInfo, date);
+    NowPlayingSnapshot snapshot =
+        spotify ? SpotifyNotification::snapshot(userInfo, date) : AppleMusicNotification::snapshot(userInfo, date);
     if (!spotify && snapshot.isNothing() && !keys.empty()) {
         env_.log.log(kCategory, "notificação da Música sem faixa reconhecível (chaves: " + text::join(keys, ",") + ")");
     }
@@ -408,7 +409,8 @@ void MusicModel::scheduleAutomation(const std::string& bundleID, AutomationConse
     const bool inFlight = automationInFlight_.count(bundleID) != 0;
     switch (AutomationProbePolicy::work(intent, running, inFlight, known)) {
         case AutomationWork::skip:
-            if (running && known.kind() == AutomationState::Kind::allowed && intent != AutomationConsentIntent::launch) {
+            if (running && known.kind() == AutomationState::Kind::allowed &&
+                intent != AutomationConsentIntent::launch) {
                 enqueueQueryScript(bundleID);
             }
             break;
@@ -667,11 +669,11 @@ void MusicModel::startLyricsLookup(const TrackQuery& query, bool ignoreCache) {
 
 void MusicModel::lookUpLyrics(Token token, const TrackQuery& query, bool ignoreCache, int rechecks) {
     if (!lyricsEnabled_ || !env_.lookupLyrics) return;
-    lyricsHandle_ = env_.lookupLyrics(
-        query, ignoreCache, [this, alive = Alive(alive_), token, query, rechecks](LyricsLookupResult result) {
-            if (alive.expired()) return;
-            lyricsArrived(token, query, rechecks, std::move(result));
-        });
+    lyricsHandle_ = env_.lookupLyrics(query, ignoreCache,
+                                      [this, alive = Alive(alive_), token, query, rechecks](LyricsLookupResult result) {
+                                          if (alive.expired()) return;
+                                          lyricsArrived(token, query, rechecks, std::move(result));
+                                      });
 }
 
 void MusicModel::lyricsArrived(Token token, const TrackQuery& query, int rechecks, LyricsLookupResult result) {
@@ -679,7 +681,7 @@ void MusicModel::lyricsArrived(Token token, const TrackQuery& query, int recheck
     lyricsHandle_ = {};
     lastLyricsLookup_ = result;
     if (!result.failure) {
-        const std::string origin = result.fromDisk ? "cache em disco"
+        const std::string origin = result.fromDisk    ? "cache em disco"
                                    : result.fromCache ? "cache em memória"
                                                       : env_.lyricsHost;
         keloLyricsLog.notice("resultado: " + LyricsDiagnosticsLabel::kind(result.result) + " (origem: " + origin + ")");
@@ -844,8 +846,8 @@ void MusicModel::showLocalArtwork(Bytes data, const std::string& label) {
             setArtworkStatus(ArtworkStatus::localData(bytes));
         } else {
             showArtwork(std::nullopt);
-            setArtworkStatus(ArtworkStatus::failed("bytes de imagem não decodificaram (" + std::to_string(bytes) +
-                                                   " bytes)"));
+            setArtworkStatus(
+                ArtworkStatus::failed("bytes de imagem não decodificaram (" + std::to_string(bytes) + " bytes)"));
         }
     });
 }
@@ -858,29 +860,25 @@ void MusicModel::loadAppleMusicArtwork() {
         artworkKey_.reset();  // tried again at the next update
         return;
     }
-    static const std::string script =
-        "tell application id \"com.apple.Music\"\n"
-        "    if player state is stopped then return missing value\n"
-        "    if (count of artworks of current track) is 0 then return missing value\n"
-        "    return (data of artwork 1 of current track)\n"
-        "end tell";
+    static const std::string script = "tell application id \"com.apple.Music\"\n"
+                                      "    if player state is stopped then return missing value\n"
+                                      "    if (count of artworks of current track) is 0 then return missing value\n"
+                                      "    return (data of artwork 1 of current track)\n"
+                                      "end tell";
     // The reply counts only for the track it was asked for.
     const std::optional<std::string> key = artworkKey_;
-    env_.appleEvents.runScriptData(script,
-                                   [this, alive = Alive(alive_), key](AppleScriptRunner::DataOutcome outcome) {
-                                       if (alive.expired() || artworkKey_ != key) return;
-                                       if (outcome.failed()) {
-                                           setArtworkStatus(ArtworkStatus::failed(
-                                               "AppleScript da Música (" +
-                                               std::to_string(outcome.errorCode.value_or(0)) +
-                                               "): " + DiagnosticsLog::sanitize(*outcome.errorMessage)));
-                                       } else if (outcome.data && !outcome.data->empty()) {
-                                           showLocalArtwork(std::move(*outcome.data), musicArtworkLabel);
-                                       } else {
-                                           setArtworkStatus(
-                                               ArtworkStatus::unavailable("a faixa não tem capa no app Música"));
-                                       }
-                                   });
+    env_.appleEvents.runScriptData(script, [this, alive = Alive(alive_), key](AppleScriptRunner::DataOutcome outcome) {
+        if (alive.expired() || artworkKey_ != key) return;
+        if (outcome.failed()) {
+            setArtworkStatus(ArtworkStatus::failed("AppleScript da Música (" +
+                                                   std::to_string(outcome.errorCode.value_or(0)) +
+                                                   "): " + DiagnosticsLog::sanitize(*outcome.errorMessage)));
+        } else if (outcome.data && !outcome.data->empty()) {
+            showLocalArtwork(std::move(*outcome.data), musicArtworkLabel);
+        } else {
+            setArtworkStatus(ArtworkStatus::unavailable("a faixa não tem capa no app Música"));
+        }
+    });
 }
 
 void MusicModel::clearArtwork(ArtworkStatus status) {

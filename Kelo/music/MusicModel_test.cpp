@@ -25,23 +25,23 @@ const std::string kMusicQuery = PlayerQueryScripts::query(kMusic);
 
 PlayerUserInfo spotifyInfo(const std::string& title, const std::string& state = "Playing", double durationMs = 200000,
                            double position = 10, std::optional<std::string> trackID = std::nullopt) {
-    PlayerUserInfo info{{"Name", title},           {"Artist", std::string("A")}, {"Album", std::string("LP")},
-                        {"Player State", state},   {"Duration", durationMs},     {"Playback Position", position}};
+    PlayerUserInfo info{{"Name", title},         {"Artist", std::string("A")}, {"Album", std::string("LP")},
+                        {"Player State", state}, {"Duration", durationMs},     {"Playback Position", position}};
     if (trackID) info["Track ID"] = *trackID;
     return info;
 }
 
-std::string reply(const std::string& title, const std::string& state = "playing", const std::string& duration = "200000",
-                  const std::string& position = "10", const std::string& trackID = "",
-                  const std::string& artworkURL = "") {
+std::string reply(const std::string& title, const std::string& state = "playing",
+                  const std::string& duration = "200000", const std::string& position = "10",
+                  const std::string& trackID = "", const std::string& artworkURL = "") {
     return MusicScriptParser::compose({state, title, "A", "LP", duration, position, trackID, artworkURL});
 }
 
 // A stream line of the now-playing adapter.
 std::string systemLine(const std::string& bundleID, const std::string& title, bool playing,
                        const std::string& extra = "") {
-    return R"({"payload":{"bundleIdentifier":")" + bundleID + R"(","title":")" + title + R"(","artist":"B","playing":)" +
-           (playing ? "true" : "false") + extra + R"(},"diff":false})";
+    return R"({"payload":{"bundleIdentifier":")" + bundleID + R"(","title":")" + title +
+           R"(","artist":"B","playing":)" + (playing ? "true" : "false") + extra + R"(},"diff":false})";
 }
 
 MediaSource tab(const std::string& id, MediaPlaybackState state, const std::string& title = "Vídeo") {
@@ -137,8 +137,8 @@ TEST_F(MusicModelTest, ASpotifyNotificationRecordsTheProbeStartsThePollAndAsksFo
 
 TEST_F(MusicModelTest, ReportsCarryTheAddressAndIdOfTheSameSongOnly) {
     startWithSpotifyAllowed();
-    env.appleEvents.answerScript(
-        kSpotifyQuery, Outcome::success(reply("T", "playing", "200000", "10", "spotify:track:1", "https://i.scdn.co/x")));
+    env.appleEvents.answerScript(kSpotifyQuery, Outcome::success(reply("T", "playing", "200000", "10",
+                                                                       "spotify:track:1", "https://i.scdn.co/x")));
     post(spotifyInfo("T", "Playing", 200000, 30));  // no address, no id
     ASSERT_TRUE(model->track());
     EXPECT_EQ(model->track()->artworkURL, "https://i.scdn.co/x");
@@ -257,6 +257,14 @@ TEST_F(MusicModelTest, SystemCoverBytesAreDecodedOffTheMainThreadForTheirKeyOnly
     EXPECT_FALSE(model->artwork().isNull());
     EXPECT_EQ(model->artworkSize(), QSize(40, 40));
     EXPECT_EQ(model->artworkStatus().kind, ArtworkStatus::Kind::localData);
+
+    // A decode that comes back after the track changed is not shown.
+    env.systemLine(systemLine("mpv", "Terceiro", true, gif));
+    const std::size_t stale = env.artwork->jobs.size() - 1;
+    env.systemLine(systemLine("mpv", "Quarto", true));
+    env.artwork->answerLate(stale, {"", std::nullopt, cover(Qt::green), std::nullopt});
+    EXPECT_TRUE(model->artwork().isNull());
+    EXPECT_EQ(model->artworkStatus(), ArtworkStatus::unavailable("este player não informa capa"));
 
     // Bytes that are no image.
     env.systemLine(systemLine("mpv", "Outro", true, R"(,"artworkData":"bm90IGFuIGltYWdl")"));
@@ -471,9 +479,10 @@ TEST_F(MusicModelTest, SeekingRefusalsSayWhy) {
 TEST_F(MusicModelTest, ASeekShowsTheTargetAtOnceAndHoldsBackTheOldPosition) {
     spotifyPlays("T");
     model->seek(1e9);  // past the end of a 200 s track
-    ASSERT_EQ(env.appleEvents.pendingScripts("tell application id \"com.spotify.client\" to set player position to 199.000")
-                  .size(),
-              1u);
+    ASSERT_EQ(
+        env.appleEvents.pendingScripts("tell application id \"com.spotify.client\" to set player position to 199.000")
+            .size(),
+        1u);
     ASSERT_TRUE(model->track());
     EXPECT_EQ(model->track()->elapsedAtReference, 199);
     EXPECT_EQ(model->track()->referenceDate, env.now);
@@ -511,8 +520,9 @@ TEST_F(MusicModelTest, AFailedSeekPutsTheOldPositionBack) {
                                  Outcome::failure(-10006, "no"));
     EXPECT_EQ(model->track(), before);
     EXPECT_FALSE(model->seekFilter().pending());
-    EXPECT_EQ(model->seekNotice(),
-              "Spotify não aceitou pular para essa posição (código -10006). Esta faixa ou este player pode não permitir.");
+    EXPECT_EQ(
+        model->seekNotice(),
+        "Spotify não aceitou pular para essa posição (código -10006). Esta faixa ou este player pode não permitir.");
     EXPECT_EQ(model->lastSeek()->outcome, SeekOutcome::failed(-10006));
     EXPECT_EQ(env.logged("ERRO seek falhou (-10006): no"), 1u);
 
@@ -766,10 +776,11 @@ TEST_F(MusicModelTest, TheSummaryDescribesTheModel) {
     spotifyPlays("T");
     post(spotifyInfo("T", "Paused"));
     const std::string paused = model->summary();
-    EXPECT_NE(paused.find("; faixa de Spotify, pausada; fonte do estado atual: notificação do Spotify; Spotify: rodando, "
-                          "última notificação 08:00:00 (chaves: Album,Artist,Duration,Name,Playback Position,Player "
-                          "State), último AppleScript ok às 08:00:00, Automação permitida"),
-              std::string::npos)
+    EXPECT_NE(
+        paused.find("; faixa de Spotify, pausada; fonte do estado atual: notificação do Spotify; Spotify: rodando, "
+                    "última notificação 08:00:00 (chaves: Album,Artist,Duration,Name,Playback Position,Player "
+                    "State), último AppleScript ok às 08:00:00, Automação permitida"),
+        std::string::npos)
         << paused;
     EXPECT_NE(paused.find("poll de segurança: ativo a cada 2,5 s"), std::string::npos);
     EXPECT_NE(paused.find("fontes: spotify=1; primária: spotify, paused"), std::string::npos);

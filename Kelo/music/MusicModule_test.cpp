@@ -40,8 +40,7 @@ protected:
                                                     nullptr,
                                                     nullptr,
                                                     [this] { return env.now; }}};
-    MusicModule module{model, opener,
-                       [](MusicModel&, QWidget* parent) { return new QLabel("capa", parent); },
+    MusicModule module{model, opener, [](MusicModel&, QWidget* parent) { return new QLabel("capa", parent); },
                        [](MusicModel&, QWidget* parent) { return new QLabel("ondas", parent); }};
 };
 
@@ -54,8 +53,7 @@ TEST_F(MusicModuleTest, TheDescriptorTheSwitchAndTheSummary) {
     EXPECT_FALSE(model->isActive());
     const std::string summary = module.diagnosticSummary();
     EXPECT_EQ(summary.rfind("desligado; sem faixa;", 0), 0u);
-    EXPECT_EQ(summary.substr(summary.rfind('\n') + 1),
-              "Capa (último clique): nenhum clique desde que o Kelo abriu");
+    EXPECT_EQ(summary.substr(summary.rfind('\n') + 1), "Capa (último clique): nenhum clique desde que o Kelo abriu");
 
     std::unique_ptr<QWidget> tab(module.makeTabView(nullptr));
     EXPECT_NE(dynamic_cast<EmptyStateView*>(tab.get()), nullptr) << "a placeholder until the Music tab exists";

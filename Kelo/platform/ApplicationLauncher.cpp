@@ -27,7 +27,7 @@ DetachedApplicationLauncher::DetachedApplicationLauncher(QObject* parent) : QObj
 DetachedApplicationLauncher::~DetachedApplicationLauncher() = default;
 
 Expected<std::int32_t, std::string> DetachedApplicationLauncher::launch(const std::string& program,
-                                                                       const std::vector<std::string>& arguments) {
+                                                                        const std::vector<std::string>& arguments) {
     const auto pid = ChildProcess::spawnDetached(program, arguments);
     if (!pid) return Unexpected{pid.error()};
     auto child = std::make_unique<Child>();

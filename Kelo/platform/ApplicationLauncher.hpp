@@ -20,7 +20,7 @@ public:
     // `program` is an absolute path; the arguments reach it as they are,
     // never through a shell. The process id, or why it did not start.
     virtual Expected<std::int32_t, std::string> launch(const std::string& program,
-                                                      const std::vector<std::string>& arguments) = 0;
+                                                       const std::vector<std::string>& arguments) = 0;
 };
 
 // ChildProcess::spawnDetached (its own session, standard streams on
@@ -34,7 +34,7 @@ public:
     ~DetachedApplicationLauncher() override;
 
     Expected<std::int32_t, std::string> launch(const std::string& program,
-                                              const std::vector<std::string>& arguments) override;
+                                               const std::vector<std::string>& arguments) override;
 
     // Children still running, for tests.
     std::size_t watchedCount() const { return children_.size(); }

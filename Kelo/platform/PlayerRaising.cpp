@@ -58,8 +58,8 @@ void MPRISPlayerRaiser::raise(const std::string& bundleID, std::function<void(Ou
         QTimer::singleShot(0, this, [this, request] { finish(request, {}); });
         return;
     }
-    const QDBusMessage list = QDBusMessage::createMethodCall(MPRISDBus::busService, MPRISDBus::busPath,
-                                                             MPRISDBus::busInterface, "ListNames");
+    const QDBusMessage list =
+        QDBusMessage::createMethodCall(MPRISDBus::busService, MPRISDBus::busPath, MPRISDBus::busInterface, "ListNames");
     whenAnswered(this, bus_.asyncCall(list, callTimeoutMs), [this, request](const QDBusMessage& reply) {
         QStringList names;
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
@@ -81,8 +81,8 @@ void MPRISPlayerRaiser::listed(const std::shared_ptr<Request>& request, const QS
     // Each player tells its DesktopEntry, which names players the directory does not know.
     request->waiting = static_cast<int>(request->names.size());
     for (const QString& name : request->names) {
-        QDBusMessage get = QDBusMessage::createMethodCall(name, MPRISDBus::objectPath, MPRISDBus::propertiesInterface,
-                                                          "Get");
+        QDBusMessage get =
+            QDBusMessage::createMethodCall(name, MPRISDBus::objectPath, MPRISDBus::propertiesInterface, "Get");
         get << QString(MPRISDBus::rootInterface) << QStringLiteral("DesktopEntry");
         whenAnswered(this, bus_.asyncCall(get, callTimeoutMs), [this, request, name](const QDBusMessage& reply) {
             const std::optional<QVariant> value = propertyOf(reply);
@@ -110,8 +110,8 @@ void MPRISPlayerRaiser::identified(const std::shared_ptr<Request>& request) {
 }
 
 void MPRISPlayerRaiser::askCanRaise(const std::shared_ptr<Request>& request) {
-    QDBusMessage get = QDBusMessage::createMethodCall(request->match, MPRISDBus::objectPath,
-                                                      MPRISDBus::propertiesInterface, "Get");
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(request->match, MPRISDBus::objectPath, MPRISDBus::propertiesInterface, "Get");
     get << QString(MPRISDBus::rootInterface) << QStringLiteral("CanRaise");
     whenAnswered(this, bus_.asyncCall(get, callTimeoutMs), [this, request](const QDBusMessage& reply) {
         const std::optional<QVariant> value = propertyOf(reply);
@@ -119,8 +119,8 @@ void MPRISPlayerRaiser::askCanRaise(const std::shared_ptr<Request>& request) {
             askProcess(request);
             return;
         }
-        const QDBusMessage raise = QDBusMessage::createMethodCall(request->match, MPRISDBus::objectPath,
-                                                                  MPRISDBus::rootInterface, "Raise");
+        const QDBusMessage raise =
+            QDBusMessage::createMethodCall(request->match, MPRISDBus::objectPath, MPRISDBus::rootInterface, "Raise");
         whenAnswered(this, bus_.asyncCall(raise, callTimeoutMs), [this, request](const QDBusMessage& answer) {
             if (answer.type() == QDBusMessage::ReplyMessage) {
                 finish(request, {Outcome::Kind::raised, std::nullopt});

@@ -1,8 +1,8 @@
 #include "Kelo/support/AppPaths.hpp"
 
 #include <cstdlib>
-#include <string>
 #include <pwd.h>
+#include <string>
 #include <unistd.h>
 
 namespace kelo {

@@ -1,9 +1,9 @@
 #include "Kelo/support/AppPaths.hpp"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {

@@ -18,8 +18,19 @@ std::string_view trimBlanks(std::string_view text) {
 // Field codes of the specification: the current ones and the deprecated ones.
 bool isFieldCode(char c) {
     switch (c) {
-        case 'f': case 'F': case 'u': case 'U': case 'i': case 'c': case 'k':
-        case 'd': case 'D': case 'n': case 'N': case 'v': case 'm':
+        case 'f':
+        case 'F':
+        case 'u':
+        case 'U':
+        case 'i':
+        case 'c':
+        case 'k':
+        case 'd':
+        case 'D':
+        case 'n':
+        case 'N':
+        case 'v':
+        case 'm':
             return true;
         default:
             return false;

@@ -37,16 +37,15 @@ TEST(DesktopEntryTest, ExecIsSplitByTheQuotingRulesAndLosesItsFieldCodes) {
 }
 
 TEST(DesktopEntryTest, ReadsTheMainGroupAndTellsWhyAnEntryCannotStart) {
-    const auto entry = DesktopEntry::parse(
-        "# a comment\n"
-        "[Desktop Entry]\n"
-        "Type=Application\n"
-        "Name=Spotify\n"
-        "Name[pt_BR]=Spotify\n"
-        "Exec=spotify %U\n"
-        "\n"
-        "[Desktop Action Pause]\n"
-        "Exec=spotify --pause\n");
+    const auto entry = DesktopEntry::parse("# a comment\n"
+                                           "[Desktop Entry]\n"
+                                           "Type=Application\n"
+                                           "Name=Spotify\n"
+                                           "Name[pt_BR]=Spotify\n"
+                                           "Exec=spotify %U\n"
+                                           "\n"
+                                           "[Desktop Action Pause]\n"
+                                           "Exec=spotify --pause\n");
     ASSERT_TRUE(entry.hasValue());
     EXPECT_EQ(entry->type, "Application");
     EXPECT_EQ(entry->exec, "spotify %U");
@@ -68,9 +67,7 @@ TEST(DesktopEntryTest, ReadsTheMainGroupAndTellsWhyAnEntryCannotStart) {
         ASSERT_FALSE(parsed.hasValue()) << c.text;
         EXPECT_EQ(parsed.error(), c.error);
     }
-    const auto launch = [](const char* text) {
-        return DesktopEntry::parse(text).value().launchArguments();
-    };
+    const auto launch = [](const char* text) { return DesktopEntry::parse(text).value().launchArguments(); };
     EXPECT_EQ(launch("[Desktop Entry]\nType=Link\nExec=x\n").error(), "não é um aplicativo (Type=Link)");
     EXPECT_EQ(launch("[Desktop Entry]\nType=Application\nHidden=true\nExec=x\n").error(),
               "entrada oculta (Hidden=true)");
@@ -86,7 +83,10 @@ TEST(DesktopEntryTest, OnlyPlainIdsNameAFile) {
     for (const char* ok : {"spotify", "com.spotify.Client", "org.videolan.vlc", "mpv", "firefox-esr", "a_b"}) {
         EXPECT_TRUE(DesktopEntry::isValidID(ok)) << ok;
     }
-    for (const char* bad : {"", ".hidden", "../spotify", "a/b", "a b", "x\n", "spot\xc3\xad" "fy", "a;b"}) {
+    for (const char* bad : {"", ".hidden", "../spotify", "a/b", "a b", "x\n",
+                            "spot\xc3\xad"
+                            "fy",
+                            "a;b"}) {
         EXPECT_FALSE(DesktopEntry::isValidID(bad)) << bad;
     }
     EXPECT_FALSE(DesktopEntry::isValidID(std::string(256, 'a')));

@@ -50,8 +50,7 @@ std::string CoverOpenRecord::clock(Date date, std::string_view timeZoneID) {
     return text::formatDate(date, "HH:mm:ss", timeZoneID);
 }
 
-std::string CoverOpenRecord::diagnosticLine(const std::optional<CoverOpenRecord>& record,
-                                            std::string_view timeZoneID) {
+std::string CoverOpenRecord::diagnosticLine(const std::optional<CoverOpenRecord>& record, std::string_view timeZoneID) {
     if (!record) return "Capa (último clique): nenhum clique desde que o Kelo abriu";
     constexpr const char* dot = " \u00b7 ";
     return "Capa (último clique): " + clock(record->date, timeZoneID) + dot + record->bundleID.value_or("nenhum") +

@@ -45,8 +45,8 @@ TEST(PlayerDiagnosticsTest, OneLinePerPlayer) {
               "Música: fechado, nenhuma notificação recebida, AppleScript ainda não executado, Automação ainda não "
               "perguntada (-1744)");
     // A script result without its time, or the reverse, reads as never run.
-    EXPECT_NE(PlayerDiagnostics::describe("Spotify", true, Date{}, {"Name", "Player State"}, ScriptResult::failed(-1728),
-                                          std::nullopt, AutomationState::denied(), clock)
+    EXPECT_NE(PlayerDiagnostics::describe("Spotify", true, Date{}, {"Name", "Player State"},
+                                          ScriptResult::failed(-1728), std::nullopt, AutomationState::denied(), clock)
                   .find("(chaves: Name,Player State), AppleScript ainda não executado, Automação NEGADA (-1743)"),
               std::string::npos);
     EXPECT_NE(PlayerDiagnostics::describe("Spotify", true, std::nullopt, {}, std::nullopt, later,

@@ -76,7 +76,8 @@ MusicOpenAction MusicOpenPlanner::plan(const std::optional<std::string>& bundleI
     if (!id) return MusicOpenAction::none();
     if (*id != safariID) return MusicOpenAction::activateApp(*id);
     if (safariTabsEnabled) {
-        if (const auto tab = matchTab(trackTitle, tabs)) return MusicOpenAction::focusSafariTab(tab->windowID, tab->tabIndex);
+        if (const auto tab = matchTab(trackTitle, tabs))
+            return MusicOpenAction::focusSafariTab(tab->windowID, tab->tabIndex);
     }
     return MusicOpenAction::activateApp(std::string(safariID));
 }

@@ -83,7 +83,8 @@ TEST(CoverOpenRecordTest, TheDiagnosticLine) {
     EXPECT_EQ(CoverOpenRecord::diagnosticLine(record, "America/Sao_Paulo"),
               "Capa (último clique): 06:05:03 · com.spotify.client · NSWorkspace.openApplication · Kelo não ativo · "
               "aguardando resposta");
-    record = {date, std::nullopt, CoverOpenMethod::runningActivate, CoverOpenResult::failed("app não encontrado"), false};
+    record = {date, std::nullopt, CoverOpenMethod::runningActivate, CoverOpenResult::failed("app não encontrado"),
+              false};
     EXPECT_EQ(CoverOpenRecord::diagnosticLine(record, "UTC"),
               "Capa (último clique): 09:05:03 · nenhum · NSRunningApplication.activate · Kelo não ativo · erro: app "
               "não encontrado");

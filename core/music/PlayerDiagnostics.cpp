@@ -4,7 +4,8 @@
 
 namespace kelo {
 
-std::string PlayerDiagnostics::describe(const std::string& name, bool running, const std::optional<Date>& notificationAt,
+std::string PlayerDiagnostics::describe(const std::string& name, bool running,
+                                        const std::optional<Date>& notificationAt,
                                         const std::vector<std::string>& notificationKeys,
                                         const std::optional<ScriptResult>& scriptResult,
                                         const std::optional<Date>& scriptAt, const AutomationState& automation,

@@ -36,9 +36,9 @@ TEST(SeekMathTest, ASeekNeverLandsPastTheLastSecond) {
         double expected;
     };
     const Case cases[] = {
-        {500, 200, 199}, {3, 2, 2},          {1.5, 2, 1.5},        {-5, 200, 0},      {42, std::nullopt, 42},
-        {kNaN, 200, 0},  {kInf, 200, 0},     {-kInf, 200, 0},      {1e300, 200, 199}, {50, 0.0, 50},
-        {50, -3.0, 50},  {50, kInf, 50},     {2.5, 2.5, 1.5},
+        {500, 200, 199}, {3, 2, 2},      {1.5, 2, 1.5},   {-5, 200, 0},      {42, std::nullopt, 42},
+        {kNaN, 200, 0},  {kInf, 200, 0}, {-kInf, 200, 0}, {1e300, 200, 199}, {50, 0.0, 50},
+        {50, -3.0, 50},  {50, kInf, 50}, {2.5, 2.5, 1.5},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(SeekMath::clampForSeek(c.seconds, c.duration), c.expected)

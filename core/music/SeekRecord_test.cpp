@@ -26,15 +26,16 @@ TEST(SeekMessagesTest, EachErrorNumberHasItsSentence) {
         const char* expected;
     };
     const Case cases[] = {
-        {-1743,
-         "Falta a permissão de Automação para Spotify. Libere em Ajustes do Sistema > Privacidade e Segurança > "
-         "Automação."},
+        {-1743, "Falta a permissão de Automação para Spotify. Libere em Ajustes do Sistema > Privacidade e Segurança > "
+                "Automação."},
         {-600, "Spotify não está aberto."},
         {-609, "Spotify não está aberto."},
-        {-1728, "Spotify não aceitou pular para essa posição (código -1728). Esta faixa ou este player pode não permitir."},
+        {-1728,
+         "Spotify não aceitou pular para essa posição (código -1728). Esta faixa ou este player pode não permitir."},
         {-10006,
          "Spotify não aceitou pular para essa posição (código -10006). Esta faixa ou este player pode não permitir."},
-        {-1708, "Spotify não aceitou pular para essa posição (código -1708). Esta faixa ou este player pode não permitir."},
+        {-1708,
+         "Spotify não aceitou pular para essa posição (código -1708). Esta faixa ou este player pode não permitir."},
         {0, "Não consegui pular a faixa no Spotify (código 0)."},
         {-1712, "Não consegui pular a faixa no Spotify (código -1712)."},
     };

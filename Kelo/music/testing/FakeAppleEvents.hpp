@@ -32,8 +32,7 @@ public:
     void runScript(std::string source, std::function<void(AppleScriptRunner::Outcome)> completion) override {
         scripts.push_back({std::move(source), std::move(completion), nullptr});
     }
-    void runScriptData(std::string source,
-                       std::function<void(AppleScriptRunner::DataOutcome)> completion) override {
+    void runScriptData(std::string source, std::function<void(AppleScriptRunner::DataOutcome)> completion) override {
         scripts.push_back({std::move(source), nullptr, std::move(completion)});
     }
     void checkPermission(std::string bundleID, bool askUserIfNeeded,

@@ -60,8 +60,8 @@ public:
         options.search.executableDirectory = (folder_ / "bin").string();
         options.search.home = folder_.string();
         options.version = "0.1.0 (42)";
-        env.systemNowPlaying = std::make_unique<SystemNowPlayingProvider>(
-            defaults, std::move(fakeRunner), scheduler, main, log, options, [this] { return now; });
+        env.systemNowPlaying = std::make_unique<SystemNowPlayingProvider>(defaults, std::move(fakeRunner), scheduler,
+                                                                          main, log, options, [this] { return now; });
         auto fakeArtwork = std::make_unique<FakeArtworkService>();
         artwork = fakeArtwork.get();
         env.artwork = std::move(fakeArtwork);

@@ -18,7 +18,7 @@ public:
     };
 
     Expected<std::int32_t, std::string> launch(const std::string& program,
-                                              const std::vector<std::string>& arguments) override {
+                                               const std::vector<std::string>& arguments) override {
         launches.push_back({program, arguments});
         if (error) return Unexpected{*error};
         return 31337;
