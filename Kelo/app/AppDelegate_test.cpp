@@ -452,8 +452,9 @@ TEST_F(AppDelegateTest, TheClipboardIsSwitchedOnWiredWatchingAndUnpaused) {
                            "accessibilityCard",
                            "log Kelo iniciado; Linux Debian 12",
                            "installMainMenu",
-                           "makeModule home",
                            "makeModule musica",
+                           "makeModule home",
+                           "musica módulo ligado (notificações do Spotify e da Música, abertura/fechamento de apps)",
                            "makeModule clipboard",
                            "clipboard: módulo ligado (gravação: não)",  // 10, switched on as it is registered
                            "makeModule notas",

@@ -3,6 +3,8 @@
 // each picture shows what it should.
 #include "core/artwork/CoverLayout.hpp"
 #include "core/music/MusicProgressPresentation.hpp"
+#include "core/music/PlaybackClock.hpp"
+#include "core/music/SeekMath.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
 #include "Kelo/music/CoverTile.hpp"
@@ -215,7 +217,7 @@ TEST_F(PictureTest, ProgressRowStates) {
         const double scrub = bar.scrubFraction().value_or(0);
         EXPECT_NEAR(scrub, 0.7, 0.01);
         EXPECT_EQ(scene.row->elapsedLabel()->text().toStdString(),
-                  MusicProgressPresentation::clockText(MusicProgressPresentation::seekSeconds(scrub, 215.0)));
+                  PlaybackClock::text(SeekMath::seconds(scrub, 215.0)));
         save(grab(scene.panel), "progress-scrubbing.png");
         QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(static_cast<int>(bar.width() * 0.7), 8));
     }

@@ -1,4 +1,5 @@
 #include "Kelo/music/MusicProgressBar.hpp"
+#include "core/music/SeekMath.hpp"
 
 #include "core/music/MusicProgressPresentation.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
@@ -160,7 +161,7 @@ void MusicProgressBar::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    setScrub(P::fractionAt(event->position().x(), width()));
+    setScrub(SeekMath::fraction(event->position().x(), width()));
 }
 
 void MusicProgressBar::mouseMoveEvent(QMouseEvent* event) {
@@ -168,7 +169,7 @@ void MusicProgressBar::mouseMoveEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    setScrub(P::fractionAt(event->position().x(), width()));
+    setScrub(SeekMath::fraction(event->position().x(), width()));
 }
 
 void MusicProgressBar::mouseReleaseEvent(QMouseEvent* event) {
@@ -176,7 +177,7 @@ void MusicProgressBar::mouseReleaseEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const double chosen = P::fractionAt(event->position().x(), width());
+    const double chosen = SeekMath::fraction(event->position().x(), width());
     scrub_ = chosen;
     if (onSeek) onSeek(chosen);
     setScrub(std::nullopt);

@@ -1,4 +1,5 @@
 #include "Kelo/music/MusicProgressRow.hpp"
+#include "core/music/SeekMath.hpp"
 
 #include "Kelo/music/MusicControlsStyle.hpp"
 #include "Kelo/music/MusicProgressBar.hpp"
@@ -40,7 +41,7 @@ MusicProgressRow::MusicProgressRow(bool timesBelow, QWidget* parent)
     bar_ = new MusicProgressBar(this);
     bar_->onScrubChanged = [this] { refresh(); };
     bar_->onSeek = [this](double fraction) {
-        if (onSeek) onSeek(P::seekSeconds(fraction, track_.duration));
+        if (onSeek) onSeek(SeekMath::seconds(fraction, track_.duration));
     };
     elapsed_ = makeLabel(this);
     total_ = makeLabel(this);

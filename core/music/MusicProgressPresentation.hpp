@@ -18,7 +18,6 @@ inline constexpr double knobSide = 10;
 inline constexpr double accessibilityStep = 0.05;
 inline constexpr const char* accessibilityLabel = "Posição da faixa";
 // The sentence a player that cannot seek gets, on the bar's tooltip.
-inline constexpr const char* seekUnavailable = "Avançar indisponível neste player";
 inline constexpr const char* unknownDuration = "--:--";
 // The row re-reads the clock this often while it shows a playing track.
 inline constexpr double tickSeconds = 0.5;
@@ -30,8 +29,6 @@ bool isExpanded(bool interactive, bool hovering, bool scrubbing);
 double thickness(bool expanded);
 // The knob's left edge: it never leaves the track.
 double knobX(double shownFraction, double width);
-// The pointer's x over the width, clamped to 0…1; 0 when either is not usable.
-double fractionAt(double x, double width);
 // "42 por cento": the shown fraction × 100, truncated.
 std::string accessibilityValue(double shownFraction);
 double incremented(double shownFraction);
@@ -59,11 +56,6 @@ struct RowPlan {
 };
 
 RowPlan row(const RowInput& input);
-// What the player is asked to seek to for a chosen fraction.
-double seekSeconds(double fraction, std::optional<double> duration);
-// m:ss below an hour, h:mm:ss from there; fractions dropped, negative or
-// non-finite as 0.
-std::string clockText(double seconds);
 
 }  // namespace MusicProgressPresentation
 

@@ -1,4 +1,6 @@
 #include "core/music/MusicProgressPresentation.hpp"
+#include "core/music/PlaybackClock.hpp"
+#include "core/music/SeekMath.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +36,12 @@ TEST(MusicProgressPresentationTest, BarGeometry) {
 }
 
 TEST(MusicProgressPresentationTest, PointerFractionsClampAndRefuseNonsense) {
-    EXPECT_EQ(P::fractionAt(50, 200), 0.25);
-    EXPECT_EQ(P::fractionAt(-30, 200), 0);
-    EXPECT_EQ(P::fractionAt(500, 200), 1);
-    EXPECT_EQ(P::fractionAt(nan, 200), 0);
-    EXPECT_EQ(P::fractionAt(50, 0), 0);
-    EXPECT_EQ(P::fractionAt(50, inf), 0);
+    EXPECT_EQ(SeekMath::fraction(50, 200), 0.25);
+    EXPECT_EQ(SeekMath::fraction(-30, 200), 0);
+    EXPECT_EQ(SeekMath::fraction(500, 200), 1);
+    EXPECT_EQ(SeekMath::fraction(nan, 200), 0);
+    EXPECT_EQ(SeekMath::fraction(50, 0), 0);
+    EXPECT_EQ(SeekMath::fraction(50, inf), 0);
 }
 
 TEST(MusicProgressPresentationTest, AccessibilityValueAndSteps) {
@@ -59,8 +61,8 @@ TEST(MusicProgressPresentationTest, ClockTexts) {
     };
     for (const Case& c : {Case{0, "0:00"}, Case{59.9, "0:59"}, Case{61, "1:01"}, Case{3599, "59:59"},
                           Case{3600, "1:00:00"}, Case{3661, "1:01:01"}, Case{36000, "10:00:00"}, Case{-4, "0:00"},
-                          Case{nan, "0:00"}, Case{inf, "0:00"}, Case{1e300, "277777777:46:40"}}) {
-        EXPECT_EQ(P::clockText(c.seconds), c.text) << c.seconds;
+                          Case{nan, "0:00"}, Case{inf, "0:00"}, Case{1e300, "277777777777:46:40"}}) {
+        EXPECT_EQ(PlaybackClock::text(c.seconds), c.text) << c.seconds;
     }
 }
 
@@ -117,11 +119,11 @@ TEST(MusicProgressPresentationTest, TheUnavailableNoticeStaysOnTheTooltip) {
 }
 
 TEST(MusicProgressPresentationTest, SeekSeconds) {
-    EXPECT_EQ(P::seekSeconds(0.5, 200.0), 100);
-    EXPECT_EQ(P::seekSeconds(1.5, 200.0), 200);
-    EXPECT_EQ(P::seekSeconds(nan, 200.0), 0);
-    EXPECT_EQ(P::seekSeconds(0.5, std::nullopt), 0);
-    EXPECT_EQ(P::seekSeconds(0.5, inf), 0);
+    EXPECT_EQ(SeekMath::seconds(0.5, 200.0), 100);
+    EXPECT_EQ(SeekMath::seconds(1.5, 200.0), 200);
+    EXPECT_EQ(SeekMath::seconds(nan, 200.0), 0);
+    EXPECT_EQ(SeekMath::seconds(0.5, std::nullopt), 0);
+    EXPECT_EQ(SeekMath::seconds(0.5, inf), 0);
 }
 
 }  // namespace
