@@ -5,8 +5,8 @@
 #include "Kelo/music/AppleEventQueue.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/music/SafariMediaProvider.hpp"
-#include "Kelo/platform/testing/FakeScriptBackend.hpp"
 #include "Kelo/music/testing/MusicTestEnvironment.hpp"
+#include "Kelo/platform/testing/FakeScriptBackend.hpp"
 
 #include <gtest/gtest.h>
 

@@ -149,7 +149,7 @@ AutomationAnswer askAutomation(AppleEventSession& session) {
     if (session.isRunning(kSafari)) {
         const AppleScriptRunner::Outcome count = session.runScript(SafariScripts::countWindowsScript());
         answer.state = SafariAutomationMapper::state(count.failed() ? std::optional<std::int64_t>(errorNumber(count))
-                                                                     : std::nullopt);
+                                                                    : std::nullopt);
         answer.description += "; count windows: " + answer.state.label();
     }
     return answer;
@@ -438,8 +438,8 @@ void SafariMediaProvider::handleScriptError(std::int64_t code, const std::string
     }
     if (lastLoggedErrorCode_ == code) return;
     lastLoggedErrorCode_ = code;
-    log_.error(logCategory, "Safari AppleScript falhou (" + text::formatInteger(code) +
-                                "): " + DiagnosticsLog::sanitize(message));
+    log_.error(logCategory,
+               "Safari AppleScript falhou (" + text::formatInteger(code) + "): " + DiagnosticsLog::sanitize(message));
 }
 
 void SafariMediaProvider::recordError(std::int64_t code, const std::string& message, bool current) {
@@ -528,8 +528,8 @@ void SafariMediaProvider::perform(MediaCommand command, const std::string& sourc
     }
 
     const SafariTabRef& tab = ref->second;
-    const std::string script = SafariScripts::doJavaScriptScript(
-        SafariScripts::controlJavaScript(*resolved, tab.host), tab.windowID, tab.tabIndex);
+    const std::string script = SafariScripts::doJavaScriptScript(SafariScripts::controlJavaScript(*resolved, tab.host),
+                                                                 tab.windowID, tab.tabIndex);
     ++jobsInFlight_;
     appleEvents_.runScript(script, [weak = std::weak_ptr<int>(alive_), this, sent = *resolved, sourceID,
                                     completion = std::move(completion)](AppleScriptRunner::Outcome outcome) {
@@ -592,22 +592,22 @@ void SafariMediaProvider::requestAutomation(std::function<void()> completion) {
     }
     // Nothing to bring forward here: this desktop shows no consent prompt.
     ++jobsInFlight_;
-    appleEvents_.perform([](AppleEventSession& session) { return askAutomation(session); },
-                         [weak = std::weak_ptr<int>(alive_), this,
-                          completion = std::move(completion)](AutomationAnswer answer) {
-                             if (!weak.lock()) return;
-                             --jobsInFlight_;
-                             log_.log(logCategory, "pedido de Automação Safari: " + answer.description);
-                             SafariDiagnosis d = diagnosis_;
-                             d.optInEnabled = isEnabled_;
-                             d.safariRunning = safariRuns();
-                             d.automation = answer.state;
-                             setDiagnosis(std::move(d));
-                             setNotice(std::nullopt);
-                             // Even while latched: the user asked.
-                             if (isEnabled_) scan();
-                             if (completion) completion();
-                         });
+    appleEvents_.perform(
+        [](AppleEventSession& session) { return askAutomation(session); },
+        [weak = std::weak_ptr<int>(alive_), this, completion = std::move(completion)](AutomationAnswer answer) {
+            if (!weak.lock()) return;
+            --jobsInFlight_;
+            log_.log(logCategory, "pedido de Automação Safari: " + answer.description);
+            SafariDiagnosis d = diagnosis_;
+            d.optInEnabled = isEnabled_;
+            d.safariRunning = safariRuns();
+            d.automation = answer.state;
+            setDiagnosis(std::move(d));
+            setNotice(std::nullopt);
+            // Even while latched: the user asked.
+            if (isEnabled_) scan();
+            if (completion) completion();
+        });
 }
 
 void SafariMediaProvider::runTest() {
