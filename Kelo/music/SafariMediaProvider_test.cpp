@@ -424,7 +424,7 @@ TEST_F(SafariMediaProviderTest, ControlRepliesBecomeResults) {
         settle();
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->kind(), c.expected);
-        if (c.code != 0) EXPECT_EQ(*answer, MediaControlResult::failed(c.code));
+        if (c.code != 0) { EXPECT_EQ(*answer, MediaControlResult::failed(c.code)); }
         // Only an accepted command rescans soon; a pause sets no play check.
         EXPECT_EQ(scheduler.pendingCount(), c.expected == MediaControlResult::Kind::ok ? 2u : 1u);
         EXPECT_FALSE(p.pendingPlayCheck());
