@@ -248,6 +248,7 @@ void SafariMediaProvider::start() {
 void SafariMediaProvider::stop() {
     if (!active_) return;
     active_ = false;
+    ++scanEpoch_;
     for (const QMetaObject::Connection& c : observers_) QObject::disconnect(c);
     observers_.clear();
     stopTimer();
@@ -299,6 +300,7 @@ void SafariMediaProvider::setEnabled(bool on) {
         refreshTimer();
         requestAutomation(nullptr);
     } else {
+        ++scanEpoch_;
         tracker_.reset();
         refreshTimer();
         setTestResult(std::nullopt);
@@ -341,10 +343,12 @@ void SafariMediaProvider::scan() {
     scanInFlight_ = true;
     ++jobsInFlight_;
     appleEvents_.perform([policy = policy_](AppleEventSession& session) { return runScan(session, policy); },
-                         [weak = std::weak_ptr<int>(alive_), this](SafariScanRaw raw) {
+                         [weak = std::weak_ptr<int>(alive_), this, epoch = scanEpoch_](SafariScanRaw raw) {
                              if (!weak.lock()) return;
                              --jobsInFlight_;
                              scanInFlight_ = false;
+                             // Switched off or stopped meanwhile: the tabs read then are not listed.
+                             if (epoch != scanEpoch_) return;
                              applyScan(raw);
                          });
 }

@@ -164,6 +164,8 @@ private:
     std::optional<std::string> pendingPlayCheck_;
     std::optional<std::int64_t> lastLoggedErrorCode_;
     bool scanInFlight_ = false;
+    // Moves on at stop() and at the switch turned off; a scan started before is dropped.
+    std::uint64_t scanEpoch_ = 0;
     // When the scan in flight started; applied with its outcome.
     Date scanStartedAt_{};
     bool javascriptLatched_ = false;

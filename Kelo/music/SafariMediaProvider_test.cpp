@@ -503,6 +503,33 @@ TEST_F(SafariMediaProviderTest, ARequestNeverAskedRunsTheWindowCount) {
     EXPECT_EQ(logged("; count windows: " + AutomationState::denied().label()), 1u);
 }
 
+TEST_F(SafariMediaProviderTest, AScanThatAnswersAfterTheSwitchWentOffListsNothing) {
+    safari.setTabs({{1, 1, kVideo}});
+    safari.setReading(1, 1, FakeSafari::media(true, "Clipe"));
+    for (const bool stopInstead : {false, true}) {
+        SCOPED_TRACE(stopInstead ? "stopped" : "switched off");
+        int changes = 0;
+        SafariMediaProvider& p = make();
+        p.setOnChange([&] { ++changes; });
+        safari.backend->blockScripts();
+        p.start();
+        ASSERT_TRUE(safari.backend->waitForBlockedCalls(1));
+        if (stopInstead) {
+            p.stop();
+        } else {
+            p.setEnabled(false);
+        }
+        safari.backend->release();
+        settle();
+        EXPECT_EQ(p.status(), SafariSourceStatus::of(Kind::off));
+        EXPECT_TRUE(p.sources().empty());
+        EXPECT_EQ(changes, 0);
+        EXPECT_FALSE(p.isScanInFlight());
+        provider.reset();
+        defaults.set(SafariMediaProvider::enabledKey, true);
+    }
+}
+
 TEST_F(SafariMediaProviderTest, AnAnswerAfterTheProviderIsGoneDoesNothing) {
     safari.setTabs({{1, 1, kVideo}});
     safari.backend->blockScripts();
