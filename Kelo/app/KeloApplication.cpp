@@ -365,6 +365,12 @@ void KeloApplication::makeMusic(const std::shared_ptr<FrontmostApplication>& fro
     };
     env.lyricsHost = std::string(lrclibHost);
     env.openPrivacyPane = [](std::string_view anchor) { SystemPermissions::openPrivacyPane(anchor); };
+    env.safariCards.bundleID = QGuiApplication::desktopFileName().toStdString();
+    if (SystemPermissions::canOpenPrivacyPanes()) env.safariCards.openPrivacyPane = env.openPrivacyPane;
+    env.safariCards.copyText = [](const std::string& text) {
+        const std::int64_t count = Pasteboard::system().writeText(text);
+        if (AppDiagnostics::onOwnPasteboardWrite) AppDiagnostics::onOwnPasteboardWrite(count);
+    };
     music_ = std::make_shared<MusicModel>(std::move(env));
 
     playerRaiser_ = std::make_unique<MPRISPlayerRaiser>(bus->connection(), PlayerDirectory());

@@ -3,14 +3,11 @@
 #include "core/app/PermissionGuideCatalog.hpp"
 #include "core/nowplaying/SafariDiagnosis.hpp"
 #include "core/text/Strings.hpp"
-#include "Kelo/app/AppDiagnostics.hpp"
-#include "Kelo/app/SystemPermissions.hpp"
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloFont.hpp"
 #include "Kelo/music/SafariIndicatorButton.hpp"
 #include "Kelo/music/SafariMediaSource.hpp"
-#include "Kelo/platform/Pasteboard.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,19 +80,6 @@ protected:
 };
 
 }  // namespace
-
-SafariCardActions SafariCardActions::desktop(std::string bundleID) {
-    SafariCardActions actions;
-    actions.bundleID = std::move(bundleID);
-    if (SystemPermissions::canOpenPrivacyPanes()) {
-        actions.openPrivacyPane = [](std::string_view anchor) { SystemPermissions::openPrivacyPane(anchor); };
-    }
-    actions.copyText = [](const std::string& text) {
-        const std::int64_t count = Pasteboard::system().writeText(text);
-        if (AppDiagnostics::onOwnPasteboardWrite) AppDiagnostics::onOwnPasteboardWrite(count);
-    };
-    return actions;
-}
 
 SafariInfoCard::SafariInfoCard(SafariMediaSource& safari, SafariCardActions actions, QWidget* parent)
     : QWidget(parent),

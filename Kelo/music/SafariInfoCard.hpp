@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Kelo/music/SafariCardActions.hpp"
+
 #include <functional>
 #include <QWidget>
 #include <string>
@@ -15,20 +17,6 @@ namespace kelo {
 class KeloHoverButton;
 class KeloIconButton;
 class SafariMediaSource;
-
-// What the Safari help card does outside the Safari source.
-struct SafariCardActions {
-    // Kelo's identifier for the reset command and the steps; empty: the fixed fallback.
-    std::string bundleID;
-    // Opens a privacy pane of the system settings; absent where the desktop has
-    // none, and then the card leaves its button out.
-    std::function<void(std::string_view anchor)> openPrivacyPane;
-    // Puts text on the clipboard as Kelo's own write (the history skips it).
-    std::function<void(const std::string& text)> copyText;
-
-    // The running program's: the desktop clipboard, and no pane to open here.
-    static SafariCardActions desktop(std::string bundleID);
-};
 
 // The help card under the Safari indicator: the Safari source's banner (amber
 // when the user can act), a close cross, the buttons that fit the problem
