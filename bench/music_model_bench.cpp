@@ -21,7 +21,7 @@
 #include "Kelo/music/ArtworkService.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/music/PlayerEvents.hpp"
-#include "Kelo/music/SafariMediaSource.hpp"
+#include "Kelo/music/SafariMediaProvider.hpp"
 #include "Kelo/music/SystemNowPlayingProvider.hpp"
 #include "Kelo/music/testing/MusicTestEnvironment.hpp"
 #include "Kelo/platform/MPRISScriptBackend.hpp"
@@ -206,7 +206,7 @@ void BM_MainLoopGapWithHungPlayerAndAdapter(benchmark::State& state) {
             QtScheduler::shared(), QtMainExecutor::shared(), log, options);
         ScriptedHTTPLoader refusing;
         env.artwork = std::make_unique<ArtworkService>(refusing, std::nullopt, QtMainExecutor::shared());
-        env.safari = std::make_unique<SafariSourceStub>(defaults);
+        env.safari = std::make_unique<SafariMediaProvider>(defaults, queue, players, QtScheduler::shared(), log);
         MusicModel model(std::move(env));
         model.start();
 

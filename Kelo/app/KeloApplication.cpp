@@ -33,6 +33,7 @@
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/music/MusicModule.hpp"
 #include "Kelo/music/PlayerEvents.hpp"
+#include "Kelo/music/SafariMediaProvider.hpp"
 #include "Kelo/music/SafariMediaSource.hpp"
 #include "Kelo/music/SystemNowPlayingProvider.hpp"
 #include "Kelo/notes/NotesModel.hpp"
@@ -354,13 +355,22 @@ void KeloApplication::makeMusic(const std::shared_ptr<FrontmostApplication>& fro
     std::optional<std::filesystem::path> artworkCache;
     if (!inputs_.folders.cache.empty()) artworkCache = inputs_.folders.cache / "artwork";
     env.artwork = std::make_unique<ArtworkService>(*http_, std::move(artworkCache), QtMainExecutor::shared());
-    env.safari = std::make_unique<SafariSourceStub>(*defaults_);
+    // Safari never runs on this desktop: the source takes its "Safari fechado" paths.
+    env.safari = std::make_unique<SafariMediaProvider>(
+        *defaults_, *appleEvents_, *playerEvents_, QtScheduler::shared(), KeloLog::shared(),
+        SafariMediaProvider::Options{QGuiApplication::desktopFileName().toStdString(), ""});
     // The lyrics service starts its worker at the first lookup.
     env.lookupLyrics = [this](TrackQuery query, bool ignoreCache, std::function<void(LyricsLookupResult)> done) {
         return lyricsService().lookup(std::move(query), ignoreCache, std::move(done));
     };
     env.lyricsHost = std::string(lrclibHost);
     env.openPrivacyPane = [](std::string_view anchor) { SystemPermissions::openPrivacyPane(anchor); };
+    env.safariCards.bundleID = QGuiApplication::desktopFileName().toStdString();
+    if (SystemPermissions::canOpenPrivacyPanes()) env.safariCards.openPrivacyPane = env.openPrivacyPane;
+    env.safariCards.copyText = [](const std::string& text) {
+        const std::int64_t count = Pasteboard::system().writeText(text);
+        if (AppDiagnostics::onOwnPasteboardWrite) AppDiagnostics::onOwnPasteboardWrite(count);
+    };
     music_ = std::make_shared<MusicModel>(std::move(env));
 
     playerRaiser_ = std::make_unique<MPRISPlayerRaiser>(bus->connection(), PlayerDirectory());

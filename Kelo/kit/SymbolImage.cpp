@@ -401,6 +401,18 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
              g.stroke.addPath(polyline({{11, 9.5}, {16, 14.5}}));
              g.stroke.addPath(polyline({{16, 9.5}, {11, 14.5}}));
          }},
+        {"exclamationmark.circle.fill",
+         [](Glyph& g) {
+             g.fill = circle(12, 12, 10)
+                          .subtracted(outline(polyline({{12, 6.8}, {12, 13}}), 2.4))
+                          .subtracted(circle(12, 16.6, 1.35));
+         }},
+        {"info.circle",
+         [](Glyph& g) {
+             g.stroke.addEllipse(QPointF(12, 12), 9.5, 9.5);
+             g.stroke.addPath(polyline({{12, 10.8}, {12, 17}}));
+             g.fill = circle(12, 7.6, 1.25);
+         }},
         {"questionmark.circle",
          [](Glyph& g) {
              g.stroke.addEllipse(QPointF(12, 12), 9.5, 9.5);
@@ -453,6 +465,8 @@ const std::map<std::string, QStringList, std::less<>>& themeTable() {
         {"photo", {"image-x-generic-symbolic"}},
         {"folder", {"folder-symbolic"}},
         // Not help-about: in the common themes that is an "i".
+        {"exclamationmark.circle.fill", {"emblem-important-symbolic"}},
+        {"info.circle", {"dialog-information-symbolic", "help-about-symbolic"}},
         {"questionmark.circle", {"dialog-question-symbolic"}},
         {"clock.arrow.circlepath", {"document-open-recent-symbolic"}},
         {"square.grid.3x3", {"view-app-grid-symbolic"}},

@@ -59,6 +59,8 @@ const char* const kUsedNames[] = {
     "exclamationmark.triangle",
     "clock.arrow.circlepath",
     "questionmark.circle",
+    "exclamationmark.circle.fill",
+    "info.circle",
     "square.grid.3x3",
     "doc.on.doc",
     "delete.left",

@@ -244,4 +244,8 @@ AppleScriptRunner::DataOutcome AppleEventSession::runScriptData(const std::strin
         AppleScriptTimeoutGuard::guarded(source, AutomationProbeTiming::scriptTimeoutSeconds));
 }
 
+bool AppleEventSession::isRunning(const std::string& bundleID) {
+    return queue_.backend().isRunning(bundleID);
+}
+
 }  // namespace kelo

@@ -39,6 +39,8 @@ public:
     // Runs `source` inside a "with timeout of 6 seconds" block.
     AppleScriptRunner::Outcome runScript(const std::string& source);
     AppleScriptRunner::DataOutcome runScriptData(const std::string& source);
+    // Whether the application runs now (nothing is sent to it).
+    bool isRunning(const std::string& bundleID);
 
 private:
     friend class AppleEventQueue;

@@ -35,7 +35,22 @@ std::string verb(MediaCommand command) {
 MediaSourcesModel::MediaSourcesModel(std::unique_ptr<SafariMediaSource> safari, DateClock clock, QObject* parent)
     : QObject(parent),
       safari_(std::move(safari)),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)) {
+    // The shown notice falls back to the Safari source's: its changes are ours too.
+    if (!safari_) return;
+    safariNotice_ = safariNotice();
+    connect(safari_.get(), &SafariMediaSource::changed, this, [this] {
+        std::optional<std::string> now = safariNotice();
+        if (now == safariNotice_) return;
+        safariNotice_ = std::move(now);
+        emit noticeChanged();
+        emit changed();
+    });
+}
+
+std::optional<std::string> MediaSourcesModel::safariNotice() const {
+    return safari_->isEnabled() ? safari_->notice() : std::nullopt;
+}
 
 MediaSourcesModel::~MediaSourcesModel() {
     if (safari_) safari_->setOnChange(nullptr);
@@ -43,8 +58,7 @@ MediaSourcesModel::~MediaSourcesModel() {
 
 std::optional<std::string> MediaSourcesModel::shownNotice() const {
     if (notice_) return notice_;
-    if (safari_->isEnabled()) return safari_->notice();
-    return std::nullopt;
+    return safariNotice();
 }
 
 void MediaSourcesModel::attach(MusicModel* music) {

@@ -62,6 +62,7 @@ public:
 signals:
     void listChanged();
     void pinChanged();
+    // Our notice or the Safari source's changed.
     void noticeChanged();
     // Any published change; what observers subscribe to.
     void changed();
@@ -70,12 +71,15 @@ private:
     void setPinned(std::optional<std::string> id);
     void setNotice(std::optional<std::string> notice);
     void reselectOrRebuild();
+    // The Safari source's notice while it is switched on.
+    std::optional<std::string> safariNotice() const;
 
     std::unique_ptr<SafariMediaSource> safari_;
     DateClock clock_;
     MediaSourceList list_;
     std::optional<std::string> pinnedID_;
     std::optional<std::string> notice_;
+    std::optional<std::string> safariNotice_;
     QPointer<MusicModel> music_;
     MediaSourceAggregator aggregator_;
 };

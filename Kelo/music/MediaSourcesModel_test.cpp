@@ -2,9 +2,11 @@
 
 #include "core/music/MusicScriptParser.hpp"
 #include "core/music/PlayerQueryScripts.hpp"
+#include "Kelo/music/AppleEventQueue.hpp"
 #include "Kelo/music/MusicModel.hpp"
-#include "Kelo/music/SafariMediaSource.hpp"
+#include "Kelo/music/SafariMediaProvider.hpp"
 #include "Kelo/music/testing/MusicTestEnvironment.hpp"
+#include "Kelo/platform/testing/FakeScriptBackend.hpp"
 
 #include <gtest/gtest.h>
 
@@ -140,27 +142,32 @@ TEST_F(MediaSourcesModelTest, TheSystemSourceIsCommandedThroughTheReaderUntilASe
     EXPECT_EQ(sources().notice(), "mpv (Now Playing) não aceita esse comando.");
 }
 
-TEST(MediaSourcesModelSummaryTest, AnEmptyListAndTheStubSafariSource) {
+TEST(MediaSourcesModelSummaryTest, AnEmptyListAndTheSafariSourceOnThisDesktop) {
     MemoryDefaults defaults;
-    MediaSourcesModel sources(std::make_unique<SafariSourceStub>(defaults));
+    ManualScheduler scheduler;
+    ManualMainExecutor main;
+    DiagnosticsLog log(100, 10);
+    AppleEventQueue queue(std::make_shared<FakeScriptBackend>(), main, log);
+    testing::FakePlayerEvents players;  // Safari never runs here
+    const auto safari = [&] { return std::make_unique<SafariMediaProvider>(defaults, queue, players, scheduler, log); };
+    MediaSourcesModel sources(safari());
     EXPECT_EQ(sources.summary(),
               "fontes: nenhuma; primária: nenhuma; fixada pelo usuário: não; fonte Safari: desligado, 6 host(s) "
               "permitido(s), 0 aba(s) listada(s)");
     sources.rebuild();
     EXPECT_TRUE(sources.list().ordered.empty());
 
-    // The stub refuses every command at once.
-    SafariSourceStub stub(defaults);
+    // Nothing is listed, so every tab command is refused at once.
+    const std::unique_ptr<SafariMediaProvider> provider = safari();
     std::optional<MediaControlResult> answer;
-    stub.perform(MediaCommand::play, "safari:1:1:x", [&](MediaControlResult r) { answer = r; });
-    EXPECT_EQ(answer, MediaControlResult::notRunning());
-    EXPECT_FALSE(stub.isEnabled());
-    EXPECT_EQ(stub.diagnosticSection().title, "Safari (fonte opcional)");
-    EXPECT_EQ(stub.diagnosticSection().lines.back(),
+    provider->perform(MediaCommand::play, "safari:1:1:x", [&](MediaControlResult r) { answer = r; });
+    EXPECT_EQ(answer, MediaControlResult::unsupported());
+    EXPECT_FALSE(provider->isEnabled());
+    EXPECT_EQ(provider->diagnosticSection().title, "Safari (fonte opcional)");
+    EXPECT_EQ(provider->diagnosticSection().lines.back(),
               "Passo a passo: Ajustes do Sistema > Privacidade e Segurança > Automação > Kelo > ligar Safari");
     defaults.set("kelo.music.safari.hosts", std::string("youtube.com\nvimeo.com"));
-    EXPECT_EQ(SafariSourceStub(defaults).summary(),
-              "fonte Safari: desligado, 2 host(s) permitido(s), 0 aba(s) listada(s)");
+    EXPECT_EQ(safari()->summary(), "fonte Safari: desligado, 2 host(s) permitido(s), 0 aba(s) listada(s)");
 }
 
 }  // namespace

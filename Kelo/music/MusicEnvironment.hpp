@@ -4,6 +4,7 @@
 #include "core/lyrics/LyricsService.hpp"
 #include "core/support/Date.hpp"
 #include "Kelo/music/ArtworkService.hpp"
+#include "Kelo/music/SafariCardActions.hpp"
 #include "Kelo/music/SafariMediaSource.hpp"
 #include "Kelo/music/SystemNowPlayingProvider.hpp"
 
@@ -61,6 +62,8 @@ struct MusicEnvironment {
     LyricsRetryPolicy lyricsRetryPolicy;
     // Opens a privacy pane of the system settings (none here).
     std::function<void(std::string_view anchor)> openPrivacyPane;
+    // What the Safari help card calls: the reset command's identifier, the pane, the clipboard.
+    SafariCardActions safariCards;
     DateClock clock = currentDate;
     // The zone of the diagnostics' times; empty: the machine's.
     std::string timeZoneID;

@@ -128,6 +128,8 @@ public:
 
     MediaSourcesModel& sources() { return sources_; }
     const MediaSourcesModel& sources() const { return sources_; }
+    // What the Safari help card calls outside the Safari source.
+    const SafariCardActions& safariCardActions() const { return env_.safariCards; }
     SystemNowPlayingProvider& systemNowPlaying() const { return *systemNowPlaying_; }
 
     // --- sources and the featured track -----------------------------------------
