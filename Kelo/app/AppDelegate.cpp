@@ -206,6 +206,10 @@ void AppDelegate::wireClipboard() {
         model->requestOpenTab = [self] {
             if (self && self->coordinator_) self->coordinator_->openTab("clipboard");
         };
+        // A row dragged out keeps the panel (and the row) until the drop.
+        model->requestDragHold = [self](bool held) {
+            if (self && self->coordinator_) self->coordinator_->setContentDragHold(held);
+        };
     }
     if (auto module = std::dynamic_pointer_cast<ClipboardModule>(clipboardModule_)) {
         module->onOpenSettings = [self] {
@@ -269,8 +273,8 @@ void AppDelegate::applicationWillTerminate() {
     if (terminated_) return;
     terminated_ = true;
     env_.log.log("app", "Kelo encerrando");
-    for (const auto* stop :
-         {&env_.stopSystemNowPlaying, &env_.commitCurrentNote, &env_.stopScreenCapture, &env_.flushClipboardHistory}) {
+    for (const auto* stop : {&env_.stopSystemNowPlaying, &env_.commitCurrentNote, &env_.stopScreenCapture,
+                             &env_.flushClipboardHistory, &env_.removeDragFiles}) {
         if (*stop) (*stop)();
     }
     loginItem_.waitForBackgroundWork();
