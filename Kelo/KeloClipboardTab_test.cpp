@@ -1,0 +1,251 @@
+// The Clipboard tab on a real X server: a row dragged onto another program
+// (xdotool moves the pointer) hands over its private .txt and its text while
+// the panel is held open; the loupe takes a pixel of another program's window
+// and the code enters the history, drawn with a swatch.
+#include "core/clipboard/MemoryClipboardKeyStore.hpp"
+#include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/settings/Defaults.hpp"
+#include "core/support/SerialQueue.hpp"
+#include "Kelo/clipboard/ClipboardModel.hpp"
+#include "Kelo/clipboard/ClipboardRowView.hpp"
+#include "Kelo/clipboard/ClipboardTabView.hpp"
+#include "Kelo/platform/ColorPicking.hpp"
+#include "Kelo/platform/Pasteboard.hpp"
+#include "Kelo/platform/PlainTextPaster.hpp"
+#include "Kelo/platform/ScreenLoupe.hpp"
+#include "Kelo/support/QtMainExecutor.hpp"
+#include "Kelo/support/QtScheduler.hpp"
+#include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/X11Test.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace kelo {
+namespace {
+
+// The peer's lines, read while this process keeps answering its own events.
+class Peer {
+public:
+    explicit Peer(const QStringList& args) {
+        process_.start(KELO_CLIPBOARD_PEER, args);
+        process_.waitForStarted(5000);
+    }
+    ~Peer() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    // The first line starting with `prefix`, or empty after `ms`.
+    QByteArray waitFor(const QByteArray& prefix, int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            process_.waitForReadyRead(10);
+            while (process_.canReadLine()) {
+                const QByteArray line = process_.readLine().trimmed();
+                lines.push_back(line);
+                if (line.startsWith(prefix)) return line;
+            }
+        }
+        return {};
+    }
+    QRect place(const QByteArray& ready) const {
+        const auto parts = ready.split(' ');
+        if (parts.size() != 5) return {};
+        return {parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt()};
+    }
+    std::vector<QByteArray> lines;
+
+private:
+    QProcess process_;
+};
+
+// Waits for a helper program while this process keeps answering the X server
+// (waitForFinished alone says false both on a timeout and once it has ended).
+void finish(QProcess& process) {
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForFinished(10);
+        QCoreApplication::processEvents();
+    }
+}
+
+// How many loupe overlays are up and drawn.
+int shownLoupes() {
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<ScreenLoupeOverlay*>(widget) && widget->isVisible() && widget->windowHandle() &&
+            widget->windowHandle()->isExposed())
+            ++shown;
+    }
+    return shown;
+}
+
+class ClipboardTabX11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KELO_REQUIRE_X11();
+        defaults_.set(ClipboardSettings::recordingKey, true);
+        ClipboardModel::Environment env;
+        env.scheduler = &QtScheduler::shared();
+        env.main = &QtMainExecutor::shared();
+        env.pasteboard = &Pasteboard::system();
+        env.directory = home_.filePath("Clipboard").toStdString();
+        env.keyStore = std::make_shared<MemoryClipboardKeyStore>();
+        env.mayPostKeys = [] { return false; };
+        env.paster = &PlainTextPaster::system();
+        env.log = &log_;
+        env.capture.home = home_.path().toStdString();
+        env.capture.desktopFolder = home_.path().toStdString();
+        env.dragDirectory = dragRoot();
+        // No portal answers here (no session bus): the loupe picks.
+        env.colorPicker = ColorPicking::system(nullptr);
+        model_ = std::make_unique<ClipboardModel>(defaults_, std::move(env));
+        model_->activate();
+        window_.setWindowTitle("Clipboard");
+        window_.setStyleSheet("background: #202024;");
+        auto* layout = new QVBoxLayout(&window_);
+        tab_ = new ClipboardTabView(
+            *model_, [] {}, &window_);
+        layout->addWidget(tab_);
+        window_.setGeometry(200, 100, 520, 320);
+        window_.show();
+        ASSERT_TRUE(testing::processEventsUntil(
+            [&] { return window_.isVisible() && window_.windowHandle()->isExposed(); }, 5000));
+        testing::processEventsFor(200);
+    }
+
+    std::filesystem::path dragRoot() const {
+        return std::filesystem::path(home_.path().toStdString()) / "runtime" / "app.kelo.drag";
+    }
+
+    static void xdotool(const QStringList& args) {
+        QProcess tool;
+        tool.start("xdotool", args);
+        tool.waitForStarted(5000);
+        finish(tool);
+    }
+
+    QTemporaryDir home_;
+    MemoryDefaults defaults_;
+    DiagnosticsLog log_{200, 30};
+    std::unique_ptr<ClipboardModel> model_;
+    QWidget window_;
+    ClipboardTabView* tab_ = nullptr;
+};
+
+TEST_F(ClipboardTabX11Test, ATextRowDraggedOntoAnotherProgramHandsOverItsPrivateFileAndText) {
+    Pasteboard::system().writeText("arrastado para fora");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !model_->items().empty(); }, 5000));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !tab_->rows().empty(); }, 2000));
+    ClipboardRowView* row = tab_->rows().front();
+    Peer target({"drop"});
+    const QRect drop = target.place(target.waitFor("ready", 10000));
+    ASSERT_FALSE(drop.isEmpty()) << "the drop target showed";
+    const QPoint from = row->mapToGlobal(QPoint(row->width() / 2, row->height() / 2));
+    QPointer<ClipboardRowView> watched(row);
+
+    // The hand presses and moves past the drag distance; once the drag has begun (the
+    // panel's hold, as the coordinator sees it) a second hand carries it over the target
+    // and lets go, so a slow machine cannot drop before the drag exists.
+    QProcess press;
+    QProcess carry;
+    std::vector<bool> holds;
+    model_->requestDragHold = [&](bool held) {
+        holds.push_back(held);
+        if (!held || carry.state() != QProcess::NotRunning) return;
+        carry.start("xdotool",
+                    {"mousemove", QString::number(drop.center().x() - 10), QString::number(drop.center().y()), "sleep",
+                     "0.3", "mousemove", QString::number(drop.center().x()), QString::number(drop.center().y()),
+                     "sleep", "0.5", "mouseup", "1"});
+    };
+    press.start("xdotool",
+                {"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.2", "mousedown", "1",
+                 "sleep", "0.2", "mousemove", QString::number(from.x() + 15), QString::number(from.y() + 3), "sleep",
+                 "0.2", "mousemove", QString::number(from.x() + 40), QString::number(from.y() + 6)});
+    ASSERT_TRUE(press.waitForStarted(5000));
+    // Should the drop never come, Esc ends the drag so the test can tell.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [] { QProcess::startDetached("xdotool", {"key", "Escape"}); });
+    rescue.start(20000);
+    const QByteArray formats = target.waitFor("formats", 25000);
+    const QByteArray file = target.waitFor("file", 5000);
+    const QByteArray text = target.waitFor("text", 5000);
+    rescue.stop();
+    finish(press);
+    finish(carry);
+    if (holds.empty()) xdotool({"mouseup", "1"});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return holds.size() >= 2; }, 5000));
+    model_->requestDragHold = nullptr;
+
+    // The X server's translation may add plain-text aliases; both offered types must arrive.
+    const QList<QByteArray> offered = formats.mid(8).split(',');
+    EXPECT_TRUE(offered.contains("text/uri-list") && offered.contains("text/plain;charset=utf-8")) << [&] {
+        std::string all;
+        for (const auto& l : target.lines) all += l.toStdString() + "\n";
+        return all;
+    }();
+    const auto parts = file.split(' ');
+    ASSERT_EQ(parts.size(), 5) << file.toStdString();
+    const std::string path = QByteArray::fromPercentEncoding(parts[1]).toStdString();
+    EXPECT_EQ(std::filesystem::path(path).parent_path().parent_path(), dragRoot());
+    EXPECT_EQ(std::filesystem::path(path).filename(), "arrastado para fora.txt");
+    EXPECT_EQ(parts[2], "600") << "the file is the user's alone";
+    EXPECT_EQ(parts[3], "700") << "and so is its folder";
+    EXPECT_EQ(QByteArray::fromPercentEncoding(parts[4]), "arrastado para fora");
+    EXPECT_EQ(QByteArray::fromPercentEncoding(text.mid(5)), "arrastado para fora");
+    EXPECT_EQ(holds, (std::vector<bool>{true, false})) << "held for the whole drag";
+    EXPECT_TRUE(watched) << "the row was not freed";
+    EXPECT_EQ(Pasteboard::system().text(), "arrastado para fora") << "a drag is not a click";
+}
+
+TEST_F(ClipboardTabX11Test, TheLoupeTakesAPixelOfAnotherWindowAndTheCodeIsRecorded) {
+    Peer swatch({"swatch", "#FF8000"});
+    const QRect place = swatch.place(swatch.waitFor("ready", 10000));
+    ASSERT_FALSE(place.isEmpty());
+    xdotool({"mousemove", "10", "10"});
+    model_->pickColor();
+    model_->pickColor();  // a second press opens no second loupe
+    ASSERT_TRUE(testing::processEventsUntil([] { return shownLoupes() > 0; }, 5000));
+    testing::processEventsFor(200);
+    EXPECT_EQ(shownLoupes(), static_cast<int>(QGuiApplication::screens().size()));
+    xdotool({"mousemove", QString::number(place.center().x()), QString::number(place.center().y()), "sleep", "0.2",
+             "click", "1"});
+    ASSERT_TRUE(testing::processEventsUntil([] { return Pasteboard::system().text() == "#FF8000"; }, 5000))
+        << Pasteboard::system().text().value_or("(nada)");
+    // Not Kelo's own write: recorded as a copy, and its row shows the colour.
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] {
+            return !model_->items().empty() && model_->items().front().content.asText() &&
+                   *model_->items().front().content.asText() == "#FF8000";
+        },
+        5000));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !tab_->rows().empty(); }, 2000));
+    EXPECT_EQ(tab_->rows().front()->leadingView()->leading().kind, ClipboardRowLeading::Kind::swatch);
+    const auto lines = log_.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.ends_with("conta-gotas: cor copiada"); }),
+              1);
+
+    // Esc cancels.
+    ASSERT_TRUE(testing::processEventsUntil([] { return shownLoupes() == 0; }, 5000));
+    model_->pickColor();
+    ASSERT_TRUE(testing::processEventsUntil([] { return shownLoupes() > 0; }, 5000));
+    testing::processEventsFor(200);
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !model_->isPickingColor(); }, 5000));
+    const auto after = log_.lines();
+    EXPECT_TRUE(after.back().ends_with("conta-gotas: cancelado")) << after.back();
+}
+
+}  // namespace
+}  // namespace kelo
