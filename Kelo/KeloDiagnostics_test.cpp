@@ -41,6 +41,16 @@ TEST(KeloDiagnosticsTest, TheReportReadsTheLiveMascotAndAppearance) {
                               KeloMaterial::diagnosticText() + "\n"),
                   std::string::npos)
             << report;
+        // The music module's section, the system reader's (never started without a bus) and the Safari stand-in's.
+        EXPECT_NE(report.find("  - Música: ligado; ligado; sem faixa; fonte do estado atual: nenhuma; "),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("Capa (último clique): nenhum clique desde que o Kelo abriu"), std::string::npos)
+            << report;
+        EXPECT_NE(report.find("  - Estado do stream: desligado\n  - Comando do stream: (ainda não iniciado)\n"),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("Safari (fonte opcional):\n"), std::string::npos) << report;
     }
     KeloFelpoAssets::setResourceDirectoryForTesting(":/felpo");
     KeloFelpoAssets::resetForTesting();

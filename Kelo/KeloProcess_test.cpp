@@ -54,6 +54,14 @@ TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
     kelo::testing::PrivateSession session;
     ASSERT_TRUE(session.isValid());
     QProcessEnvironment env = session.childEnvironment();
+    // Every request goes to a proxy that refuses it: nothing reaches an outside
+    // service. No desktop entries but the session's own: nothing is started.
+    for (const char* proxy : {"https_proxy", "HTTPS_PROXY", "http_proxy", "ALL_PROXY"}) {
+        env.insert(proxy, "http://127.0.0.1:9");
+    }
+    env.remove("no_proxy");
+    env.remove("NO_PROXY");
+    env.insert("XDG_DATA_DIRS", QString::fromStdString((session.data() / "system").string()));
     env.insert("KELO_SYSTEM_LOG", "stderr");
     env.insert("QT_QPA_PLATFORM", "xcb");
 
@@ -84,6 +92,14 @@ TEST(KeloProcessTest, TheFirstRunsWelcomeBlocksNeitherTheIslandNorAQuit) {
     kelo::testing::PrivateSession session;
     ASSERT_TRUE(session.isValid());
     QProcessEnvironment env = session.childEnvironment();
+    // Every request goes to a proxy that refuses it: nothing reaches an outside
+    // service. No desktop entries but the session's own: nothing is started.
+    for (const char* proxy : {"https_proxy", "HTTPS_PROXY", "http_proxy", "ALL_PROXY"}) {
+        env.insert(proxy, "http://127.0.0.1:9");
+    }
+    env.remove("no_proxy");
+    env.remove("NO_PROXY");
+    env.insert("XDG_DATA_DIRS", QString::fromStdString((session.data() / "system").string()));
     env.insert("KELO_SYSTEM_LOG", "stderr");
     env.insert("QT_QPA_PLATFORM", "xcb");
     QProcess::execute("xdotool", {"mousemove", "960", "600"});

@@ -52,8 +52,12 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         // The user's own folders and session; the settings are written on the way out.
-        kelo::KeloApplication kelo(
-            {kelo::AppPaths::userFolders(), kelo::SessionBus::connect(), std::make_shared<kelo::CurlHTTPLoader>()});
+        kelo::KeloApplicationInputs inputs{kelo::AppPaths::userFolders(), kelo::SessionBus::connect(),
+                                           std::make_shared<kelo::CurlHTTPLoader>()};
+        inputs.adapterSearch = kelo::AdapterSearch::fromEnvironment(QApplication::applicationFilePath().toStdString());
+        inputs.applicationDirectories = kelo::AppPaths::applicationDirectories();
+        inputs.executableDirectories = kelo::AppPaths::executableDirectories();
+        kelo::KeloApplication kelo(std::move(inputs));
         // Logout, Ctrl+C and `kill` quit through the stop steps.
         // exit(), not quit(): no window can hold the process back.
         kelo::UnixSignalWatcher quitOnSignal({SIGTERM, SIGINT, SIGHUP}, [](int) { QCoreApplication::exit(0); });

@@ -9,6 +9,9 @@
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ClipboardModule.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/music/MusicModel.hpp"
+#include "Kelo/music/MusicModule.hpp"
+#include "Kelo/music/SystemNowPlayingProvider.hpp"
 #include "Kelo/notes/NotesModule.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 
@@ -75,7 +78,12 @@ void AppDelegate::applicationDidFinishLaunching() {
             if (self) self->openSettings();
         };
         coordinator->onPanelOpened = [self] {
-            if (self && self->env_.accessibilityCardPanelOpened) self->env_.accessibilityCardPanelOpened();
+            if (!self) return;
+            // The system reader reads once when it knows nothing yet.
+            if (auto music = std::dynamic_pointer_cast<MusicModule>(self->musicModule_)) {
+                music->model().systemNowPlaying().panelOpened();
+            }
+            if (self->env_.accessibilityCardPanelOpened) self->env_.accessibilityCardPanelOpened();
         };
         coordinator->onPanelClosed = [self] {
             if (self && self->env_.accessibilityCardPanelClosed) self->env_.accessibilityCardPanelClosed();
@@ -177,6 +185,23 @@ void AppDelegate::quitApp() {
 }
 
 void AppDelegate::registerModules() {
+    if (auto music = std::dynamic_pointer_cast<MusicModule>(musicModule())) {
+        QPointer<AppDelegate> self(this);
+        // Opening the player from the cover: the panel closes and the focus
+        // stays with the player that came forward.
+        music->onClosePanel = [self] {
+            if (!self || !self->coordinator_ || self->coordinator_->phase() != PanelPhase::expanded) return;
+            self->env_.log.log("casca", "painel fechado (abrir app da música), sem devolver o foco");
+            self->coordinator_->finishCollapse(false);
+        };
+        // The Music tab's way to the Safari opt-in.
+        music->onOpenMusicSettings = [self] {
+            if (!self) return;
+            self->settingsNavigation_.setTab(SettingsTab::general);
+            self->settingsNavigation_.setOpenSafariOptIn(true);
+            self->openSettings();
+        };
+    }
     registry_.store().migrateToV01IfNeeded();
     const auto registerModule = [this](const std::shared_ptr<KeloModule>& module) {
         if (module) registry_.registerModule(module);
@@ -235,7 +260,12 @@ void AppDelegate::wireClipboard() {
 }
 
 void AppDelegate::applyRound9Fixed() {
-    // A pause never outlives the process.
+    // Whatever the user chose before: the cover download and the system reader
+    // are on, and the clipboard history is not paused, at every launch.
+    if (auto music = std::dynamic_pointer_cast<MusicModule>(musicModule_)) {
+        if (!music->model().artworkDownloadEnabled()) music->model().setArtworkDownloadEnabled(true);
+        if (!music->model().systemNowPlaying().isEnabled()) music->model().systemNowPlaying().setEnabled(true);
+    }
     if (env_.clipboard && env_.clipboard->paused()) env_.clipboard->setPaused(false);
     if (env_.applyIcon) env_.applyIcon(AppIconChoice::load(env_.defaults));
 }

@@ -12,12 +12,19 @@
 #include "Kelo/clipboard/ClipboardModule.hpp"
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/modules/PlannedModule.hpp"
+#include "Kelo/music/MusicAppOpener.hpp"
+#include "Kelo/music/MusicModel.hpp"
+#include "Kelo/music/MusicModule.hpp"
+#include "Kelo/music/testing/MusicTestEnvironment.hpp"
 #include "Kelo/notes/NotesModel.hpp"
 #include "Kelo/notes/NotesModule.hpp"
 #include "Kelo/notes/NotesTabView.hpp"
+#include "Kelo/platform/testing/FakeApplicationLauncher.hpp"
 #include "Kelo/platform/testing/FakeDesktopFiles.hpp"
 #include "Kelo/platform/testing/FakePasteboard.hpp"
 #include "Kelo/platform/testing/FakePlainTextPaster.hpp"
+#include "Kelo/platform/testing/FakeFrontmostApplication.hpp"
+#include "Kelo/platform/testing/FakePlayerRaiser.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -60,6 +67,7 @@ protected:
             if (clipboard_ && id == ModuleDescriptors::clipboard().id)
                 return std::make_shared<ClipboardModule>(*clipboard_);
             if (notesModel_ && id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notesModel_);
+            if (id == ModuleDescriptors::music().id) return std::make_shared<MusicModule>(musicModel_, musicOpener_);
             for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
                                   ModuleDescriptors::notes(), ModuleDescriptors::calculator()}) {
                 if (d.id == id) return std::make_shared<PlannedModule>(d, "depois");
@@ -127,6 +135,12 @@ protected:
             if (category == "app") events_.push_back("log " + message);
             if (category == "clipboard" || category == "capturas") events_.push_back(category + ": " + message);
         });
+        // The music model's own lines (its switches, starting and stopping).
+        music_.log.setSink([this](const std::string& category, const std::string& message, bool) {
+            if (category == "musica" || message.find("Now Playing do sistema") != std::string::npos) {
+                events_.push_back(category + " " + message);
+            }
+        });
         delegate->applicationDidFinishLaunching();
         loginService_.onStatusRead = nullptr;
         return delegate;
@@ -156,6 +170,21 @@ protected:
     FakePasteboard pasteboard_;
     FakePlainTextPaster paster_;
     std::unique_ptr<ClipboardModel> clipboard_;
+    // The real Music module over a model of fakes.
+    testing::MusicTestEnvironment music_;
+    std::shared_ptr<MusicModel> musicModel_ = std::make_shared<MusicModel>(music_.environment());
+    FakePlayerRaiser raiser_;
+    FakeApplicationLauncher launcher_;
+    MusicAppOpener musicOpener_{MusicAppOpenerEnvironment{raiser_,
+                                                          std::make_shared<FakeFrontmostApplication>(),
+                                                          launcher_,
+                                                          music_.appleEvents,
+                                                          music_.log,
+                                                          PlayerDirectory(),
+                                                          {},
+                                                          {},
+                                                          nullptr,
+                                                          nullptr}};
     // A real notes model for the tests that ask for one.
     QTemporaryDir notesHome_;
     ManualScheduler notesScheduler_;
@@ -182,8 +211,11 @@ TEST_F(AppDelegateTest, LaunchCallsItsServicesInOrder) {
                            "accessibilityCard",  // 6
                            "log Kelo iniciado; Linux Debian 12",  // 7
                            "installMainMenu",  // 9
-                           "makeModule home", "makeModule musica", "makeModule clipboard", "makeModule notas",
-                           "makeModule calculadora",  // 10
+                           "makeModule musica",  // 10.1–2: the Music module's callbacks
+                           "makeModule home",  // 10.4
+                           // 10.5: registered switched on, the music model starts
+                           "musica módulo ligado (notificações do Spotify e da Música, abertura/fechamento de apps)",
+                           "makeModule clipboard", "makeModule notas", "makeModule calculadora",
                            "makeCoordinator",  // 11
                            "coordinator.start",  // 18 (the real shell grabs its shortcut here)
                            "grab openClipboard",  // 19
@@ -193,6 +225,66 @@ TEST_F(AppDelegateTest, LaunchCallsItsServicesInOrder) {
     EXPECT_EQ(coordinator_->calls, std::vector<std::string>{"start"});  // no island model given here
     EXPECT_EQ(appliedIcon_, KeloAppIconChoice::standard);
     EXPECT_DOUBLE_EQ(scheduledDelay_, 0.6);
+}
+
+TEST_F(AppDelegateTest, EveryLaunchSwitchesTheCoverDownloadAndTheSystemReaderBackOn) {
+    musicModel_->setArtworkDownloadEnabled(false);
+    musicModel_->systemNowPlaying().setEnabled(false);
+    auto delegate = launch();
+    const auto at = [this](const std::string& event) {
+        return std::find(events_.begin(), events_.end(), event) - events_.begin();
+    };
+    const auto grab = at("grab openClipboard");
+    const auto cover = at("musica download da capa do Spotify ligado");
+    const auto reader = at("agora-tocando Now Playing do sistema ligado");
+    const auto icon = at("applyIcon");
+    EXPECT_LT(grab, cover);  // 19, then the forced switches 21.1, 21.2, 21.4
+    EXPECT_LT(cover, reader);
+    EXPECT_LT(reader, icon);
+    EXPECT_LT(icon, static_cast<long>(events_.size()));
+    EXPECT_TRUE(musicModel_->artworkDownloadEnabled());
+    EXPECT_TRUE(musicModel_->systemNowPlaying().isEnabled());
+    events_.clear();
+    auto again = launch();
+    EXPECT_EQ(std::count(events_.begin(), events_.end(), "musica download da capa do Spotify ligado"), 0)
+        << "already on: nothing is switched";
+}
+
+TEST_F(AppDelegateTest, TheMusicModulesCallbacksCloseThePanelAndOpenTheSafariOptIn) {
+    auto delegate = launch();
+    auto music = std::dynamic_pointer_cast<MusicModule>(delegate->musicModule());
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(musicModel_->isActive());
+    ASSERT_TRUE(music->onClosePanel);
+    music->onClosePanel();  // collapsed: nothing
+    EXPECT_EQ(coordinator_->calls, std::vector<std::string>{"start"});
+    coordinator_->currentPhase = PanelPhase::expanded;
+    music->onClosePanel();
+    EXPECT_EQ(coordinator_->calls.back(), "collapse") << "without giving the focus back";
+    EXPECT_TRUE(contains(log_.lines(), "[casca] painel fechado (abrir app da música), sem devolver o foco"));
+
+    ASSERT_TRUE(music->onOpenMusicSettings);
+    music->onOpenMusicSettings();
+    EXPECT_EQ(delegate->settingsNavigation().tab(), SettingsTab::general);
+    EXPECT_TRUE(delegate->settingsNavigation().openSafariOptIn());
+    EXPECT_NE(delegate->settingsController(), nullptr);
+
+    // A panel opening asks the system reader, which reads once while it knows nothing.
+    music_.advance(10);  // the reader's first reads, all answered "nothing plays"
+    for (std::size_t i : music_.runner->pending("get")) {
+        SystemNowPlayingRun empty;
+        empty.standardOutput = "null\n";
+        music_.runner->answer(empty, static_cast<int>(i));
+    }
+    music_.main.runPending();
+    events_.clear();
+    ASSERT_TRUE(music_.runner->pending("get").empty());
+    coordinator_->onPanelOpened();
+    EXPECT_EQ(music_.runner->pending("get").size(), 1u);
+    EXPECT_EQ(events_, std::vector<std::string>{"cardPanelOpened"});
+
+    delegate->registry().setEnabled(false, "musica");
+    EXPECT_FALSE(musicModel_->isActive());
 }
 
 TEST_F(AppDelegateTest, FirstRunRegistersFiveTabsAndTheStatusItemShowsTheGlyphAlone) {
@@ -362,8 +454,9 @@ TEST_F(AppDelegateTest, TheClipboardIsSwitchedOnWiredWatchingAndUnpaused) {
                            "accessibilityCard",
                            "log Kelo iniciado; Linux Debian 12",
                            "installMainMenu",
-                           "makeModule home",
                            "makeModule musica",
+                           "makeModule home",
+                           "musica módulo ligado (notificações do Spotify e da Música, abertura/fechamento de apps)",
                            "makeModule clipboard",
                            "clipboard: módulo ligado (gravação: não)",  // 10, switched on as it is registered
                            "makeModule notas",

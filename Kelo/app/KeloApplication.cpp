@@ -24,13 +24,22 @@
 #include "Kelo/clipboard/ColorSampleHUD.hpp"
 #include "Kelo/clipboard/VideoThumbnailer.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandMusicViews.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
 #include "Kelo/kit/KeloMainMenu.hpp"
 #include "Kelo/modules/PlannedModule.hpp"
+#include "Kelo/music/AdapterRunner.hpp"
 #include "Kelo/music/AppleEventQueue.hpp"
+#include "Kelo/music/ArtworkService.hpp"
+#include "Kelo/music/MusicAppOpener.hpp"
 #include "Kelo/music/MusicModel.hpp"
+#include "Kelo/music/MusicModule.hpp"
+#include "Kelo/music/PlayerEvents.hpp"
+#include "Kelo/music/SafariMediaSource.hpp"
+#include "Kelo/music/SystemNowPlayingProvider.hpp"
 #include "Kelo/notes/NotesModel.hpp"
 #include "Kelo/notes/NotesModule.hpp"
+#include "Kelo/platform/ApplicationLauncher.hpp"
 #include "Kelo/platform/ColorPicking.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/DesktopFiles.hpp"
@@ -42,6 +51,7 @@
 #include "Kelo/platform/MPRISScriptBackend.hpp"
 #include "Kelo/platform/Pasteboard.hpp"
 #include "Kelo/platform/PlainTextPaster.hpp"
+#include "Kelo/platform/PlayerRaising.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/SecretServiceKeyStore.hpp"
 #include "Kelo/platform/SessionBus.hpp"
@@ -75,9 +85,14 @@ std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
     if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(*defaults_);
     if (id == ModuleDescriptors::clipboard().id) return std::make_shared<ClipboardModule>(*clipboard_);
     if (id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notes_);
+    if (id == ModuleDescriptors::music().id) {
+        // One model: the island and the module share it.
+        return std::make_shared<MusicModule>(music_, *opener_, IslandMusicCompactViews::leading,
+                                             IslandMusicCompactViews::trailing);
+    }
     // Tabs whose modules are not in this build yet say so.
-    for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music()}) {
-        if (d.id == id) return std::make_shared<PlannedModule>(d, "uma próxima versão");
+    if (id == ModuleDescriptors::home().id) {
+        return std::make_shared<PlannedModule>(ModuleDescriptors::home(), "uma próxima versão");
     }
     return nullptr;
 }
@@ -160,7 +175,8 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
                                                    })),
       hotKeys_(makeX11GlobalHotKeys()),
       loginItems_(std::make_unique<XDGAutostartLoginItem>(inputs_.folders.autostart / XDGAutostartLoginItem::entryName,
-                                                          QApplication::applicationFilePath().toStdString())) {
+                                                          QApplication::applicationFilePath().toStdString())),
+      http_(inputs_.http ? inputs_.http : std::make_shared<NoNetworkLoader>()) {
     // The desktop the shell watches: screens, workspaces, wake, full screen, the pointer.
     auto screenReader = ScreenReading::system();
     screens_ = std::make_unique<KeloScreens>(screenReader);
@@ -176,7 +192,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
             return std::make_shared<MPRISScriptBackend>(bus->connection(), PlayerDirectory());
         },
         QtMainExecutor::shared(), KeloLog::shared());
-    music_ = std::make_unique<MusicModel>(*defaults_);
+    makeMusic(frontmost);
     // The one notes model: its folder is "Notes" in Kelo's data folder unless the user chose one.
     desktopFiles_ = std::make_unique<FreedesktopFiles>(inputs_.sessionBus);
     NotesModel::Environment notes;
@@ -235,6 +251,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     };
     env.operatingSystemVersion = KeloOSLog::operatingSystemVersionText();
     env.makeModule = [this](const ModuleID& id) { return makeModule(id); };
+    env.stopSystemNowPlaying = [this] { music_->systemNowPlaying().stop(); };
     env.clipboard = clipboard_.get();
     env.stopScreenCapture = [this] { clipboard_->capture().stop(); };
     env.flushClipboardHistory = [this] { clipboard_->flushSync(); };
@@ -318,7 +335,60 @@ AppDiagnostics::Sources KeloApplication::diagnosticsSources() {
     s.loginItemStatus = [this] { return delegate_->loginItem().status(); };
     s.automationStatus = [this](const std::string& bundleID) { return appleEvents_->cachedStatus(bundleID); };
     s.mascotAssetsLoadable = []() -> std::optional<bool> { return KeloFelpoAssets::isAvailable(); };
+    s.systemNowPlayingReportLines = [this](const std::string& operatingSystem) {
+        const SafariMediaSource& safari = music_->sources().safari();
+        const bool safariPlays = safari.isEnabled() && std::any_of(safari.sources().begin(), safari.sources().end(),
+                                                                   [](const MediaSource& s) { return s.isPlaying(); });
+        return music_->systemNowPlaying().reportLines(operatingSystem, safariPlays);
+    };
+    s.safariSection = [this] { return music_->sources().safari().diagnosticSection(); };
     return s;
+}
+
+void KeloApplication::makeMusic(const std::shared_ptr<FrontmostApplication>& frontmost) {
+    const std::shared_ptr<SessionBus> bus = inputs_.sessionBus ? inputs_.sessionBus : SessionBus::disconnected();
+    playerEvents_ = std::make_unique<SessionPlayerEvents>(*bus, PlayerDirectory());
+
+    MusicEnvironment env(*defaults_, QtScheduler::shared(), KeloLog::shared(), *appleEvents_, *playerEvents_);
+    // The adapter reads the players of the bus Kelo was given, and only then.
+    AdapterSearch search = inputs_.adapterSearch;
+    std::vector<std::pair<std::string, std::string>> adapterEnvironment;
+    if (inputs_.sessionBus) {
+        adapterEnvironment.emplace_back("DBUS_SESSION_BUS_ADDRESS", inputs_.sessionBus->address());
+    } else {
+        search = AdapterSearch{std::nullopt, std::nullopt, search.home};
+    }
+    env.systemReaderAllowed = inputs_.sessionBus != nullptr;
+    env.systemNowPlaying = std::make_unique<SystemNowPlayingProvider>(
+        *defaults_, std::make_unique<ProcessAdapterRunner>(search.home, std::move(adapterEnvironment)),
+        QtScheduler::shared(), QtMainExecutor::shared(), KeloLog::shared(),
+        SystemNowPlayingProvider::Options{search, BuildInfo::version});
+    std::optional<std::filesystem::path> artworkCache;
+    if (!inputs_.folders.cache.empty()) artworkCache = inputs_.folders.cache / "artwork";
+    env.artwork = std::make_unique<ArtworkService>(*http_, std::move(artworkCache), QtMainExecutor::shared());
+    env.safari = std::make_unique<SafariSourceStub>(*defaults_);
+    // The lyrics service starts its worker at the first lookup.
+    env.lookupLyrics = [this](TrackQuery query, bool ignoreCache, std::function<void(LyricsLookupResult)> done) {
+        return lyricsService().lookup(std::move(query), ignoreCache, std::move(done));
+    };
+    env.lyricsHost = std::string(lrclibHost);
+    env.openPrivacyPane = [](std::string_view anchor) { SystemPermissions::openPrivacyPane(anchor); };
+    music_ = std::make_shared<MusicModel>(std::move(env));
+
+    playerRaiser_ = std::make_unique<MPRISPlayerRaiser>(bus->connection(), PlayerDirectory());
+    launcher_ = std::make_unique<DetachedApplicationLauncher>();
+    MusicAppOpenerEnvironment opener{
+        *playerRaiser_,
+        frontmost,
+        *launcher_,
+        *appleEvents_,
+        KeloLog::shared(),
+        PlayerDirectory(),
+        inputs_.applicationDirectories,
+        inputs_.executableDirectories,
+        [events = playerEvents_.get()](const std::string& id) { return events->isRunning(id); },
+        [] { return QApplication::activeWindow() != nullptr; }};
+    opener_ = std::make_unique<MusicAppOpener>(std::move(opener));
 }
 
 LyricsService& KeloApplication::lyricsService() {
@@ -326,8 +396,7 @@ LyricsService& KeloApplication::lyricsService() {
         auto base = URL::parse("https://" + std::string(lrclibHost));
         LRCLIBConfiguration config =
             LRCLIBConfiguration::standard(std::move(*base), BuildInfo::version, BuildInfo::projectAddress);
-        std::shared_ptr<HTTPDataLoading> http = inputs_.http;
-        if (!http) http = std::make_shared<NoNetworkLoader>();
+        std::shared_ptr<HTTPDataLoading> http = http_;
         // Every failed attempt leaves one "letras" line in the diagnostics log.
         auto client = std::make_unique<LRCLIBClient>(
             std::move(http), config, LRCLIBClient::defaultSleep, LRCLIBClient::defaultJitter, systemUptime,

@@ -1,18 +1,26 @@
 #pragma once
 
+#include "core/nowplaying/AdapterLocation.hpp"
 #include "Kelo/app/AppDelegate.hpp"
 #include "Kelo/support/AppPaths.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kelo {
 
 class AppleEventQueue;
+class ApplicationLaunching;
 class ClipboardKeyStore;
 class ClipboardModel;
+class MusicAppOpener;
+class PlayerEvents;
+class PlayerRaising;
 class DesktopEvents;
 class FreedesktopFiles;
+class FrontmostApplication;
 class FullScreenMonitor;
 class GlobalHotKeys;
 class HTTPDataLoading;
@@ -33,6 +41,13 @@ class XDGAutostartLoginItem;
 // private folders and no bus, so nothing they run reaches the user's files or
 // session. Another outside service the program needs joins as a member here.
 struct KeloApplicationInputs {
+    // The three every caller gives; the rest start empty and are set by name.
+    KeloApplicationInputs(AppFolders folders, std::shared_ptr<SessionBus> sessionBus,
+                          std::shared_ptr<HTTPDataLoading> http)
+        : folders(std::move(folders)),
+          sessionBus(std::move(sessionBus)),
+          http(std::move(http)) {}
+
     // Every file Kelo writes lies in these folders: the settings document, the
     // login item's autostart entry, and later the user's data and caches.
     AppFolders folders;
@@ -49,6 +64,14 @@ struct KeloApplicationInputs {
     // The user's home, pictures and desktop folders (where screenshots are
     // looked for). Empty: this user's, read when the program is made.
     UserDirectories userDirectories = {};
+    // Where the now-playing adapter is looked for (`main`: beside the
+    // executable, or the developer's override). Without a session bus the
+    // adapter is never looked for: it would find no players of this session.
+    AdapterSearch adapterSearch;
+    // The desktop's "applications" folders and $PATH, where a player that is
+    // not running is found to be started from the cover. Empty: none is started.
+    std::vector<std::filesystem::path> applicationDirectories;
+    std::vector<std::filesystem::path> executableDirectories;
 };
 
 // The whole program on this desktop: the platform services, the delegate and
@@ -79,10 +102,15 @@ public:
     // The module a tab id makes: the built ones, and a placeholder tab for the rest.
     std::shared_ptr<KeloModule> makeModule(const ModuleID& id);
     NotesModel& notesModel() { return *notes_; }
+    // The one music model, shared with the Music module.
+    MusicModel& musicModel() { return *music_; }
+    MusicAppOpener& musicAppOpener() { return *opener_; }
 
 private:
     // What the diagnostics report reads: each subsystem adds its answer here.
     AppDiagnostics::Sources diagnosticsSources();
+    // The music model over the session's players and the program's services, and the cover opener.
+    void makeMusic(const std::shared_ptr<FrontmostApplication>& frontmost);
     // The Home tab's accessibility card, made when the launch starts it.
     HomeAccessibilityModel& accessibilityCard();
 
@@ -99,7 +127,14 @@ private:
     std::unique_ptr<AppleEventQueue> appleEvents_;
     // Before the music model, its caller.
     std::unique_ptr<LyricsService> lyrics_;
-    std::unique_ptr<MusicModel> music_;
+    // The transport of the outside services: the given one, or one that refuses.
+    std::shared_ptr<HTTPDataLoading> http_;
+    // The players on the session bus, heard by the music model and the opener.
+    std::unique_ptr<PlayerEvents> playerEvents_;
+    std::unique_ptr<PlayerRaising> playerRaiser_;
+    std::unique_ptr<ApplicationLaunching> launcher_;
+    std::unique_ptr<MusicAppOpener> opener_;
+    std::shared_ptr<MusicModel> music_;
     std::unique_ptr<ClipboardModel> clipboard_;
     // The Trash and the file manager the notes use, over the given session bus.
     std::unique_ptr<FreedesktopFiles> desktopFiles_;

@@ -91,6 +91,25 @@ TEST(IslandMusicVisualStateTest, CoverOnlyForTheTrackOfThePrimarySource) {
     EXPECT_EQ(IslandMusicVisualState::cover(fixture.music, fixture.music.sources(), 18, 2), nullptr);
 }
 
+// The system reader's source is listed as "system:" and the application; its
+// track names the application alone. The cover follows the featured source.
+TEST(IslandMusicVisualStateTest, ASystemSourceShowsItsCover) {
+    CoverRenderer::clearCache();
+    testing::MusicFixture fixture;
+    fixture.music.setArtwork(testing::sampleCover(100, 100));
+    NowPlayingTrack track;
+    track.title = "Filme";
+    track.sourceBundleID = "io.mpv";
+    fixture.music.setTrack(track, std::string("system:io.mpv"));
+    fixture.music.sources().setList(
+        MediaSourceList{{testing::MusicFixture::source("system:io.mpv", MediaPlaybackState::playing,
+                                                       MediaSourceKind::systemNowPlaying)},
+                        false});
+    EXPECT_NE(IslandMusicVisualState::cover(fixture.music, fixture.music.sources(), 18, 2), nullptr);
+    fixture.play("io.mpv");  // a source named like the track, but not the one featured
+    EXPECT_EQ(IslandMusicVisualState::cover(fixture.music, fixture.music.sources(), 18, 2), nullptr);
+}
+
 TEST(IslandMusicCoverTest, SymbolWithoutACoverAndWhiteBars) {
     testing::MusicFixture fixture;
     fixture.setTrack("Canção", "com.spotify.client");

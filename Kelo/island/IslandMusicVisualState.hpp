@@ -15,7 +15,7 @@ namespace IslandMusicVisualState {
 
 // "sem-faixa" without a track, else the track query's cache key.
 std::string trackKey(const MusicModel& model);
-// The rendered artwork, only when the track comes from the primary source.
+// The rendered artwork, only when the featured track comes from the primary source.
 std::shared_ptr<const RenderedCover> cover(const MusicModel& model, const MediaSourcesModel& sources, double points,
                                            double scale);
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <QIcon>
 #include <QPainter>
@@ -549,14 +550,44 @@ const std::map<std::string, QStringList, std::less<>>& themeTable() {
     return table;
 }
 
-std::optional<QString> themeName(std::string_view name) {
-    if (!gUseTheme) return std::nullopt;
+std::optional<QString> lookUpThemeName(std::string_view name) {
     auto it = themeTable().find(name);
     if (it == themeTable().end()) return std::nullopt;
     for (const QString& candidate : it->second) {
         if (QIcon::hasThemeIcon(candidate)) return candidate;
     }
     return std::nullopt;
+}
+
+// Asking the theme walks its folders; a panel frame paints dozens of symbols, so the
+// answer is kept per icon theme.
+std::optional<QString> themeName(std::string_view name) {
+    if (!gUseTheme) return std::nullopt;
+    static std::mutex mutex;
+    static QString theme;
+    static std::map<std::string, std::optional<QString>, std::less<>> answers;
+    const std::lock_guard lock(mutex);
+    if (const QString current = QIcon::themeName(); current != theme) {
+        theme = current;
+        answers.clear();
+    }
+    if (auto it = answers.find(name); it != answers.end()) return it->second;
+    return answers.emplace(std::string(name), lookUpThemeName(name)).first->second;
+}
+
+// Paths are built once a name: every frame of a panel animation paints the same symbols.
+const Glyph& builtGlyph(std::string_view name) {
+    static std::mutex mutex;
+    static std::map<std::string, Glyph, std::less<>> built;
+    const std::lock_guard lock(mutex);
+    if (auto it = built.find(name); it != built.end()) return it->second;
+    Glyph glyph;
+    if (auto it = glyphs().find(name); it != glyphs().end()) {
+        it->second(glyph);
+    } else {
+        placeholder(glyph);
+    }
+    return built.emplace(std::string(name), std::move(glyph)).first->second;
 }
 
 double penWidth(Weight weight) {
@@ -572,13 +603,7 @@ double penWidth(Weight weight) {
 }
 
 void paintGlyph(QPainter& painter, const QRectF& square, std::string_view name, const QColor& color, Weight weight) {
-    Glyph glyph;
-    auto it = glyphs().find(name);
-    if (it != glyphs().end()) {
-        it->second(glyph);
-    } else {
-        placeholder(glyph);
-    }
+    const Glyph& glyph = builtGlyph(name);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(square.topLeft());

@@ -4,6 +4,7 @@
 #include "core/music/AutomationState.hpp"
 #include "core/support/Date.hpp"
 #include "core/support/MainExecutor.hpp"
+#include "Kelo/music/AppleEventSending.hpp"
 #include "Kelo/platform/ScriptBackend.hpp"
 
 #include <cstdint>
@@ -59,7 +60,7 @@ private:
 // Completions run on the main thread, through `main`, never synchronously.
 // Locks: the probe lock before the cache lock, never the other way; the cache
 // lock alone for reads from any thread.
-class AppleEventQueue {
+class AppleEventQueue final : public AppleEventSending {
 public:
     static constexpr const char* label = "app.kelo.appleevents";
 
@@ -76,7 +77,7 @@ public:
     // once), drops the queued ones without calling their completions, and
     // joins the worker. Permission calls still pending keep their threads
     // until the backend answers.
-    ~AppleEventQueue();
+    ~AppleEventQueue() override;
 
     AppleEventQueue(const AppleEventQueue&) = delete;
     AppleEventQueue& operator=(const AppleEventQueue&) = delete;
@@ -85,15 +86,16 @@ public:
     template <typename Body, typename Completion>
     void perform(Body body, Completion completion);
 
-    void runScript(std::string source, std::function<void(AppleScriptRunner::Outcome)> completion);
-    void runScriptData(std::string source, std::function<void(AppleScriptRunner::DataOutcome)> completion);
+    void runScript(std::string source, std::function<void(AppleScriptRunner::Outcome)> completion) override;
+    void runScriptData(std::string source, std::function<void(AppleScriptRunner::DataOutcome)> completion) override;
     // Asks for the permission on the queue; the status comes back on the main thread.
-    void checkPermission(std::string bundleID, bool askUserIfNeeded, std::function<void(std::int32_t)> completion);
+    void checkPermission(std::string bundleID, bool askUserIfNeeded,
+                         std::function<void(std::int32_t)> completion) override;
 
     // The last status known for `bundleID` (an answer, or the -600 and -1712
     // written here); absent when never asked. Any thread; sends nothing.
     std::optional<std::int32_t> cachedStatus(const std::string& bundleID) const;
-    std::optional<AutomationState> cachedState(const std::string& bundleID) const;
+    std::optional<AutomationState> cachedState(const std::string& bundleID) const override;
     // A copy of the back-off schedule (diagnostics and tests).
     AutomationProbeBackoff backoff() const;
 

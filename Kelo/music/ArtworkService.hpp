@@ -38,6 +38,19 @@ struct ArtworkDelivery {
     std::optional<ArtworkDecodeFailure> decodeFailure;  // image bytes came but did not decode
 };
 
+// What the music model asks of the cover road: the chain for a Spotify track,
+// bytes decoded, and the current job stopped. Answers come on the main thread;
+// only the newest job's answer ever comes.
+class ArtworkResolving {
+public:
+    using Completion = std::function<void(ArtworkDelivery)>;
+
+    virtual ~ArtworkResolving() = default;
+    virtual void resolve(ArtworkRequest request, Completion completion) = 0;
+    virtual void decode(std::string key, Bytes bytes, Completion completion) = 0;
+    virtual void cancel() = 0;
+};
+
 // The cover road's worker "app.kelo.artwork": the resolution chain, the
 // loader with its disk cache and the decoder run there, one job at a time;
 // the main thread only receives results.
@@ -46,24 +59,23 @@ struct ArtworkDelivery {
 // and a stopped job's completion is never called. Completions run on the main
 // thread through `main`, never synchronously. The worker starts with the first
 // job. The destructor stops the running job, drops the queued ones and joins.
-class ArtworkService {
+class ArtworkService final : public ArtworkResolving {
 public:
     static constexpr const char* label = "app.kelo.artwork";
-    using Completion = std::function<void(ArtworkDelivery)>;
 
     // `http` outlives the service; `cacheDirectory` absent: no disk cache.
     ArtworkService(HTTPDataLoading& http, std::optional<std::filesystem::path> cacheDirectory, MainExecutor& main);
-    ~ArtworkService();
+    ~ArtworkService() override;
 
     ArtworkService(const ArtworkService&) = delete;
     ArtworkService& operator=(const ArtworkService&) = delete;
 
     // A Spotify track's cover through the chain, then decoded.
-    void resolve(ArtworkRequest request, Completion completion);
+    void resolve(ArtworkRequest request, Completion completion) override;
     // Bytes a player handed over (system now-playing, Music's script), decoded.
-    void decode(std::string key, Bytes bytes, Completion completion);
+    void decode(std::string key, Bytes bytes, Completion completion) override;
     // Stops the current job; its completion is not called.
-    void cancel();
+    void cancel() override;
 
     const ArtworkLoader& loader() const { return loader_; }
 

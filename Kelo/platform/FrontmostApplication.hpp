@@ -34,6 +34,9 @@ public:
     // Asks the window manager to activate the application's window, as a pager
     // would. False when that window is gone or there is no desktop to ask.
     virtual bool activate(const RunningApplication& application) = 0;
+    // The first window the desktop lists for a process, to activate it; none
+    // when the process shows none (X11: _NET_CLIENT_LIST and _NET_WM_PID).
+    virtual std::optional<RunningApplication> application(std::int32_t pid) = 0;
 
     virtual std::int32_t ownPID() const = 0;
     virtual std::optional<std::string> ownIdentifier() const = 0;

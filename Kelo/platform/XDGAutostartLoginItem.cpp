@@ -1,5 +1,6 @@
 #include "Kelo/platform/LoginItemService.hpp"
 
+#include "core/app/DesktopEntry.hpp"
 #include "core/support/AtomicFile.hpp"
 
 #include <optional>
@@ -57,72 +58,6 @@ std::string execArgument(const std::string& arg) {
 constexpr const char* kShell = "/bin/sh";
 constexpr const char* kRunFirstArgument = "exec \"$0\"";
 
-// The string round: "\s", "\n", "\t", "\r" and "\\".
-std::string unescapedStringValue(const std::string& value) {
-    std::string out;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            out += value[i];
-            continue;
-        }
-        switch (value[++i]) {
-            case 's':
-                out += ' ';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            default:
-                out += '\\', out += value[i];
-        }
-    }
-    return out;
-}
-
-// The command-line round: arguments split at blanks outside quotes, the
-// escapes inside quotes undone, "%%" read as "%". Empty on a broken line.
-std::optional<std::vector<std::string>> execArguments(const std::string& value) {
-    std::vector<std::string> arguments;
-    std::string current;
-    bool inArgument = false;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == ' ' || c == '\t') {
-            if (inArgument) arguments.push_back(std::exchange(current, {}));
-            inArgument = false;
-        } else if (c == '"') {
-            inArgument = true;
-            for (++i; i < value.size() && value[i] != '"'; ++i) {
-                if (value[i] == '\\' && i + 1 < value.size()) ++i;
-                current += value[i];
-            }
-            if (i == value.size()) return std::nullopt;  // unterminated quote
-        } else {
-            inArgument = true;
-            current += c;
-        }
-    }
-    if (inArgument) arguments.push_back(current);
-    for (auto& argument : arguments) {
-        std::string out;
-        for (std::size_t i = 0; i < argument.size(); ++i) {
-            out += argument[i];
-            if (argument[i] == '%' && i + 1 < argument.size() && argument[i + 1] == '%') ++i;
-        }
-        argument = std::move(out);
-    }
-    return arguments;
-}
-
 }  // namespace
 
 XDGAutostartLoginItem::XDGAutostartLoginItem(fs::path entryFile, fs::path executable)
@@ -152,7 +87,7 @@ std::string XDGAutostartLoginItem::execProgram(const std::string& entry) {
     std::string line;
     while (std::getline(lines, line)) {
         if (!line.starts_with("Exec=")) continue;
-        const auto arguments = execArguments(unescapedStringValue(line.substr(5)));
+        const auto arguments = DesktopEntry::execArguments(DesktopEntry::unescapedStringValue(line.substr(5)));
         if (!arguments || arguments->empty()) return {};
         const auto& a = *arguments;
         if (a.size() >= 4 && a[0] == kShell && a[1] == "-c" && a[2] == kRunFirstArgument) return a[3];

@@ -64,6 +64,9 @@ void ScreenContentState::setCollapsedSize(Size v, MotionCurve curve) {
 void ScreenContentState::setExpandedSize(Size v) {
     publish(this, expandedSize_, v, &ScreenContentState::expandedSizeChanged);
 }
+void ScreenContentState::setCoverTint(const CoverTintInputs& v) {
+    publish(this, coverTint_, v, &ScreenContentState::coverTintChanged);
+}
 void ScreenContentState::setIslandSegments(std::vector<IslandSegment> v) {
     compact_.setSegments(std::move(v));
 }

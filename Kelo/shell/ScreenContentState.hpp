@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/artwork/CoverTintLayers.hpp"
 #include "core/shell/MotionCurve.hpp"
 #include "core/shell/ShellPreferences.hpp"
 #include "core/shell/ShellStyle.hpp"
@@ -47,6 +48,9 @@ public:
     const std::vector<IslandSegment>& islandSegments() const { return compact_.segments(); }
     const KeloFelpoLayout& felpo() const { return compact_.felpo(); }
     IslandActivityModel* island() const { return compact_.island(); }
+    // The music model's tint, its switches and whether the primary source
+    // plays: what the cover-tint layers show.
+    const CoverTintInputs& coverTint() const { return coverTint_; }
     // The closed island's share, which the pill's compact view reads.
     IslandCompactState& compact() { return compact_; }
 
@@ -72,6 +76,7 @@ public:
     void setIslandSegments(std::vector<IslandSegment> value);
     void setFelpo(KeloFelpoLayout value);
     void setIsland(IslandActivityModel* island);
+    void setCoverTint(const CoverTintInputs& value);
 
     // Plain callbacks, set by the coordinator right after it creates the controller.
     std::function<void()> onTapCollapsed;
@@ -96,6 +101,7 @@ signals:
     void islandSegmentsChanged();
     void felpoChanged();
     void islandChanged();
+    void coverTintChanged();
     // After any of the above.
     void changed();
 
@@ -115,6 +121,7 @@ private:
     Size expandedSize_{540, 340};
     CompactViewFactory compactLeading_;
     CompactViewFactory compactTrailing_;
+    CoverTintInputs coverTint_;
     IslandCompactState compact_;
 };
 

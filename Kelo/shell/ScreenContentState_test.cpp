@@ -43,9 +43,20 @@ TEST(ScreenContentStateTest, AnnouncesOnlyRealChanges) {
     EXPECT_EQ(segments, 1);
     EXPECT_EQ(changes, 2);
 
+    int tints = 0;
+    QObject::connect(&state, &ScreenContentState::coverTintChanged, [&] { ++tints; });
+    CoverTintInputs tint;
+    state.setCoverTint(tint);  // the initial value
+    tint.tint = CoverRGB(0.85, 0.17, 0.17);
+    state.setCoverTint(tint);
+    state.setCoverTint(tint);
+    EXPECT_EQ(tints, 1);
+    EXPECT_EQ(state.coverTint(), tint);
+    EXPECT_EQ(changes, 3);
+
     // A view factory builds a new view for each panel that asks.
     state.setCompactLeading([](QWidget* parent) { return new QLabel("capa", parent); });
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(changes, 4);
     QWidget first, second;
     QWidget* a = state.compactLeading()(&first);
     QWidget* b = state.compactLeading()(&second);

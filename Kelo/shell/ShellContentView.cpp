@@ -1,12 +1,14 @@
 #include "Kelo/shell/ShellContentView.hpp"
 
 #include "core/island/NotchGeometry.hpp"
+#include "core/modules/ModuleDescriptor.hpp"
 #include "core/modules/ModuleLayout.hpp"
 #include "core/shell/DensePanelMetrics.hpp"
 #include "core/shell/PanelMotionTiming.hpp"
 #include "core/shell/PanelOpacity.hpp"
 #include "Kelo/island/IslandCompactView.hpp"
 #include "Kelo/island/KeloFelpoView.hpp"
+#include "Kelo/island/MusicCoverTintLayers.hpp"
 #include "Kelo/island/NotchShapes.hpp"
 #include "Kelo/kit/EmptyStateView.hpp"
 #include "Kelo/kit/KeloButtons.hpp"
@@ -86,6 +88,9 @@ ShellContentView::ShellContentView(ScreenContentState& state, ShellUIState& ui, 
         this);
     new QHBoxLayout(closedLayer_);
     closedLayer_->layout()->setContentsMargins(0, 0, 0, 0);
+    // The tint sits under the closed content, cut to the island's outline.
+    pillTint_ = new MusicCoverTintPillLayer(closedLayer_);
+    pillTint_->setShape([this](const QRectF& bounds) { return surface_->shapePath(bounds); });
 
     // While values animate together, their frames share one layout pass; a value
     // that settles or jumps lays out at once.
@@ -154,6 +159,7 @@ ShellContentView::ShellContentView(ScreenContentState& state, ShellUIState& ui, 
     connect(&state_, &ScreenContentState::compactLeadingChanged, this, &ShellContentView::rebuildCompactViews);
     connect(&state_, &ScreenContentState::compactTrailingChanged, this, &ShellContentView::rebuildCompactViews);
     connect(&state_, &ScreenContentState::felpoChanged, this, &ShellContentView::rebuildClosedFace);
+    connect(&state_, &ScreenContentState::coverTintChanged, this, &ShellContentView::updateTintLayers);
     connect(&ui_, &ShellUIState::selectedTabChanged, this, &ShellContentView::rebuildExpandedContent);
     connect(&registry_, &ModuleRegistry::revisionChanged, this, &ShellContentView::rebuildExpandedContent);
 
@@ -209,6 +215,7 @@ void ShellContentView::rebuildClosedFace() {
         rebuildCompactViews();
     }
     KeloEnvironment::setIslandCompactVisible(closedLayer_, state_.compactVisible());
+    pillTint_->lower();
     relayout();
 }
 
@@ -230,6 +237,7 @@ void ShellContentView::mountChanged() {
         // Unmounting removes the tab's view from the tree.
         if (expandedLayer_) expandedLayer_->deleteLater();
         expandedLayer_ = nullptr;
+        panelTint_ = nullptr;
         tabBar_ = nullptr;
         settingsButton_ = nullptr;
         contentArea_ = nullptr;
@@ -280,6 +288,10 @@ void ShellContentView::mountChanged() {
     contentArea_ = new QWidget(expandedLayer_);
     contentArea_->installEventFilter(this);
     column->addWidget(contentArea_, 1);
+    // The tint lies under everything the open panel shows, cut to its outline.
+    panelTint_ = new MusicCoverTintPanelLayer(expandedLayer_);
+    panelTint_->setShape([this](const QRectF& bounds) { return surface_->shapePath(bounds); });
+    panelTint_->lower();
     expandedLayer_->show();
     rebuildExpandedContent();
     relayout();
@@ -344,6 +356,7 @@ void ShellContentView::rebuildExpandedContent() {
     }
     shownTab_ = selected;
     shownRevision_ = registry_.revision();
+    updateTintLayers();
     QWidget* view = nullptr;
     if (selected) {
         if (auto module = registry_.module(*selected)) view = module->makeTabView(nullptr);
@@ -428,6 +441,7 @@ void ShellContentView::styleOrSurfaceChanged() {
     surface_->setUserOpacity(PanelOpacity::effective(state_.opacity(), style, state_.expanded()));
     surface_->update();
     shapeRevision_++;
+    updateTintLayers();
     if (expandedLayer_) rebuildExpandedContent();
     relayout();
 }
@@ -453,6 +467,7 @@ void ShellContentView::relayout() {
     const Size collapsed{collapsedWidth_.value(), collapsedHeight_.value()};
     const QRectF closed((width() - collapsed.width) / 2, 0, collapsed.width, collapsed.height);
     closedLayer_->setGeometry(toRect(closed));
+    pillTint_->setGeometry(QRect(QPoint(0, 0), closedLayer_->size()));
     closedLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !state_.compactVisible());
     setOpacity(closedLayer_, compact_.value());
     closedLayer_->setVisible(compact_.value() > 0.001);
@@ -476,10 +491,19 @@ void ShellContentView::relayout() {
         expandedLayer_->setGeometry(
             toRect(QRectF((width() - expanded.width) / 2, offset, expanded.width, expanded.height)));
         setOpacity(expandedLayer_, c);
+        if (panelTint_) panelTint_->setGeometry(QRect(QPoint(0, 0), expandedLayer_->size()));
         expandedLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !state_.contentVisible());
         expandedLayer_->raise();
     }
     updateWindowOutline();
+}
+
+void ShellContentView::updateTintLayers() {
+    const CoverTintInputs& tint = state_.coverTint();
+    pillTint_->setInputs(tint, state_.surfaceStyle());
+    if (panelTint_) {
+        panelTint_->setInputs(tint, state_.surfaceStyle(), shownTab_ && *shownTab_ == ModuleDescriptors::music().id);
+    }
 }
 
 QRegion ShellContentView::outlineRegion() const {

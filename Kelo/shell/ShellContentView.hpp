@@ -16,6 +16,8 @@ class KeloFelpoPawsView;
 class KeloIconButton;
 class KeloSurface;
 class ModuleRegistry;
+class MusicCoverTintPanelLayer;
+class MusicCoverTintPillLayer;
 class ScreenContentState;
 class ShellUIState;
 class TabBarView;
@@ -44,6 +46,9 @@ public:
     bool reduceMotion() const;
 
     QWidget* closedLayer() const { return closedLayer_; }
+    // The cover tint behind the open content (while the content is mounted) and inside the closed island.
+    MusicCoverTintPanelLayer* panelTintLayer() const { return panelTint_; }
+    MusicCoverTintPillLayer* pillTintLayer() const { return pillTint_; }
     QWidget* expandedLayer() const { return expandedLayer_; }
     TabBarView* tabBar() const { return tabBar_; }
     KeloIconButton* settingsButton() const { return settingsButton_; }
@@ -79,6 +84,7 @@ private:
     void placeTabViews();
     void relayout();
     void styleOrSurfaceChanged();
+    void updateTintLayers();
     void updateWindowOutline();
     void scheduleRelayout();
     MotionCurve curve(MotionCurve normal, double reducedDuration) const;
@@ -90,6 +96,8 @@ private:
     KeloSurface* surface_ = nullptr;
     QWidget* closedLayer_ = nullptr;
     QWidget* compactRow_ = nullptr;
+    MusicCoverTintPillLayer* pillTint_ = nullptr;
+    MusicCoverTintPanelLayer* panelTint_ = nullptr;
     KeloFelpoPawsView* paws_ = nullptr;
     QWidget* expandedLayer_ = nullptr;
     TabBarView* tabBar_ = nullptr;

@@ -1,6 +1,7 @@
 #include "Kelo/shell/ShellContentView.hpp"
 
 #include "core/settings/Defaults.hpp"
+#include "Kelo/island/MusicCoverTintLayers.hpp"
 #include "Kelo/kit/EmptyStateView.hpp"
 #include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/kit/TabChip.hpp"
@@ -189,6 +190,54 @@ TEST_F(ShellContentViewTest, TabChangeAndSurfaceChangeAnimate) {
     state_.setSurfaceStyle(SurfaceStylePreference::material);
     EXPECT_LT(surface->crossfadeProgress(), 0.5);
     EXPECT_TRUE(testing::processEventsUntil([&] { return surface->crossfadeProgress() >= 1.0; }, 1000));
+}
+
+TEST_F(ShellContentViewTest, CoverTintLayersFollowTheMusicTabAndThePrimarySource) {
+    registerModules({ModuleDescriptors::music(), ModuleDescriptors::notes()});
+    auto view = makeView(ShellStyle::pill);
+    const CoverRGB tint{0.85, 0.17, 0.17};
+    CoverTintInputs inputs;
+    inputs.tint = tint;
+    inputs.primaryPlaying = true;
+    state_.setCoverTint(inputs);
+
+    // Closed: the pill's layer lies under the closed content, the whole island's size, and lets clicks through.
+    MusicCoverTintPillLayer* pill = view->pillTintLayer();
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->parentWidget(), view->closedLayer());
+    EXPECT_EQ(pill->size(), view->closedLayer()->size());
+    EXPECT_TRUE(pill->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(pill->shownTint(), tint);
+
+    ui_.setSelectedTab(ModuleDescriptors::music().id);
+    open();
+    MusicCoverTintPanelLayer* panel = view->panelTintLayer();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->parentWidget(), view->expandedLayer());
+    EXPECT_EQ(panel->shownTint(), tint);
+    EXPECT_EQ(panel->key(), "217-43-43");
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Under everything the open panel shows.
+    const QObjectList& stack = view->expandedLayer()->children();
+    EXPECT_LT(stack.indexOf(panel), stack.indexOf(view->tabBar()));
+
+    ui_.setSelectedTab(ModuleID("notas"));
+    EXPECT_EQ(panel->shownTint(), std::nullopt);
+    ui_.setSelectedTab(ModuleDescriptors::music().id);
+    EXPECT_EQ(panel->shownTint(), tint);
+
+    // The primary source pauses: the pill's tint goes, the panel's stays.
+    inputs.primaryPlaying = false;
+    state_.setCoverTint(inputs);
+    EXPECT_EQ(pill->shownTint(), std::nullopt);
+    EXPECT_EQ(panel->shownTint(), tint);
+
+    // The solid surface shows neither.
+    inputs.primaryPlaying = true;
+    state_.setCoverTint(inputs);
+    state_.setSurfaceStyle(SurfaceStylePreference::solid);
+    EXPECT_EQ(pill->shownTint(), std::nullopt);
+    EXPECT_EQ(panel->shownTint(), std::nullopt);
 }
 
 }  // namespace

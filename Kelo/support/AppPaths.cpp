@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <pwd.h>
 #include <QStandardPaths>
+#include <string>
 #include <unistd.h>
 
 namespace kelo {
@@ -25,7 +26,7 @@ std::filesystem::path base(const char* variable, const char* fallbackUnderHome) 
 
 AppFolders AppPaths::under(const std::filesystem::path& configHome, const std::filesystem::path& dataHome,
                            const std::filesystem::path& cacheHome) {
-    return {configHome / "Kelo", dataHome / "Kelo", cacheHome / "Kelo", configHome / "autostart"};
+    return {configHome / "Kelo", dataHome / "Kelo", cacheHome / "Kelo", configHome / "autostart", std::nullopt};
 }
 
 AppFolders AppPaths::userFolders() {
@@ -33,6 +34,38 @@ AppFolders AppPaths::userFolders() {
                                base("XDG_CACHE_HOME", ".cache"));
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') folders.runtime = runtime;
     return folders;
+}
+
+namespace {
+
+// The absolute parts of a colon-separated list.
+std::vector<std::filesystem::path> absoluteParts(const std::string& list) {
+    std::vector<std::filesystem::path> parts;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string part = list.substr(start, end - start);
+        if (!part.empty() && part.front() == '/') parts.emplace_back(part);
+        start = end + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> AppPaths::applicationDirectories() {
+    std::vector<std::filesystem::path> folders{base("XDG_DATA_HOME", ".local/share") / "applications"};
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    for (const auto& dir : absoluteParts(dirs && *dirs ? dirs : "/usr/local/share:/usr/share")) {
+        folders.push_back(dir / "applications");
+    }
+    return folders;
+}
+
+std::vector<std::filesystem::path> AppPaths::executableDirectories() {
+    const char* path = std::getenv("PATH");
+    return absoluteParts(path && *path ? path : "/usr/local/bin:/usr/bin:/bin");
 }
 
 std::filesystem::path AppPaths::configDirectory() {

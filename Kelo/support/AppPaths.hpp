@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace kelo {
 
@@ -52,6 +53,13 @@ AppFolders userFolders();
 // This user's home, pictures and desktop folders ($HOME and the XDG user
 // directories of user-dirs.dirs, with their usual defaults), read now.
 UserDirectories userDirectories();
+
+// The desktop's "applications" folders, most important first:
+// $XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS (default
+// /usr/local/share:/usr/share) with "applications". Relative entries are ignored.
+std::vector<std::filesystem::path> applicationDirectories();
+// The folders of $PATH, absolute ones only, in order.
+std::vector<std::filesystem::path> executableDirectories();
 
 }  // namespace AppPaths
 

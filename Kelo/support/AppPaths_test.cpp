@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -30,7 +32,25 @@ TEST(AppPathsTest, WithoutXdgVariablesTheFoldersFollowHome) {
     unsetenv("XDG_CACHE_HOME");
     unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(AppPaths::userFolders(), (AppFolders{"/home/bia/.config/Kelo", "/home/bia/.local/share/Kelo",
-                                                   "/home/bia/.cache/Kelo", "/home/bia/.config/autostart"}));
+                                                   "/home/bia/.cache/Kelo", "/home/bia/.config/autostart", std::nullopt}));
+}
+
+TEST(AppPathsTest, ApplicationAndProgramFoldersFollowTheirVariables) {
+    using Paths = std::vector<std::filesystem::path>;
+    setenv("HOME", "/home/ana", 1);
+    setenv("XDG_DATA_HOME", "/tmp/data", 1);
+    setenv("XDG_DATA_DIRS", "/opt/share:relative::/usr/share", 1);
+    EXPECT_EQ(AppPaths::applicationDirectories(),
+              (Paths{"/tmp/data/applications", "/opt/share/applications", "/usr/share/applications"}));
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_DATA_DIRS");
+    EXPECT_EQ(AppPaths::applicationDirectories(), (Paths{"/home/ana/.local/share/applications",
+                                                         "/usr/local/share/applications", "/usr/share/applications"}));
+    const char* saved = std::getenv("PATH");
+    const std::string path = saved ? saved : "";
+    setenv("PATH", "/usr/bin:.:bin:/opt/x/bin", 1);
+    EXPECT_EQ(AppPaths::executableDirectories(), (Paths{"/usr/bin", "/opt/x/bin"}));
+    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

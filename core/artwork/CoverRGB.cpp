@@ -20,6 +20,32 @@ double linearised(double c) {
 
 const CoverRGB CoverRGB::white{1, 1, 1};
 
+CoverRGB CoverRGB::fromHSV(double hue, double saturation, double value) {
+    const double h = std::isfinite(hue) ? hue - std::floor(hue) : 0;
+    const double s = clampChannel(saturation);
+    const double v = clampChannel(value);
+    const double h6 = h * 6;
+    const int sector = std::clamp(static_cast<int>(std::floor(h6)), 0, 5);
+    const double f = h6 - sector;
+    const double p = v * (1 - s);
+    const double q = v * (1 - s * f);
+    const double t = v * (1 - s * (1 - f));
+    switch (sector) {
+        case 0:
+            return {v, t, p};
+        case 1:
+            return {q, v, p};
+        case 2:
+            return {p, v, t};
+        case 3:
+            return {p, q, v};
+        case 4:
+            return {t, p, v};
+        default:
+            return {v, p, q};
+    }
+}
+
 CoverRGB::CoverRGB(double red, double green, double blue)
     : red(clampChannel(red)),
       green(clampChannel(green)),

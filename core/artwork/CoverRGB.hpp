@@ -13,6 +13,10 @@ struct CoverRGB {
 
     static const CoverRGB white;
 
+    // The six-sector HSV conversion: hue in 0…1 (its whole part dropped),
+    // saturation and value clamped to 0…1; NaN counts as 0.
+    static CoverRGB fromHSV(double hue, double saturation, double value);
+
     // WCAG relative luminance of the linearised channels.
     double relativeLuminance() const;
     double contrastOverBlack() const;

@@ -49,27 +49,7 @@ CoverRGB clamp(const CoverRGB& dominant) {
         value = clamped(value, valueRange);
     }
 
-    const double h6 = (hue - std::floor(hue)) * 6;
-    const int sector = std::clamp(static_cast<int>(std::floor(h6)), 0, 5);
-    const double f = h6 - sector;
-    const double v = value, s = saturation;
-    const double p = v * (1 - s);
-    const double q = v * (1 - s * f);
-    const double t = v * (1 - s * (1 - f));
-    switch (sector) {
-        case 0:
-            return {v, t, p};
-        case 1:
-            return {q, v, p};
-        case 2:
-            return {p, v, t};
-        case 3:
-            return {p, q, v};
-        case 4:
-            return {t, p, v};
-        default:
-            return {v, p, q};
-    }
+    return CoverRGB::fromHSV(hue, saturation, value);
 }
 
 std::optional<CoverRGB> color(std::span<const std::uint8_t> rgba, int width, int height) {

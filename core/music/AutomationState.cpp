@@ -11,6 +11,23 @@ bool isNonFatal(std::int32_t code) {
            code == errAEEventWouldRequireUserConsent;
 }
 
+std::string describe(std::int32_t code) {
+    switch (code) {
+        case allowed:
+            return "permitido (0)";
+        case errAEEventNotPermitted:
+            return "NEGADO pelo usuário (-1743)";
+        case errAEEventWouldRequireUserConsent:
+            return "ainda não perguntado (-1744)";
+        case probeTimedOut:
+            return "não determinado: a checagem passou do tempo limite (-1712)";
+        case procNotFound:
+            return "app de destino não está rodando (-600)";
+        default:
+            return fmt::format("código {}", code);
+    }
+}
+
 }  // namespace AutomationStatusCode
 
 AutomationState::AutomationState(std::int32_t status) : kind_(Kind::unknown), code_(0) {

@@ -18,6 +18,11 @@ inline constexpr std::int32_t probeTimedOut = -1712;
 
 // A definite answer: allowed, denied, not asked yet, or not running.
 bool isNonFatal(std::int32_t code);
+// The words for a status code: "permitido (0)", "NEGADO pelo usuário (-1743)",
+// "ainda não perguntado (-1744)", "não determinado: a checagem passou do
+// tempo limite (-1712)", "app de destino não está rodando (-600)", else
+// "código " and the code.
+std::string describe(std::int32_t code);
 
 }  // namespace AutomationStatusCode
 

@@ -51,6 +51,8 @@ std::vector<MediaSource> dropNativeDuplicates(const std::vector<MediaSource>& so
 }
 
 std::vector<MediaSource> dropSafariDuplicates(const std::vector<MediaSource>& sources) {
+    // Most lists hold no system report of Safari: the tabs' keys are not worth making then.
+    if (std::none_of(sources.begin(), sources.end(), isSystemSafari)) return sources;
     std::vector<Key> tabKeys;
     for (const MediaSource& source : sources) {
         if (source.kind != MediaSourceKind::safariTab) continue;

@@ -4,6 +4,7 @@
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/modules/testing/FakeModule.hpp"
 #include "Kelo/music/MusicModel.hpp"
+#include "Kelo/music/testing/MusicTestEnvironment.hpp"
 
 #include <memory>
 #include <QColor>
@@ -12,11 +13,12 @@
 
 namespace kelo::testing {
 
-// A music model, its registry with the Music module registered, and helpers
-// to make a player play.
+// A music model over fakes (nothing started), its registry with the Music
+// module registered, and helpers that stand in for the feeds.
 struct MusicFixture {
-    MemoryDefaults defaults;
-    MusicModel music{defaults};
+    MusicTestEnvironment musicEnvironment;
+    MemoryDefaults& defaults = musicEnvironment.defaults;
+    MusicModel music{musicEnvironment.environment()};
     ModuleRegistry registry{ModuleSettingsStore(defaults)};
 
     MusicFixture() {

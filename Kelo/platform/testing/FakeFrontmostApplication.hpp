@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelo {
 
@@ -16,6 +17,8 @@ public:
     std::optional<std::string> identifier = std::string("Kelo");
     int activations = 0;
     std::optional<RunningApplication> lastActivated;
+    // What application(pid) finds.
+    std::vector<RunningApplication> windows;
 
     std::optional<RunningApplication> frontmost() override { return current; }
     bool activate(const RunningApplication& application) override {
@@ -23,6 +26,12 @@ public:
         lastActivated = application;
         current = application;
         return true;
+    }
+    std::optional<RunningApplication> application(std::int32_t processID) override {
+        for (const RunningApplication& app : windows) {
+            if (app.pid == processID) return app;
+        }
+        return std::nullopt;
     }
     std::int32_t ownPID() const override { return pid; }
     std::optional<std::string> ownIdentifier() const override { return identifier; }

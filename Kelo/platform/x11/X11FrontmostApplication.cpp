@@ -122,6 +122,26 @@ public:
         return true;
     }
 
+    std::optional<RunningApplication> application(std::int32_t pid) override {
+        xcb_connection_t* c = X11Connection::shared();
+        if (!c || pid <= 0) return std::nullopt;
+        const xcb_atom_t pidAtom = X11Properties::atom(c, "_NET_WM_PID");
+        const std::vector<std::uint32_t> clients = X11Properties::read32(
+            c, X11Connection::rootWindow(), X11Properties::atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        for (const std::uint32_t window : clients) {
+            const auto owner = X11Properties::readOne32(c, window, pidAtom, XCB_ATOM_CARDINAL);
+            if (!owner || *owner != static_cast<std::uint32_t>(pid)) continue;
+            RunningApplication app;
+            app.window = window;
+            app.pid = pid;
+            if (const auto wmClass = X11Properties::readWMClass(c, window); wmClass && !wmClass->className.empty()) {
+                app.identifier = wmClass->className;
+            }
+            return app;
+        }
+        return std::nullopt;
+    }
+
     std::int32_t ownPID() const override { return static_cast<std::int32_t>(QCoreApplication::applicationPid()); }
 
     // What Qt writes as the class of WM_CLASS on every window it creates.

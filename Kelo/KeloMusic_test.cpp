@@ -1,0 +1,132 @@
+// The music side of the whole program, in this process, on the test's X server
+// and its own D-Bus: a fake Spotify read, commanded and sought through MPRIS,
+// and a real mpv read through the now-playing adapter with its cover.
+#include "core/support/ScriptedHTTPLoader.hpp"
+#include "Kelo/app/KeloApplication.hpp"
+#include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandMusicVisualState.hpp"
+#include "Kelo/music/MusicModel.hpp"
+#include "Kelo/platform/SessionBus.hpp"
+#include "Kelo/support/AppPaths.hpp"
+#include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/FakeMPRISPlayer.hpp"
+#include "Kelo/testing/MpvPlayer.hpp"
+#include "Kelo/testing/PrivateBus.hpp"
+#include "Kelo/testing/PrivateSession.hpp"
+#include "Kelo/testing/WavWriter.hpp"
+#include "Kelo/testing/X11Test.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace kelo {
+namespace {
+
+// Kelo over the test's bus, with the adapter of this build and a transport that refuses every request.
+std::unique_ptr<KeloApplication> keloOn(testing::PrivateBus& bus) {
+    KeloApplicationInputs inputs{AppPaths::userFolders(),
+                                 std::make_shared<SessionBus>(bus.connect("kelo"), bus.address().toStdString()),
+                                 std::make_shared<ScriptedHTTPLoader>()};
+    inputs.adapterSearch.executableDirectory = std::filesystem::path(KELO_ADAPTER_BINARY).parent_path().string();
+    auto app = std::make_unique<KeloApplication>(std::move(inputs));
+    app->launchSoon();
+    return app;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class KeloMusicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!bus.isRunning()) GTEST_SKIP() << bus.problem().toStdString();
+        ASSERT_TRUE(session.isValid());
+        session.enter();
+    }
+
+    testing::PrivateSession session;
+    testing::PrivateBus bus;
+};
+
+TEST_F(KeloMusicTest, AFakeSpotifyPlaysIsCommandedSoughtAndQuits) {
+    KELO_REQUIRE_X11();
+    testing::FakeMPRISPlayer spotify(bus);
+    ASSERT_TRUE(spotify.isOnline());
+    spotify.setTrack({"4uLU", "T", {"A"}, "LP", 200'000'000, {}});
+    spotify.setPlaybackStatus("Playing");
+    spotify.setPosition(12'000'000);
+
+    auto app = keloOn(bus);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app->delegate().coordinator() != nullptr; }, 5000));
+    MusicModel& music = app->musicModel();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return music.track() && music.track()->title == "T"; }, 10000))
+        << music.summary();
+    EXPECT_EQ(music.track()->artist, "A");
+    EXPECT_EQ(music.featuredSourceID(), "com.spotify.client");
+    // The island presents it: the music segment plays, with the track's identity.
+    ASSERT_NE(app->delegate().island(), nullptr);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app->delegate().island()->activity().musicPlaying; }));
+    EXPECT_EQ(IslandMusicVisualState::trackKey(music), "t|a|lp|200");
+    const std::string summary = music.summary();
+    EXPECT_TRUE(contains(summary, "faixa de Spotify, tocando")) << summary;
+    EXPECT_TRUE(contains(summary, "poll de segurança: ativo a cada 2,5 s")) << summary;
+
+    spotify.clearCalls();
+    music.control("playpause");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return spotify.calls().contains("PlayPause"); }))
+        << spotify.calls().join(", ").toStdString();
+    testing::processEventsFor(200);
+    EXPECT_EQ(music.statusMessage(), std::nullopt);
+
+    music.seek(200);  // the very end of a 200 s track
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return spotify.calls().contains("SetPosition /com/spotify/track/4uLU 199000000");
+    })) << spotify.calls().join(", ").toStdString();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return music.lastSeek().has_value(); }));
+    EXPECT_EQ(music.lastSeek()->target, 199);
+    EXPECT_EQ(music.lastSeek()->outcome, SeekOutcome::ok());
+    EXPECT_EQ(music.seekNotice(), std::nullopt);
+
+    spotify.quit();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !music.track(); }, 5000)) << music.summary();
+}
+
+TEST_F(KeloMusicTest, MpvThroughTheAdapterIsASystemSourceWithItsCoverInTheIsland) {
+    KELO_REQUIRE_X11();
+    if (const QString missing = testing::MpvPlayer::missingProgram(); !missing.isEmpty()) {
+        GTEST_SKIP() << "sem player MPRIS real: " << missing.toStdString();
+    }
+    QTemporaryDir folder;
+    const QString track = folder.filePath("faixa.wav");
+    ASSERT_TRUE(testing::WavWriter::write(track, 3, {"Garota de Ipanema", "Tom Jobim", "Getz/Gilberto"}));
+    QImage cover(64, 64, QImage::Format_RGB32);
+    cover.fill(QColor(200, 60, 40));
+    ASSERT_TRUE(cover.save(folder.filePath("cover.png"), "PNG"));
+    testing::MpvPlayer mpv(bus, track);
+    ASSERT_TRUE(mpv.start()) << mpv.problem().toStdString();
+
+    auto app = keloOn(bus);
+    MusicModel& music = app->musicModel();
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return music.track() && music.track()->title == "Garota de Ipanema"; }, 20000))
+        << music.summary();
+    EXPECT_EQ(music.featuredSourceID(), "system:mpv");
+    EXPECT_EQ(music.feedSource(), "Now Playing do sistema");
+    EXPECT_EQ(music.lyrics(), LyricsUIState::off());
+    ASSERT_TRUE(music.sources().list().primary());
+    EXPECT_EQ(music.sources().list().primary()->kind, MediaSourceKind::systemNowPlaying);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !music.artwork().isNull(); }, 10000)) << music.summary();
+    EXPECT_EQ(music.artworkStatus().kind, ArtworkStatus::Kind::localData);
+    EXPECT_EQ(music.artworkSize(), QSize(64, 64));
+    const auto shown = IslandMusicVisualState::cover(music, music.sources(), 18, 2);
+    ASSERT_NE(shown, nullptr) << "the island shows the system source's cover";
+    ASSERT_TRUE(music.artworkTint());
+    EXPECT_GT(music.artworkTint()->red, music.artworkTint()->blue);
+}
+
+}  // namespace
+}  // namespace kelo

@@ -1,0 +1,72 @@
+#include "Kelo/music/CoverTile.hpp"
+
+#include "core/artwork/CoverLayout.hpp"
+#include "Kelo/kit/SymbolImage.hpp"
+#include "Kelo/music/MusicControlsStyle.hpp"
+#include "Kelo/music/PictureEffect.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kelo {
+
+namespace {
+
+double usableSide(double side) {
+    return std::isfinite(side) ? std::clamp(side, 0.0, 4096.0) : 0;
+}
+
+}  // namespace
+
+CoverTile::CoverTile(std::string seed, double side, QWidget* parent) : QWidget(parent) {
+    auto* effect = new PictureEffect(this);
+    effect->setShadow(true, MusicControlsStyle::coverCornerRadius);
+    setGraphicsEffect(effect);
+    setSeed(std::move(seed));
+    setSide(side);
+}
+
+void CoverTile::setSeed(std::string seed) {
+    seed_ = std::move(seed);
+    hue_ = hue(seed_);
+    update();
+}
+
+void CoverTile::setSide(double side) {
+    side_ = usableSide(side);
+    const int pixels = static_cast<int>(std::lround(side_));
+    setFixedSize(pixels, pixels);
+    update();
+}
+
+double CoverTile::hue(std::string_view seed) {
+    return CoverTilePalette::hue(seed);
+}
+
+void CoverTile::paintTile(QPainter& painter, const QRectF& rect, double hue) {
+    if (rect.isEmpty()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const CoverGradient colors = CoverTilePalette::colors(hue);
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0, MusicControlsStyle::color(colors.top));
+    gradient.setColorAt(1, MusicControlsStyle::color(colors.bottom));
+    const double radius = std::min(MusicControlsStyle::coverCornerRadius, std::min(rect.width(), rect.height()) / 2);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, radius, radius);
+    painter.fillPath(shape, gradient);
+    const double side = std::min(rect.width(), rect.height());
+    SymbolImage::paintCentred(painter, rect.center(), side * MusicControlsStyle::tileSymbolScale, "music.note",
+                              QColor::fromRgbF(1, 1, 1, static_cast<float>(MusicControlsStyle::tileSymbolOpacity)),
+                              SymbolImage::Weight::semibold);
+    painter.restore();
+}
+
+void CoverTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintTile(painter, QRectF(rect()), hue_);
+}
+
+}  // namespace kelo
