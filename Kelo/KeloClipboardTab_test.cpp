@@ -1,11 +1,16 @@
 // The Clipboard tab on a real X server: a row dragged onto another program
 // (xdotool moves the pointer) hands over its private .txt and its text while
 // the panel is held open; the loupe takes a pixel of another program's window
-// and the code enters the history, drawn with a swatch.
+// and the code enters the history, drawn with a swatch. And the whole program:
+// the clipboard chord opens the tab over another program's window, and a click
+// on a row closes the panel and pastes it there.
 #include "core/clipboard/MemoryClipboardKeyStore.hpp"
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/settings/Defaults.hpp"
+#include "core/settings/JSONFileDefaults.hpp"
+#include "core/support/ScriptedHTTPLoader.hpp"
 #include "core/support/SerialQueue.hpp"
+#include "Kelo/app/KeloApplication.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ClipboardRowView.hpp"
 #include "Kelo/clipboard/ClipboardTabView.hpp"
@@ -13,9 +18,12 @@
 #include "Kelo/platform/Pasteboard.hpp"
 #include "Kelo/platform/PlainTextPaster.hpp"
 #include "Kelo/platform/ScreenLoupe.hpp"
+#include "Kelo/shell/ShellUIState.hpp"
+#include "Kelo/support/AppPaths.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 #include "Kelo/support/QtScheduler.hpp"
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include <filesystem>
@@ -78,6 +86,13 @@ void finish(QProcess& process) {
     }
 }
 
+void xdotool(const QStringList& args) {
+    QProcess tool;
+    tool.start("xdotool", args);
+    tool.waitForStarted(5000);
+    finish(tool);
+}
+
 // How many loupe overlays are up and drawn.
 int shownLoupes() {
     int shown = 0;
@@ -125,13 +140,6 @@ protected:
 
     std::filesystem::path dragRoot() const {
         return std::filesystem::path(home_.path().toStdString()) / "runtime" / "app.kelo.drag";
-    }
-
-    static void xdotool(const QStringList& args) {
-        QProcess tool;
-        tool.start("xdotool", args);
-        tool.waitForStarted(5000);
-        finish(tool);
     }
 
     QTemporaryDir home_;
@@ -245,6 +253,62 @@ TEST_F(ClipboardTabX11Test, TheLoupeTakesAPixelOfAnotherWindowAndTheCodeIsRecord
     ASSERT_TRUE(testing::processEventsUntil([&] { return !model_->isPickingColor(); }, 5000));
     const auto after = log_.lines();
     EXPECT_TRUE(after.back().ends_with("conta-gotas: cancelado")) << after.back();
+}
+
+TEST(KeloClipboardPasteBackTest, AClickedRowIsPastedIntoTheWindowThatHadTheKeyboard) {
+    KELO_REQUIRE_X11();
+    // The user's files and session bus stay out of reach: private folders, no bus.
+    kelo::testing::PrivateSession session;
+    ASSERT_TRUE(session.isValid());
+    session.enter();
+    const AppFolders folders = AppPaths::userFolders();
+    {
+        // A returning user with the history on and paste-on-click chosen.
+        JSONFileDefaults returningUser(folders.defaultsFile(), nullptr);
+        returningUser.set("kelo.shell.onboardingDone", true);
+        returningUser.set(ClipboardSettings::recordingKey, true);
+        returningUser.set(ClipboardSettings::pasteOnClickKey, true);
+    }
+    KeloApplication app({folders, nullptr, std::make_shared<ScriptedHTTPLoader>()});
+    app.launchSoon();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app.delegate().coordinator() != nullptr; }, 5000));
+
+    Peer window({"window"});
+    ASSERT_FALSE(window.waitFor("ready", 15000).isEmpty()) << "the text window took the keyboard";
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-i"});
+    ASSERT_TRUE(xclip.waitForStarted(5000));
+    xclip.write("abc");
+    xclip.closeWriteChannel();
+    finish(xclip);
+    ClipboardTabView* tab = nullptr;
+    const auto findTab = [&] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* found = dynamic_cast<ClipboardTabView*>(widget); found && found->isVisible()) tab = found;
+        }
+        return tab != nullptr;
+    };
+
+    xdotool({"key", "ctrl+alt+super+v"});
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return app.delegate().coordinator()->phase() == PanelPhase::expanded; }, 5000));
+    ASSERT_TRUE(testing::processEventsUntil(findTab, 5000)) << "the Clipboard tab is shown";
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return !tab->rows().empty() && tab->rows().front()->isVisible(); }, 5000));
+    ClipboardRowView* row = tab->rows().front();
+    ASSERT_TRUE(row->item().content.asText() && *row->item().content.asText() == "abc");
+    testing::processEventsFor(300);  // the panel settles
+    const QPoint at = row->mapToGlobal(QPoint(row->width() / 3, row->height() / 2));
+    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.2", "click", "1"});
+
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return app.delegate().coordinator()->phase() == PanelPhase::collapsed; }, 5000));
+    const QByteArray typed = window.waitFor("text abc", 15000);
+    EXPECT_EQ(typed, "text abc") << [&] {
+        std::string all;
+        for (const auto& l : window.lines) all += l.toStdString() + "\n";
+        return all;
+    }();
 }
 
 }  // namespace
