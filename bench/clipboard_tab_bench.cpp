@@ -1,5 +1,6 @@
 // The Clipboard tab as a user meets it: the start of a drag of a 3840×2160
-// JPEG (decrypted, given a PNG rendition, written to a private file), the tab
+// JPEG (decrypted, written to a private file; its PNG rendition only when a
+// drop target asks for one, measured apart), the tab
 // built over 200 entries, and the longest wait of the main thread while the
 // list scrolls over image rows whose thumbnails are not in memory, during the
 // encrypted save of a 40 MB image.
@@ -125,6 +126,28 @@ void BM_DragStartJPEG4K(benchmark::State& state) {
     state.counters["formats"] = static_cast<double>(formats);
 }
 BENCHMARK(BM_DragStartJPEG4K)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A drop target that asks for image/png: the rendition is made then, on the main thread.
+void BM_DragPNGRenditionOnRequest(benchmark::State& state) {
+    Rig rig;
+    const Bytes jpeg = encoded(photoLike(3840, 2160), "JPEG", 90);
+    rig.model->recordCapture(ClipboardIngest::makeImage(jpeg), ClipboardOrigin::screenshot);
+    rig.settle();
+    if (rig.model->items().empty()) {
+        state.SkipWithError("imagem não gravada");
+        return;
+    }
+    const ClipboardItem item = rig.model->items().front();
+    qsizetype size = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto data = rig.model->dragData(item);
+        state.ResumeTiming();
+        size = data->data("image/png").size();
+    }
+    state.counters["png_MB"] = static_cast<double>(size) / 1e6;
+}
+BENCHMARK(BM_DragPNGRenditionOnRequest)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The tab made and laid out over 200 text entries (rows are made as the list nears them).
 void BM_BuildTab200Rows(benchmark::State& state) {

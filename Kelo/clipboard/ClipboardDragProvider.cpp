@@ -201,17 +201,55 @@ void ClipboardDragFiles::removeAll(const std::filesystem::path& root) {
     }
 }
 
+namespace {
+
+// Offers image/png and makes it the first time a drop target asks.
+class LazyPNGMimeData final : public QMimeData {
+public:
+    explicit LazyPNGMimeData(std::function<std::optional<Bytes>()> make) : make_(std::move(make)) {}
+
+    QStringList formats() const override {
+        QStringList list = QMimeData::formats();
+        if (!list.contains(pngType)) list.append(pngType);
+        return list;
+    }
+    bool hasFormat(const QString& type) const override { return type == pngType || QMimeData::hasFormat(type); }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType preferred) const override {
+        if (type != pngType) return QMimeData::retrieveData(type, preferred);
+        if (make_) {
+            const auto made = make_();
+            make_ = nullptr;
+            if (made && !made->empty())
+                png_ = QByteArray(reinterpret_cast<const char*>(made->data()), static_cast<qsizetype>(made->size()));
+        }
+        if (png_.isEmpty()) return {};
+        return png_;
+    }
+
+private:
+    inline static const QString pngType = QStringLiteral("image/png");
+    mutable std::function<std::optional<Bytes>()> make_;
+    mutable QByteArray png_;
+};
+
+}  // namespace
+
 ClipboardDragProvider::Made ClipboardDragProvider::make(const ClipboardDragPlan& plan,
                                                         const std::optional<std::filesystem::path>& tempFile,
                                                         const std::optional<Bytes>& imageData,
-                                                        const std::optional<Bytes>& pngData) {
-    Made made{std::make_unique<QMimeData>(), {}};
+                                                        const std::optional<Bytes>& pngData,
+                                                        std::function<std::optional<Bytes>()> pngLater) {
+    const bool hasImageData = imageData && !imageData->empty();
+    const bool lazyPNG =
+        plan.kind == ClipboardDragPlan::Kind::image && !(pngData && !pngData->empty()) && pngLater && hasImageData;
+    Made made{lazyPNG ? std::make_unique<LazyPNGMimeData>(std::move(pngLater)) : std::make_unique<QMimeData>(), {}};
     const auto bytes = [](const Bytes& data) {
         return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
     };
     const auto fileURL = [](const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); };
-    const bool hasImageData = imageData && !imageData->empty();
-    const bool hasPNGData = pngData && !pngData->empty();
+    const bool hasPNGData = (pngData && !pngData->empty()) || lazyPNG;
     made.offer = ClipboardDrag::offer(plan, tempFile.has_value(), hasImageData, hasPNGData);
     switch (plan.kind) {
         case ClipboardDragPlan::Kind::text:
@@ -225,7 +263,7 @@ ClipboardDragProvider::Made ClipboardDragProvider::make(const ClipboardDragPlan&
             if (hasImageData && plan.format != ClipboardDragImageFormat::png) {
                 made.data->setData(QString::fromUtf8(mimeType(plan.format).data()), bytes(*imageData));
             }
-            if (hasPNGData) made.data->setData(QStringLiteral("image/png"), bytes(*pngData));
+            if (hasPNGData && !lazyPNG) made.data->setData(QStringLiteral("image/png"), bytes(*pngData));
             break;
         case ClipboardDragPlan::Kind::files:
             if (!plan.paths.empty()) made.data->setUrls({fileURL(plan.paths.front())});

@@ -5,6 +5,7 @@
 #include "core/support/Date.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,8 +70,12 @@ struct Made {
     ClipboardDragOffer offer;
 };
 
+// `pngLater`, when given and `pngData` is not, makes the PNG rendition only if a
+// drop target asks for image/png: encoding a large picture takes seconds, and
+// most targets take the file.
 Made make(const ClipboardDragPlan& plan, const std::optional<std::filesystem::path>& tempFile,
-          const std::optional<Bytes>& imageData, const std::optional<Bytes>& pngData);
+          const std::optional<Bytes>& imageData, const std::optional<Bytes>& pngData,
+          std::function<std::optional<Bytes>()> pngLater = nullptr);
 
 }  // namespace ClipboardDragProvider
 

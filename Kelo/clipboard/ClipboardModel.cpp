@@ -748,7 +748,14 @@ std::unique_ptr<QMimeData> ClipboardModel::dragData(const ClipboardItem& item) {
                 raw.reset();
                 return;
             }
-            png = ClipboardDrag::sniff(*raw) == ClipboardDragImageFormat::png ? raw : ImageTools::pngData(*raw);
+            // A known format's PNG rendition waits until a drop target asks for it;
+            // bytes in no known format must decode now, or there is nothing to offer.
+            const auto format = ClipboardDrag::sniff(*raw);
+            if (format == ClipboardDragImageFormat::png) {
+                png = raw;
+            } else if (!format) {
+                png = ImageTools::pngData(*raw);
+            }
         });
         if (raw)
             prefix =
@@ -769,6 +776,10 @@ std::unique_ptr<QMimeData> ClipboardModel::dragData(const ClipboardItem& item) {
         } else {
             bytes = ClipboardDrag::tempFileTakesRawBytes(*plan, *prefix) ? raw : png;
         }
+        if (!bytes && raw && !png) {
+            png = ImageTools::pngData(*raw);
+            bytes = png;
+        }
         if (bytes) {
             io_->sync([&, root = dragFiles_.root(), now = now(), name = plan->fileName] {
                 ClipboardDragFiles::cleanup(root, now);
@@ -777,7 +788,9 @@ std::unique_ptr<QMimeData> ClipboardModel::dragData(const ClipboardItem& item) {
             if (file) dragFiles_.remember(key, *file);
         }
     }
-    return ClipboardDragProvider::make(*plan, file, raw, png).data;
+    std::function<std::optional<Bytes>()> pngLater;
+    if (raw && !png) pngLater = [raw] { return ImageTools::pngData(*raw); };
+    return ClipboardDragProvider::make(*plan, file, raw, png, std::move(pngLater)).data;
 }
 
 void ClipboardModel::removeDragFiles() {

@@ -956,6 +956,20 @@ TEST_F(ClipboardModelTest, AnImageDragOffersItsPNGAndBadEntriesOfferNothing) {
     EXPECT_EQ(read(file), std::string(png.begin(), png.end()));
     EXPECT_EQ(data->formats(), (QStringList{"text/uri-list", "image/png"}));
 
+    // A JPEG: its own bytes in the file and as image/jpeg; the PNG rendition,
+    // offered too, is made when a target asks and is the same picture.
+    const Bytes jpeg = picture(64, 48, "JPEG");
+    model_->recordCapture(ClipboardIngest::makeImage(jpeg), ClipboardOrigin::screenshot);
+    settle();
+    auto photo = model_->dragData(model_->items().front());
+    EXPECT_EQ(photo->formats(), (QStringList{"text/uri-list", "image/jpeg", "image/png"}));
+    ASSERT_EQ(photo->urls().size(), 1);
+    EXPECT_EQ(read(photo->urls().front().toLocalFile().toStdString()), std::string(jpeg.begin(), jpeg.end()));
+    const QByteArray rendition = photo->data("image/png");
+    ASSERT_TRUE(rendition.startsWith("\x89PNG"));
+    EXPECT_EQ(QImage::fromData(rendition).size(), QSize(64, 48));
+    EXPECT_EQ(photo->data("image/png"), rendition) << "made once";
+
     // Blank text, an image whose file no longer decrypts, files all gone: an empty drag, nothing written.
     const auto before = dragFolders(dragRoot());
     ClipboardItem blankItem = image;
