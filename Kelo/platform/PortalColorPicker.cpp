@@ -26,7 +26,9 @@ constexpr int answerTimeoutMs = 1500;
 std::optional<ColorComponents> colorOf(const QVariant& value) {
     if (!value.canConvert<QDBusArgument>()) return std::nullopt;
     const QDBusArgument argument = value.value<QDBusArgument>();
-    if (argument.currentType() != QDBusArgument::StructureType) return std::nullopt;
+    // Anything but three doubles is not a colour (reading it as one would give black).
+    if (argument.currentType() != QDBusArgument::StructureType || argument.currentSignature() != QLatin1String("(ddd)"))
+        return std::nullopt;
     double red = 0, green = 0, blue = 0;
     argument.beginStructure();
     argument >> red >> green >> blue;
