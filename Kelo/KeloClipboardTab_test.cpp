@@ -18,6 +18,7 @@
 #include "Kelo/platform/Pasteboard.hpp"
 #include "Kelo/platform/PlainTextPaster.hpp"
 #include "Kelo/platform/ScreenLoupe.hpp"
+#include "Kelo/shell/ShellCoordinating.hpp"
 #include "Kelo/shell/ShellUIState.hpp"
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
@@ -26,6 +27,7 @@
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -283,6 +285,7 @@ TEST(KeloClipboardPasteBackTest, AClickedRowIsPastedIntoTheWindowThatHadTheKeybo
     finish(xclip);
     ClipboardTabView* tab = nullptr;
     const auto findTab = [&] {
+        tab = nullptr;
         for (QWidget* widget : QApplication::allWidgets()) {
             if (auto* found = dynamic_cast<ClipboardTabView*>(widget); found && found->isVisible()) tab = found;
         }
@@ -295,9 +298,10 @@ TEST(KeloClipboardPasteBackTest, AClickedRowIsPastedIntoTheWindowThatHadTheKeybo
     ASSERT_TRUE(testing::processEventsUntil(findTab, 5000)) << "the Clipboard tab is shown";
     ASSERT_TRUE(
         testing::processEventsUntil([&] { return !tab->rows().empty() && tab->rows().front()->isVisible(); }, 5000));
-    ClipboardRowView* row = tab->rows().front();
+    QPointer<ClipboardRowView> row(tab->rows().front());
     ASSERT_TRUE(row->item().content.asText() && *row->item().content.asText() == "abc");
     testing::processEventsFor(300);  // the panel settles
+    ASSERT_TRUE(row) << "the row stays while the panel is open";
     const QPoint at = row->mapToGlobal(QPoint(row->width() / 3, row->height() / 2));
     xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.2", "click", "1"});
 
@@ -309,6 +313,112 @@ TEST(KeloClipboardPasteBackTest, AClickedRowIsPastedIntoTheWindowThatHadTheKeybo
         for (const auto& l : window.lines) all += l.toStdString() + "\n";
         return all;
     }();
+}
+
+TEST(KeloClipboardPanelDragTest, ARowDraggedOutOfThePanelKeepsItOpenUntilTheDrop) {
+    KELO_REQUIRE_X11();
+    kelo::testing::PrivateSession session;
+    ASSERT_TRUE(session.isValid());
+    session.enter();
+    const AppFolders folders = AppPaths::userFolders();
+    {
+        JSONFileDefaults returningUser(folders.defaultsFile(), nullptr);
+        returningUser.set("kelo.shell.onboardingDone", true);
+        returningUser.set(ClipboardSettings::recordingKey, true);
+    }
+    KeloApplication app({folders, nullptr, std::make_shared<ScriptedHTTPLoader>()});
+    app.launchSoon();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app.delegate().coordinator() != nullptr; }, 5000));
+    ShellCoordinating& shell = *app.delegate().coordinator();
+
+    Peer target({"drop"});
+    const QRect drop = target.place(target.waitFor("ready", 10000));
+    ASSERT_FALSE(drop.isEmpty()) << "the drop target showed";
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-i"});
+    ASSERT_TRUE(xclip.waitForStarted(5000));
+    xclip.write("arrastado do painel");
+    xclip.closeWriteChannel();
+    finish(xclip);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !app.clipboard().items().empty(); }, 5000));
+
+    // Opened by hovering the island, so leaving the panel would close it after the exit delay.
+    xdotool({"mousemove", "960", "700"});
+    xdotool({"mousemove", "960", "4", "sleep", "0.2", "mousemove", "960", "6"});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return shell.phase() == PanelPhase::expanded; }, 5000));
+    testing::processEventsFor(500);
+    app.delegate().ui().setSelectedTab(ModuleID("clipboard"));
+    QPointer<ClipboardTabView> tab;
+    const auto rowShown = [&] {
+        tab = nullptr;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* found = dynamic_cast<ClipboardTabView*>(widget); found && found->isVisible()) tab = found;
+        }
+        return tab && !tab->rows().empty() && tab->rows().front()->isVisible();
+    };
+    ASSERT_TRUE(testing::processEventsUntil(rowShown, 5000));
+    testing::processEventsFor(1000);  // the panel has finished growing
+    ASSERT_TRUE(rowShown()) << "phase " << static_cast<int>(shell.phase());
+    QPointer<ClipboardRowView> row(tab->rows().front());
+    const QPoint from = row->mapToGlobal(QPoint(row->width() / 3, row->height() / 2));
+
+    // The delegate's hold goes on to the shell; the test listens beside it, and
+    // while held looks at the panel every 50 ms as the pointer leaves it.
+    const auto shellHold = app.clipboard().requestDragHold;
+    ASSERT_TRUE(shellHold);
+    std::vector<bool> holds;
+    std::vector<PanelPhase> phasesWhileHeld;
+    bool rowLivedThroughTheDrag = true;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        phasesWhileHeld.push_back(shell.phase());
+        if (!row) rowLivedThroughTheDrag = false;
+    });
+    QProcess carry;
+    app.clipboard().requestDragHold = [&](bool held) {
+        shellHold(held);
+        holds.push_back(held);
+        if (!held) {
+            look.stop();
+            return;
+        }
+        look.start();
+        if (carry.state() != QProcess::NotRunning) return;
+        carry.start("xdotool",
+                    {"mousemove", QString::number(drop.center().x() - 10), QString::number(drop.center().y()), "sleep",
+                     "1.2", "mousemove", QString::number(drop.center().x()), QString::number(drop.center().y()),
+                     "sleep", "0.5", "mouseup", "1"});
+    };
+    QProcess press;
+    press.start("xdotool",
+                {"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.2", "mousedown", "1",
+                 "sleep", "0.2", "mousemove", QString::number(from.x() + 15), QString::number(from.y() + 3), "sleep",
+                 "0.2", "mousemove", QString::number(from.x() + 40), QString::number(from.y() + 6)});
+    ASSERT_TRUE(press.waitForStarted(5000));
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [] { QProcess::startDetached("xdotool", {"key", "Escape"}); });
+    rescue.start(20000);
+    const QByteArray file = target.waitFor("file", 25000);
+    target.waitFor("dropped", 5000);
+    rescue.stop();
+    finish(press);
+    finish(carry);
+    if (holds.empty()) xdotool({"mouseup", "1"});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return holds.size() >= 2; }, 5000))
+        << "pressed at " << from.x() << "," << from.y() << "; phase " << static_cast<int>(shell.phase()) << "; row "
+        << (row ? "alive" : "gone");
+    app.clipboard().requestDragHold = shellHold;
+
+    EXPECT_EQ(holds, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(file.isEmpty()) << "the target received the .txt";
+    EXPECT_NE(file.indexOf("arrastado%20do%20painel.txt"), -1) << file.toStdString();
+    ASSERT_FALSE(phasesWhileHeld.empty());
+    EXPECT_TRUE(std::all_of(phasesWhileHeld.begin(), phasesWhileHeld.end(), [](PanelPhase p) {
+        return p == PanelPhase::expanded;
+    })) << "the pointer left the panel, yet it stayed open while the drag lasted";
+    EXPECT_TRUE(rowLivedThroughTheDrag) << "nothing was unmounted during the drag";
 }
 
 }  // namespace
