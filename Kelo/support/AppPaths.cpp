@@ -26,12 +26,14 @@ std::filesystem::path base(const char* variable, const char* fallbackUnderHome) 
 
 AppFolders AppPaths::under(const std::filesystem::path& configHome, const std::filesystem::path& dataHome,
                            const std::filesystem::path& cacheHome) {
-    return {configHome / "Kelo", dataHome / "Kelo", cacheHome / "Kelo", configHome / "autostart"};
+    return {configHome / "Kelo", dataHome / "Kelo", cacheHome / "Kelo", configHome / "autostart", std::nullopt};
 }
 
 AppFolders AppPaths::userFolders() {
-    return under(base("XDG_CONFIG_HOME", ".config"), base("XDG_DATA_HOME", ".local/share"),
-                 base("XDG_CACHE_HOME", ".cache"));
+    AppFolders folders = under(base("XDG_CONFIG_HOME", ".config"), base("XDG_DATA_HOME", ".local/share"),
+                               base("XDG_CACHE_HOME", ".cache"));
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') folders.runtime = runtime;
+    return folders;
 }
 
 namespace {

@@ -6,9 +6,21 @@
 //   kelo-clipboard-peer window                  shows a text field with the keyboard,
 //                                               prints "ready", then "text <percent-encoded
 //                                               text>" after every change
+//   kelo-clipboard-peer drop                    shows a drop target, prints "ready <x> <y>
+//                                               <w> <h>" (its place on the screen); for each
+//                                               drop: "formats <mime types>", "file <path>
+//                                               <file mode> <folder mode> <percent-encoded
+//                                               contents>" per dropped file, "text <percent-
+//                                               encoded text/plain;charset=utf-8>", "dropped"
+//   kelo-clipboard-peer swatch <#RRGGBB>        shows a window of that colour, prints "ready
+//                                               <x> <y> <w> <h>"
 #include <cstdio>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -20,6 +32,62 @@ void say(const QByteArray& line) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+void sayPlace(QWidget& window) {
+    const QRect r(window.mapToGlobal(QPoint(0, 0)), window.size());
+    say(QStringLiteral("ready %1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8());
+}
+
+QString octal(QFile::Permissions p) {
+    int mode = 0;
+    if (p & QFile::ReadOwner) mode |= 0400;
+    if (p & QFile::WriteOwner) mode |= 0200;
+    if (p & QFile::ExeOwner) mode |= 0100;
+    if (p & QFile::ReadGroup) mode |= 040;
+    if (p & QFile::WriteGroup) mode |= 020;
+    if (p & QFile::ExeGroup) mode |= 010;
+    if (p & QFile::ReadOther) mode |= 04;
+    if (p & QFile::WriteOther) mode |= 02;
+    if (p & QFile::ExeOther) mode |= 01;
+    return QString::number(mode, 8);
+}
+
+// Takes whatever is dropped on it and tells what came.
+class DropTarget final : public QWidget {
+public:
+    DropTarget() {
+        setAcceptDrops(true);
+        setWindowTitle("kelo-clipboard-peer drop");
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(40, 120, 60));
+        setPalette(p);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent* event) override {
+        const QMimeData* data = event->mimeData();
+        say("formats " + data->formats().join(',').toUtf8());
+        for (const QUrl& url : data->urls()) {
+            const QString path = url.toLocalFile();
+            QFile file(path);
+            QByteArray contents;
+            if (file.open(QIODevice::ReadOnly)) contents = file.readAll();
+            say(QStringLiteral("file %1 %2 %3 ")
+                    .arg(QString::fromUtf8(path.toUtf8().toPercentEncoding()), octal(QFileInfo(path).permissions()),
+                         octal(QFileInfo(QFileInfo(path).path()).permissions()))
+                    .toUtf8() +
+                contents.toPercentEncoding());
+        }
+        if (data->hasFormat("text/plain;charset=utf-8")) {
+            say("text " + data->data("text/plain;charset=utf-8").toPercentEncoding());
+        }
+        event->acceptProposedAction();
+        say("dropped");
+    }
+};
 
 }  // namespace
 
@@ -63,6 +131,25 @@ int main(int argc, char** argv) {
         wait->start(50);
         return app.exec();
     }
-    std::fprintf(stderr, "uso: kelo-clipboard-peer own <tipo>=<texto> ... | window\n");
+    if (args.size() == 2 && args[1] == "drop") {
+        DropTarget target;
+        target.setGeometry(1400, 600, 300, 200);
+        target.show();
+        QTimer::singleShot(300, &target, [&target] { sayPlace(target); });
+        return app.exec();
+    }
+    if (args.size() == 3 && args[1] == "swatch") {
+        QWidget swatch;
+        swatch.setWindowTitle("kelo-clipboard-peer swatch");
+        swatch.setAutoFillBackground(true);
+        QPalette p = swatch.palette();
+        p.setColor(QPalette::Window, QColor(args[2]));
+        swatch.setPalette(p);
+        swatch.setGeometry(300, 500, 200, 150);
+        swatch.show();
+        QTimer::singleShot(300, &swatch, [&swatch] { sayPlace(swatch); });
+        return app.exec();
+    }
+    std::fprintf(stderr, "uso: kelo-clipboard-peer own <tipo>=<texto> ... | window | drop | swatch <#RRGGBB>\n");
     return 2;
 }
