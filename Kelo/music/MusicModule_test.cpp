@@ -56,7 +56,7 @@ TEST_F(MusicModuleTest, TheDescriptorTheSwitchAndTheSummary) {
     EXPECT_EQ(summary.substr(summary.rfind('\n') + 1), "Capa (último clique): nenhum clique desde que o Kelo abriu");
 
     std::unique_ptr<QWidget> tab(module.makeTabView(nullptr));
-    EXPECT_NE(dynamic_cast<EmptyStateView*>(tab.get()), nullptr) << "a placeholder until the Music tab exists";
+    EXPECT_NE(dynamic_cast<MusicTabView*>(tab.get()), nullptr);
     std::unique_ptr<QWidget> leading(module.makeCompactLeadingView(nullptr));
     std::unique_ptr<QWidget> trailing(module.makeCompactTrailingView(nullptr));
     EXPECT_EQ(static_cast<QLabel*>(leading.get())->text(), "capa");
