@@ -4,6 +4,7 @@
 #include "Kelo/kit/SymbolView.hpp"
 #include "Kelo/music/MusicTabStyle.hpp"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -29,7 +30,26 @@ MusicNoticeLabel::MusicNoticeLabel(std::string symbol, double points, const QCol
 
 void MusicNoticeLabel::setText(const std::string& text) {
     const QString value = MusicTabStyle::qt(text);
-    if (label_->text() != value) label_->setText(value);
+    if (label_->text() == value) return;
+    label_->setText(value);
+    fitText();
+}
+
+void MusicNoticeLabel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitText();
+}
+
+// A wrapping label asks for a narrow guess of a width: give it the width of
+// its text on one line, or all there is, so it breaks only where it must.
+void MusicNoticeLabel::fitText() {
+    const int room = std::max(width() - symbol_->sizeHint().width() - layout()->spacing(), 1);
+    const int oneLine = label_->fontMetrics().horizontalAdvance(label_->text()) + 2;
+    const int wanted = std::min(oneLine, room);
+    if (label_->minimumWidth() != wanted || label_->maximumWidth() != wanted) {
+        label_->setFixedWidth(wanted);
+        updateGeometry();
+    }
 }
 
 QString MusicNoticeLabel::text() const {

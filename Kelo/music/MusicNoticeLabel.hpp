@@ -20,7 +20,12 @@ public:
     QString text() const;
     QLabel* textLabel() const { return label_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void fitText();
+
     SymbolView* symbol_ = nullptr;
     QLabel* label_ = nullptr;
 };

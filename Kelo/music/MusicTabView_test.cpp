@@ -10,6 +10,7 @@
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/kit/KeloOneLineLabel.hpp"
+#include "Kelo/kit/KeloOverflowScroll.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
 #include "Kelo/music/CoverView.hpp"
 #include "Kelo/music/LyricLineLabel.hpp"
@@ -53,7 +54,8 @@ public:
         KeloEnvironment::setReduceMotion(this, true);  // every state shows at once
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(16, 16, 16, 16);
-        column->addWidget(tab);
+        // As the shell holds a tab: the visible height at least, scrolling past it.
+        column->addWidget(new KeloOverflowScroll(tab, this));
     }
 
 protected:
@@ -125,7 +127,7 @@ protected:
     }
 
     void save(const QString& name) {
-        testing::processEventsFor(60);
+        testing::processEventsFor(320);  // the cover's and the lyric line's fades end
         QImage image(panel->size() * kScale, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(kScale);
         image.fill(Qt::transparent);
@@ -220,6 +222,7 @@ TEST_F(MusicTabViewTest, ASpotifyTrackWithCoverAndSyncedLyrics) {
     MusicTabView& tab = show();
     MusicLyricsView& lyrics = *tab.lyricsView();
     lyrics.setClock([this] { return env.now; });
+    tab.header()->progressRow()->setClock([this] { return env.now; });
 
     ASSERT_TRUE(tab.header()->isVisible());
     EXPECT_EQ(tab.header()->titleLabel()->text().toStdString(), "Canção de Teste");
@@ -260,6 +263,8 @@ TEST_F(MusicTabViewTest, NarrowWidthsMoveTheControlsThenTheTitleBelow) {
         const MusicHeaderPlan plan = tab.header()->plan();
         const MusicHeaderPlan expected = MusicHeaderLayout::plan(1600, 900, tab.header()->width());
         EXPECT_EQ(plan, expected) << width;
+        EXPECT_GE(tab.header()->height(), tab.header()->heightForWidth(tab.header()->width())) << width;
+        EXPECT_TRUE(tab.header()->rect().contains(tab.header()->controls()->geometry())) << width;
         const QRect title = tab.header()->titleLabel()->parentWidget()->geometry();
         const QRect controls = tab.header()->controls()->geometry();
         const QRect cover = tab.header()->coverButton()->geometry();

@@ -73,7 +73,10 @@ QRect lerp(const QRect& from, const QRect& to, double t) {
 }  // namespace
 
 MusicTrackHeader::MusicTrackHeader(MusicModel& model, QWidget* parent) : QWidget(parent), model_(&model) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Not Fixed: a layout caps a Fixed widget at its size hint, under its height for a narrow width.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 
     cover_ = new CoverView({}, H::coverHeight);
     coverButton_ = new MusicCoverOpenButton(cover_, this);
