@@ -4,6 +4,7 @@
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloFont.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
+#include "Kelo/music/MusicControlsStyle.hpp"
 #include "Kelo/music/MusicTabStyle.hpp"
 
 #include <cmath>
@@ -150,7 +151,9 @@ void MediaSourceRow::setRow(const P::SourceRow& row, const QImage& artwork) {
             static_cast<QHBoxLayout*>(layout())->addWidget(playPause_, 0, Qt::AlignVCenter);
         }
         playPause_->setSymbol(row.playPauseSymbol);
+        // The origin is the source's own name: the tooltip shows it as it is.
         playPause_->setHelpText(S::qt(row.playPauseAccessibleName));
+        playPause_->setToolTip(MusicControlsStyle::plainToolTip(row.playPauseAccessibleName));
     } else if (playPause_) {
         playPause_->hide();
         playPause_->deleteLater();
