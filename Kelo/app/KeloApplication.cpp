@@ -360,7 +360,10 @@ void KeloApplication::makeMusic(const std::shared_ptr<FrontmostApplication>& fro
         return lyricsService().lookup(std::move(query), ignoreCache, std::move(done));
     };
     env.lyricsHost = std::string(lrclibHost);
-    env.openPrivacyPane = [](std::string_view anchor) { SystemPermissions::openPrivacyPane(anchor); };
+    // Only where a pane can be opened: without one the model and its views offer no button for it.
+    if (SystemPermissions::canOpenPrivacyPanes()) {
+        env.openPrivacyPane = [](std::string_view anchor) { SystemPermissions::openPrivacyPane(anchor); };
+    }
     music_ = std::make_shared<MusicModel>(std::move(env));
 
     playerRaiser_ = std::make_unique<MPRISPlayerRaiser>(bus->connection(), PlayerDirectory());

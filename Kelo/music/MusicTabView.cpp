@@ -1,6 +1,5 @@
 #include "Kelo/music/MusicTabView.hpp"
 
-#include "Kelo/app/SystemPermissions.hpp"
 #include "Kelo/kit/EmptyStateView.hpp"
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloColor.hpp"
@@ -25,8 +24,6 @@ namespace S = MusicTabStyle;
 
 namespace {
 
-constexpr std::string_view kAutomationPane = "Privacy_Automation";
-
 // The system settings' pane is the only way back from a refusal; where no
 // pane can be opened the button would do nothing, so it is left out.
 bool offersAction(const std::optional<std::string>& bundleID, const MusicModel& model) {
@@ -34,7 +31,7 @@ bool offersAction(const std::optional<std::string>& bundleID, const MusicModel& 
     if (P::permissionAction(model.probe(*bundleID).automation) != P::PermissionAction::openAutomationPane) {
         return true;
     }
-    return SystemPermissions::canOpenPrivacyPanes();
+    return model.canOpenAutomationPane();
 }
 
 void replaceWidget(QWidget*& slot, QWidget* widget) {
@@ -169,7 +166,7 @@ void MusicTabView::permissionAction(const std::string& bundleID) {
     if (!model_) return;
     switch (P::permissionAction(model_->probe(bundleID).automation)) {
         case P::PermissionAction::openAutomationPane:
-            SystemPermissions::openPrivacyPane(kAutomationPane);
+            model_->openAutomationPane();
             break;
         case P::PermissionAction::scheduleAutomation:
             model_->scheduleAutomation(bundleID, AutomationConsentIntent::userAction);

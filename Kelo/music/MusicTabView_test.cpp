@@ -209,6 +209,34 @@ TEST_F(MusicTabViewTest, ThePermissionButtonOfTheEmptyStateAsksThePlayer) {
     EXPECT_TRUE(env.panes.empty());
 }
 
+TEST_F(MusicTabViewTest, ARefusalSendsToTheSystemSettingsOnlyWhereTheyOpen) {
+    for (const bool panes : {true, false}) {
+        MusicEnvironment environment = env.environment();
+        if (!panes) environment.openPrivacyPane = nullptr;
+        model = std::make_unique<MusicModel>(std::move(environment));
+        env.players.running = {kMusic};
+        model->scheduleAutomation(kMusic, AutomationConsentIntent::silentPoll);
+        env.appleEvents.answerPermission(kMusic, -1743);
+        MusicTabView& tab = show();
+        ASSERT_NE(tab.emptyState(), nullptr);
+        EXPECT_EQ(tab.emptyState()->titleLabel()->text().toStdString(), "Sem permissão de Automação");
+        EXPECT_EQ(tab.emptyState()->detailLabel()->text().toStdString(),
+                  "A Automação para Música está negada. Libere em Ajustes do Sistema > Privacidade e Segurança > "
+                  "Automação.");
+        QAbstractButton* button = tab.emptyState()->actionButton();
+        if (panes) {
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text().toStdString(), "Abrir Ajustes de Automação");
+            button->click();
+            EXPECT_EQ(env.panes, std::vector<std::string>{"Privacy_Automation"});
+            save("empty-denied");
+        } else {
+            EXPECT_TRUE(button == nullptr || !button->isVisible()) << "a button that could open nothing";
+        }
+        panel.reset();
+    }
+}
+
 TEST_F(MusicTabViewTest, ASpotifyTrackWithCoverAndSyncedLyrics) {
     spotifyPlays("Canção de Teste");
     model->setArtwork(artwork(600, 600));
