@@ -3,6 +3,7 @@
 #include "Kelo/kit/EmptyStateView.hpp"
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/music/MediaSourcesModel.hpp"
 #include "Kelo/music/MediaSourcesSection.hpp"
 #include "Kelo/music/MusicLyricsView.hpp"
@@ -13,6 +14,8 @@
 #include "Kelo/music/MusicTrackHeader.hpp"
 #include "Kelo/music/SystemNowPlayingProvider.hpp"
 
+#include <algorithm>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -120,6 +123,8 @@ MusicTabView::MusicTabView(MusicModel& model, Callbacks callbacks, MusicTabSafar
     spacer_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     spacer_->setMinimumHeight(0);
     column_->addWidget(spacer_, 1);
+
+    helpFade_.onChange = [this] { helpFadeStep(); };
 
     connect(&model, &MusicModel::changed, this, &MusicTabView::refresh);
     connect(&model.sources(), &MediaSourcesModel::changed, this, &MusicTabView::refresh);
@@ -274,14 +279,48 @@ void MusicTabView::refreshEmptyState(SafariIndicatorState) {
 }
 
 void MusicTabView::refreshHelpCard(SafariIndicatorState) {
-    if (slots_.safariHelpCard && safari_.helpCard) {
-        if (!helpCard_) {
-            helpCard_ = safari_.helpCard(safariContext(), this);
-            if (helpCard_) column_->insertWidget(1, helpCard_);
+    const bool wanted = slots_.safariHelpCard && safari_.helpCard;
+    if (wanted == (helpCard_ != nullptr)) return;
+    const bool animate = !KeloEnvironment::reduceMotion(this) && isVisible();
+    if (leavingHelpCard_) delete leavingHelpCard_;
+    if (wanted) {
+        helpCard_ = safari_.helpCard(safariContext(), this);
+        if (!helpCard_) return;
+        column_->insertWidget(1, helpCard_);
+        helpCard_->show();
+    } else {
+        leavingHelpCard_ = helpCard_;
+        helpCard_ = nullptr;
+    }
+    if (!animate) {
+        helpFade_.setImmediately(wanted ? 1 : 0);
+        helpFadeStep();
+        return;
+    }
+    helpFade_.setImmediately(wanted ? 0 : 1);
+    helpFade_.animateTo(wanted ? 1 : 0, MotionCurve::easeOut(S::helpCardFadeSeconds));
+}
+
+void MusicTabView::helpFadeStep() {
+    const double value = std::clamp(helpFade_.value(), 0.0, 1.0);
+    QWidget* card = helpCard_ ? helpCard_ : leavingHelpCard_.data();
+    if (card) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(card->graphicsEffect());
+        if (value < 1) {
+            if (!effect) {
+                effect = new QGraphicsOpacityEffect(card);
+                card->setGraphicsEffect(effect);
+            }
+            effect->setOpacity(value);
+        } else if (effect) {
+            card->setGraphicsEffect(nullptr);
         }
-        if (helpCard_) helpCard_->show();
-    } else if (helpCard_) {
-        replaceWidget(helpCard_, nullptr);
+    }
+    // Gone from sight: the leaving card goes, and the column closes up.
+    if (leavingHelpCard_ && value <= 0) {
+        leavingHelpCard_->hide();
+        leavingHelpCard_->deleteLater();
+        leavingHelpCard_ = nullptr;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/music/MusicOpenPlanner.hpp"
 #include "core/music/MusicTabPresentation.hpp"
 #include "core/nowplaying/SafariIndicatorState.hpp"
+#include "Kelo/kit/KeloAnimation.hpp"
 
 #include <functional>
 #include <optional>
@@ -101,6 +102,7 @@ private:
     void refreshEmptyState(SafariIndicatorState indicator);
     void refreshPermissions(const std::vector<MusicTabPresentation::PermissionButton>& buttons);
     void refreshHelpCard(SafariIndicatorState indicator);
+    void helpFadeStep();
 
     QPointer<MusicModel> model_;
     Callbacks callbacks_;
@@ -122,6 +124,9 @@ private:
     std::optional<MediaSource> safariCardSource_;
     std::optional<SafariIndicatorState> safariCardState_;
     QWidget* helpCard_ = nullptr;
+    // The help card fades in and out; the one fading out is deleted at the end.
+    KeloAnimatedValue helpFade_{0};
+    QPointer<QWidget> leavingHelpCard_;
     MediaSourcesSection* sources_ = nullptr;
     QWidget* noticeBlock_ = nullptr;
     QLabel* noticeText_ = nullptr;

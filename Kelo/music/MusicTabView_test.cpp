@@ -402,6 +402,32 @@ TEST_F(MusicTabViewTest, ASafariPrimaryTakesTheHeadersPlace) {
     EXPECT_EQ(cards, 1);
     save("safari-primary");
 
+    // The help card shows while asked for and the indicator has something to say.
+    panel.reset();
+    SafariIndicatorState indicator = SafariIndicatorState::attention;
+    MusicTabSafariViews withHelp;
+    withHelp.indicator = [&](MusicModel&) { return indicator; };
+    std::function<void()> close;
+    withHelp.helpCard = [&](const MusicTabSafariContext& context, QWidget* parent) {
+        close = context.closeHelpCard;
+        return new QLabel("Ajuda do Safari", parent);
+    };
+    MusicTabView& helped = show({460, 420}, std::move(withHelp));
+    EXPECT_EQ(helped.safariHelpCard(), nullptr);
+    helped.setSafariCardRequested(true);
+    ASSERT_NE(helped.safariHelpCard(), nullptr);
+    EXPECT_TRUE(helped.safariHelpCard()->isVisible());
+    close();
+    EXPECT_EQ(helped.safariHelpCard(), nullptr);
+    EXPECT_FALSE(helped.safariCardRequested());
+    helped.setSafariCardRequested(true);
+    indicator = SafariIndicatorState::hidden;
+    helped.refresh();
+    EXPECT_EQ(helped.safariHelpCard(), nullptr) << "the indicator went: so does the card";
+    indicator = SafariIndicatorState::info;
+    helped.refresh();
+    EXPECT_NE(helped.safariHelpCard(), nullptr) << "the request stood";
+
     // Without the hook there is no card, and nothing breaks.
     panel.reset();
     MusicTabView& bare = show({460, 420});
