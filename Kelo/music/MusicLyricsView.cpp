@@ -120,8 +120,9 @@ void MusicLyricsView::rebuild() {
                 plainScroll_->setMinimumHeight(60);
                 plainText_ = S::label(nullptr, M::plainTextSize, MusicTextTone::secondary, true);
                 plainText_->setText(S::qt(plan_.text));
-                plainText_->setAutoFillBackground(false);
                 plainScroll_->setWidget(plainText_);
+                // The scroll area fills its widget's background by default: the panel shows through instead.
+                plainText_->setAutoFillBackground(false);
                 stack->addWidget(plainScroll_, 1);
             }
             break;

@@ -328,6 +328,7 @@ TEST_F(MusicTabViewTest, EachLyricsStateHasItsBody) {
     EXPECT_TRUE(lyrics.plainText()->text().contains("<b>"));
     EXPECT_FALSE(lyrics.isTicking());
     EXPECT_GT(lyrics.plainScroll()->verticalScrollBar()->maximum(), 0) << "long lyrics scroll";
+    EXPECT_FALSE(lyrics.plainText()->autoFillBackground()) << "the panel shows behind the text";
     save("lyrics-plain");
 
     // A failed lookup offers a retry that ignores the caches.
