@@ -401,6 +401,9 @@ TEST_F(MusicTabViewTest, ASafariPrimaryTakesTheHeadersPlace) {
     EXPECT_FALSE(tab.header()->isVisible());
     EXPECT_FALSE(tab.lyricsView()->isVisible());
     EXPECT_EQ(cards, 1);
+    // The system reader's notice still shows; its link to the Safari reading not while the reading is on.
+    EXPECT_TRUE(tab.systemNoticeBlock()->isVisible());
+    EXPECT_FALSE(tab.safariSettingsLink()->isVisible());
     save("safari-primary");
 
     // The help card shows while asked for and the indicator has something to say.
