@@ -309,6 +309,62 @@ TEST_F(MusicTabViewTest, NarrowWidthsMoveTheControlsThenTheTitleBelow) {
     }
 }
 
+TEST_F(MusicTabViewTest, ANewPlanMovesTheHeaderWithASpringUnlessReduceMotion) {
+    spotifyPlays("Faixa");
+    for (const bool reduce : {false, true}) {
+        QWidget host;
+        KeloEnvironment::setReduceMotion(&host, reduce);
+        auto* header = new MusicTrackHeader(*model, &host);
+        host.resize(460, 300);
+        header->setGeometry(0, 0, 460, header->heightForWidth(460));
+        host.show();
+        testing::processEventsFor(50);
+        ASSERT_EQ(header->plan().controls, MusicControlsPlacement::beside);
+        const QRect beside = header->controls()->geometry();
+        header->setGeometry(0, 0, 250, header->heightForWidth(250));
+        ASSERT_EQ(header->plan().controls, MusicControlsPlacement::below);
+        const QRect right = header->controls()->geometry();
+        testing::processEventsFor(900);
+        const QRect settled = header->controls()->geometry();
+        EXPECT_GT(settled.top(), beside.top()) << "under the progress row";
+        if (reduce) {
+            EXPECT_EQ(right, settled) << "at once";
+        } else {
+            EXPECT_NE(right, settled) << "on its way";
+        }
+    }
+}
+
+TEST_F(MusicTabViewTest, TheSafariIndicatorSitsUnderTheEmptyStateOrBesideTheStateLine) {
+    SafariIndicatorState indicator = SafariIndicatorState::attention;
+    MusicTabSafariViews safari;
+    safari.indicator = [&](MusicModel&) { return indicator; };
+    int toggles = 0;
+    safari.indicatorButton = [&](const MusicTabSafariContext& context, QWidget* parent) {
+        auto* button = new KeloPillButton("!", parent);
+        QObject::connect(button, &QAbstractButton::clicked, [&toggles, toggle = context.toggleHelpCard] {
+            ++toggles;
+            toggle();
+        });
+        return button;
+    };
+    MusicTabView& tab = show({460, 420}, std::move(safari));
+    EXPECT_TRUE(tab.columnSlots().safariRow);
+    ASSERT_NE(tab.header()->stateAccessory(), nullptr);
+    indicator = SafariIndicatorState::hidden;
+    tab.refresh();
+    EXPECT_FALSE(tab.columnSlots().safariRow) << "nothing to report: no Safari row";
+    EXPECT_EQ(tab.header()->stateAccessory(), nullptr);
+    indicator = SafariIndicatorState::info;
+    spotifyPlays("Faixa");
+    testing::processEventsFor(60);
+    ASSERT_NE(tab.header()->stateAccessory(), nullptr);
+    EXPECT_TRUE(tab.header()->stateAccessory()->isVisible());
+    static_cast<QAbstractButton*>(tab.header()->stateAccessory())->click();
+    EXPECT_EQ(toggles, 1);
+    EXPECT_TRUE(tab.safariCardRequested());
+}
+
 TEST_F(MusicTabViewTest, EachLyricsStateHasItsBody) {
     spotifyPlays("Faixa");
     env.answerLyrics({LyricsResult::plain(std::string(40, 'x') + "\n<b>não é negrito</b>\n" +
