@@ -5,8 +5,13 @@
 #include "Kelo/app/KeloApplication.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/island/IslandMusicVisualState.hpp"
+#include "Kelo/kit/KeloOneLineLabel.hpp"
 #include "Kelo/music/MusicModel.hpp"
+#include "Kelo/music/MusicTabView.hpp"
+#include "Kelo/music/MusicTrackHeader.hpp"
+#include "Kelo/music/PlayPauseButton.hpp"
 #include "Kelo/platform/SessionBus.hpp"
+#include "Kelo/shell/ShellUIState.hpp"
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/FakeMPRISPlayer.hpp"
@@ -18,8 +23,14 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QColor>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 
 namespace kelo {
@@ -126,6 +137,89 @@ TEST_F(KeloMusicTest, MpvThroughTheAdapterIsASystemSourceWithItsCoverInTheIsland
     ASSERT_NE(shown, nullptr) << "the island shows the system source's cover";
     ASSERT_TRUE(music.artworkTint());
     EXPECT_GT(music.artworkTint()->red, music.artworkTint()->blue);
+}
+
+void xdotool(const QStringList& args) {
+    QProcess::execute("xdotool", args);
+}
+
+MusicTabView* shownMusicTab() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* tab = qobject_cast<MusicTabView*>(widget);
+        if (tab && tab->isVisible()) return tab;
+    }
+    return nullptr;
+}
+
+void saveScreen(const QString& name) {
+    const QString dir = QString(KELO_ARTIFACTS_DIR) + "/music";
+    QDir().mkpath(dir);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + name);
+}
+
+// As a new user would: mpv plays a tagged tone with a cover beside it; the
+// hot key and Ctrl+2 open the Music tab, and a click on its play/pause pauses mpv.
+TEST_F(KeloMusicTest, TheMusicTabShowsMpvAndAClickPausesIt) {
+    KELO_REQUIRE_X11();
+    if (const QString missing = testing::MpvPlayer::missingProgram(); !missing.isEmpty()) {
+        GTEST_SKIP() << "sem player MPRIS real: " << missing.toStdString();
+    }
+    QTemporaryDir folder;
+    const QString track = folder.filePath("faixa.wav");
+    ASSERT_TRUE(testing::WavWriter::write(track, 30, {"Samba de Teste", "Conjunto Sintético", "Disco Gerado"}));
+    QImage cover(64, 64, QImage::Format_RGB32);
+    cover.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(cover.save(folder.filePath("cover.png"), "PNG"));
+    testing::MpvPlayer mpv(bus, track);
+    ASSERT_TRUE(mpv.start()) << mpv.problem().toStdString();
+
+    auto app = keloOn(bus);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app->delegate().coordinator() != nullptr; }, 5000));
+    MusicModel& music = app->musicModel();
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return music.track() && music.track()->title == "Samba de Teste" && !music.artwork().isNull(); }, 20000))
+        << music.summary();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app->delegate().island()->activity().musicPlaying; }));
+    testing::processEventsFor(500);
+    saveScreen("session-island-playing.png");
+
+    xdotool({"mousemove", "960", "700"});
+    xdotool({"key", "ctrl+alt+super+space"});
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return app->delegate().coordinator()->phase() == PanelPhase::expanded; }, 3000));
+    testing::processEventsFor(300);  // the panel takes the keyboard
+    xdotool({"key", "ctrl+2"});
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return app->delegate().ui().selectedTab() == ModuleID("musica"); }, 3000));
+    MusicTabView* tab = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return (tab = shownMusicTab()) != nullptr; }, 3000));
+    testing::processEventsFor(600);  // the tab slides in
+    EXPECT_EQ(tab->header()->titleLabel()->text(), "Samba de Teste");
+    EXPECT_EQ(tab->header()->stateLabel()->text(), "Tocando · mpv");
+    saveScreen("session-tab-playing.png");
+
+    PlayPauseButton* playPause = tab->header()->playPauseButton();
+    ASSERT_TRUE(playPause->isVisible() && playPause->isEnabled());
+    const QPoint centre = playPause->mapToGlobal(playPause->rect().center());
+    xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    xdotool({"click", "1"});
+    QDBusInterface player(mpv.busName(), "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties",
+                          bus.connect("sonda"));
+    const auto status = [&] {
+        QDBusReply<QDBusVariant> reply = player.call("Get", "org.mpris.MediaPlayer2.Player", "PlaybackStatus");
+        return reply.isValid() ? reply.value().variant().toString() : QString();
+    };
+    ASSERT_TRUE(testing::processEventsUntil([&] { return status() == "Paused"; }, 5000)) << status().toStdString();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !app->delegate().island()->activity().musicPlaying; }, 5000));
+    EXPECT_TRUE(
+        testing::processEventsUntil([&] { return tab->header()->stateLabel()->text() == "Pausado · mpv"; }, 5000));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !playPause->isPlaying(); }, 5000));
+    testing::processEventsFor(400);  // the glyph's swap
+    saveScreen("session-tab-paused.png");
+
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return app->delegate().coordinator()->phase() == PanelPhase::collapsed; }, 3000));
 }
 
 }  // namespace

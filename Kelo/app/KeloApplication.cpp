@@ -376,9 +376,12 @@ void KeloApplication::makeMusic(const std::shared_ptr<FrontmostApplication>& fro
         return lyricsService().lookup(std::move(query), ignoreCache, std::move(done));
     };
     env.lyricsHost = std::string(lrclibHost);
-    env.openPrivacyPane = [](std::string_view anchor) { SystemPermissions::openPrivacyPane(anchor); };
+    // Only where a pane can be opened: without one the model and its views offer no button for it.
+    if (SystemPermissions::canOpenPrivacyPanes()) {
+        env.openPrivacyPane = [](std::string_view anchor) { SystemPermissions::openPrivacyPane(anchor); };
+    }
     env.safariCards.bundleID = QGuiApplication::desktopFileName().toStdString();
-    if (SystemPermissions::canOpenPrivacyPanes()) env.safariCards.openPrivacyPane = env.openPrivacyPane;
+    env.safariCards.openPrivacyPane = env.openPrivacyPane;
     env.safariCards.copyText = [](const std::string& text) {
         const std::int64_t count = Pasteboard::system().writeText(text);
         if (AppDiagnostics::onOwnPasteboardWrite) AppDiagnostics::onOwnPasteboardWrite(count);

@@ -14,6 +14,8 @@ namespace {
 
 QLabel* makeLabel(const std::string& text, const QFont& font, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(QString::fromStdString(text), parent);
+    // Titles may carry a player's or an application's name: never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter);
     QPalette palette = label->palette();

@@ -144,6 +144,87 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
         {"gearshape", [](Glyph& g) { g.fill = gear(); }},
         {"gearshape.fill", [](Glyph& g) { g.fill = gear(); }},
         {"music.note", [](Glyph& g) { g.fill = musicNote(); }},
+        // The Music tab's: its empty states, its sources list and the unpin button.
+        {"music.quarternote.3",
+         [](Glyph& g) {
+             QPainterPath head;
+             head.addEllipse(QPointF(0, 0), 3.3, 2.5);
+             QTransform left;
+             left.translate(6.4, 18.6);
+             left.rotate(-22);
+             QTransform right;
+             right.translate(16.4, 16.6);
+             right.rotate(-22);
+             g.fill = left.map(head).united(right.map(head));
+             g.fill.addRect(QRectF(8.4, 5.5, 1.8, 13));
+             g.fill.addRect(QRectF(18.4, 3.5, 1.8, 13));
+             g.fill = g.fill.united(polyline({{8.4, 5}, {20.2, 3}, {20.2, 6.2}, {8.4, 8.2}}, true));
+         }},
+        {"waveform",
+         [](Glyph& g) {
+             const double heights[] = {4, 10, 16, 9, 13, 6};
+             for (int i = 0; i < 6; ++i) {
+                 const double x = 3.5 + i * 3.4;
+                 g.stroke.addPath(polyline({{x, 12 - heights[i] / 2}, {x, 12 + heights[i] / 2}}));
+             }
+         }},
+        {"dot.radiowaves.left.and.right",
+         [](Glyph& g) {
+             g.fill = circle(12, 12, 2.2);
+             for (const double r : {5.5, 9.5}) {
+                 const QRectF box(12 - r, 12 - r, 2 * r, 2 * r);
+                 for (const double start : {-40.0, 140.0}) {
+                     QPainterPath arc;
+                     arc.arcMoveTo(box, start);
+                     arc.arcTo(box, start, 80);
+                     g.stroke.addPath(arc);
+                 }
+             }
+         }},
+        {"pause.circle",
+         [](Glyph& g) {
+             g.stroke.addEllipse(QPointF(12, 12), 9.5, 9.5);
+             g.fill.addPath(roundedRect(8.6, 7.5, 2.4, 9, 0.7));
+             g.fill.addPath(roundedRect(13, 7.5, 2.4, 9, 0.7));
+         }},
+        {"lock.shield",
+         [](Glyph& g) {
+             QPainterPath shield;
+             shield.moveTo(12, 2.5);
+             shield.lineTo(20, 5.5);
+             shield.lineTo(20, 11);
+             shield.cubicTo(20, 16, 16.5, 19.5, 12, 21.5);
+             shield.cubicTo(7.5, 19.5, 4, 16, 4, 11);
+             shield.lineTo(4, 5.5);
+             shield.closeSubpath();
+             g.stroke = shield;
+             QPainterPath shackle;
+             shackle.moveTo(10, 11.5);
+             shackle.lineTo(10, 9.8);
+             shackle.cubicTo(10, 7.4, 14, 7.4, 14, 9.8);
+             shackle.lineTo(14, 11.5);
+             g.stroke.addPath(shackle);
+             g.fill = roundedRect(8.6, 11.2, 6.8, 5.3, 1);
+         }},
+        {"exclamationmark.lock",
+         [](Glyph& g) {
+             QPainterPath shackle;
+             shackle.moveTo(8, 10.5);
+             shackle.lineTo(8, 7.5);
+             shackle.cubicTo(8, 2.3, 16, 2.3, 16, 7.5);
+             shackle.lineTo(16, 10.5);
+             g.stroke = shackle;
+             g.fill = roundedRect(4.5, 10, 15, 11.5, 2.2)
+                          .subtracted(roundedRect(11, 12, 2, 5.2, 1))
+                          .subtracted(circle(12, 19.2, 1.15));
+         }},
+        {"pin.slash",
+         [](Glyph& g) {
+             g.stroke.addPath(polyline({{8.5, 3.5}, {15.5, 3.5}}));
+             g.stroke.addPath(polyline({{10, 3.5}, {10, 8.8}, {6.8, 13}, {17.2, 13}, {14, 8.8}, {14, 3.5}}));
+             g.stroke.addPath(polyline({{12, 13}, {12, 20.5}}));
+             g.stroke.addPath(polyline({{4, 4}, {20, 20}}));
+         }},
         {"timer",
          [](Glyph& g) {
              g.stroke.addEllipse(QPointF(12, 13.5), 8.2, 8.2);

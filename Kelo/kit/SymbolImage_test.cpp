@@ -64,6 +64,13 @@ const char* const kUsedNames[] = {
     "square.grid.3x3",
     "doc.on.doc",
     "delete.left",
+    "lock.shield",
+    "exclamationmark.lock",
+    "pause.circle",
+    "pin.slash",
+    "waveform",
+    "music.quarternote.3",
+    "dot.radiowaves.left.and.right",
 };
 
 class SymbolImageTest : public ::testing::Test {

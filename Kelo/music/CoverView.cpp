@@ -43,7 +43,12 @@ void CoverView::setImage(QImage image) {
     if (had && image.isNull()) fadingImage_ = image_;
     image_ = std::move(image);
     if (had != hasImage()) {
-        imageShown_.animateTo(hasImage() ? 1 : 0, MotionCurve::easeOut(MusicControlsStyle::coverSwapSeconds));
+        if (isVisible()) {
+            imageShown_.animateTo(hasImage() ? 1 : 0, MotionCurve::easeOut(MusicControlsStyle::coverSwapSeconds));
+        } else {
+            // Nobody saw the old one: a view built afresh shows its cover at once.
+            imageShown_.setImmediately(hasImage() ? 1 : 0);
+        }
     }
     if (!hasImage() && !imageShown_.isRunning()) fadingImage_ = QImage();
     updateFrame();

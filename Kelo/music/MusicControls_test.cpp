@@ -107,6 +107,18 @@ TEST(CoverViewTest, FrameDecisions) {
     EXPECT_EQ(CoverTile::hue("abc"), 331.0 / 360);
 }
 
+TEST(CoverViewTest, OnlyAShownCoverFadesBetweenImageAndTile) {
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    CoverView hidden("a", 72);
+    hidden.setImage(image);
+    EXPECT_EQ(hidden.imageProgress(), 1) << "built before it shows: no fade";
+    CoverView shown("a", 72);
+    shown.show();
+    shown.setImage(image);
+    EXPECT_LT(shown.imageProgress(), 1);
+}
+
 TEST(MusicProgressBarTest, ADragSeeksOnceOnRelease) {
     BarFixture f;
     QTest::mousePress(&f.bar, Qt::LeftButton, {}, at(f.bar, 0.2));

@@ -60,7 +60,7 @@ struct MusicEnvironment {
     // The lyrics service's host, for the log and the diagnostics.
     std::string lyricsHost = "lrclib.net";
     LyricsRetryPolicy lyricsRetryPolicy;
-    // Opens a privacy pane of the system settings (none here).
+    // Opens a privacy pane of the system settings; empty where none can be opened.
     std::function<void(std::string_view anchor)> openPrivacyPane;
     // What the Safari help card calls: the reset command's identifier, the pane, the clipboard.
     SafariCardActions safariCards;

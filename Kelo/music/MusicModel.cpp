@@ -402,6 +402,10 @@ std::optional<std::string> MusicModel::systemNowPlayingNotice() const {
 
 // --- Automation and the state queries ------------------------------------------------
 
+void MusicModel::openAutomationPane() {
+    if (env_.openPrivacyPane) env_.openPrivacyPane(kAutomationAnchor);
+}
+
 void MusicModel::scheduleAutomation(const std::string& bundleID, AutomationConsentIntent intent) {
     const bool running = env_.players.isRunning(bundleID);
     updateProbe(bundleID, [running](PlayerProbe& p) { p.isRunning = running; });

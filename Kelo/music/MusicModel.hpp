@@ -155,6 +155,10 @@ public:
     void control(const std::string& verb, const std::string& bundleID);
     // Moves the featured Spotify or Music track.
     void seek(double seconds);
+    // Whether the system settings' Automation pane can be opened here.
+    bool canOpenAutomationPane() const { return static_cast<bool>(env_.openPrivacyPane); }
+    // Opens it (the only way back from a refusal); nothing where it cannot be opened.
+    void openAutomationPane();
     // Checks (or asks for) the player's Automation, or queries it when allowed.
     void scheduleAutomation(const std::string& bundleID, AutomationConsentIntent intent);
 

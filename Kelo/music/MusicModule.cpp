@@ -1,7 +1,6 @@
 #include "Kelo/music/MusicModule.hpp"
 
 #include "core/music/CoverOpenRecord.hpp"
-#include "Kelo/kit/EmptyStateView.hpp"
 #include "Kelo/music/MusicAppOpener.hpp"
 #include "Kelo/music/MusicModel.hpp"
 
@@ -16,9 +15,16 @@ MusicModule::MusicModule(std::shared_ptr<MusicModel> model, MusicAppOpener& open
       trailing_(std::move(trailing)) {}
 
 QWidget* MusicModule::makeTabView(QWidget* parent) {
-    return new EmptyStateView(descriptor_.systemImage, descriptor_.title,
-                              "A aba da Música chega numa próxima versão. A ilha já mostra o que está tocando.",
-                              std::nullopt, nullptr, parent);
+    // The view holds the module weakly: a click after the module is gone does nothing.
+    const std::weak_ptr<int> alive = alive_;
+    MusicTabView::Callbacks callbacks;
+    callbacks.onOpenMusicSettings = [this, alive] {
+        if (!alive.expired() && onOpenMusicSettings) onOpenMusicSettings();
+    };
+    callbacks.onOpenSource = [this, alive](const MusicOpenAction& action) {
+        if (!alive.expired()) openSource(action);
+    };
+    return new MusicTabView(*model_, std::move(callbacks), safariViews, parent);
 }
 
 void MusicModule::setActive(bool active) {

@@ -2,6 +2,7 @@
 
 #include "core/music/MusicOpenPlanner.hpp"
 #include "Kelo/modules/KeloModule.hpp"
+#include "Kelo/music/MusicTabView.hpp"
 
 #include <functional>
 #include <memory>
@@ -15,8 +16,8 @@ class MusicModel;
 // The Music tab's module: it owns the one music model for the life of the
 // program (shared with the island and the Home tab), starts and stops it with
 // the module's switch, writes its diagnostics, and bids for the island's
-// compact slots while the source the island presents plays. Its tab is a
-// placeholder until the Music tab's views exist. Main thread only.
+// compact slots while the source the island presents plays. Its tab view is
+// built afresh each time the tab shows. Main thread only.
 class MusicModule final : public KeloModule {
 public:
     // A view beside the notch over the model; the owner hands the island's in.
@@ -49,6 +50,8 @@ public:
     // Set by the owner at registration.
     std::function<void()> onOpenMusicSettings;
     std::function<void()> onClosePanel;
+    // The Safari tab reading's views the tab places; none until they are handed in.
+    MusicTabSafariViews safariViews;
 
 private:
     ModuleDescriptor descriptor_;

@@ -4,6 +4,8 @@
 #include "Kelo/kit/EmptyStateView.hpp"
 #include "Kelo/music/MusicAppOpener.hpp"
 #include "Kelo/music/MusicModel.hpp"
+#include "Kelo/music/MusicTabView.hpp"
+#include "Kelo/music/MusicTextButton.hpp"
 #include "Kelo/music/testing/MusicTestEnvironment.hpp"
 #include "Kelo/platform/testing/FakeApplicationLauncher.hpp"
 #include "Kelo/platform/testing/FakeFrontmostApplication.hpp"
@@ -56,7 +58,7 @@ TEST_F(MusicModuleTest, TheDescriptorTheSwitchAndTheSummary) {
     EXPECT_EQ(summary.substr(summary.rfind('\n') + 1), "Capa (último clique): nenhum clique desde que o Kelo abriu");
 
     std::unique_ptr<QWidget> tab(module.makeTabView(nullptr));
-    EXPECT_NE(dynamic_cast<EmptyStateView*>(tab.get()), nullptr) << "a placeholder until the Music tab exists";
+    EXPECT_NE(dynamic_cast<MusicTabView*>(tab.get()), nullptr);
     std::unique_ptr<QWidget> leading(module.makeCompactLeadingView(nullptr));
     std::unique_ptr<QWidget> trailing(module.makeCompactTrailingView(nullptr));
     EXPECT_EQ(static_cast<QLabel*>(leading.get())->text(), "capa");
@@ -89,6 +91,22 @@ TEST_F(MusicModuleTest, ACoverClickClosesThePanelOnceTheOpenerIsDone) {
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(opener.lastRecord()->result, CoverOpenResult::failed("app não encontrado"));
     EXPECT_NE(module.diagnosticSummary().find("\nCapa (último clique): "), std::string::npos);
+}
+
+TEST_F(MusicModuleTest, EachShowGetsAFreshTabWhoseLinkReachesTheModuleOnlyWhileItLives) {
+    auto local = std::make_unique<MusicModule>(model, opener);
+    int settings = 0;
+    local->onOpenMusicSettings = [&] { ++settings; };
+    std::unique_ptr<QWidget> first(local->makeTabView(nullptr));
+    std::unique_ptr<QWidget> second(local->makeTabView(nullptr));
+    EXPECT_NE(first.get(), second.get());
+    auto* tab = dynamic_cast<MusicTabView*>(first.get());
+    ASSERT_NE(tab, nullptr);
+    tab->safariSettingsLink()->click();
+    EXPECT_EQ(settings, 1);
+    local.reset();
+    tab->safariSettingsLink()->click();
+    EXPECT_EQ(settings, 1) << "the module is gone: nothing happens";
 }
 
 }  // namespace
