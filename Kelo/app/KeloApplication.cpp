@@ -37,6 +37,7 @@
 #include "Kelo/music/PlayerEvents.hpp"
 #include "Kelo/music/SafariMediaProvider.hpp"
 #include "Kelo/music/SafariMediaSource.hpp"
+#include "Kelo/music/SafariTabViews.hpp"
 #include "Kelo/music/SystemNowPlayingProvider.hpp"
 #include "Kelo/notes/NotesModel.hpp"
 #include "Kelo/notes/NotesModule.hpp"
@@ -88,8 +89,10 @@ std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
     if (id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notes_);
     if (id == ModuleDescriptors::music().id) {
         // One model: the island and the module share it.
-        return std::make_shared<MusicModule>(music_, *opener_, IslandMusicCompactViews::leading,
-                                             IslandMusicCompactViews::trailing);
+        auto module = std::make_shared<MusicModule>(music_, *opener_, IslandMusicCompactViews::leading,
+                                                    IslandMusicCompactViews::trailing);
+        module->safariViews = safariTabViews();
+        return module;
     }
     // Tabs whose modules are not in this build yet say so.
     if (id == ModuleDescriptors::home().id) {

@@ -36,14 +36,16 @@ MediaSourcesModel::MediaSourcesModel(std::unique_ptr<SafariMediaSource> safari, 
     : QObject(parent),
       safari_(std::move(safari)),
       clock_(std::move(clock)) {
-    // The shown notice falls back to the Safari source's: its changes are ours too.
+    // The shown notice falls back to the Safari source's, and the Music tab's
+    // Safari indicator reads its diagnosis: the source's changes are ours too.
     if (!safari_) return;
     safariNotice_ = safariNotice();
     connect(safari_.get(), &SafariMediaSource::changed, this, [this] {
         std::optional<std::string> now = safariNotice();
-        if (now == safariNotice_) return;
-        safariNotice_ = std::move(now);
-        emit noticeChanged();
+        if (now != safariNotice_) {
+            safariNotice_ = std::move(now);
+            emit noticeChanged();
+        }
         emit changed();
     });
 }

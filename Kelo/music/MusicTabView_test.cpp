@@ -25,6 +25,9 @@
 #include "Kelo/music/MusicTextButton.hpp"
 #include "Kelo/music/MusicTrackHeader.hpp"
 #include "Kelo/music/PlayPauseButton.hpp"
+#include "Kelo/music/SafariIndicatorButton.hpp"
+#include "Kelo/music/SafariInfoCard.hpp"
+#include "Kelo/music/SafariTabViews.hpp"
 #include "Kelo/music/testing/MusicTestEnvironment.hpp"
 #include "Kelo/testing/EventLoop.hpp"
 
@@ -493,6 +496,45 @@ TEST_F(MusicTabViewTest, ASafariPrimaryTakesTheHeadersPlace) {
     MusicTabView& bare = show({460, 420});
     EXPECT_EQ(bare.safariPrimaryCard(), nullptr);
     EXPECT_FALSE(bare.lyricsView()->isVisible());
+}
+
+TEST_F(MusicTabViewTest, TheSafariCardsOpenAndCloseTheTabsHelpCard) {
+    // Safari reading switched on while Safari is closed: the user has something to do.
+    SafariDiagnosis closed;
+    closed.optInEnabled = true;
+    closed.safariRunning = false;
+    closed.automation = AutomationState::appNotRunning();
+    env.safari->enabled = true;
+    env.safari->ownDiagnosis = closed;
+    env.safari->publish();
+
+    MusicTabView& tab = show({460, 520}, safariTabViews());
+    auto* indicator = tab.findChild<SafariIndicatorButton*>();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->state(), SafariIndicatorState::attention);
+    EXPECT_EQ(tab.safariHelpCard(), nullptr);
+
+    indicator->click();
+    testing::processEventsFor(60);
+    EXPECT_TRUE(tab.safariCardRequested());
+    auto* help = qobject_cast<SafariInfoCard*>(tab.safariHelpCard());
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->hasContent());
+    save("safari-help");
+
+    emit help->closeRequested();
+    testing::processEventsFor(60);
+    EXPECT_FALSE(tab.safariCardRequested());
+    EXPECT_EQ(tab.safariHelpCard(), nullptr);
+
+    // Safari reading switched off: nothing of Safari is left in the tab.
+    env.safari->enabled = false;
+    SafariDiagnosis off = closed;
+    off.optInEnabled = false;
+    env.safari->ownDiagnosis = off;
+    env.safari->publish();
+    testing::processEventsFor(60);
+    for (auto* button : tab.findChildren<SafariIndicatorButton*>()) EXPECT_FALSE(button->isVisible());
 }
 
 }  // namespace
