@@ -231,6 +231,10 @@ void AppDelegate::wireClipboard() {
         model->requestOpenTab = [self] {
             if (self && self->coordinator_) self->coordinator_->openTab("clipboard");
         };
+        // A row dragged out keeps the panel (and the row) until the drop.
+        model->requestDragHold = [self](bool held) {
+            if (self && self->coordinator_) self->coordinator_->setContentDragHold(held);
+        };
     }
     if (auto module = std::dynamic_pointer_cast<ClipboardModule>(clipboardModule_)) {
         module->onOpenSettings = [self] {
@@ -299,8 +303,8 @@ void AppDelegate::applicationWillTerminate() {
     if (terminated_) return;
     terminated_ = true;
     env_.log.log("app", "Kelo encerrando");
-    for (const auto* stop :
-         {&env_.stopSystemNowPlaying, &env_.commitCurrentNote, &env_.stopScreenCapture, &env_.flushClipboardHistory}) {
+    for (const auto* stop : {&env_.stopSystemNowPlaying, &env_.commitCurrentNote, &env_.stopScreenCapture,
+                             &env_.flushClipboardHistory, &env_.removeDragFiles}) {
         if (*stop) (*stop)();
     }
     loginItem_.waitForBackgroundWork();

@@ -73,12 +73,14 @@ struct AppEnvironment {
     std::function<void(std::function<void()> quit)> installMainMenu;
     // The stop sequence, in this order; each is empty until its subsystem
     // exists: the system now-playing reader stops, the note being edited is
-    // committed under its title, the screenshot watcher stops, and the
-    // clipboard history is written before the call returns.
+    // committed under its title, the screenshot watcher stops, the clipboard
+    // history is written before the call returns, and the drag files go.
     std::function<void()> stopSystemNowPlaying;
     std::function<void()> commitCurrentNote;
     std::function<void()> stopScreenCapture;
     std::function<void()> flushClipboardHistory;
+    // After the flush: the decrypted files of drags out of the Clipboard tab go.
+    std::function<void()> removeDragFiles;
     // Runs `job` on the main thread after `seconds`.
     std::function<void(double seconds, std::function<void()> job)> scheduleOnMain;
     // Applies the chosen application icon.

@@ -96,6 +96,7 @@ protected:
         env.commitCurrentNote = [this] { events_.push_back("commitCurrentNote"); };
         env.stopScreenCapture = [this] { events_.push_back("stopScreenCapture"); };
         env.flushClipboardHistory = [this] { events_.push_back("flushClipboardHistory"); };
+        env.removeDragFiles = [this] { events_.push_back("removeDragFiles"); };
         env.activateApp = [this] { ++activations_; };
         env.showPermissionGuide = [this](QWidget* window) {
             ++guides_;
@@ -416,7 +417,8 @@ TEST_F(AppDelegateTest, StopRunsItsStepsOnceInOrder) {
     delegate->applicationWillTerminate();
     delegate->applicationWillTerminate();
     EXPECT_EQ(events_, (std::vector<std::string>{"log Kelo encerrando", "stopSystemNowPlaying", "commitCurrentNote",
-                                                 "stopScreenCapture", "flushClipboardHistory", "log Kelo encerrado"}));
+                                                 "stopScreenCapture", "flushClipboardHistory", "removeDragFiles",
+                                                 "log Kelo encerrado"}));
 }
 
 TEST_F(AppDelegateTest, TheMainMenusQuitAndASecondStartReachTheDelegate) {
@@ -479,6 +481,12 @@ TEST_F(AppDelegateTest, TheClipboardIsSwitchedOnWiredWatchingAndUnpaused) {
     EXPECT_EQ(coordinator_->calls.back(), "collapse colar");
     clipboard_->requestOpenTab();
     EXPECT_EQ(coordinator_->calls.back(), "openTab clipboard");
+    // A row dragged out holds the panel until the drop.
+    ASSERT_TRUE(clipboard_->requestDragHold);
+    clipboard_->requestDragHold(true);
+    clipboard_->requestDragHold(false);
+    EXPECT_EQ(std::vector<std::string>(coordinator_->calls.end() - 2, coordinator_->calls.end()),
+              (std::vector<std::string>{"hold", "release"}));
     hotKeys_.press("openClipboard");
     EXPECT_EQ(coordinator_->calls.back(), "openTab clipboard");
 

@@ -33,6 +33,7 @@ public:
     void rebuildScreens() override {}
     void updateFullScreenMonitoring() override {}
     void applyCompact() override {}
+    void setContentDragHold(bool) override {}
     std::vector<std::string> screenDebugLines() const override { return {"DP-1 1920x1080 pílula"}; }
     std::string pillDiagnosticsText() const override { return "DP-1: pílula por falta de notch\nHDMI-1: oculta\n"; }
     std::string displayDiagnosticLine() const override { return "telas: todas"; }

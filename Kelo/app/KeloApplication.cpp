@@ -1,6 +1,7 @@
 #include "Kelo/app/KeloApplication.hpp"
 
 #include "core/clipboard/CaptureTexts.hpp"
+#include "core/clipboard/ClipboardDrag.hpp"
 #include "core/lyrics/LRCLIBClient.hpp"
 #include "core/lyrics/LyricsService.hpp"
 #include "core/settings/JSONFileDefaults.hpp"
@@ -20,6 +21,7 @@
 #include "Kelo/calculator/CalculatorModule.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ClipboardModule.hpp"
+#include "Kelo/clipboard/ColorSampleHUD.hpp"
 #include "Kelo/clipboard/VideoThumbnailer.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/island/IslandMusicViews.hpp"
@@ -38,6 +40,7 @@
 #include "Kelo/notes/NotesModel.hpp"
 #include "Kelo/notes/NotesModule.hpp"
 #include "Kelo/platform/ApplicationLauncher.hpp"
+#include "Kelo/platform/ColorPicking.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/DesktopFiles.hpp"
 #include "Kelo/platform/FullScreenMonitor.hpp"
@@ -229,6 +232,14 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     clipboard.capture.desktopFolder = inputs_.userDirectories.desktop.string();
     clipboard.capture.askConsent = askCaptureConsent;
     clipboard.capture.chooseFolder = chooseCaptureFolder;
+    // Drag files: the runtime folder, private to the user, else Kelo's cache.
+    clipboard.dragDirectory = ClipboardDrag::tempRoot(
+        inputs_.folders.runtime ? std::optional<std::string>(inputs_.folders.runtime->string()) : std::nullopt,
+        inputs_.folders.cache.string());
+    clipboard.colorPicker = ColorPicking::system(inputs_.sessionBus);
+    clipboard.showColorSample = [](const std::string& code, const ColorComponents& color) {
+        ColorSampleHUD::shared().show(code, color);
+    };
     clipboard_ = std::make_unique<ClipboardModel>(*defaults_, std::move(clipboard));
 
     AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
@@ -244,6 +255,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     env.clipboard = clipboard_.get();
     env.stopScreenCapture = [this] { clipboard_->capture().stop(); };
     env.flushClipboardHistory = [this] { clipboard_->flushSync(); };
+    env.removeDragFiles = [this] { clipboard_->removeDragFiles(); };
     env.commitCurrentNote = [this] { notes_->commitAtQuit(); };
     env.makeSettingsContent = [] {
         auto* label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.");

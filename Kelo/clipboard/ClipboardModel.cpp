@@ -2,6 +2,7 @@
 
 #include "core/clipboard/AESGCMCipher.hpp"
 #include "core/clipboard/ClipboardBanner.hpp"
+#include "core/clipboard/ClipboardDrag.hpp"
 #include "core/clipboard/ClipboardKeyStore.hpp"
 #include "core/clipboard/ClipboardRetention.hpp"
 #include "core/clipboard/ClipboardSnapshot.hpp"
@@ -15,6 +16,7 @@
 #include "core/support/SerialQueue.hpp"
 #include "core/text/Whitespace.hpp"
 #include "Kelo/clipboard/ImageTools.hpp"
+#include "Kelo/platform/ColorPicking.hpp"
 #include "Kelo/platform/Pasteboard.hpp"
 #include "Kelo/platform/PlainTextPaster.hpp"
 
@@ -69,7 +71,8 @@ ClipboardModel::ClipboardModel(Defaults& defaults, Environment environment, QObj
       env_(std::move(environment)),
       io_(std::make_unique<SerialQueue>("app.kelo.clipboard.io")),
       video_(std::make_unique<SerialQueue>("app.kelo.clipboard.video")),
-      settings_(ClipboardSettings::load(defaults)) {
+      settings_(ClipboardSettings::load(defaults)),
+      dragFiles_(env_.dragDirectory, env_.now) {
     assert(env_.scheduler && env_.main && env_.pasteboard);
     if (!env_.now) env_.now = currentDate;
     if (!env_.fileExists) env_.fileExists = fileExistsOnDisk;
@@ -127,6 +130,10 @@ void ClipboardModel::activate() {
     publishItems();
     startMonitorIfNeeded();
     schedulePurge();
+    // Drag files of an earlier run that aged out go now.
+    if (!dragFiles_.root().empty()) {
+        io_->async([root = dragFiles_.root(), now = now()] { ClipboardDragFiles::cleanup(root, now); });
+    }
     emit activeChanged();
     log(ClipboardSummary::activatedLogLine(settings_.recordingEnabled));
 }
@@ -598,6 +605,7 @@ void ClipboardModel::eraseEverythingAndKey() {
         }
     });
     if (env_.keyStore) io_->sync([keyStore = env_.keyStore] { keyStore->deleteKey(); });
+    removeDragFiles();
     resetHistory();
     applyPolicy();
     thumbCache_.clear();
@@ -722,6 +730,96 @@ void ClipboardModel::perform(PasteAction action, double delay, bool waitForModif
 }
 
 // MARK: banner and diagnostics
+
+// MARK: drag-out
+
+std::unique_ptr<QMimeData> ClipboardModel::dragData(const ClipboardItem& item) {
+    const std::string key = ClipboardDrag::cacheKey(item.id, item.content.fingerprint());
+    std::optional<std::filesystem::path> file = dragFiles_.cachedPath(key);
+    std::optional<Bytes> raw;
+    std::optional<Bytes> png;
+    std::optional<Bytes> prefix;
+    std::vector<std::string> existing;
+    if (const auto* image = item.content.asImage()) {
+        if (!image->storedFileName || !store_) return std::make_unique<QMimeData>();
+        io_->sync([&, store = store_, name = *image->storedFileName] {
+            raw = store->readBlob(name);
+            if (!raw || raw->empty()) {
+                raw.reset();
+                return;
+            }
+            png = ClipboardDrag::sniff(*raw) == ClipboardDragImageFormat::png ? raw : ImageTools::pngData(*raw);
+        });
+        if (raw)
+            prefix =
+                Bytes(raw->begin(), raw->begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(16, raw->size())));
+    } else if (const auto* paths = item.content.asFiles()) {
+        existing = filesState(*paths).existing;
+    }
+    const auto plan = ClipboardDrag::plan(item.content, existing, prefix, item.lastCopiedAt, env_.timeZoneID);
+    if (!plan) return std::make_unique<QMimeData>();
+    // Bytes in no known format that do not decode either: nothing to offer.
+    if (plan->kind == ClipboardDragPlan::Kind::image && !png && !ClipboardDrag::sniff(*prefix)) {
+        return std::make_unique<QMimeData>();
+    }
+    if (!file && ClipboardDrag::needsTempFile(*plan) && !dragFiles_.root().empty()) {
+        std::optional<Bytes> bytes;
+        if (plan->kind == ClipboardDragPlan::Kind::text) {
+            bytes = Bytes(plan->text.begin(), plan->text.end());
+        } else {
+            bytes = ClipboardDrag::tempFileTakesRawBytes(*plan, *prefix) ? raw : png;
+        }
+        if (bytes) {
+            io_->sync([&, root = dragFiles_.root(), now = now(), name = plan->fileName] {
+                ClipboardDragFiles::cleanup(root, now);
+                file = ClipboardDragFiles::writeTemp(root, *bytes, name);
+            });
+            if (file) dragFiles_.remember(key, *file);
+        }
+    }
+    return ClipboardDragProvider::make(*plan, file, raw, png).data;
+}
+
+void ClipboardModel::removeDragFiles() {
+    dragFiles_.forgetAll();
+    if (dragFiles_.root().empty()) return;
+    io_->sync([root = dragFiles_.root()] { ClipboardDragFiles::removeAll(root); });
+}
+
+// MARK: colour picker
+
+void ClipboardModel::pickColor() {
+    if (pickingColor_ || pickScheduled_) return;
+    if (requestCollapse) requestCollapse("conta-gotas");
+    pickScheduled_ = true;
+    // The panel closes first, so the picker sees what lies under it.
+    env_.scheduler->after(0.357, [self = QPointer<ClipboardModel>(this)] {
+        if (!self) return;
+        self->pickScheduled_ = false;
+        if (self->pickingColor_) return;
+        if (!self->env_.colorPicker) {
+            self->finishColorSample(std::nullopt);
+            return;
+        }
+        self->pickingColor_ = true;
+        self->env_.colorPicker->pick([self](std::optional<ColorComponents> color) {
+            if (self) self->finishColorSample(color);
+        });
+    });
+}
+
+void ClipboardModel::finishColorSample(const std::optional<ColorComponents>& color) {
+    pickingColor_ = false;
+    if (!color) {
+        log("conta-gotas: cancelado");
+        return;
+    }
+    const std::string code = ColorHex::hex(color->red, color->green, color->blue);
+    // Not marked as Kelo's own write: the code is recorded like any copy.
+    env_.pasteboard->writeText(code);
+    log("conta-gotas: cor copiada");
+    if (env_.showColorSample) env_.showColorSample(code, *ColorHex::parse(code));
+}
 
 void ClipboardModel::showBanner(const std::string& text, double seconds) {
     banner_ = text;

@@ -6,10 +6,12 @@
 #include "core/clipboard/ClipboardRecorder.hpp"
 #include "core/clipboard/ClipboardSettings.hpp"
 #include "core/clipboard/ClipboardSummary.hpp"
+#include "core/clipboard/ColorHex.hpp"
 #include "core/clipboard/PastePlan.hpp"
 #include "core/clipboard/SelfWriteGuard.hpp"
 #include "core/support/CopyFlash.hpp"
 #include "core/support/Date.hpp"
+#include "Kelo/clipboard/ClipboardDragProvider.hpp"
 #include "Kelo/clipboard/ScreenshotWatcher.hpp"
 
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <QImage>
+#include <QMimeData>
 #include <QObject>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 namespace kelo {
 
 class ClipboardKeyStore;
+class ColorPicking;
 class ClipboardStore;
 class Defaults;
 class DiagnosticsLog;
@@ -95,6 +99,12 @@ public:
         // The screenshot watcher's desktop; its scheduler, clipboard, log and
         // clock default to the model's.
         ScreenshotWatcher::Environment capture;
+        // Where drag-out files go (ClipboardDrag::tempRoot); empty: drags carry their data in memory only.
+        std::filesystem::path dragDirectory;
+        // Takes a colour from the screen (the desktop portal or Kelo's loupe); empty: the eyedropper does nothing.
+        std::shared_ptr<ColorPicking> colorPicker;
+        // Shows the "#FF8000 Copiado" capsule; empty: none.
+        std::function<void(const std::string& code, const ColorComponents& color)> showColorSample;
     };
 
     ClipboardModel(Defaults& defaults, Environment environment, QObject* parent = nullptr);
@@ -134,6 +144,9 @@ public:
     // and to open it on the Clipboard tab.
     std::function<void(const std::string& reason)> requestCollapse;
     std::function<void()> requestOpenTab;
+    // Asks the shell to keep the panel open while a row is dragged out (true)
+    // and lets it go when the drag ends (false).
+    std::function<void(bool held)> requestDragHold;
 
     // Switching on opens the store, loads the history, purges and starts
     // watching (when recording is on); off writes the history and forgets it.
@@ -190,10 +203,26 @@ public:
     // as plain text with LF line ends, pasted into the application in front.
     void pastePlainTextFromCurrentPasteboard();
 
+    // Drag-out: what dragging an entry out of the tab carries (a file and the
+    // content in memory); empty when there is nothing to offer. Decrypting,
+    // converting and writing the file run on the file queue, waited for.
+    std::unique_ptr<QMimeData> dragData(const ClipboardItem& item);
+    // Every drag file removed (at quit; erasing everything does it too).
+    void removeDragFiles();
+    ClipboardDragFiles& dragFiles() { return dragFiles_; }
+
+    // The eyedropper: closes the panel, then lets the user take a colour from
+    // the screen; its code goes on the clipboard as an ordinary copy. A second
+    // press while a pick is under way does nothing.
+    void pickColor();
+    bool isPickingColor() const { return pickingColor_ || pickScheduled_; }
+
     // A message on the tab that goes away after `seconds`.
     void showBanner(const std::string& text, double seconds);
     // The diagnostics report's line.
     std::string diagnosticSummary();
+    // The model's clock (the rows' ages are measured from it).
+    Date now() const;
 
 signals:
     void itemsChanged();
@@ -226,10 +255,10 @@ private:
     void performSave();
     void saveFinished(bool succeeded, const std::string& error, bool synchronous);
     void schedulePurge();
+    void finishColorSample(const std::optional<ColorComponents>& color);
     void perform(PasteAction action, double delay, bool waitForModifiers, ClipboardContent::Kind kind);
     void publishItems();
     bool mayPostKeys() const;
-    Date now() const;
     void log(const std::string& message);
     void setStorageStatus(ClipboardStorageStatus status);
 
@@ -262,6 +291,9 @@ private:
     std::int64_t purgedThisSession_ = 0;
     std::optional<std::string> purgeSkippedReason_;
     std::unique_ptr<ScreenshotWatcher> capture_;
+    ClipboardDragFiles dragFiles_;
+    bool pickingColor_ = false;
+    bool pickScheduled_ = false;
     // Delayed jobs run only while their token is the current one.
     unsigned long long saveToken_ = 0;
     unsigned long long purgeToken_ = 0;

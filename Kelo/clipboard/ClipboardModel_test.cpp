@@ -18,14 +18,19 @@
 #include "Kelo/platform/testing/FakePlainTextPaster.hpp"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QImage>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -57,6 +62,9 @@ bool contains(const std::vector<std::string>& lines, const std::string& part) {
 class ClipboardModelTest : public ::testing::Test {
 protected:
     std::filesystem::path folder() const { return std::filesystem::path(home_.path().toStdString()) / "Clipboard"; }
+    std::filesystem::path dragRoot() const {
+        return std::filesystem::path(home_.path().toStdString()) / "runtime" / "app.kelo.drag";
+    }
 
     ClipboardModel::Environment environment() {
         ClipboardModel::Environment env;
@@ -74,6 +82,7 @@ protected:
         env.timeZoneID = "UTC";
         env.capture.home = home_.path().toStdString();
         env.capture.desktopFolder = home_.path().toStdString() + "/Desktop";
+        env.dragDirectory = dragRoot();
         return env;
     }
 
@@ -843,6 +852,246 @@ TEST_F(ClipboardModelTest, ACopiedVideoThroughFFmpeg) {
     const auto blob = folder() / "blobs" / *info->thumbnailFileName;
     ASSERT_TRUE(std::filesystem::exists(blob));
     EXPECT_LE(std::filesystem::file_size(blob), 204800u + 5 + 12 + 16);
+}
+
+}  // namespace
+}  // namespace kelo
+
+// MARK: drag-out
+
+namespace kelo {
+namespace {
+
+std::string read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::filesystem::perms mode(const std::filesystem::path& path) {
+    return std::filesystem::symlink_status(path).permissions() & std::filesystem::perms::mask;
+}
+
+std::string bytesOf(const QMimeData& data, const char* type) {
+    return data.data(type).toStdString();
+}
+
+std::vector<std::filesystem::path> dragFolders(const std::filesystem::path& root) {
+    std::vector<std::filesystem::path> out;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(root, error)) out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+Date modified(const std::filesystem::path& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return Date(std::chrono::duration_cast<Date::duration>(std::chrono::seconds(info.st_mtim.tv_sec) +
+                                                           std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+}
+
+void age(const std::filesystem::path& path, Date when) {
+    const auto since = when.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds.count());
+    times[0].tv_nsec = times[1].tv_nsec =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST_F(ClipboardModelTest, ATextDragOffersItsPrivateTxtAndTheTextAndReusesTheFile) {
+    start();
+    copy("\n\nRelatório: 2024/05 (final)?   \nsegunda linha");
+    const ClipboardItem item = model_->items().front();
+    auto data = model_->dragData(item);
+    ASSERT_EQ(data->urls().size(), 1);
+    const std::filesystem::path file = data->urls().front().toLocalFile().toStdString();
+    EXPECT_EQ(file.filename(), "Relatório 2024 05 (final).txt");
+    EXPECT_EQ(file.parent_path().parent_path(), dragRoot());
+    EXPECT_EQ(read(file), "\n\nRelatório: 2024/05 (final)?   \nsegunda linha");
+    EXPECT_EQ(bytesOf(*data, "text/plain;charset=utf-8"), read(file));
+    // Decrypted history lies only where the user alone can read it.
+    using P = std::filesystem::perms;
+    EXPECT_EQ(mode(file), P::owner_read | P::owner_write);
+    EXPECT_EQ(mode(file.parent_path()), P::owner_all);
+    EXPECT_EQ(mode(dragRoot()), P::owner_all);
+
+    // Dragged again: the same file, its folder's age counted from now.
+    age(file.parent_path(), now_ - std::chrono::seconds(800));
+    auto again = model_->dragData(item);
+    ASSERT_EQ(again->urls().size(), 1);
+    EXPECT_EQ(again->urls().front().toLocalFile().toStdString(), file.string());
+    EXPECT_EQ(modified(file.parent_path()), now_) << "refreshed";
+    // Swept once old: the next drag writes a new folder.
+    age(file.parent_path(), now_ - std::chrono::seconds(901));
+    ClipboardDragFiles::cleanup(dragRoot(), now_);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    auto third = model_->dragData(item);
+    ASSERT_EQ(third->urls().size(), 1);
+    EXPECT_NE(third->urls().front().toLocalFile().toStdString(), file.string());
+    EXPECT_EQ(dragFolders(dragRoot()).size(), 1u);
+}
+
+TEST_F(ClipboardModelTest, TheSweepSparesAFolderExactly900SecondsOld) {
+    std::filesystem::create_directories(dragRoot() / "a");
+    std::filesystem::create_directories(dragRoot() / "b");
+    const Date now = currentDate();
+    age(dragRoot() / "a", now - std::chrono::seconds(900));
+    age(dragRoot() / "b", now - std::chrono::milliseconds(900'001));
+    ClipboardDragFiles::cleanup(dragRoot(), now);
+    EXPECT_EQ(dragFolders(dragRoot()), std::vector<std::filesystem::path>{dragRoot() / "a"});
+}
+
+TEST_F(ClipboardModelTest, AnImageDragOffersItsPNGAndBadEntriesOfferNothing) {
+    start();
+    const Bytes png = picture(40, 30);
+    offer({{"image/png", png}});
+    const ClipboardItem image = model_->items().front();
+    auto data = model_->dragData(image);
+    ASSERT_EQ(data->urls().size(), 1);
+    const std::filesystem::path file = data->urls().front().toLocalFile().toStdString();
+    EXPECT_EQ(file.extension(), ".png");
+    EXPECT_EQ(file.filename().string().rfind("Imagem do Kelo 2025-03-", 0), 0u) << file;
+    EXPECT_EQ(read(file), std::string(png.begin(), png.end()));
+    EXPECT_EQ(data->formats(), (QStringList{"text/uri-list", "image/png"}));
+
+    // Blank text, an image whose file no longer decrypts, files all gone: an empty drag, nothing written.
+    const auto before = dragFolders(dragRoot());
+    ClipboardItem blankItem = image;
+    blankItem.content = ClipboardContent::text("   \n");
+    EXPECT_TRUE(model_->dragData(blankItem)->formats().isEmpty());
+
+    offer({{"image/png", picture(50, 20, "PNG", 9)}});
+    ClipboardItem broken = model_->items().front();
+    settle();
+    const auto* descriptor = broken.content.asImage();
+    ASSERT_TRUE(descriptor && descriptor->storedFileName);
+    std::ofstream(folder() / "blobs" / *descriptor->storedFileName, std::ios::binary | std::ios::trunc)
+        << "KLO1\x01lixo";
+    EXPECT_TRUE(model_->dragData(broken)->formats().isEmpty());
+
+    ClipboardItem gone = image;
+    gone.id = UUID::random();
+    gone.content = ClipboardContent::files({"/nao/existe/a.txt", "/nao/existe/b.txt"});
+    EXPECT_TRUE(model_->dragData(gone)->formats().isEmpty());
+    EXPECT_EQ(dragFolders(dragRoot()), before);
+
+    // Files: the first that still exists, as it is (nothing written).
+    const std::string second = home_.filePath("b.txt").toStdString();
+    std::ofstream(second) << "b";
+    gone.content = ClipboardContent::files({"/nao/existe/a.txt", second, home_.filePath("c.txt").toStdString()});
+    auto files = model_->dragData(gone);
+    EXPECT_EQ(files->formats(), QStringList{"text/uri-list"});
+    ASSERT_EQ(files->urls().size(), 1);
+    EXPECT_EQ(files->urls().front().toLocalFile().toStdString(), second);
+    EXPECT_EQ(dragFolders(dragRoot()), before);
+
+    // Quit, and "Apagar tudo", leave no drag file behind.
+    model_->removeDragFiles();
+    EXPECT_TRUE(dragFolders(dragRoot()).empty());
+    EXPECT_TRUE(std::filesystem::exists(dragRoot()));
+    model_->dragData(image);
+    EXPECT_EQ(dragFolders(dragRoot()).size(), 1u);
+    model_->eraseEverythingAndKey();
+    EXPECT_TRUE(dragFolders(dragRoot()).empty());
+}
+
+// The drag's offer for each plan, from bytes given straight to the provider.
+TEST(ClipboardDragProviderTest, WhatEachPlanCarries) {
+    QTemporaryDir dir;
+    const std::filesystem::path root = std::filesystem::path(dir.path().toStdString()) / "app.kelo.drag";
+    const Bytes jpeg = picture(16, 16, "JPEG");
+    const Bytes png = picture(16, 16, "PNG");
+    struct Case {
+        const char* name;
+        ClipboardDragPlan plan;
+        bool withFile;
+        std::optional<Bytes> raw;
+        std::optional<Bytes> png;
+        QStringList formats;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"text",
+         ClipboardDragPlan::makeText("abc", "abc.txt"),
+         true,
+         std::nullopt,
+         std::nullopt,
+         {"text/uri-list", "text/plain;charset=utf-8"},
+         "drag início tipo=texto representações=text/uri-list(.txt),text/plain;charset=utf-8 "
+         "providerTypes=text/uri-list,text/plain;charset=utf-8"},
+        {"text, root refused",
+         ClipboardDragPlan::makeText("abc", "abc.txt"),
+         false,
+         std::nullopt,
+         std::nullopt,
+         {"text/plain;charset=utf-8"},
+         ""},
+        {"jpeg",
+         ClipboardDragPlan::makeImage(ClipboardDragImageFormat::jpeg, "x.jpg"),
+         true,
+         jpeg,
+         png,
+         {"text/uri-list", "image/jpeg", "image/png"},
+         "drag início tipo=imagem representações=text/uri-list(.jpg),image/jpeg,image/png "
+         "providerTypes=text/uri-list,image/jpeg,image/png"},
+        {"png",
+         ClipboardDragPlan::makeImage(ClipboardDragImageFormat::png, "x.png"),
+         true,
+         png,
+         png,
+         {"text/uri-list", "image/png"},
+         ""},
+        {"files",
+         ClipboardDragPlan::makeFiles({"/a/b.txt", "/a/c.txt"}),
+         false,
+         std::nullopt,
+         std::nullopt,
+         {"text/uri-list"},
+         "drag início tipo=arquivo representações=text/uri-list providerTypes=text/uri-list"},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::filesystem::path> file;
+        if (c.withFile) file = ClipboardDragFiles::writeTemp(root, Bytes{'x'}, c.plan.fileName);
+        ASSERT_EQ(file.has_value(), c.withFile) << c.name;
+        const auto made = ClipboardDragProvider::make(c.plan, file, c.raw, c.png);
+        EXPECT_EQ(made.data->formats(), c.formats) << c.name;
+        if (!c.log.empty()) { EXPECT_EQ(ClipboardDrag::logLine(made.offer), c.log) << c.name; }
+        if (c.plan.kind == ClipboardDragPlan::Kind::files) {
+            EXPECT_EQ(made.data->urls(), QList<QUrl>{QUrl::fromLocalFile("/a/b.txt")});
+        }
+        if (c.plan.format == ClipboardDragImageFormat::jpeg && c.raw) {
+            EXPECT_EQ(made.data->data("image/jpeg").size(), static_cast<qsizetype>(jpeg.size()));
+        }
+    }
+}
+
+TEST(ClipboardDragProviderTest, ARootThatIsALinkOrSomeoneElsesIsRefused) {
+    QTemporaryDir dir;
+    const std::filesystem::path base = dir.path().toStdString();
+    std::filesystem::create_directories(base / "elsewhere");
+    std::filesystem::create_symlink(base / "elsewhere", base / "link");
+    EXPECT_FALSE(ClipboardDragFiles::writeTemp(base / "link", Bytes{'a'}, "a.txt"));
+    EXPECT_TRUE(std::filesystem::is_empty(base / "elsewhere"));
+    std::ofstream(base / "file") << "x";
+    EXPECT_FALSE(ClipboardDragFiles::writeTemp(base / "file", Bytes{'a'}, "a.txt"));
+    EXPECT_FALSE(ClipboardDragFiles::writeTemp("relative/root", Bytes{'a'}, "a.txt"));
+    if (::geteuid() == 0) {
+        // Root can hand a folder to another user; nobody else can make one that is not theirs.
+        std::filesystem::create_directories(base / "theirs");
+        ASSERT_EQ(::chown((base / "theirs").c_str(), 4242, 4242), 0);
+        EXPECT_FALSE(ClipboardDragFiles::writeTemp(base / "theirs", Bytes{'a'}, "a.txt"));
+        EXPECT_TRUE(std::filesystem::is_empty(base / "theirs"));
+    }
+    // Ours but open to others (an older run, a hand-made folder): closed before use.
+    std::filesystem::create_directories(base / "open");
+    std::filesystem::permissions(base / "open", std::filesystem::perms::all);
+    const auto file = ClipboardDragFiles::writeTemp(base / "open", Bytes{'a'}, "../../fora.txt");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->filename(), "fora.txt") << "names made from content cannot leave the root";
+    EXPECT_EQ(mode(base / "open"), std::filesystem::perms::owner_all);
+    // The model with a refused root still drags the text in memory.
 }
 
 }  // namespace

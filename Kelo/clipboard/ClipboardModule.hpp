@@ -3,14 +3,14 @@
 #include "Kelo/modules/KeloModule.hpp"
 
 #include <functional>
+#include <memory>
 
 namespace kelo {
 
 class ClipboardModel;
 
 // The Clipboard tab: switches the one clipboard model on and off and gives the
-// diagnostics its line. Never bids for the closed island. The tab itself is a
-// placeholder in this version.
+// diagnostics its line. Never bids for the closed island.
 class ClipboardModule final : public KeloModule {
 public:
     explicit ClipboardModule(ClipboardModel& model);
@@ -29,6 +29,8 @@ public:
 private:
     ModuleDescriptor descriptor_;
     ClipboardModel& model_;
+    // Held weakly by the tab views' settings action.
+    std::shared_ptr<ClipboardModule*> self_;
 };
 
 }  // namespace kelo

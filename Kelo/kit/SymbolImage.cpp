@@ -108,6 +108,36 @@ QPainterPath triangle(QPointF a, QPointF b, QPointF c) {
     return polyline({a, b, c}, true);
 }
 
+// The pushpin of the pin symbols: a head leaning right and a needle down to the left.
+QPainterPath pinHead() {
+    QTransform t;
+    t.translate(12, 12);
+    t.rotate(45);
+    QPainterPath head;
+    head.addRoundedRect(QRectF(-3.6, -10, 7.2, 2.4), 1.2, 1.2);
+    head.addPath(polyline({{-2.4, -7.6}, {2.4, -7.6}, {3, -2.2}, {5.6, 0.6}, {-5.6, 0.6}, {-3, -2.2}}, true));
+    return t.map(head);
+}
+QPainterPath pinNeedle() {
+    QTransform t;
+    t.translate(12, 12);
+    t.rotate(45);
+    return t.map(polyline({{0, 0.6}, {0, 9.5}}));
+}
+QPainterPath pinPath() {
+    QPainterPath p = pinHead();
+    p.addPath(pinNeedle());
+    return p;
+}
+
+// The three lines, each shorter, of the kind filter's symbol.
+QPainterPath filterLines() {
+    QPainterPath p = polyline({{7, 8.8}, {17, 8.8}});
+    p.addPath(polyline({{8.8, 12}, {15.2, 12}}));
+    p.addPath(polyline({{10.6, 15.2}, {13.4, 15.2}}));
+    return p;
+}
+
 const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
     static const std::map<std::string, GlyphMaker, std::less<>> table = {
         {"gearshape", [](Glyph& g) { g.fill = gear(); }},
@@ -400,6 +430,59 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
              g.stroke.addPath(polyline({{11, 9.5}, {16, 14.5}}));
              g.stroke.addPath(polyline({{16, 9.5}, {11, 14.5}}));
          }},
+        {"pin", [](Glyph& g) { g.stroke = pinPath(); }},
+        {"pin.fill",
+         [](Glyph& g) {
+             g.fill = pinHead();
+             g.stroke = pinNeedle();
+         }},
+        {"eyedropper",
+         [](Glyph& g) {
+             // A dropper lying from the lower left up to its bulb at the upper right.
+             QTransform t;
+             t.translate(12, 12);
+             t.rotate(45);
+             g.fill.addPath(t.map(roundedRect(-2.6, -10.5, 5.2, 6.5, 2.6)));
+             g.fill.addPath(t.map(roundedRect(-4.2, -4.8, 8.4, 2.2, 1.1)));
+             g.stroke.addPath(t.map(polyline({{-1.6, -2.6}, {-1.6, 6.5}, {0, 9.5}, {1.6, 6.5}, {1.6, -2.6}})));
+         }},
+        {"film",
+         [](Glyph& g) {
+             g.stroke.addPath(roundedRect(4, 3, 16, 18, 2.5));
+             g.stroke.addPath(polyline({{8, 3}, {8, 21}}));
+             g.stroke.addPath(polyline({{16, 3}, {16, 21}}));
+             g.stroke.addPath(polyline({{8, 12}, {16, 12}}));
+             for (double y : {7.5, 12.0, 16.5}) {
+                 g.stroke.addPath(polyline({{4, y}, {8, y}}));
+                 g.stroke.addPath(polyline({{16, y}, {20, y}}));
+             }
+         }},
+        {"doc",
+         [](Glyph& g) {
+             QPainterPath sheet = polyline({{5.5, 2.5}, {14, 2.5}, {19, 7.5}, {19, 21.5}, {5.5, 21.5}}, true);
+             g.stroke = sheet;
+             g.stroke.addPath(polyline({{14, 2.5}, {14, 7.5}, {19, 7.5}}));
+         }},
+        {"text.alignleft",
+         [](Glyph& g) {
+             g.stroke.addPath(polyline({{4, 6}, {20, 6}}));
+             g.stroke.addPath(polyline({{4, 10}, {14, 10}}));
+             g.stroke.addPath(polyline({{4, 14}, {20, 14}}));
+             g.stroke.addPath(polyline({{4, 18}, {12, 18}}));
+         }},
+        {"line.3.horizontal.decrease.circle",
+         [](Glyph& g) {
+             g.stroke.addEllipse(QPointF(12, 12), 9.5, 9.5);
+             g.stroke.addPath(filterLines());
+         }},
+        {"line.3.horizontal.decrease.circle.fill",
+         [](Glyph& g) { g.fill = circle(12, 12, 10.2).subtracted(outline(filterLines(), 1.9)); }},
+        {"pause.circle",
+         [](Glyph& g) {
+             g.stroke.addEllipse(QPointF(12, 12), 9.5, 9.5);
+             g.stroke.addPath(polyline({{9.8, 8.5}, {9.8, 15.5}}));
+             g.stroke.addPath(polyline({{14.2, 8.5}, {14.2, 15.5}}));
+         }},
         {"questionmark.circle",
          [](Glyph& g) {
              g.stroke.addEllipse(QPointF(12, 12), 9.5, 9.5);
@@ -457,6 +540,11 @@ const std::map<std::string, QStringList, std::less<>>& themeTable() {
         {"square.grid.3x3", {"view-app-grid-symbolic"}},
         {"doc.on.doc", {"edit-copy-symbolic"}},
         {"delete.left", {"edit-clear-symbolic"}},
+        {"eyedropper", {"color-select-symbolic"}},
+        {"film", {"video-x-generic-symbolic"}},
+        {"doc", {"text-x-generic-symbolic"}},
+        {"text.alignleft", {"format-justify-left-symbolic"}},
+        {"pause.circle", {"media-playback-pause-symbolic"}},
     };
     return table;
 }

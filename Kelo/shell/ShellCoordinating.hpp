@@ -33,6 +33,10 @@ public:
     virtual void rebuildScreens() = 0;
     virtual void updateFullScreenMonitoring() = 0;
     virtual void applyCompact() = 0;
+    // A drag out of the open panel's content (a clipboard row) holds the panel:
+    // while held, no exit delay, outside click or loss of the keyboard closes it,
+    // so its content stays mounted; releasing runs the ordinary exit check once.
+    virtual void setContentDragHold(bool held) = 0;
 
     // Diagnostics: a line per screen, the pill diagnosis, the display-targeting
     // line and the sections of the Mission Control monitor.

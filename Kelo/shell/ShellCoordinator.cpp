@@ -289,13 +289,14 @@ void ShellCoordinator::mouseExited(const std::string& key) {
 
 void ShellCoordinator::scheduleCollapseAfterExit(ScreenPanelControlling& target) {
     cancel(closeItem_);
+    if (contentDragHeld_) return;
     closeItem_.pending = true;
     const int generation = closeItem_.generation;
     QPointer<ShellCoordinator> self(this);
     env_.scheduler.after(PanelBehavior::exitDelay(target.style()), [self, generation] {
         if (!self || self->closeItem_.generation != generation || !self->closeItem_.pending) return;
         self->closeItem_.pending = false;
-        if (self->phase_ == PanelPhase::expanded) {
+        if (self->phase_ == PanelPhase::expanded && !self->contentDragHeld_) {
             self->log("painel fechado (mouse saiu)");
             self->finishCollapse(true);
         }
@@ -303,7 +304,7 @@ void ShellCoordinator::scheduleCollapseAfterExit(ScreenPanelControlling& target)
 }
 
 void ShellCoordinator::hoverExitCheck() {
-    if (phase_ != PanelPhase::expanded || !expandedKey_) return;
+    if (phase_ != PanelPhase::expanded || !expandedKey_ || contentDragHeld_) return;
     ScreenPanelControlling* open = controller(*expandedKey_);
     const auto frame = screenFrame(*expandedKey_);
     if (!open || !frame) return;
@@ -319,11 +320,24 @@ void ShellCoordinator::hoverExitCheck() {
 }
 
 void ShellCoordinator::outsideClick() {
+    if (contentDragHeld_) return;
     if (PanelBehavior::shouldCollapseOnOutsideClick(prefs().openTrigger, phase_, origin_) &&
         phase_ == PanelPhase::expanded) {
         log("painel fechado (clique fora)");
         finishCollapse(true);
     }
+}
+
+void ShellCoordinator::setContentDragHold(bool held) {
+    if (held == contentDragHeld_) return;
+    contentDragHeld_ = held;
+    if (held) {
+        // Whatever was about to close the panel waits for the drop.
+        cancel(closeItem_);
+        return;
+    }
+    // The pointer may have left the panel during the drag: judge it as after any move.
+    hoverExitCheck();
 }
 
 void ShellCoordinator::windowDragChanged(bool active, const std::string& reason) {

@@ -117,6 +117,8 @@ public:
     void rebuildScreens() override;
     void updateFullScreenMonitoring() override;
     void applyCompact() override;
+    void setContentDragHold(bool held) override;
+    bool contentDragHeld() const { return contentDragHeld_; }
     std::vector<std::string> screenDebugLines() const override;
     std::string pillDiagnosticsText() const override;
     std::string displayDiagnosticLine() const override;
@@ -222,6 +224,7 @@ private:
     double suppressResignUntil_ = 0;
     KeloHoverSuppression hoverSuppression_{0.3, 10, 3};
     bool started_ = false;
+    bool contentDragHeld_ = false;
 };
 
 }  // namespace kelo

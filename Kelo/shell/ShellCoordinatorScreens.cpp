@@ -262,7 +262,7 @@ void ShellCoordinator::wire(ScreenPanelControlling& target, const std::string& k
     };
     target.onResignKey = [self, key] {
         if (!self || self->phase_ != PanelPhase::expanded || self->expandedKey_ != key) return;
-        if (self->uptime() < self->suppressResignUntil_) return;
+        if (self->uptime() < self->suppressResignUntil_ || self->contentDragHeld_) return;
         self->log("painel fechado (painel perdeu o teclado)");
         self->finishCollapse(true);
     };

@@ -166,6 +166,52 @@ TEST_F(ShellCoordinatorTest, LeavingClosesAfterTheStylesDelayUnlessThePointerRet
     EXPECT_FALSE(openMonitor_->isRunning());
 }
 
+// A row dragged out of the panel: the pointer leaves, the user clicks on
+// another window to drop, the keyboard goes; the panel stays open and its
+// content mounted until the drag ends, then the ordinary exit rule applies.
+TEST_F(ShellCoordinatorTest, AContentDragHoldsThePanelUntilTheDropThenTheExitRuleRunsOnce) {
+    moveTo(onPill(keyA()));
+    scheduler_.advance(0.031);
+    ASSERT_EQ(coordinator_->phase(), PanelPhase::expanded);
+    const auto closes = [&] { return std::count(panel(keyA()).calls.begin(), panel(keyA()).calls.end(), "close"); };
+
+    // t = 0: the pointer left just before the drag began: its close is called off.
+    coordinator_->mouseExited(keyA());
+    scheduler_.advance(0.2);
+    coordinator_->setContentDragHold(true);
+    EXPECT_TRUE(coordinator_->contentDragHeld());
+    // t = 0.2 … 3.2: out of the panel, a click elsewhere, the keyboard lost.
+    mouse_ = {300, 300};
+    openMonitor_->deliver({GlobalPointerMonitor::EventKind::moved, mouse_, 0, false});
+    coordinator_->mouseExited(keyA());
+    scheduler_.advance(1);
+    openMonitor_->deliver({GlobalPointerMonitor::EventKind::leftDown, mouse_, 5, false});
+    coordinator_->outsideClick();
+    scheduler_.advance(1);
+    if (panel(keyA()).onResignKey) panel(keyA()).onResignKey();
+    scheduler_.advance(1);
+    EXPECT_EQ(coordinator_->phase(), PanelPhase::expanded);
+    EXPECT_EQ(closes(), 0) << "nothing unmounts during the drag";
+
+    // t = 3.2: dropped outside; the exit check runs once and closes after the style's delay.
+    coordinator_->setContentDragHold(false);
+    EXPECT_EQ(coordinator_->phase(), PanelPhase::expanded);
+    scheduler_.advance(0.41);
+    EXPECT_EQ(coordinator_->phase(), PanelPhase::collapsed);
+    EXPECT_TRUE(logged("painel fechado (mouse saiu)"));
+    EXPECT_EQ(closes(), 1);
+
+    // A drop back inside the panel leaves it open.
+    coordinator_->expand(keyA(), OpenOrigin::hover);
+    ASSERT_EQ(coordinator_->phase(), PanelPhase::expanded);
+    coordinator_->setContentDragHold(true);
+    mouse_ = {960, 1060};
+    coordinator_->setContentDragHold(false);
+    scheduler_.advance(2);
+    EXPECT_EQ(coordinator_->phase(), PanelPhase::expanded);
+    EXPECT_FALSE(coordinator_->contentDragHeld());
+}
+
 TEST_F(ShellCoordinatorTest, OpeningAndClosingTable) {
     struct Case {
         const char* name;

@@ -30,8 +30,10 @@ AppFolders AppPaths::under(const std::filesystem::path& configHome, const std::f
 }
 
 AppFolders AppPaths::userFolders() {
-    return under(base("XDG_CONFIG_HOME", ".config"), base("XDG_DATA_HOME", ".local/share"),
-                 base("XDG_CACHE_HOME", ".cache"));
+    AppFolders folders = under(base("XDG_CONFIG_HOME", ".config"), base("XDG_DATA_HOME", ".local/share"),
+                               base("XDG_CACHE_HOME", ".cache"));
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') folders.runtime = runtime;
+    return folders;
 }
 
 namespace {

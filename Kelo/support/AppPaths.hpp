@@ -15,6 +15,8 @@ struct AppFolders {
     std::filesystem::path data;  // the user's own data
     std::filesystem::path cache;  // what can be made again
     std::filesystem::path autostart;  // the desktop's autostart entries (the login item's)
+    // The user's runtime folder ($XDG_RUNTIME_DIR: private, emptied at logout); none when unset.
+    std::optional<std::filesystem::path> runtime;
 
     // The document that holds the user defaults.
     std::filesystem::path defaultsFile() const { return config / "defaults.json"; }

@@ -13,12 +13,16 @@ TEST(AppPathsTest, FollowsXdgAndIgnoresRelativeValues) {
     setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
     setenv("XDG_DATA_HOME", "relative/path", 1);
     unsetenv("XDG_CACHE_HOME");
+    setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
     EXPECT_EQ(AppPaths::configDirectory(), "/tmp/cfg/Kelo");
     EXPECT_EQ(AppPaths::userFolders().defaultsFile(), "/tmp/cfg/Kelo/defaults.json");
     EXPECT_EQ(AppPaths::dataDirectory(), "/home/ana/.local/share/Kelo");
     EXPECT_EQ(AppPaths::cacheDirectory(), "/home/ana/.cache/Kelo");
     EXPECT_EQ(AppPaths::userFolders(), (AppFolders{"/tmp/cfg/Kelo", "/home/ana/.local/share/Kelo",
-                                                   "/home/ana/.cache/Kelo", "/tmp/cfg/autostart"}));
+                                                   "/home/ana/.cache/Kelo", "/tmp/cfg/autostart", "/run/user/1000"}));
+    // A relative runtime folder is no runtime folder (the drag files then go to the cache).
+    setenv("XDG_RUNTIME_DIR", "run/user/1000", 1);
+    EXPECT_EQ(AppPaths::userFolders().runtime, std::nullopt);
 }
 
 TEST(AppPathsTest, WithoutXdgVariablesTheFoldersFollowHome) {
@@ -26,6 +30,7 @@ TEST(AppPathsTest, WithoutXdgVariablesTheFoldersFollowHome) {
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_CACHE_HOME");
+    unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(AppPaths::userFolders(), (AppFolders{"/home/bia/.config/Kelo", "/home/bia/.local/share/Kelo",
                                                    "/home/bia/.cache/Kelo", "/home/bia/.config/autostart"}));
 }

@@ -44,6 +44,7 @@ public:
     void rebuildScreens() override { calls.push_back("rebuildScreens"); }
     void updateFullScreenMonitoring() override { calls.push_back("updateFullScreenMonitoring"); }
     void applyCompact() override { calls.push_back("applyCompact"); }
+    void setContentDragHold(bool held) override { calls.push_back(held ? "hold" : "release"); }
     std::vector<std::string> screenDebugLines() const override { return {"tela de teste"}; }
     std::string pillDiagnosticsText() const override { return "pílula ok"; }
     std::string displayDiagnosticLine() const override { return "telas: todas"; }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QWidget>
+
+class QLineEdit;
+class QPainter;
+
+namespace kelo {
+
+// The small drawing helpers the Clipboard tab's views share.
+namespace ClipboardStyle {
+
+void paintRoundedFill(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
+// Plain text in a font and colour, no background.
+void styleLabel(QLabel& label, const QFont& font, const QColor& color);
+// A borderless field on the dark surface: primary text, tertiary prompt.
+void styleTextField(QLineEdit& field, const QFont& font);
+
+}  // namespace ClipboardStyle
+
+// A rounded fill behind whatever it holds.
+class ClipboardFilledBox final : public QWidget {
+    Q_OBJECT
+public:
+    ClipboardFilledBox(QColor color, double radius, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor color_;
+    double radius_;
+};
+
+// Text wrapped at the width it gets and cut to `maxLines` lines, the last one
+// ending in "…" when more would follow. Asks for no width of its own.
+class ClipboardLinesLabel final : public QWidget {
+    Q_OBJECT
+public:
+    ClipboardLinesLabel(int maxLines, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    const QString& text() const { return text_; }
+    void setColor(const QColor& color);
+    // The lines as drawn at the current width.
+    QStringList shownLines() const { return linesFor(width()); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitHeight();
+    QStringList linesFor(int width) const;
+
+    int maxLines_;
+    QString text_;
+    QColor color_;
+};
+
+}  // namespace kelo
