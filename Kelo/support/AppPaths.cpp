@@ -26,7 +26,7 @@ std::filesystem::path base(const char* variable, const char* fallbackUnderHome) 
 
 AppFolders AppPaths::under(const std::filesystem::path& configHome, const std::filesystem::path& dataHome,
                            const std::filesystem::path& cacheHome) {
-    return {configHome / "Kelo", dataHome / "Kelo", cacheHome / "Kelo", configHome / "autostart"};
+    return {configHome / "Kelo", dataHome / "Kelo", cacheHome / "Kelo", configHome / "autostart", std::nullopt};
 }
 
 AppFolders AppPaths::userFolders() {
