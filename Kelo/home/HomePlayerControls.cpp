@@ -65,7 +65,8 @@ void HomeControlIcon::paintEvent(QPaintEvent*) {
     const double hover = hoverProgress();
     if (hover > 0) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(1, 1, 1, static_cast<float>(HomeTilePresentation::controlHoverFillOpacity * hover)));
+        painter.setBrush(
+            QColor::fromRgbF(1, 1, 1, static_cast<float>(HomeTilePresentation::controlHoverFillOpacity * hover)));
         painter.drawEllipse(bounds);
     }
     const double base = painter.opacity();

@@ -215,7 +215,8 @@ protected:
             const double side = ColorHex::homeSwatchSize;
             const QRectF circle(x, mid - side / 2, side, side);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgbF(static_cast<float>(mark.swatch->red), static_cast<float>(mark.swatch->green),
+            painter.setBrush(QColor::fromRgbF(static_cast<float>(mark.swatch->red),
+                                              static_cast<float>(mark.swatch->green),
                                               static_cast<float>(mark.swatch->blue)));
             painter.drawEllipse(circle);
             const double w = ColorHex::swatchStrokeWidth;
@@ -320,8 +321,8 @@ HomeLyricsCase lyricsCase(LyricsUIState::Kind kind) {
 // The picture drawn to fill `target` (aspect kept, the overflow cut evenly), at the device's pixels.
 QImage filled(const QImage& image, QSize pixels) {
     if (image.isNull() || pixels.isEmpty()) return {};
-    const double scale =
-        std::max(pixels.width() / static_cast<double>(image.width()), pixels.height() / static_cast<double>(image.height()));
+    const double scale = std::max(pixels.width() / static_cast<double>(image.width()),
+                                  pixels.height() / static_cast<double>(image.height()));
     const QSizeF cut(pixels.width() / scale, pixels.height() / scale);
     const QRect source(static_cast<int>(std::floor((image.width() - cut.width()) / 2)),
                        static_cast<int>(std::floor((image.height() - cut.height()) / 2)),
@@ -433,7 +434,8 @@ void HomeTabView::open(const ModuleID& id) {
 // --- player ---------------------------------------------------------------------
 
 void HomeTabView::buildPlayerTile() {
-    playerTile_ = new HomeBentoTile(std::string(P::openMusicTitle), [this] { open(P::musicModuleID); }, this);
+    playerTile_ = new HomeBentoTile(
+        std::string(P::openMusicTitle), [this] { open(P::musicModuleID); }, this);
     auto* content = playerTile_->content();
 
     auto* disabled = new HomeEmptyStateView(playerTile_);
@@ -449,8 +451,8 @@ void HomeTabView::buildPlayerTile() {
     body->addWidget(cover_, 0, Qt::AlignHCenter);
     body->addSpacing(8);
     body->addStretch(1);
-    titleLine_ = new HomeTextLine(keloFont(B::playerTitleFontSize, QFont::DemiBold), Qt::white, B::playerTitleLineHeight,
-                                  1, playerBody_);
+    titleLine_ = new HomeTextLine(keloFont(B::playerTitleFontSize, QFont::DemiBold), Qt::white,
+                                  B::playerTitleLineHeight, 1, playerBody_);
     body->addWidget(titleLine_);
     artistLine_ = new HomeTextLine(keloFont(B::playerArtistFontSize), white(B::fullBleedSecondaryOpacity),
                                    B::playerArtistLineHeight, 1, playerBody_);
@@ -473,9 +475,10 @@ void HomeTabView::updatePlayer() {
     playerDisabled_->setVisible(player_.disabled.has_value());
     playerBody_->setVisible(!player_.disabled.has_value());
     if (player_.disabled) static_cast<HomeEmptyStateView*>(playerDisabled_)->setState(*player_.disabled);
-    playerTile_->setBackdrop(player_.showsBackdrop
-                                 ? HomeBentoTile::Backdrop([this](QPainter& p, const QRectF& r) { paintPlayerBackdrop(p, r); })
-                                 : HomeBentoTile::Backdrop());
+    playerTile_->setBackdrop(player_.showsBackdrop ? HomeBentoTile::Backdrop([this](QPainter& p, const QRectF& r) {
+        paintPlayerBackdrop(p, r);
+    })
+                                                   : HomeBentoTile::Backdrop());
 
     if (!player_.disabled) {
         cover_->setVisible(player_.coverSeed.has_value());
@@ -561,11 +564,12 @@ void HomeTabView::paintPlayerBackdrop(QPainter& painter, const QRectF& bounds) {
     const double level = HomePlayerFullBleed::baseWhite;
     QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
     for (const auto& stop : HomePlayerFullBleed::stops) {
-        gradient.setColorAt(stop.location, QColor::fromRgbF(static_cast<float>(level), static_cast<float>(level),
-                                                            static_cast<float>(level), static_cast<float>(stop.opacity)));
+        gradient.setColorAt(stop.location,
+                            QColor::fromRgbF(static_cast<float>(level), static_cast<float>(level),
+                                             static_cast<float>(level), static_cast<float>(stop.opacity)));
     }
-    gradient.setColorAt(0, QColor::fromRgbF(static_cast<float>(level), static_cast<float>(level),
-                                            static_cast<float>(level), 0));
+    gradient.setColorAt(
+        0, QColor::fromRgbF(static_cast<float>(level), static_cast<float>(level), static_cast<float>(level), 0));
     painter.save();
     painter.setOpacity(base * (showsArt ? 1.0 : 1 - fade));
     painter.fillRect(bounds, gradient);
@@ -575,7 +579,8 @@ void HomeTabView::paintPlayerBackdrop(QPainter& painter, const QRectF& bounds) {
 // --- lyrics -----------------------------------------------------------------------
 
 void HomeTabView::buildLyricsTile() {
-    lyricsTile_ = new HomeBentoTile(std::string(P::openMusicTitle), [this] { open(P::musicModuleID); }, this);
+    lyricsTile_ = new HomeBentoTile(
+        std::string(P::openMusicTitle), [this] { open(P::musicModuleID); }, this);
     auto* content = lyricsTile_->content();
     content->setSpacing(4);
     content->addWidget(tileLabel(P::lyricsLabel, lyricsTile_));
@@ -617,8 +622,8 @@ void HomeTabView::updateTimeline() {
 void HomeTabView::tick() {
     const LyricsUIState& lyrics = m_.music.lyrics();
     if (lyrics.kind != LyricsUIState::Kind::synced || !m_.music.track()) return;
-    const double position =
-        HomeLyricSnippet::syncedPosition(m_.music.track(), m_.clock ? m_.clock() : currentDate(), m_.music.lyricsOffsetMs());
+    const double position = HomeLyricSnippet::syncedPosition(m_.music.track(), m_.clock ? m_.clock() : currentDate(),
+                                                             m_.music.lyricsOffsetMs());
     HomeLyricSnippet snippet = HomeLyricSnippet::synced(lyrics.document, position);
     if (snippet_ == snippet) return;
     snippet_ = std::move(snippet);
@@ -628,8 +633,8 @@ void HomeTabView::tick() {
 // --- clipboard --------------------------------------------------------------------
 
 void HomeTabView::buildClipboardTile() {
-    clipboardTile_ =
-        new HomeBentoTile(std::string(P::openClipboardTitle), [this] { open(P::clipboardModuleID); }, this);
+    clipboardTile_ = new HomeBentoTile(
+        std::string(P::openClipboardTitle), [this] { open(P::clipboardModuleID); }, this);
     auto* content = clipboardTile_->content();
     content->setSpacing(4);
     clipboardHeader_ = new QWidget(clipboardTile_);
