@@ -23,10 +23,16 @@ HomeBentoTile::HomeBentoTile(std::string title, std::function<void()> action, QW
     content_ = new QVBoxLayout(this);
     content_->setContentsMargins(padding, padding, padding, padding);
     content_->setSpacing(0);
-    // The whole tile, children included, shrinks while pressed; at rest the effect draws nothing of its own.
+    // The whole tile, children included, shrinks while pressed. At rest the
+    // effect is off: Qt does not draw a child's own effect (the cover's
+    // shadow) inside an enabled parent effect.
     effect_ = new PictureEffect(this);
+    effect_->setEnabled(false);
     setGraphicsEffect(effect_);
-    scale_.onChange = [this] { effect_->setScale(scale_.value()); };
+    scale_.onChange = [this] {
+        effect_->setScale(scale_.value());
+        effect_->setEnabled(scale_.value() != 1);
+    };
 }
 
 void HomeBentoTile::setBackdrop(Backdrop backdrop) {
