@@ -318,9 +318,7 @@ TEST_F(HomeTabTest, APressRunsTheTileOnlyWhenThePointerStaysWithinEightPoints) {
         const QPoint at(40, 40);
         click(tab_->clipboardTile(), at, at + QPoint(c.dx, c.dy));
         EXPECT_EQ(!tabsOpened_.empty(), c.opens) << c.dx << "," << c.dy;
-        if (c.opens) {
-            EXPECT_EQ(tabsOpened_.front(), "clipboard");
-        }
+        if (c.opens) { EXPECT_EQ(tabsOpened_.front(), "clipboard"); }
     }
 }
 

@@ -73,16 +73,14 @@ TEST(KeloShortcutStore, ReadsOnceKeepsTheGoodElementsAndSavesOnlyWhenAsked) {
 }
 
 TEST(KeloShortcutStore, UnreadableOrMissingValuesGiveAnEmptyListAndStayUntilTheNextSave) {
-    for (const std::optional<std::string> stored : {std::optional<std::string>(), std::optional<std::string>("{"),
-                                                    std::optional<std::string>(R"({"id":"user-1"})")}) {
+    for (const std::optional<std::string>& stored : {std::optional<std::string>(), std::optional<std::string>("{"),
+                                                     std::optional<std::string>(R"({"id":"user-1"})")}) {
         MemoryDefaults defaults;
         DefaultsDataStore data(defaults);
         if (stored) data.storeData(bytes(*stored), KeloUserShortcuts::storageKey);
         KeloShortcutStore store(defaults);
         EXPECT_TRUE(store.user().empty());
-        if (stored) {
-            EXPECT_EQ(data.storedData(KeloUserShortcuts::storageKey), bytes(*stored));
-        }
+        if (stored) { EXPECT_EQ(data.storedData(KeloUserShortcuts::storageKey), bytes(*stored)); }
     }
     // A value that is not data counts as none.
     MemoryDefaults defaults;
