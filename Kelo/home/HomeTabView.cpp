@@ -7,6 +7,7 @@
 #include "core/home/HomePlayerFullBleed.hpp"
 #include "core/home/HomeTilePresentation.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
+#include "Kelo/clipboard/ClipboardTabView.hpp"
 #include "Kelo/home/HomeBentoTile.hpp"
 #include "Kelo/home/HomePlayerControls.hpp"
 #include "Kelo/home/HomeProgressHover.hpp"
@@ -21,6 +22,7 @@
 #include "Kelo/music/HomePlayerTint.hpp"
 #include "Kelo/music/LyricLineSwap.hpp"
 #include "Kelo/music/MusicModel.hpp"
+#include "Kelo/music/MusicProgressRow.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -459,6 +461,7 @@ void HomeTabView::buildPlayerTile() {
     body->addWidget(artistLine_);
     body->addSpacing(static_cast<int>(B::playerTextToBarSpacing));
     progress_ = new HomeProgressHover(m_.music, Qt::white, white(B::fullBleedSecondaryOpacity), playerBody_);
+    if (m_.clock) progress_->row()->setClock(m_.clock);
     body->addWidget(progress_);
     body->addSpacing(4);
     controls_ = new HomePlayerControls(playerBody_);
@@ -638,12 +641,14 @@ void HomeTabView::buildClipboardTile() {
     auto* content = clipboardTile_->content();
     content->setSpacing(4);
     clipboardHeader_ = new QWidget(clipboardTile_);
-    clipboardHeader_->setAttribute(Qt::WA_TransparentForMouseEvents);
     clipboardHeader_->setFixedHeight(static_cast<int>(ColorHex::homeButtonSize));
     auto* header = new QHBoxLayout(clipboardHeader_);
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(4);
     header->addWidget(tileLabel(P::clipboardLabel, clipboardHeader_), 1);
+    // The eyedropper keeps its own clicks; the rest of the header opens the tab.
+    colorPicker_ = ColorPickerButton::make(m_.clipboard, ColorHex::homeButtonSize, clipboardHeader_);
+    header->addWidget(colorPicker_, 0, Qt::AlignVCenter);
     content->addWidget(clipboardHeader_);
     clipboardEmpty_ = new HomeEmptyStateView(clipboardTile_);
     content->addWidget(clipboardEmpty_, 1);
@@ -672,7 +677,11 @@ void HomeTabView::updateClipboard() {
     if (same) return;
     auto* layout = static_cast<QVBoxLayout*>(clipboardRowsBox_->layout());
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        // Hidden at once: the deletion waits for the event loop.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     for (const auto& row : rows_) layout->addWidget(new HomeClipboardRowView(row, clipboardRowsBox_));

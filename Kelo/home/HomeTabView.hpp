@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -75,6 +76,7 @@ public:
     HomeBentoTile* lyricsTile() const { return lyricsTile_; }
     HomeBentoTile* clipboardTile() const { return clipboardTile_; }
     QWidget* shortcutsArea() const { return shortcutsArea_; }
+    QAbstractButton* colorPickerButton() const { return colorPicker_; }
     QWidget* accessibilityCard() const { return card_; }
     HomePlayerControls* playerControls() const { return controls_; }
     HomeProgressHover* progress() const { return progress_; }
@@ -147,6 +149,7 @@ private:
     QWidget* lyricsLines_ = nullptr;
     HomeBentoTile* clipboardTile_ = nullptr;
     QWidget* clipboardHeader_ = nullptr;
+    QAbstractButton* colorPicker_ = nullptr;
     QWidget* clipboardEmpty_ = nullptr;
     QWidget* clipboardRowsBox_ = nullptr;
     QWidget* shortcutsArea_ = nullptr;

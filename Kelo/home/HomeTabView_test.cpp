@@ -8,6 +8,8 @@
 #include "core/home/KeloUserShortcuts.hpp"
 #include "core/lyrics/LRCParser.hpp"
 #include "core/modules/ModuleDescriptor.hpp"
+#include "core/music/MusicScriptParser.hpp"
+#include "core/music/PlayerQueryScripts.hpp"
 #include "core/settings/DataStoring.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/home/HomeBentoTile.hpp"
@@ -25,12 +27,14 @@
 #include "Kelo/music/HomePlayerTint.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/music/testing/MusicTestEnvironment.hpp"
+#include "Kelo/platform/ColorPicking.hpp"
 #include "Kelo/platform/testing/FakePasteboard.hpp"
 #include "Kelo/platform/testing/FakePlainTextPaster.hpp"
 #include "Kelo/testing/TestWallpaper.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -50,6 +54,13 @@ QImage cover(QColor top, QColor bottom) {
     }
     return image;
 }
+
+// A colour picker that only counts the picks.
+class CountingColorPicker final : public ColorPicking {
+public:
+    void pick(Done) override { ++picks; }
+    int picks = 0;
+};
 
 class HomeTabTest : public ::testing::Test {
 protected:
@@ -79,6 +90,7 @@ protected:
         env.timeZoneID = "UTC";
         env.capture.home = home_.path().toStdString();
         env.capture.desktopFolder = home_.path().toStdString();
+        env.colorPicker = picker_;
         clipboardDefaults_.set(ClipboardSettings::recordingKey, true);
         clipboardDefaults_.set(ClipboardSettings::pausedKey, false);
         clipboard_ = std::make_unique<ClipboardModel>(clipboardDefaults_, std::move(env));
@@ -166,6 +178,7 @@ protected:
     MemoryDefaults clipboardDefaults_;
     MemoryDefaults registryDefaults_;
     MemoryDefaults shortcutDefaults_;
+    std::shared_ptr<CountingColorPicker> picker_ = std::make_shared<CountingColorPicker>();
     std::unique_ptr<MusicModel> music_;
     std::unique_ptr<ClipboardModel> clipboard_;
     std::unique_ptr<ModuleRegistry> registry_;
@@ -334,6 +347,21 @@ TEST_F(HomeTabTest, AControlInsideThePlayerRunsOnlyItself) {
     EXPECT_TRUE(tabsOpened_.empty());
 }
 
+TEST_F(HomeTabTest, TheEyedropperInTheClipboardTilePicksWithoutOpeningTheTab) {
+    make();
+    show();
+    QAbstractButton* eyedropper = tab_->colorPickerButton();
+    ASSERT_NE(eyedropper, nullptr);
+    EXPECT_EQ(eyedropper->width(), 22);
+    int collapses = 0;
+    clipboard_->requestCollapse = [&](const std::string&) { ++collapses; };
+    QTest::mouseClick(eyedropper, Qt::LeftButton, {}, eyedropper->rect().center());
+    EXPECT_EQ(collapses, 1) << "the panel closes first";
+    scheduler_.advance(0.4);
+    EXPECT_EQ(picker_->picks, 1);
+    EXPECT_TRUE(tabsOpened_.empty());
+}
+
 TEST_F(HomeTabTest, ReduceMotionKeepsPressedTilesFullSize) {
     make();
     show();
@@ -354,14 +382,57 @@ TEST_F(HomeTabTest, ReduceMotionKeepsPressedTilesFullSize) {
     }
 }
 
-TEST_F(HomeTabTest, SyncedLyricsTickOnlyWhileShown) {
+TEST_F(HomeTabTest, SyncedLyricsFollowThePositionAndTickOnlyWhileShown) {
     make();
-    music_->setTrack(track("A", "B", true, 0));
     show();
-    EXPECT_FALSE(tab_->isLyricsTimelineRunning()) << "no synced lyrics yet";
+    // Spotify plays "Garota de Ipanema" 10 s in; the lookup answers with timed lines.
+    const std::string spotify = "com.spotify.client";
+    music_->setLyricsEnabled(true);
+    musicEnv_.players.running.insert(spotify);
+    music_->start();
+    musicEnv_.appleEvents.answerPermission(spotify, 0);
+    musicEnv_.appleEvents.answerScript(
+        PlayerQueryScripts::query(spotify),
+        AppleScriptRunner::Outcome::success(MusicScriptParser::compose(
+            {"playing", "Garota de Ipanema", "Tom Jobim", "Getz/Gilberto", "200000", "10", "", ""})));
+    music_->setArtwork(cover(QColor(30, 120, 200), QColor(240, 180, 40)));
+    ASSERT_EQ(musicEnv_.pendingLyrics(), 1u);
+    EXPECT_FALSE(tab_->isLyricsTimelineRunning()) << "nothing timed on screen yet";
+    musicEnv_.answerLyrics({LyricsResult::synced(LRCParser::parse("[00:05.00]Olha que coisa mais linda\n"
+                                                                  "[00:09.00]Mais cheia de graça\n"
+                                                                  "[00:14.00]É ela, menina\n"
+                                                                  "[00:18.00]Que vem e que passa\n")),
+                            std::nullopt,
+                            {},
+                            false,
+                            false});
+    copy("  ff8000 ");
+    musicEnv_.advance(1);
+    copy("Num doce balanço, caminho do mar");
+    QApplication::processEvents();
+    EXPECT_TRUE(tab_->isLyricsTimelineRunning());
+    ASSERT_TRUE(tab_->lyricSnippet());
+    EXPECT_EQ(tab_->lyricSnippet()->current, "Mais cheia de graça");
+    EXPECT_EQ(tab_->lyricSnippet()->previous, "Olha que coisa mais linda");
+    EXPECT_EQ(tab_->lyricSnippet()->next, "É ela, menina");
+    savePNG("playing-synced");
+
+    // The timeline reads the clock: 4 s on, the next line.
+    musicEnv_.now = addingSeconds(musicEnv_.now, 4);
+    QTest::qWait(400);
+    EXPECT_EQ(tab_->lyricSnippet()->current, "É ela, menina");
+
+    // An offset beyond 10 s counts as 10 s.
+    music_->setLyricsOffset(15000);
+    QTest::qWait(400);
+    EXPECT_EQ(tab_->lyricSnippet()->current, "Que vem e que passa");
+
     tab_->hide();
+    EXPECT_FALSE(tab_->isLyricsTimelineRunning()) << "no ticks while Home is hidden";
     tab_->show();
-    EXPECT_FALSE(tab_->isLyricsTimelineRunning());
+    EXPECT_TRUE(tab_->isLyricsTimelineRunning());
+    registry_->setEnabled(false, "musica");
+    EXPECT_FALSE(tab_->isLyricsTimelineRunning()) << "nor without the lyrics tile";
 }
 
 TEST_F(HomeTabTest, ShortcutButtonsOpenOnlyWebLinksAndGreyTheRest) {
