@@ -129,6 +129,10 @@ public:
     }
     const HomeEmptyState& state() const { return state_; }
 
+    // The text's lines and the symbol's side as drawn at the current size.
+    QStringList lines() const { return arrange().lines; }
+    int symbolSideShown() const { return arrange().symbol; }
+
     QSize sizeHint() const override { return {120, symbolSide() + kSpacing + 2 * lineHeight()}; }
     QSize minimumSizeHint() const override { return {0, symbolSide() + kSpacing + lineHeight()}; }
 
@@ -139,16 +143,16 @@ protected:
         painter.setRenderHint(QPainter::TextAntialiasing);
         const QFont font = keloFont(11);
         const QFontMetrics metrics(font);
-        const QStringList lines = wrapped(metrics, std::max(0, width()));
-        const int textHeight = static_cast<int>(lines.size()) * metrics.height();
-        const int total = symbolSide() + kSpacing + textHeight;
+        const Arrangement a = arrange();
+        const int textHeight = static_cast<int>(a.lines.size()) * metrics.height();
+        const int total = a.symbol + kSpacing + textHeight;
         const int top = std::max(0, (height() - total) / 2);
-        SymbolImage::paint(painter, QRectF((width() - symbolSide()) / 2.0, top, symbolSide(), symbolSide()),
-                           state_.symbol, KeloColor::tertiary(), SymbolImage::Weight::regular);
+        SymbolImage::paint(painter, QRectF((width() - a.symbol) / 2.0, top, a.symbol, a.symbol), state_.symbol,
+                           KeloColor::tertiary(), SymbolImage::Weight::regular);
         painter.setFont(font);
         painter.setPen(KeloColor::tertiary());
-        int y = top + symbolSide() + kSpacing;
-        for (const QString& line : lines) {
+        int y = top + a.symbol + kSpacing;
+        for (const QString& line : a.lines) {
             painter.drawText(QRect(0, y, width(), metrics.height()), Qt::AlignHCenter | Qt::AlignVCenter, line);
             y += metrics.height();
         }
@@ -156,23 +160,51 @@ protected:
 
 private:
     static constexpr int kSpacing = 4;
+    // The least a symbol is drawn when a small tile needs the room for the text's second line.
+    static constexpr int kLeastSymbol = 12;
     static int symbolSide() { return static_cast<int>(std::ceil(SymbolImage::sideForPointSize(B::emptyIconSize))); }
     static int lineHeight() { return QFontMetrics(keloFont(11)).height(); }
 
-    // At most two lines, the second truncated at its tail; one line when only one fits.
-    QStringList wrapped(const QFontMetrics& metrics, int width) const {
-        const QString text = QString::fromStdString(state_.text);
-        const int room = height() - symbolSide() - kSpacing;
-        const int maxLines = room >= 2 * metrics.height() ? 2 : 1;
+    struct Arrangement {
         QStringList lines;
-        QTextLayout layout(text, keloFont(11));
+        int symbol = 0;
+    };
+
+    // At most two lines, the second truncated at its tail. A text that needs
+    // two lines keeps them in a short tile by drawing the symbol smaller;
+    // only when even that does not fit is it one truncated line.
+    Arrangement arrange() const {
+        const QFont font = keloFont(11);
+        const QFontMetrics metrics(font);
+        const int width = std::max(0, this->width());
+        const QString text = QString::fromStdString(state_.text);
+        Arrangement a{{}, symbolSide()};
+        const QStringList two = wrapped(text, font, metrics, width, 2);
+        if (two.size() < 2) {
+            a.lines = two;
+            return a;
+        }
+        const int roomForSymbol = height() - kSpacing - 2 * metrics.height();
+        if (roomForSymbol >= kLeastSymbol) {
+            a.symbol = std::min(a.symbol, roomForSymbol);
+            a.lines = two;
+        } else {
+            a.lines = wrapped(text, font, metrics, width, 1);
+        }
+        return a;
+    }
+
+    static QStringList wrapped(const QString& text, const QFont& font, const QFontMetrics& metrics, int width,
+                               int maxLines) {
+        QStringList lines;
+        QTextLayout layout(text, font);
         layout.beginLayout();
         while (static_cast<int>(lines.size()) < maxLines) {
             QTextLine line = layout.createLine();
             if (!line.isValid()) break;
             line.setLineWidth(width);
             if (static_cast<int>(lines.size()) == maxLines - 1) {
-                lines << metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+                lines << metrics.elidedText(text.mid(line.textStart()).trimmed(), Qt::ElideRight, width);
                 break;
             }
             lines << text.mid(line.textStart(), line.textLength()).trimmed();
