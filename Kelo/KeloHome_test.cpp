@@ -3,11 +3,14 @@
 // swatch, a click on the clipboard tile selects the Clipboard tab, and
 // switching the Clipboard module off gives its row to the shortcuts.
 #include "core/settings/JSONFileDefaults.hpp"
+#include "Kelo/app/BuildInfo.hpp"
 #include "Kelo/app/KeloApplication.hpp"
 #include "Kelo/home/HomeBentoTile.hpp"
+#include "Kelo/home/HomeModule.hpp"
 #include "Kelo/home/HomeTabView.hpp"
 #include "Kelo/home/KeloShortcutStore.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
+#include "Kelo/settings/SettingsNavigation.hpp"
 #include "Kelo/shell/KeloPanel.hpp"
 #include "Kelo/shell/ShellUIState.hpp"
 #include "Kelo/support/AppPaths.hpp"
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
 
 namespace kelo {
@@ -119,6 +123,25 @@ TEST_F(KeloHomeTest, TheHotKeyOpensHomeWhichShowsCopiesAndOpensTheClipboardTab) 
     xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     ASSERT_TRUE(testing::processEventsUntil(
         [&] { return app_->delegate().ui().selectedTab() == std::optional<ModuleID>("clipboard"); }, 3000));
+}
+
+TEST_F(KeloHomeTest, TheAddTileOpensTheSettingsWindowWithTheVersionInItsFooter) {
+    auto home = std::dynamic_pointer_cast<HomeModule>(app_->delegate().homeModule());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->onAddShortcut);
+    home->onAddShortcut();
+    EXPECT_EQ(app_->delegate().settingsNavigation().tab(), SettingsTab::shortcuts);
+    QLabel* version = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible()) continue;
+                if (auto* label = top->findChild<QLabel*>("versionLabel")) version = label;
+            }
+            return version != nullptr;
+        },
+        3000));
+    EXPECT_EQ(version->text().toStdString(), "v" + std::string(BuildInfo::version));
 }
 
 }  // namespace

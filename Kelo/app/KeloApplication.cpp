@@ -2,6 +2,7 @@
 
 #include "core/clipboard/CaptureTexts.hpp"
 #include "core/clipboard/ClipboardDrag.hpp"
+#include "core/home/KeloVersionLabel.hpp"
 #include "core/lyrics/LRCLIBClient.hpp"
 #include "core/lyrics/LyricsService.hpp"
 #include "core/settings/JSONFileDefaults.hpp"
@@ -281,9 +282,19 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     env.removeDragFiles = [this] { clipboard_->removeDragFiles(); };
     env.commitCurrentNote = [this] { notes_->commitAtQuit(); };
     env.makeSettingsContent = [] {
-        auto* label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.");
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.", content);
         label->setAlignment(Qt::AlignCenter);
-        return label;
+        column->addWidget(label, 1);
+        // The footer's version, as the General page will show it ("?" when there is none).
+        const std::string version = KeloVersionLabel::text(std::string(BuildInfo::version));
+        auto* footer = new QLabel(QString::fromStdString(version.empty() ? "?" : version), content);
+        footer->setObjectName("versionLabel");
+        footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        footer->setEnabled(false);
+        column->addWidget(footer);
+        return content;
     };
     env.showWelcomeAlert = WelcomeAlert::show;
     env.installMainMenu = KeloMainMenu::install;
