@@ -443,7 +443,7 @@ HomeTabView::HomeTabView(HomeTabModels models, QWidget* parent) : QWidget(parent
         connect(&m_.tint, &HomePlayerTint::changed, playerTile_, qOverload<>(&QWidget::update)),
     };
 
-    visibility_ = HomeBentoVisibility::resolve(!m_.registry.isEnabled(P::musicModuleID) ? false : true,
+    visibility_ = HomeBentoVisibility::resolve(m_.registry.isEnabled(P::musicModuleID),
                                                m_.registry.isEnabled(P::clipboardModuleID));
     updateVisibility();
     updatePlayer();

@@ -31,8 +31,9 @@ TEST(AppPathsTest, WithoutXdgVariablesTheFoldersFollowHome) {
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_CACHE_HOME");
     unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(AppPaths::userFolders(), (AppFolders{"/home/bia/.config/Kelo", "/home/bia/.local/share/Kelo",
-                                                   "/home/bia/.cache/Kelo", "/home/bia/.config/autostart"}));
+    EXPECT_EQ(AppPaths::userFolders(),
+              (AppFolders{"/home/bia/.config/Kelo", "/home/bia/.local/share/Kelo", "/home/bia/.cache/Kelo",
+                          "/home/bia/.config/autostart", std::nullopt}));
 }
 
 TEST(AppPathsTest, ApplicationAndProgramFoldersFollowTheirVariables) {
