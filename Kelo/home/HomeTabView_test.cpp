@@ -411,6 +411,12 @@ TEST_F(HomeTabTest, SyncedLyricsFollowThePositionAndTickOnlyWhileShown) {
     copy("Num doce balanço, caminho do mar");
     QApplication::processEvents();
     EXPECT_TRUE(tab_->isLyricsTimelineRunning());
+    // The rows of the earlier copy are gone from the screen at once, not drawn under the new ones.
+    int shownCodes = 0;
+    for (const QWidget* w : tab_->clipboardTile()->findChildren<QWidget*>()) {
+        shownCodes += w->isVisible() && w->accessibleName() == "ff8000" ? 1 : 0;
+    }
+    EXPECT_EQ(shownCodes, 1);
     ASSERT_TRUE(tab_->lyricSnippet());
     EXPECT_EQ(tab_->lyricSnippet()->current, "Mais cheia de graça");
     EXPECT_EQ(tab_->lyricSnippet()->previous, "Olha que coisa mais linda");
