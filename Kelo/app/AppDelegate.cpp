@@ -8,6 +8,7 @@
 #include "Kelo/app/KeloUpdater.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ClipboardModule.hpp"
+#include "Kelo/home/HomeModule.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/music/MusicModule.hpp"
@@ -77,6 +78,11 @@ void AppDelegate::applicationDidFinishLaunching() {
         coordinator->onOpenSettings = [self] {
             if (self) self->openSettings();
         };
+        if (auto home = std::dynamic_pointer_cast<HomeModule>(homeModule_)) {
+            home->onSelectTab = [self](const ModuleID& id) {
+                if (self) self->ui_.setSelectedTab(id);
+            };
+        }
         coordinator->onPanelOpened = [self] {
             if (!self) return;
             // The system reader reads once when it knows nothing yet.
@@ -203,6 +209,14 @@ void AppDelegate::registerModules() {
         };
     }
     registry_.store().migrateToV01IfNeeded();
+    if (auto home = std::dynamic_pointer_cast<HomeModule>(homeModule())) {
+        // The Home tab's add tile: the settings window on its shortcuts page.
+        home->onAddShortcut = [self = QPointer<AppDelegate>(this)] {
+            if (!self) return;
+            self->settingsNavigation_.setTab(SettingsTab::shortcuts);
+            self->openSettings();
+        };
+    }
     const auto registerModule = [this](const std::shared_ptr<KeloModule>& module) {
         if (module) registry_.registerModule(module);
     };

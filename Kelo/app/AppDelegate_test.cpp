@@ -10,8 +10,11 @@
 #include "Kelo/app/testing/AppFakes.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ClipboardModule.hpp"
+#include "Kelo/home/HomeModule.hpp"
+#include "Kelo/home/KeloShortcutStore.hpp"
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/modules/PlannedModule.hpp"
+#include "Kelo/music/HomePlayerTint.hpp"
 #include "Kelo/music/MusicAppOpener.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/music/MusicModule.hpp"
@@ -21,9 +24,9 @@
 #include "Kelo/notes/NotesTabView.hpp"
 #include "Kelo/platform/testing/FakeApplicationLauncher.hpp"
 #include "Kelo/platform/testing/FakeDesktopFiles.hpp"
+#include "Kelo/platform/testing/FakeFrontmostApplication.hpp"
 #include "Kelo/platform/testing/FakePasteboard.hpp"
 #include "Kelo/platform/testing/FakePlainTextPaster.hpp"
-#include "Kelo/platform/testing/FakeFrontmostApplication.hpp"
 #include "Kelo/platform/testing/FakePlayerRaiser.hpp"
 
 #include <algorithm>
@@ -68,6 +71,10 @@ protected:
                 return std::make_shared<ClipboardModule>(*clipboard_);
             if (notesModel_ && id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notesModel_);
             if (id == ModuleDescriptors::music().id) return std::make_shared<MusicModule>(musicModel_, musicOpener_);
+            if (clipboard_ && launching_ && id == ModuleDescriptors::home().id) {
+                return std::make_shared<HomeModule>(*musicModel_, *clipboard_, launching_->registry(),
+                                                    HomeServices{shortcuts_, homeTint_, nullptr, nullptr});
+            }
             for (const auto& d : {ModuleDescriptors::home(), ModuleDescriptors::music(), ModuleDescriptors::clipboard(),
                                   ModuleDescriptors::notes(), ModuleDescriptors::calculator()}) {
                 if (d.id == id) return std::make_shared<PlannedModule>(d, "depois");
@@ -129,6 +136,7 @@ protected:
 
     std::unique_ptr<AppDelegate> launch(bool withShell = true) {
         auto delegate = std::make_unique<AppDelegate>(environment(withShell));
+        launching_ = delegate.get();
         loginService_.onStatusRead = [this] { events_.push_back("loginItem.status"); };
         hotKeys_.onGrab = [this](const std::string& name) { events_.push_back("grab " + name); };
         log_.setSink([this](const std::string& category, const std::string& message, bool) {
@@ -148,6 +156,8 @@ protected:
 
     MemoryDefaults defaults_;
     DiagnosticsLog log_{200, 30};
+    AppDelegate* launching_ = nullptr;
+    KeloShortcutStore shortcuts_{defaults_};
     ManualMainExecutor main_;
     FakeHotKeys hotKeys_;
     FakeLoginItemService loginService_;
@@ -173,6 +183,7 @@ protected:
     // The real Music module over a model of fakes.
     testing::MusicTestEnvironment music_;
     std::shared_ptr<MusicModel> musicModel_ = std::make_shared<MusicModel>(music_.environment());
+    HomePlayerTint homeTint_{[](std::function<void()> job) { job(); }, music_.main};
     FakePlayerRaiser raiser_;
     FakeApplicationLauncher launcher_;
     MusicAppOpener musicOpener_{MusicAppOpenerEnvironment{raiser_,
@@ -285,6 +296,22 @@ TEST_F(AppDelegateTest, TheMusicModulesCallbacksCloseThePanelAndOpenTheSafariOpt
 
     delegate->registry().setEnabled(false, "musica");
     EXPECT_FALSE(musicModel_->isActive());
+}
+
+TEST_F(AppDelegateTest, HomesAddTileOpensTheShortcutsPageAndItsTilesSelectTheirTab) {
+    useRealClipboard();
+    auto delegate = launch();
+    auto home = std::dynamic_pointer_cast<HomeModule>(delegate->homeModule());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(delegate->registry().allInOrder().front(), home) << "registered first";
+    EXPECT_EQ(home->diagnosticSummary(), "Home: 2 atalho(s) ativo(s)");
+    ASSERT_TRUE(home->onAddShortcut);
+    home->onAddShortcut();
+    EXPECT_EQ(delegate->settingsNavigation().tab(), SettingsTab::shortcuts);
+    EXPECT_NE(delegate->settingsController(), nullptr);
+    ASSERT_TRUE(home->onSelectTab) << "set with the coordinator";
+    home->onSelectTab("clipboard");
+    EXPECT_EQ(delegate->ui().selectedTab(), std::optional<ModuleID>("clipboard"));
 }
 
 TEST_F(AppDelegateTest, FirstRunRegistersFiveTabsAndTheStatusItemShowsTheGlyphAlone) {

@@ -2,6 +2,7 @@
 
 #include "core/clipboard/CaptureTexts.hpp"
 #include "core/clipboard/ClipboardDrag.hpp"
+#include "core/home/KeloVersionLabel.hpp"
 #include "core/lyrics/LRCLIBClient.hpp"
 #include "core/lyrics/LyricsService.hpp"
 #include "core/settings/JSONFileDefaults.hpp"
@@ -13,6 +14,7 @@
 #include "Kelo/app/AppRelauncher.hpp"
 #include "Kelo/app/AppSigningProbe.hpp"
 #include "Kelo/app/BuildInfo.hpp"
+#include "Kelo/app/HomeAccessibilityCardView.hpp"
 #include "Kelo/app/HomeAccessibilityModel.hpp"
 #include "Kelo/app/KeloOSLog.hpp"
 #include "Kelo/app/SigningInfo.hpp"
@@ -23,14 +25,16 @@
 #include "Kelo/clipboard/ClipboardModule.hpp"
 #include "Kelo/clipboard/ColorSampleHUD.hpp"
 #include "Kelo/clipboard/VideoThumbnailer.hpp"
+#include "Kelo/home/HomeModule.hpp"
+#include "Kelo/home/KeloShortcutStore.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/island/IslandMusicViews.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
 #include "Kelo/kit/KeloMainMenu.hpp"
-#include "Kelo/modules/PlannedModule.hpp"
 #include "Kelo/music/AdapterRunner.hpp"
 #include "Kelo/music/AppleEventQueue.hpp"
 #include "Kelo/music/ArtworkService.hpp"
+#include "Kelo/music/HomePlayerTint.hpp"
 #include "Kelo/music/MusicAppOpener.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/music/MusicModule.hpp"
@@ -71,6 +75,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -79,9 +84,23 @@
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kelo {
+
+namespace {
+
+// A shortcut's link, to the desktop's default browser: only an http(s)
+// address with a host leaves the program.
+void openWebLink(const std::string& link) {
+    const QUrl url(QString::fromStdString(link), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) return;
+    QDesktopServices::openUrl(url);
+}
+
+}  // namespace
 
 std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
     if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(*defaults_);
@@ -94,9 +113,14 @@ std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
         module->safariViews = safariTabViews();
         return module;
     }
-    // Tabs whose modules are not in this build yet say so.
-    if (id == ModuleDescriptors::home().id) {
-        return std::make_shared<PlannedModule>(ModuleDescriptors::home(), "uma próxima versão");
+    if (id == ModuleDescriptors::home().id && delegate_) {
+        if (!shortcuts_) shortcuts_ = std::make_unique<KeloShortcutStore>(*defaults_, &KeloLog::shared());
+        if (!tint_) tint_ = std::make_unique<HomePlayerTint>(QtMainExecutor::shared());
+        HomeServices services{
+            *shortcuts_, *tint_,
+            [this](QWidget* parent) -> QWidget* { return new HomeAccessibilityCardView(accessibilityCard(), parent); },
+            &openWebLink};
+        return std::make_shared<HomeModule>(*music_, *clipboard_, delegate_->registry(), std::move(services));
     }
     return nullptr;
 }
@@ -262,9 +286,19 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     env.removeDragFiles = [this] { clipboard_->removeDragFiles(); };
     env.commitCurrentNote = [this] { notes_->commitAtQuit(); };
     env.makeSettingsContent = [] {
-        auto* label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.");
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.", content);
         label->setAlignment(Qt::AlignCenter);
-        return label;
+        column->addWidget(label, 1);
+        // The footer's version, as the General page will show it ("?" when there is none).
+        const std::string version = KeloVersionLabel::text(std::string(BuildInfo::version));
+        auto* footer = new QLabel(QString::fromStdString(version.empty() ? "?" : version), content);
+        footer->setObjectName("versionLabel");
+        footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        footer->setEnabled(false);
+        column->addWidget(footer);
+        return content;
     };
     env.showWelcomeAlert = WelcomeAlert::show;
     env.installMainMenu = KeloMainMenu::install;

@@ -25,6 +25,8 @@ class FullScreenMonitor;
 class GlobalHotKeys;
 class HTTPDataLoading;
 class HomeAccessibilityModel;
+class HomePlayerTint;
+class KeloShortcutStore;
 class IslandActivityModel;
 class JSONFileDefaults;
 class KeloScreens;
@@ -105,6 +107,8 @@ public:
     // The one music model, shared with the Music module.
     MusicModel& musicModel() { return *music_; }
     MusicAppOpener& musicAppOpener() { return *opener_; }
+    // The user's link shortcuts; null until the Home module is made.
+    KeloShortcutStore* shortcuts() { return shortcuts_.get(); }
 
 private:
     // What the diagnostics report reads: each subsystem adds its answer here.
@@ -141,6 +145,9 @@ private:
     std::unique_ptr<NotesModel> notes_;
     std::unique_ptr<IslandActivityModel> island_;
     std::unique_ptr<HomeAccessibilityModel> accessibilityCard_;
+    // The Home tab's shortcuts and player tint, made with the Home module.
+    std::unique_ptr<KeloShortcutStore> shortcuts_;
+    std::unique_ptr<HomePlayerTint> tint_;
     std::unique_ptr<AppDelegate> delegate_;
 };
 

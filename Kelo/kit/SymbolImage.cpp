@@ -388,6 +388,59 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
              g.stroke = polyline({{5, 8.5}, {12, 15.5}, {19, 8.5}});
          }},
         {"circle.fill", [](Glyph& g) { g.fill = circle(12, 12, 9.5); }},
+        {"ellipsis", [](Glyph& g) {
+             for (double x : {5.5, 12.0, 18.5}) g.fill.addPath(circle(x, 12, 1.9));
+         }},
+        {"quote.bubble",
+         [](Glyph& g) {
+             QPainterPath bubble;
+             bubble.addRoundedRect(QRectF(3, 4, 18, 13.5), 4, 4);
+             bubble = bubble.united(polyline({{7, 16}, {6.5, 21}, {12, 16.5}}, true));
+             g.stroke.addPath(bubble);
+             // Two quotation marks: a dot with a short tail each.
+             for (double x : {9.2, 14.8}) {
+                 g.fill.addPath(circle(x, 9.6, 1.6));
+                 QPainterPath tail;
+                 tail.moveTo(x + 1.4, 10.2);
+                 tail.quadTo(x + 1.2, 12.6, x - 1.0, 13.4);
+                 tail.lineTo(x - 0.6, 11.0);
+                 tail.closeSubpath();
+                 g.fill.addPath(tail);
+             }
+         }},
+        {"gamecontroller",
+         [](Glyph& g) {
+             QPainterPath pad;
+             pad.moveTo(7, 7);
+             pad.lineTo(17, 7);
+             pad.cubicTo(20.5, 7, 22, 10, 22.3, 14);
+             pad.cubicTo(22.7, 18.5, 20.5, 19.5, 18.6, 18);
+             pad.lineTo(16, 15.5);
+             pad.lineTo(8, 15.5);
+             pad.lineTo(5.4, 18);
+             pad.cubicTo(3.5, 19.5, 1.3, 18.5, 1.7, 14);
+             pad.cubicTo(2, 10, 3.5, 7, 7, 7);
+             pad.closeSubpath();
+             g.stroke.addPath(pad);
+             g.stroke.addPath(polyline({{7, 9.3}, {7, 13.3}}));
+             g.stroke.addPath(polyline({{5, 11.3}, {9, 11.3}}));
+             g.fill.addPath(circle(16, 12.2, 1.2));
+             g.fill.addPath(circle(18.2, 10, 1.2));
+         }},
+        {"ladybug",
+         [](Glyph& g) {
+             g.stroke.addEllipse(QPointF(12, 14), 7.5, 7.5);
+             g.stroke.addPath(polyline({{12, 7.5}, {12, 21.5}}));
+             QPainterPath head;
+             head.moveTo(8.2, 7.6);
+             head.cubicTo(8.5, 3.6, 15.5, 3.6, 15.8, 7.6);
+             g.fill.addPath(head);
+             g.stroke.addPath(polyline({{9.5, 4.8}, {7.5, 2.5}}));
+             g.stroke.addPath(polyline({{14.5, 4.8}, {16.5, 2.5}}));
+             for (const QPointF& spot : {QPointF(8.8, 12.5), QPointF(15.2, 12.5), QPointF(9.3, 17.3), QPointF(14.7, 17.3)}) {
+                 g.fill.addPath(circle(spot.x(), spot.y(), 1.3));
+             }
+         }},
         {"ellipsis.circle",
          [](Glyph& g) {
              g.stroke.addEllipse(QPointF(12, 12), 9.5, 9.5);
@@ -626,6 +679,7 @@ const std::map<std::string, QStringList, std::less<>>& themeTable() {
         {"chevron.down", {"go-down-symbolic", "pan-down-symbolic"}},
         {"lock.fill", {"changes-prevent-symbolic"}},
         {"link", {"insert-link-symbolic"}},
+        {"gamecontroller", {"input-gaming-symbolic"}},
         {"photo", {"image-x-generic-symbolic"}},
         {"folder", {"folder-symbolic"}},
         // Not help-about: in the common themes that is an "i".

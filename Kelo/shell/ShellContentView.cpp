@@ -1,5 +1,6 @@
 #include "Kelo/shell/ShellContentView.hpp"
 
+#include "core/home/HomeGridInsets.hpp"
 #include "core/island/NotchGeometry.hpp"
 #include "core/modules/ModuleDescriptor.hpp"
 #include "core/modules/ModuleLayout.hpp"
@@ -299,11 +300,12 @@ void ShellContentView::mountChanged() {
 
 ShellContentView::Insets ShellContentView::insets(const std::optional<ModuleID>& selected) const {
     const NotchRadii radii = NotchGeometry::radii(state_.style(), true);
-    const double r = radii.top;
     Insets insets;
     if (selected && *selected == KeloModuleAvailability::homeID) {
-        insets.contentSide = (state_.style() == ShellStyle::pill || r < 0) ? 12 : r + 12;
-        insets.contentBottom = 12;
+        // Ears are the notch style's; the pill has none.
+        const NotchInsets home = HomeGridInsets::panelInsets(radii, 0, state_.style() != ShellStyle::pill);
+        insets.contentSide = home.leading;
+        insets.contentBottom = home.bottom;
     } else {
         insets.contentSide = DensePanelMetrics::contentSide(radii);
         insets.contentBottom = DensePanelMetrics::bottomInset;
