@@ -3,6 +3,8 @@
 #include "Kelo/app/HomeAccessibilityModel.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <QEasingCurve>
 #include <QEnterEvent>
 #include <QPainter>
@@ -58,6 +60,8 @@ HomeAccessibilityCardView::HomeAccessibilityCardView(HomeAccessibilityModel& mod
     animation_->setEasingCurve(easeOut());
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         appearance_ = value.toDouble();
+        // The card's height follows its appearance, so the tiles under it move with it.
+        updateGeometry();
         update();
     });
     connect(animation_, &QVariantAnimation::finished, this, [this] {
@@ -90,6 +94,7 @@ void HomeAccessibilityCardView::syncVisibility(bool animated) {
         animation_->stop();
         shown_ = wanted;
         appearance_ = wanted ? 1 : 0;
+        updateGeometry();
         setVisible(wanted);
         return;
     }
@@ -130,10 +135,14 @@ QRect HomeAccessibilityCardView::subtitleRect(int width, int top) const {
     return QRect(kPadding + kSymbolSize + kSpacing, top, available, bounds.height());
 }
 
-int HomeAccessibilityCardView::heightForWidth(int width) const {
+int HomeAccessibilityCardView::fullHeight(int width) const {
     const int titleHeight = QFontMetrics(titleFont()).height();
     const int textHeight = titleHeight + kLineSpacing + subtitleRect(width, 0).height();
     return 2 * kPadding + std::max(textHeight, kSymbolSize);
+}
+
+int HomeAccessibilityCardView::heightForWidth(int width) const {
+    return static_cast<int>(std::lround(fullHeight(width) * std::clamp(appearance_, 0.0, 1.0)));
 }
 
 QSize HomeAccessibilityCardView::sizeHint() const {

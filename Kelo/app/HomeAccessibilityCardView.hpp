@@ -27,7 +27,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
+    // While the card comes and goes its height follows `appearance`.
     int heightForWidth(int width) const override;
+    // The height the card takes once shown.
+    int fullHeight(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

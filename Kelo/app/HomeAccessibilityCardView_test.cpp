@@ -63,8 +63,11 @@ TEST_F(HomeAccessibilityCardViewTest, FollowsTheModelAndDrawsItsStates) {
     EXPECT_FALSE(card_->isVisible());
     refuseThreeTimes();
     EXPECT_TRUE(card_->isVisible());
+    // The card grows from nothing, so whatever sits under it moves down with it.
+    EXPECT_LT(card_->heightForWidth(280), card_->fullHeight(280));
     waitForTransition();
     EXPECT_DOUBLE_EQ(card_->appearance(), 1.0);
+    EXPECT_EQ(card_->heightForWidth(280), card_->fullHeight(280));
     EXPECT_EQ(card_->accessibleName(), "Ativar divisão de tela");
     EXPECT_GE(card_->height(), 16 + 18);
     save("home-accessibility-card-enable.png");
