@@ -7,6 +7,7 @@
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/KeloFilledBox.hpp"
 #include "Kelo/kit/KeloFont.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
 
@@ -252,7 +253,7 @@ void ClipboardRowView::setHovering(bool hovering) {
 void ClipboardRowView::paintEvent(QPaintEvent*) {
     if (!hovering_) return;
     QPainter painter(this);
-    ClipboardStyle::paintRoundedFill(painter, rect(), P::rowCornerRadius, KeloColor::fill());
+    KeloFilledBox::paintRoundedFill(painter, rect(), P::rowCornerRadius, KeloColor::fill());
 }
 
 void ClipboardRowView::enterEvent(QEnterEvent* event) {

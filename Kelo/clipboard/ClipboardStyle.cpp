@@ -3,21 +3,10 @@
 #include "Kelo/kit/KeloColor.hpp"
 
 #include <QEvent>
-#include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextLayout>
 
 namespace kelo {
-
-void ClipboardStyle::paintRoundedFill(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    painter.fillPath(path, color);
-    painter.restore();
-}
 
 void ClipboardStyle::styleLabel(QLabel& label, const QFont& font, const QColor& color) {
     label.setTextFormat(Qt::PlainText);
@@ -25,30 +14,6 @@ void ClipboardStyle::styleLabel(QLabel& label, const QFont& font, const QColor& 
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText, color);
     label.setPalette(palette);
-}
-
-void ClipboardStyle::styleTextField(QLineEdit& field, const QFont& font) {
-    field.setFrame(false);
-    field.setFont(font);
-    field.setAutoFillBackground(false);
-    QPalette palette = field.palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, KeloColor::primary());
-    palette.setColor(QPalette::PlaceholderText, KeloColor::tertiary());
-    palette.setColor(QPalette::Highlight, QColor::fromRgbF(1, 1, 1, 0.28f));
-    palette.setColor(QPalette::HighlightedText, KeloColor::primary());
-    field.setPalette(palette);
-    field.setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
-}
-
-ClipboardFilledBox::ClipboardFilledBox(QColor color, double radius, QWidget* parent)
-    : QWidget(parent),
-      color_(color),
-      radius_(radius) {}
-
-void ClipboardFilledBox::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    ClipboardStyle::paintRoundedFill(painter, rect(), radius_, color_);
 }
 
 ClipboardLinesLabel::ClipboardLinesLabel(int maxLines, QWidget* parent)

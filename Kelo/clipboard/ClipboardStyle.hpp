@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QWidget>
 
-class QLineEdit;
 class QPainter;
 
 namespace kelo {
@@ -12,27 +11,10 @@ namespace kelo {
 // The small drawing helpers the Clipboard tab's views share.
 namespace ClipboardStyle {
 
-void paintRoundedFill(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
 // Plain text in a font and colour, no background.
 void styleLabel(QLabel& label, const QFont& font, const QColor& color);
-// A borderless field on the dark surface: primary text, tertiary prompt.
-void styleTextField(QLineEdit& field, const QFont& font);
 
 }  // namespace ClipboardStyle
-
-// A rounded fill behind whatever it holds.
-class ClipboardFilledBox final : public QWidget {
-    Q_OBJECT
-public:
-    ClipboardFilledBox(QColor color, double radius, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor color_;
-    double radius_;
-};
 
 // Text wrapped at the width it gets and cut to `maxLines` lines, the last one
 // ending in "…" when more would follow. Asks for no width of its own.

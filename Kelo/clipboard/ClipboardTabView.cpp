@@ -8,8 +8,10 @@
 #include "Kelo/kit/HoverHighlight.hpp"
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloFilledBox.hpp"
 #include "Kelo/kit/KeloFont.hpp"
 #include "Kelo/kit/KeloOverflowScroll.hpp"
+#include "Kelo/kit/KeloSearchField.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
 #include "Kelo/kit/SymbolView.hpp"
 
@@ -172,7 +174,7 @@ void ClipboardClearConfirmView::refresh() {
 
 void ClipboardClearConfirmView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    ClipboardStyle::paintRoundedFill(painter, rect(), 10, KeloColor::fill());
+    KeloFilledBox::paintRoundedFill(painter, rect(), 10, KeloColor::fill());
 }
 
 // MARK: tab
@@ -187,7 +189,7 @@ ClipboardTabView::ClipboardTabView(ClipboardModel& model, std::function<void()> 
     body_->setSpacing(6);
     body_->addWidget(makeHeader());
 
-    bannerBox_ = new ClipboardFilledBox(KeloColor::fillHover(), 8, this);
+    bannerBox_ = new KeloFilledBox(KeloColor::fillHover(), 8, this);
     auto* banner = new QHBoxLayout(bannerBox_);
     banner->setContentsMargins(12, 8, 12, 8);
     bannerLabel_ = new QLabel(bannerBox_);
@@ -231,23 +233,9 @@ QWidget* ClipboardTabView::makeHeader() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    auto* searchBox = new ClipboardFilledBox(KeloColor::fill(), 8, header);
-    auto* search = new QHBoxLayout(searchBox);
-    search->setContentsMargins(8, 6, 8, 6);
-    search->setSpacing(6);
-    search->addWidget(
-        new SymbolView("magnifyingglass", 12, KeloColor::tertiary(), SymbolImage::Weight::regular, searchBox), 0,
-        Qt::AlignVCenter);
-    searchField_ = new QLineEdit(searchBox);
-    ClipboardStyle::styleTextField(*searchField_, keloFont(13));
-    searchField_->setPlaceholderText(qt(T::searchPrompt));
-    searchField_->setAccessibleName(qt(T::searchPrompt));
-    search->addWidget(searchField_, 1);
-    clearSearchButton_ = new KeloIconButton("xmark.circle.fill", 16, KeloIconButton::Look::plain, searchBox);
-    clearSearchButton_->setSymbolPointSize(11);
-    clearSearchButton_->setSymbolColor(KeloColor::tertiary());
-    clearSearchButton_->setHelpText(QStringLiteral("Limpar a busca"));
-    search->addWidget(clearSearchButton_, 0, Qt::AlignVCenter);
+    auto* searchBox = new KeloSearchField(qt(T::searchPrompt), header);
+    searchField_ = searchBox->field();
+    clearSearchButton_ = searchBox->clearButton();
     layout->addWidget(searchBox, 1);
 
     colorPickerButton_ = ColorPickerButton::make(*model_, ColorHex::headerButtonSize, header);

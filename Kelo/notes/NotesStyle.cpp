@@ -5,9 +5,6 @@
 
 #include <QFontDatabase>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStringView>
@@ -31,29 +28,6 @@ QFont NotesStyle::editorFont(bool monospaced, const QWidget& editor) {
     font.setPointSizeF(12.5 * 72.0 / dpi);
     font.setWeight(QFont::Normal);
     return font;
-}
-
-void NotesStyle::paintRoundedFill(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    painter.fillPath(path, color);
-    painter.restore();
-}
-
-void NotesStyle::styleTextField(QLineEdit& field) {
-    field.setFrame(false);
-    field.setFont(keloFont(13));
-    field.setAutoFillBackground(false);
-    QPalette palette = field.palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, KeloColor::primary());
-    palette.setColor(QPalette::PlaceholderText, KeloColor::tertiary());
-    palette.setColor(QPalette::Highlight, QColor::fromRgbF(1, 1, 1, 0.28f));
-    palette.setColor(QPalette::HighlightedText, KeloColor::primary());
-    field.setPalette(palette);
-    field.setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
 }
 
 void NotesStyle::styleEditor(QPlainTextEdit& editor) {

@@ -6,8 +6,6 @@
 #include <QString>
 
 class QLabel;
-class QLineEdit;
-class QPainter;
 class QPlainTextEdit;
 class QScrollBar;
 class QWidget;
@@ -18,11 +16,6 @@ namespace kelo::NotesStyle {
 // The editor: system 13, or monospaced 12.5 (in layout points, like every length here).
 QFont editorFont(bool monospaced, const QWidget& editor);
 
-// A rounded rectangle filled with one of the kit's fills.
-void paintRoundedFill(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
-
-// A single-line field on a painted background: no frame, white text, faint prompt.
-void styleTextField(QLineEdit& field);
 // The note editor: transparent, white text, no frame, its own thin scroll bar.
 void styleEditor(QPlainTextEdit& editor);
 // A thin light scroll bar for the dark panel.

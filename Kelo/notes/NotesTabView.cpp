@@ -6,8 +6,10 @@
 #include "Kelo/kit/EmptyStateView.hpp"
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloFilledBox.hpp"
 #include "Kelo/kit/KeloFont.hpp"
 #include "Kelo/kit/KeloKeyboardRequest.hpp"
+#include "Kelo/kit/KeloSearchField.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
 #include "Kelo/kit/SymbolView.hpp"
 #include "Kelo/notes/NoteEditorText.hpp"
@@ -38,22 +40,6 @@ const text::RelativeDateFormatter& relativeDates() {
     static const text::RelativeDateFormatter formatter("pt_BR");
     return formatter;
 }
-
-// A rounded fill behind whatever it holds.
-class FilledBox final : public QWidget {
-public:
-    FilledBox(QColor color, double radius, QWidget* parent) : QWidget(parent), color_(color), radius_(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        NotesStyle::paintRoundedFill(painter, rect(), radius_, color_);
-    }
-
-private:
-    QColor color_;
-    double radius_;
-};
 
 // A label that keeps to one line, cutting its text with "…" where it must
 // when painted; the whole text stays its text and its tool tip.
@@ -159,23 +145,9 @@ QWidget* NotesTabView::makeListColumn() {
     // Header: the search box and the new-note button.
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    auto* searchBox = new FilledBox(KeloColor::fill(), 8, column);
-    auto* search = new QHBoxLayout(searchBox);
-    search->setContentsMargins(8, 6, 8, 6);
-    search->setSpacing(6);
-    search->addWidget(
-        new SymbolView("magnifyingglass", 12, KeloColor::tertiary(), SymbolImage::Weight::regular, searchBox), 0,
-        Qt::AlignVCenter);
-    searchField_ = new QLineEdit(searchBox);
-    NotesStyle::styleTextField(*searchField_);
-    searchField_->setPlaceholderText(QStringLiteral("Buscar"));
-    searchField_->setAccessibleName(QStringLiteral("Buscar"));
-    search->addWidget(searchField_, 1);
-    clearSearchButton_ = new KeloIconButton("xmark.circle.fill", 16, KeloIconButton::Look::plain, searchBox);
-    clearSearchButton_->setSymbolPointSize(11);
-    clearSearchButton_->setSymbolColor(KeloColor::tertiary());
-    clearSearchButton_->setHelpText(QStringLiteral("Limpar a busca"));
-    search->addWidget(clearSearchButton_, 0, Qt::AlignVCenter);
+    auto* searchBox = new KeloSearchField(QStringLiteral("Buscar"), column);
+    searchField_ = searchBox->field();
+    clearSearchButton_ = searchBox->clearButton();
     header->addWidget(searchBox, 1);
     newNoteButton_ = new KeloIconButton("square.and.pencil", 26, KeloIconButton::Look::plain, column);
     newNoteButton_->setHelpText(QStringLiteral("Nova nota"));
@@ -254,7 +226,7 @@ QWidget* NotesTabView::makeEditorColumn() {
 
     // The banner shows above whatever the column holds, so a message about a
     // note that just left (sent to the Trash, not created) is still seen.
-    bannerBox_ = new FilledBox(KeloColor::fillHover(), 8, column);
+    bannerBox_ = new KeloFilledBox(KeloColor::fillHover(), 8, column);
     auto* banner = new QHBoxLayout(bannerBox_);
     banner->setContentsMargins(12, 8, 12, 8);
     bannerLabel_ = new QLabel(bannerBox_);
@@ -278,7 +250,7 @@ QWidget* NotesTabView::makeEditorColumn() {
     pane->setSpacing(6);
 
     // Delete confirmation.
-    deleteConfirmation_ = new FilledBox(KeloColor::fill(), 10, editorPane_);
+    deleteConfirmation_ = new KeloFilledBox(KeloColor::fill(), 10, editorPane_);
     auto* confirm = new QVBoxLayout(deleteConfirmation_);
     confirm->setContentsMargins(12, 12, 12, 12);
     confirm->setSpacing(8);
@@ -300,7 +272,7 @@ QWidget* NotesTabView::makeEditorColumn() {
     pane->addWidget(deleteConfirmation_);
 
     // The editor on its rounded fill.
-    auto* frame = new FilledBox(KeloColor::fill(), 8, editorPane_);
+    auto* frame = new KeloFilledBox(KeloColor::fill(), 8, editorPane_);
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(8, 8, 8, 8);
     editor_ = new NoteEditor(frame);
