@@ -352,19 +352,6 @@ HomeLyricsCase lyricsCase(LyricsUIState::Kind kind) {
     return HomeLyricsCase::notFound;
 }
 
-// The picture drawn to fill `target` (aspect kept, the overflow cut evenly), at the device's pixels.
-QImage filled(const QImage& image, QSize pixels) {
-    if (image.isNull() || pixels.isEmpty()) return {};
-    const double scale = std::max(pixels.width() / static_cast<double>(image.width()),
-                                  pixels.height() / static_cast<double>(image.height()));
-    const QSizeF cut(pixels.width() / scale, pixels.height() / scale);
-    const QRect source(static_cast<int>(std::floor((image.width() - cut.width()) / 2)),
-                       static_cast<int>(std::floor((image.height() - cut.height()) / 2)),
-                       std::max(1, static_cast<int>(std::lround(cut.width()))),
-                       std::max(1, static_cast<int>(std::lround(cut.height()))));
-    return image.copy(source).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 // Scaled pictures of the player's art, kept while their source and size stay.
 struct ScaledArt {
     qint64 key = 0;
@@ -374,7 +361,7 @@ struct ScaledArt {
 
 const QImage& scaledArt(ScaledArt& slot, const QImage& image, QSize pixels) {
     if (slot.key != image.cacheKey() || slot.pixels != pixels) {
-        slot = {image.cacheKey(), pixels, filled(image, pixels)};
+        slot = {image.cacheKey(), pixels, CoverView::aspectFilled(image, pixels)};
     }
     return slot.image;
 }

@@ -77,11 +77,8 @@ void CoverView::updateFrame() {
     update();
 }
 
-const QPixmap& CoverView::scaledImage(const QImage& image, QSizeF frame, qreal ratio) {
-    const QSize pixels(static_cast<int>(std::ceil(frame.width() * ratio)),
-                       static_cast<int>(std::ceil(frame.height() * ratio)));
-    if (image.cacheKey() == scaledKey_ && pixels == scaledPixels_ && !scaled_.isNull()) return scaled_;
-    // Fill the frame: the image's middle part with the frame's aspect.
+QImage CoverView::aspectFilled(const QImage& image, QSize pixels) {
+    if (image.isNull() || pixels.isEmpty()) return {};
     const double scale = std::max(pixels.width() / static_cast<double>(image.width()),
                                   pixels.height() / static_cast<double>(image.height()));
     const QSizeF cut(pixels.width() / scale, pixels.height() / scale);
@@ -89,7 +86,14 @@ const QPixmap& CoverView::scaledImage(const QImage& image, QSizeF frame, qreal r
                        static_cast<int>(std::floor((image.height() - cut.height()) / 2)),
                        std::max(1, static_cast<int>(std::lround(cut.width()))),
                        std::max(1, static_cast<int>(std::lround(cut.height()))));
-    QImage cropped = image.copy(source).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.copy(source).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+const QPixmap& CoverView::scaledImage(const QImage& image, QSizeF frame, qreal ratio) {
+    const QSize pixels(static_cast<int>(std::ceil(frame.width() * ratio)),
+                       static_cast<int>(std::ceil(frame.height() * ratio)));
+    if (image.cacheKey() == scaledKey_ && pixels == scaledPixels_ && !scaled_.isNull()) return scaled_;
+    QImage cropped = aspectFilled(image, pixels);
     scaled_ = QPixmap::fromImage(std::move(cropped));
     scaled_.setDevicePixelRatio(ratio);
     scaledKey_ = image.cacheKey();

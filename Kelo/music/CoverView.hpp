@@ -35,6 +35,8 @@ public:
     // The frame: the layout's size for an image with a layout, else side × side
     // (the tile is always square). Non-finite or negative lengths count as 0.
     static QSizeF frameSize(bool hasImage, double side, const std::optional<CoverLayoutSize>& layout);
+    // `image` filling `pixels`: its middle part with their aspect, smoothly scaled.
+    static QImage aspectFilled(const QImage& image, QSize pixels);
     // 0 (tile) … 1 (image), as drawn now.
     double imageProgress() const { return imageShown_.value(); }
 
