@@ -5,21 +5,23 @@
 #include <functional>
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 
 namespace kelo {
 
 // A number that animates toward its targets on the main thread, about 60
 // times a second, and calls `onChange` after every step (usually update()).
-// The timer runs only while the value moves.
+// Every moving value steps on one shared frame tick, so values animating
+// together change in the same pass and their views repaint once a frame.
+// The tick runs only while some value moves.
 class KeloAnimatedValue final : public QObject {
     Q_OBJECT
 public:
     explicit KeloAnimatedValue(double initial, QObject* parent = nullptr);
+    ~KeloAnimatedValue() override;
 
     double value() const { return value_; }
     double target() const { return animation_.target(); }
-    bool isRunning() const { return timer_.isActive(); }
+    bool isRunning() const { return running_; }
 
     // From the current value; a curve of no duration jumps at once.
     void animateTo(double target, const MotionCurve& curve);
@@ -28,13 +30,17 @@ public:
     std::function<void()> onChange;
 
 private:
+    friend class KeloFrameTick;
+
     double now() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
+    void start();
+    void stop();
     void step();
 
     double value_;
     AnimatedValue animation_;
     QElapsedTimer clock_;
-    QTimer timer_;
+    bool running_ = false;
 };
 
 }  // namespace kelo
