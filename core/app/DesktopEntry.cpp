@@ -19,7 +19,7 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-// Field codes of the specification: the current ones and the deprecated ones.
+// Field codes Exec may hold: the current ones and the deprecated ones.
 bool isFieldCode(char c) {
     switch (c) {
         case 'f':
