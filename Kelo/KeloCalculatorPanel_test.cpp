@@ -17,6 +17,7 @@
 #include "Kelo/shell/ShellUIState.hpp"
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
@@ -30,9 +31,8 @@
 namespace kelo {
 namespace {
 
-void xdotool(const QStringList& args) {
-    QProcess::execute("xdotool", args);
-}
+using testing::xdotool;
+
 
 // Clicks the middle of a widget with the real pointer.
 void click(const QWidget* widget) {

@@ -7,6 +7,7 @@
 #include "Kelo/shell/ShellUIState.hpp"
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
@@ -18,9 +19,8 @@
 namespace kelo {
 namespace {
 
-void xdotool(const QStringList& args) {
-    QProcess::execute("xdotool", args);
-}
+using testing::xdotool;
+
 
 TEST(KeloCalculatorSessionTest, HotKeyTabDigitTypingAndReturn) {
     KELO_REQUIRE_X11();

@@ -24,6 +24,7 @@
 #include "Kelo/support/QtMainExecutor.hpp"
 #include "Kelo/support/QtScheduler.hpp"
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
@@ -41,6 +42,8 @@
 
 namespace kelo {
 namespace {
+
+using testing::xdotool;
 
 // The peer's lines, read while this process keeps answering its own events.
 class Peer {
@@ -79,21 +82,6 @@ private:
     QProcess process_;
 };
 
-// Waits for a helper program while this process keeps answering the X server
-// (waitForFinished alone says false both on a timeout and once it has ended).
-void finish(QProcess& process) {
-    while (process.state() != QProcess::NotRunning) {
-        process.waitForFinished(10);
-        QCoreApplication::processEvents();
-    }
-}
-
-void xdotool(const QStringList& args) {
-    QProcess tool;
-    tool.start("xdotool", args);
-    tool.waitForStarted(5000);
-    finish(tool);
-}
 
 // How many loupe overlays are up and drawn.
 int shownLoupes() {
@@ -191,8 +179,8 @@ TEST_F(ClipboardTabX11Test, ATextRowDraggedOntoAnotherProgramHandsOverItsPrivate
     const QByteArray file = target.waitFor("file", 5000);
     const QByteArray text = target.waitFor("text", 5000);
     rescue.stop();
-    finish(press);
-    finish(carry);
+    testing::finishServing(press, 30000);
+    testing::finishServing(carry, 30000);
     if (holds.empty()) xdotool({"mouseup", "1"});
     ASSERT_TRUE(testing::processEventsUntil([&] { return holds.size() >= 2; }, 5000));
     model_->requestDragHold = nullptr;
@@ -277,12 +265,7 @@ TEST(KeloClipboardPasteBackTest, AClickedRowIsPastedIntoTheWindowThatHadTheKeybo
 
     Peer window({"window"});
     ASSERT_FALSE(window.waitFor("ready", 15000).isEmpty()) << "the text window took the keyboard";
-    QProcess xclip;
-    xclip.start("xclip", {"-selection", "clipboard", "-i"});
-    ASSERT_TRUE(xclip.waitForStarted(5000));
-    xclip.write("abc");
-    xclip.closeWriteChannel();
-    finish(xclip);
+    ASSERT_TRUE(testing::xclipCopy("abc"));
     ClipboardTabView* tab = nullptr;
     const auto findTab = [&] {
         tab = nullptr;
@@ -334,12 +317,7 @@ TEST(KeloClipboardPanelDragTest, ARowDraggedOutOfThePanelKeepsItOpenUntilTheDrop
     Peer target({"drop"});
     const QRect drop = target.place(target.waitFor("ready", 10000));
     ASSERT_FALSE(drop.isEmpty()) << "the drop target showed";
-    QProcess xclip;
-    xclip.start("xclip", {"-selection", "clipboard", "-i"});
-    ASSERT_TRUE(xclip.waitForStarted(5000));
-    xclip.write("arrastado do painel");
-    xclip.closeWriteChannel();
-    finish(xclip);
+    ASSERT_TRUE(testing::xclipCopy("arrastado do painel"));
     ASSERT_TRUE(testing::processEventsUntil([&] { return !app.clipboard().items().empty(); }, 5000));
 
     // Opened by hovering the island, so leaving the panel would close it after the exit delay.
@@ -403,8 +381,8 @@ TEST(KeloClipboardPanelDragTest, ARowDraggedOutOfThePanelKeepsItOpenUntilTheDrop
     const QByteArray file = target.waitFor("file", 25000);
     target.waitFor("dropped", 5000);
     rescue.stop();
-    finish(press);
-    finish(carry);
+    testing::finishServing(press, 30000);
+    testing::finishServing(carry, 30000);
     if (holds.empty()) xdotool({"mouseup", "1"});
     ASSERT_TRUE(testing::processEventsUntil([&] { return holds.size() >= 2; }, 5000))
         << "pressed at " << from.x() << "," << from.y() << "; phase " << static_cast<int>(shell.phase()) << "; row "

@@ -4,6 +4,7 @@
 // bus with an unlocked gnome-keyring it keeps the history encrypted, and
 // Debian's python3 opens it with the key another client reads from the keyring.
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/PrivateKeyring.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
@@ -57,7 +58,7 @@ protected:
     // Ends Kelo as a logout does; true when it went through its stop steps.
     bool stop() {
         ::kill(static_cast<pid_t>(kelo_.processId()), SIGTERM);
-        if (!kelo_.waitForFinished(20000)) return false;
+        if (!kelo::testing::finishServing(kelo_, 20000)) return false;
         output_ += kelo_.readAllStandardError();
         return kelo_.exitCode() == 0 && output_.contains("[app] info: Kelo encerrado");
     }
@@ -80,14 +81,7 @@ protected:
         return output_.count(wanted) >= occurrences;
     }
 
-    void xclipCopy(const QByteArray& text) {
-        QProcess xclip;
-        xclip.start("xclip", {"-selection", "clipboard", "-i"});
-        ASSERT_TRUE(xclip.waitForStarted(5000));
-        xclip.write(text);
-        xclip.closeWriteChannel();
-        ASSERT_TRUE(xclip.waitForFinished(5000));
-    }
+    void xclipCopy(const QByteArray& text) { ASSERT_TRUE(kelo::testing::xclipCopy(text)); }
 
     kelo::testing::PrivateSession session_;
     QProcess kelo_;

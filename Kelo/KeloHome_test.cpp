@@ -15,6 +15,7 @@
 #include "Kelo/shell/ShellUIState.hpp"
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
@@ -27,9 +28,8 @@
 namespace kelo {
 namespace {
 
-void xdotool(const QStringList& args) {
-    QProcess::execute("xdotool", args);
-}
+using testing::xdotool;
+
 
 HomeTabView* shownHome() {
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -83,12 +83,7 @@ TEST_F(KeloHomeTest, TheHotKeyOpensHomeWhichShowsCopiesAndOpensTheClipboardTab) 
     EXPECT_EQ(app_->delegate().registry().allInOrder().front()->descriptor().id, "home");
 
     // Another program copies a colour code.
-    QProcess xclip;
-    xclip.start("xclip", {"-selection", "clipboard", "-i"});
-    ASSERT_TRUE(xclip.waitForStarted(5000));
-    xclip.write(" ff8000 ");
-    xclip.closeWriteChannel();
-    ASSERT_TRUE(xclip.waitForFinished(5000));
+    ASSERT_TRUE(testing::xclipCopy(" ff8000 "));
 
     xdotool({"mousemove", "960", "700"});
     xdotool({"key", "ctrl+alt+super+space"});

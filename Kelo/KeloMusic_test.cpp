@@ -14,6 +14,7 @@
 #include "Kelo/shell/ShellUIState.hpp"
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/FakeMPRISPlayer.hpp"
 #include "Kelo/testing/MpvPlayer.hpp"
 #include "Kelo/testing/PrivateBus.hpp"
@@ -35,6 +36,8 @@
 
 namespace kelo {
 namespace {
+
+using testing::xdotool;
 
 // Kelo over the test's bus, with the adapter of this build and a transport that refuses every request.
 std::unique_ptr<KeloApplication> keloOn(testing::PrivateBus& bus) {
@@ -139,9 +142,6 @@ TEST_F(KeloMusicTest, MpvThroughTheAdapterIsASystemSourceWithItsCoverInTheIsland
     EXPECT_GT(music.artworkTint()->red, music.artworkTint()->blue);
 }
 
-void xdotool(const QStringList& args) {
-    QProcess::execute("xdotool", args);
-}
 
 MusicTabView* shownMusicTab() {
     for (QWidget* widget : QApplication::allWidgets()) {

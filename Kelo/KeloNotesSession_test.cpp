@@ -10,6 +10,7 @@
 #include "Kelo/shell/ShellUIState.hpp"
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
@@ -23,11 +24,10 @@
 namespace kelo {
 namespace {
 
+using testing::xdotool;
+
 namespace fs = std::filesystem;
 
-void xdotool(const QStringList& args) {
-    QProcess::execute("xdotool", args);
-}
 
 // A real click at the middle of a widget, as the pointer would make it.
 void clickOn(const QWidget* widget, QPoint at = {}) {

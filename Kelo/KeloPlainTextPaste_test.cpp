@@ -14,6 +14,7 @@
 #include "Kelo/support/QtMainExecutor.hpp"
 #include "Kelo/support/QtScheduler.hpp"
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include <gtest/gtest.h>
@@ -73,16 +74,11 @@ TEST(PlainTextPasteX11Test, ARecordedChordPastesTheClipboardAsPlainText) {
     QByteArray last;
     ASSERT_TRUE(waitForLine(peer, "ready", last, 15000)) << last.toStdString();
 
-    QProcess xclip;
-    xclip.start("xclip", {"-selection", "clipboard", "-i"});
-    ASSERT_TRUE(xclip.waitForStarted(5000));
-    xclip.write("a\r\nb\rc ");
-    xclip.closeWriteChannel();
-    while (!xclip.waitForFinished(10)) QCoreApplication::processEvents();
+    ASSERT_TRUE(testing::xclipCopy("a\r\nb\rc "));
     ASSERT_TRUE(testing::processEventsUntil([] { return Pasteboard::system().text() == "a\r\nb\rc "; }, 5000));
 
     // The user presses the chord (held briefly, as a person would).
-    QProcess::execute("xdotool", {"key", "--delay", "80", "ctrl+super+p"});
+    ASSERT_TRUE(testing::xdotool({"key", "--delay", "80", "ctrl+super+p"}));
     EXPECT_TRUE(waitForLine(peer, "text " + QByteArray("a\nb\nc ").toPercentEncoding(), last, 10000))
         << last.toStdString();
     EXPECT_EQ(Pasteboard::system().text(), "a\nb\nc ");

@@ -1,6 +1,7 @@
 // Starts the real `kelo` on the test's X server (with openbox) and stops it as a
 // logout would, with SIGTERM.
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
@@ -74,7 +75,7 @@ TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
     EXPECT_TRUE(output.contains("app.kelo[app] notice: Kelo launch v")) << output.toStdString();
 
     ::kill(static_cast<pid_t>(kelo.processId()), SIGTERM);
-    ASSERT_TRUE(kelo.waitForFinished(30000)) << output.toStdString();
+    ASSERT_TRUE(kelo::testing::finishServing(kelo, 30000)) << output.toStdString();
     output += kelo.readAllStandardError();
     EXPECT_EQ(kelo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(kelo.exitCode(), 0) << output.toStdString();
@@ -120,13 +121,13 @@ TEST(KeloProcessTest, TheFirstRunsWelcomeBlocksNeitherTheIslandNorAQuit) {
     }
     ASSERT_TRUE(welcome) << output.toStdString() << run("xwininfo", {"-root", "-tree"}).toStdString();
 
-    QProcess::execute("xdotool", {"mousemove", "960", "2"});
+    kelo::testing::xdotool({"mousemove", "960", "2"});
     EXPECT_TRUE(waitForOutput(kelo, output, "[casca] info: painel aberto (hover)", 10000)) << output.toStdString();
 
     QElapsedTimer stopping;
     stopping.start();
     ::kill(static_cast<pid_t>(kelo.processId()), SIGTERM);
-    ASSERT_TRUE(kelo.waitForFinished(10000)) << output.toStdString();
+    ASSERT_TRUE(kelo::testing::finishServing(kelo, 10000)) << output.toStdString();
     output += kelo.readAllStandardError();
     EXPECT_EQ(kelo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(kelo.exitCode(), 0) << output.toStdString();
@@ -179,7 +180,7 @@ protected:
         return output_.contains(line);
     }
     static void xdotool(const QString& command, const QStringList& args) {
-        QProcess::execute("xdotool", QStringList{command} + args);
+        kelo::testing::xdotool(QStringList{command} + args);
     }
     // The widest of Kelo's windows on the server: the open panel.
     static QRect panelGeometry() {
@@ -225,7 +226,7 @@ TEST_F(KeloSessionTest, CtrlQInTheOpenPanelQuitsThroughTheStopSteps) {
     ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output_.toStdString();
     kelo::testing::processEventsFor(300);  // the panel takes the keyboard
     xdotool("key", {"ctrl+q"});
-    ASSERT_TRUE(kelo_.waitForFinished(10000)) << output_.toStdString();
+    ASSERT_TRUE(kelo::testing::finishServing(kelo_, 10000)) << output_.toStdString();
     output_ += kelo_.readAllStandardError();
     EXPECT_EQ(kelo_.exitCode(), 0);
     EXPECT_TRUE(output_.contains("app.kelo[app] info: Kelo encerrado")) << output_.toStdString();
@@ -288,7 +289,7 @@ TEST_F(KeloSessionTest, ANoteTypedInTheTabIsOnDiskNamedAfterItsTitleAfterSigterm
     xdotool("type", {"--delay", "30", "leite"});
     // Well within the 0.8 s autosave: only the commit at quit can have written it.
     ::kill(static_cast<pid_t>(kelo_.processId()), SIGTERM);
-    ASSERT_TRUE(kelo_.waitForFinished(20000));
+    ASSERT_TRUE(kelo::testing::finishServing(kelo_, 20000));
     output_ += kelo_.readAllStandardError();
     EXPECT_EQ(kelo_.exitCode(), 0) << output_.toStdString();
 

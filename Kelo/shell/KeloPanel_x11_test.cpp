@@ -4,6 +4,7 @@
 #include "Kelo/kit/KeloKeyboardRequest.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/x11/X11Connection.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include "Kelo/testing/EventLoop.hpp"
@@ -22,6 +23,8 @@
 
 namespace kelo {
 namespace {
+
+using testing::xdotool;
 
 struct WindowFacts {
     bool overrideRedirect = false;
@@ -263,9 +266,6 @@ TEST(ScreenPanelControllerX11Test, OpensAndClosesWithItsFrameAndInputShape) {
 namespace kelo {
 namespace {
 
-void xdotool(const QStringList& args) {
-    QProcess::execute("xdotool", args);
-}
 
 TEST(ScreenPanelControllerX11Test, PlacementCheckReadsTheWindowSystem) {
     KELO_REQUIRE_X11();

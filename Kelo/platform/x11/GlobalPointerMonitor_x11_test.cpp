@@ -2,6 +2,7 @@
 #include "Kelo/platform/GlobalPointerMonitor.hpp"
 
 #include "Kelo/platform/x11/X11Connection.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include "Kelo/testing/EventLoop.hpp"
@@ -20,9 +21,6 @@ namespace {
 using Kind = GlobalPointerMonitor::EventKind;
 using Event = GlobalPointerMonitor::Event;
 
-void xdotool(const QStringList& arguments) {
-    ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << arguments.join(' ').toStdString();
-}
 
 struct Recorder {
     std::unique_ptr<GlobalPointerMonitor> monitor = makeX11GlobalPointerMonitor();
@@ -46,14 +44,14 @@ TEST(GlobalPointerMonitorX11Test, MovesAndPressesAnywhereArriveInTheYUpSpace) {
     EXPECT_TRUE(r.monitor->isRunning());
 
     // The 1920x1080 screen: X11's (100, 200) is 880 points above the bottom edge.
-    xdotool({"mousemove", "100", "200"});
+    ASSERT_TRUE(testing::xdotool({"mousemove", "100", "200"}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {100, 880}); }));
     r.events.clear();
-    xdotool({"click", "1"});
-    xdotool({"mousemove", "300", "1079"});
-    xdotool({"click", "3"});
-    xdotool({"click", "2"});  // middle button: not watched
-    xdotool({"click", "4"});  // wheel: not watched
+    ASSERT_TRUE(testing::xdotool({"click", "1"}));
+    ASSERT_TRUE(testing::xdotool({"mousemove", "300", "1079"}));
+    ASSERT_TRUE(testing::xdotool({"click", "3"}));
+    ASSERT_TRUE(testing::xdotool({"click", "2"}));  // middle button: not watched
+    ASSERT_TRUE(testing::xdotool({"click", "4"}));  // wheel: not watched
     ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::rightDown, {300, 1}); }));
     testing::processEventsFor(150);
     ASSERT_EQ(r.events.size(), 3u);
@@ -66,9 +64,9 @@ TEST(GlobalPointerMonitorX11Test, MovesAndPressesAnywhereArriveInTheYUpSpace) {
 
     // A move with a button held is a drag, not a move.
     r.events.clear();
-    xdotool({"mousedown", "1"});
-    xdotool({"mousemove", "500", "500"});
-    xdotool({"mouseup", "1"});
+    ASSERT_TRUE(testing::xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testing::xdotool({"mousemove", "500", "500"}));
+    ASSERT_TRUE(testing::xdotool({"mouseup", "1"}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return !r.events.empty(); }));
     testing::processEventsFor(150);
     ASSERT_EQ(r.events.size(), 1u);
@@ -78,14 +76,14 @@ TEST(GlobalPointerMonitorX11Test, MovesAndPressesAnywhereArriveInTheYUpSpace) {
     r.monitor->stop();
     EXPECT_FALSE(r.monitor->isRunning());
     r.events.clear();
-    xdotool({"mousemove", "700", "700"});
-    xdotool({"click", "1"});
+    ASSERT_TRUE(testing::xdotool({"mousemove", "700", "700"}));
+    ASSERT_TRUE(testing::xdotool({"click", "1"}));
     testing::processEventsFor(300);
     EXPECT_TRUE(r.events.empty());
 
     // It starts again after a stop.
     ASSERT_TRUE(r.monitor->start());
-    xdotool({"mousemove", "10", "20"});
+    ASSERT_TRUE(testing::xdotool({"mousemove", "10", "20"}));
     EXPECT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {10, 1060}); }));
 }
 
@@ -130,37 +128,37 @@ TEST(GlobalPointerMonitorX11Test, EventsOverTheApplicationsWindowsAreMarked) {
     Recorder r;
     ASSERT_TRUE(r.monitor->start());
 
-    xdotool({"mousemove", "900", "50"});
+    ASSERT_TRUE(testing::xdotool({"mousemove", "900", "50"}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {900, 1030}); }));
     EXPECT_TRUE(r.events.back().inOwnWindow);
     EXPECT_EQ(r.events.back().window, windowID(panel));
 
-    xdotool({"mousemove", "350", "500"});
+    ASSERT_TRUE(testing::xdotool({"mousemove", "350", "500"}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {350, 580}); }));
     EXPECT_TRUE(r.events.back().inOwnWindow);
     EXPECT_NE(r.events.back().window, 0u);
     EXPECT_NE(r.events.back().window, windowID(window));  // the window manager's frame holds it
 
-    xdotool({"mousemove", "1500", "900"});
+    ASSERT_TRUE(testing::xdotool({"mousemove", "1500", "900"}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {1500, 180}); }));
     EXPECT_FALSE(r.events.back().inOwnWindow);
     EXPECT_EQ(r.events.back().window, 0u);  // the bare desktop
 
-    xdotool({"mousemove", "1250", "650"});
+    ASSERT_TRUE(testing::xdotool({"mousemove", "1250", "650"}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {1250, 430}); }));
     EXPECT_FALSE(r.events.back().inOwnWindow);
     EXPECT_EQ(r.events.back().window, foreign.window());
 
     // Windows made outside the toolkit count once registered.
     r.monitor->setOwnWindows({foreign.window()});
-    xdotool({"mousemove", "1260", "660"});
+    ASSERT_TRUE(testing::xdotool({"mousemove", "1260", "660"}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {1260, 420}); }));
     EXPECT_TRUE(r.events.back().inOwnWindow);
 
     // The pointer passes through the part of a window left out of its input shape.
     X11Connection::setInputShape(windowID(panel), {{0, 0, 300, 70}});
     testing::processEventsFor(100);
-    xdotool({"mousemove", "900", "90"});
+    ASSERT_TRUE(testing::xdotool({"mousemove", "900", "90"}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {900, 990}); }));
     EXPECT_FALSE(r.events.back().inOwnWindow);
     EXPECT_EQ(r.events.back().window, 0u);
@@ -168,7 +166,7 @@ TEST(GlobalPointerMonitorX11Test, EventsOverTheApplicationsWindowsAreMarked) {
     // A hidden window no longer catches the pointer.
     panel.hide();
     testing::processEventsFor(200);
-    xdotool({"mousemove", "910", "60"});
+    ASSERT_TRUE(testing::xdotool({"mousemove", "910", "60"}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {910, 1020}); }));
     EXPECT_FALSE(r.events.back().inOwnWindow);
 }
@@ -181,11 +179,11 @@ TEST(GlobalPointerMonitorX11Test, AClickOnAPopupGoneByDeliveryStillCountsAsOurs)
     testing::processEventsFor(300);
     Recorder r;
     ASSERT_TRUE(r.monitor->start());
-    xdotool({"mousemove", "600", "540"});
+    ASSERT_TRUE(testing::xdotool({"mousemove", "600", "540"}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {600, 540}); }));
 
     // The click that picks an item closes the menu before the click reaches the main thread.
-    xdotool({"click", "1"});
+    ASSERT_TRUE(testing::xdotool({"click", "1"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     delete menu;
     ASSERT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::leftDown, {600, 540}); }));

@@ -3,6 +3,7 @@
 #include "Kelo/platform/QtPasteboard.hpp"
 
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include <gtest/gtest.h>
@@ -11,31 +12,6 @@
 
 namespace kelo {
 namespace {
-
-// Another program puts `text` on a selection (xclip stays to serve it).
-void xclipCopy(const QByteArray& text, const char* selection = "clipboard") {
-    QProcess xclip;
-    xclip.start("xclip", {"-selection", selection, "-i"});
-    ASSERT_TRUE(xclip.waitForStarted(5000));
-    xclip.write(text);
-    xclip.closeWriteChannel();
-    // xclip forks to serve the selection; the first process ends once it owns it.
-    while (!xclip.waitForFinished(10)) QCoreApplication::processEvents();
-}
-
-// Another program reads a format while Kelo answers.
-QByteArray xclipRead(const char* type) {
-    QProcess xclip;
-    xclip.start("xclip", {"-selection", "clipboard", "-o", "-t", type});
-    if (!xclip.waitForStarted(5000)) return {};
-    QElapsedTimer timer;
-    timer.start();
-    while (xclip.state() != QProcess::NotRunning && timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        xclip.waitForFinished(10);
-    }
-    return xclip.readAllStandardOutput();
-}
 
 // The peer program owning the clipboard with these formats.
 class Peer {
@@ -74,23 +50,23 @@ TEST(PasteboardX11Test, OtherProgramsCopiesMoveTheCountOnceAndOurWriteMovesItOnc
     KELO_REQUIRE_X11();
     QtPasteboard pasteboard;
     const auto start = pasteboard.changeCount();
-    xclipCopy("abc");
+    ASSERT_TRUE(testing::xclipCopy("abc"));
     ASSERT_TRUE(settles(pasteboard, start + 1)) << pasteboard.changeCount() - start;
     EXPECT_EQ(pasteboard.text(), "abc");
-    xclipCopy("def");
+    ASSERT_TRUE(testing::xclipCopy("def"));
     ASSERT_TRUE(settles(pasteboard, start + 2));
     EXPECT_EQ(pasteboard.read(100).content, ClipboardIngest::makeText("def"));
 
     // PRIMARY is not the clipboard.
-    xclipCopy("seleção", "primary");
+    ASSERT_TRUE(testing::xclipCopy("seleção", "primary"));
     EXPECT_TRUE(settles(pasteboard, start + 2));
 
     // Our own write moves the count once, inside the write; its echo does not move it again.
     const auto written = pasteboard.writeText("nosso");
     EXPECT_EQ(written, start + 3);
     EXPECT_TRUE(settles(pasteboard, start + 3));
-    EXPECT_EQ(xclipRead("UTF8_STRING"), "nosso");
-    xclipCopy("outro");
+    EXPECT_EQ(testing::xclipRead("UTF8_STRING"), "nosso");
+    ASSERT_TRUE(testing::xclipCopy("outro"));
     EXPECT_TRUE(settles(pasteboard, start + 4));
 }
 
@@ -132,14 +108,14 @@ TEST(PasteboardX11Test, ImagesAndFilesWeWriteAreReadByOthers) {
     const Bytes png = {0x89, 'P', 'N', 'G', 1, 2, 3};
     const auto result = pasteboard.writePNG(png);
     EXPECT_TRUE(result.succeeded);
-    EXPECT_EQ(xclipRead("image/png"), QByteArray("\x89PNG\x01\x02\x03", 7));
+    EXPECT_EQ(testing::xclipRead("image/png"), QByteArray("\x89PNG\x01\x02\x03", 7));
     EXPECT_EQ(pasteboard.types(), std::vector<std::string>{"image/png"});
 
     const auto files = pasteboard.writeFiles({"/tmp/Gravação de Tela.mp4"});
     EXPECT_TRUE(files.succeeded);
     EXPECT_EQ(files.changeCount, result.changeCount + 1);
-    EXPECT_EQ(xclipRead("text/uri-list"), "file:///tmp/Grava%C3%A7%C3%A3o%20de%20Tela.mp4\r\n");
-    EXPECT_EQ(xclipRead("x-special/gnome-copied-files"), "copy\nfile:///tmp/Grava%C3%A7%C3%A3o%20de%20Tela.mp4");
+    EXPECT_EQ(testing::xclipRead("text/uri-list"), "file:///tmp/Grava%C3%A7%C3%A3o%20de%20Tela.mp4\r\n");
+    EXPECT_EQ(testing::xclipRead("x-special/gnome-copied-files"), "copy\nfile:///tmp/Grava%C3%A7%C3%A3o%20de%20Tela.mp4");
     EXPECT_TRUE(settles(pasteboard, files.changeCount));
 }
 
