@@ -6,6 +6,7 @@
 #include "core/music/PlayerFieldPolicy.hpp"
 #include "core/text/Strings.hpp"
 #include "core/text/Utf8.hpp"
+#include "fuzz/FuzzInput.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -16,10 +17,7 @@
 namespace {
 
 using namespace kelo;
-
-void check(bool condition) {
-    if (!condition) std::abort();
-}
+using fuzz::check;
 
 void checkTrack(const NowPlayingTrack& track) {
     check(!track.title.empty());

@@ -15,6 +15,7 @@
 #include "core/nowplaying/SystemNowPlayingFeed.hpp"
 #include "core/text/Graphemes.hpp"
 #include "core/text/Utf8.hpp"
+#include "fuzz/MPRISFuzzInput.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,7 @@
 namespace {
 
 using namespace kelo;
+using fuzz::check;
 
 constexpr std::string_view kNames[] = {
     "org.mpris.MediaPlayer2.spotify",
@@ -40,69 +42,12 @@ constexpr std::string_view kNames[] = {
     "org.mpris.MediaPlayer2.chromium",
 };
 constexpr std::string_view kProperties[] = {"PlaybackStatus", "Position", "Rate", "CanPlay", "Metadata"};
-constexpr std::string_view kMetadata[] = {"mpris:trackid", "mpris:length", "xesam:title",
-                                          "xesam:artist",  "xesam:album",  "mpris:artUrl"};
-
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-
-    bool done() const { return at >= size; }
-    std::uint8_t byte() { return at < size ? data[at++] : 0; }
-    std::string text(std::size_t n) {
-        n = std::min(n, size - std::min(at, size));
-        std::string out(reinterpret_cast<const char*>(data + at), n);
-        at += n;
-        return out;
-    }
-    template <typename T>
-    T number() {
-        T value{};
-        if (size - std::min(at, size) < sizeof(T)) {
-            at = size;
-            return value;
-        }
-        std::memcpy(&value, data + at, sizeof(T));
-        at += sizeof(T);
-        return value;
-    }
-};
-
-MPRISValue readValue(Reader& in, std::uint8_t type) {
-    switch (type % 8) {
-        case 0:
-            return std::monostate{};
-        case 1:
-            return (in.byte() & 1) != 0;
-        case 2:
-            return in.number<std::int64_t>();
-        case 3:
-            return in.number<std::uint64_t>();
-        case 4:
-            return in.number<double>();
-        case 5:
-            return in.text(in.byte());
-        case 6:
-            return MPRISObjectPath{in.text(in.byte())};
-        default: {
-            std::vector<std::string> list(in.byte() % 16);
-            for (std::string& item : list) item = in.text(in.byte());
-            return list;
-        }
-    }
-}
-
 struct Player {
     std::optional<std::string> desktopEntry;
     MPRISPlayerState state;
 };
 
-void readPlayer(Reader& in, std::map<std::string, Player>& players) {
+void readPlayer(fuzz::ByteReader& in, std::map<std::string, Player>& players) {
     const std::uint8_t head = in.byte();
     Player& player = players[std::string(kNames[head % std::size(kNames)])];
     if (head & 0x80) player.desktopEntry = in.text(in.byte());
@@ -110,25 +55,7 @@ void readPlayer(Reader& in, std::map<std::string, Player>& players) {
     while (!in.done()) {
         const std::uint8_t target = in.byte();
         if (target == 0xfe) break;
-        const bool isMetadata = target % 2 == 1;
-        const std::size_t pick = target / 2;
-        std::string name;
-        if (isMetadata) {
-            name = pick < std::size(kMetadata) ? std::string(kMetadata[pick]) : in.text(target & 15);
-        } else {
-            name = pick < std::size(kProperties) ? std::string(kProperties[pick]) : in.text(target & 15);
-        }
-        const std::uint8_t type = in.byte();
-        if (type == 0xff) {
-            change.invalidated.push_back(name);
-        } else if (isMetadata) {
-            if (!change.metadata) change.metadata.emplace();
-            (*change.metadata)[name] = readValue(in, type);
-        } else if (name == "Metadata") {
-            change.metadata.emplace();
-        } else {
-            change.values[name] = readValue(in, type);
-        }
+        fuzz::readMPRISEntry(in, target, kProperties, change);
     }
     player.state.apply(change);
 }
@@ -136,7 +63,7 @@ void readPlayer(Reader& in, std::map<std::string, Player>& players) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Reader in{data, size};
+    fuzz::ByteReader in{data, size};
     std::map<std::string, Player> players;
     AdapterElection election;
     const PlayerDirectory directory;

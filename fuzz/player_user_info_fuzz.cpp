@@ -7,6 +7,7 @@
 #include "core/music/PlayerNotification.hpp"
 #include "core/text/Graphemes.hpp"
 #include "core/text/Utf8.hpp"
+#include "fuzz/FuzzInput.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -18,13 +19,10 @@
 namespace {
 
 using namespace kelo;
+using fuzz::check;
 
 constexpr std::string_view kKeys[] = {"Player State",      "Name",    "Artist", "Album", "Duration", "Total Time",
                                       "Playback Position", "Track ID"};
-
-void check(bool condition) {
-    if (!condition) std::abort();
-}
 
 PlayerUserInfo decode(const std::uint8_t* data, std::size_t size) {
     PlayerUserInfo info;
