@@ -44,6 +44,32 @@ bool writeAll(int fd, std::string_view contents) {
     return true;
 }
 
+// Writes `contents` to the open `fd`, sets its permissions, flushes it to disk
+// and closes it; on any failure `written` (the file behind `fd`) is removed.
+Expected<Unit, FileError> fillAndClose(int fd, const std::filesystem::path& written, std::string_view contents,
+                                       std::filesystem::perms permissions) {
+    const char* step = nullptr;
+    if (!writeAll(fd, contents)) {
+        step = "gravar";
+    } else if (::fchmod(fd, static_cast<mode_t>(permissions)) != 0) {
+        step = "permissões";
+    } else if (::fsync(fd) != 0) {
+        step = "fsync";
+    }
+    if (step) {
+        FileError error = fileError(step);
+        ::close(fd);
+        ::unlink(written.c_str());
+        return Unexpected{error};
+    }
+    if (::close(fd) != 0) {
+        FileError error = fileError("fechar");
+        ::unlink(written.c_str());
+        return Unexpected{error};
+    }
+    return Unit{};
+}
+
 // The temporary names `write` makes: "." + target name + "." + six characters.
 bool isTemporaryOf(const std::string& entry, const std::string& target) {
     const std::string prefix = "." + target + ".";
@@ -58,20 +84,7 @@ Expected<Unit, AtomicFile::FileError> AtomicFile::replace(const std::filesystem:
     const int fd = mkstemp(tmpl.data());
     if (fd < 0) return Unexpected{fileError("criar temporário")};
     const std::filesystem::path temporary(tmpl);
-    auto fail = [&](const char* step) {
-        FileError error = fileError(step);
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return Unexpected{error};
-    };
-    if (!writeAll(fd, contents)) return fail("gravar");
-    if (::fchmod(fd, static_cast<mode_t>(permissions)) != 0) return fail("permissões");
-    if (::fsync(fd) != 0) return fail("fsync");
-    if (::close(fd) != 0) {
-        FileError error = fileError("fechar");
-        ::unlink(temporary.c_str());
-        return Unexpected{error};
-    }
+    if (auto filled = fillAndClose(fd, temporary, contents, permissions); !filled) return filled;
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         FileError error = fileError("renomear");
         ::unlink(temporary.c_str());
@@ -122,20 +135,7 @@ Expected<Unit, AtomicFile::FileError> AtomicFile::createNew(const std::filesyste
                                                 std::filesystem::perms permissions) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
     if (fd < 0) return Unexpected{fileError("criar")};
-    auto fail = [&](const char* step) {
-        FileError error = fileError(step);
-        ::close(fd);
-        ::unlink(path.c_str());
-        return Unexpected{error};
-    };
-    if (!writeAll(fd, contents)) return fail("gravar");
-    if (::fchmod(fd, static_cast<mode_t>(permissions)) != 0) return fail("permissões");
-    if (::fsync(fd) != 0) return fail("fsync");
-    if (::close(fd) != 0) {
-        FileError error = fileError("fechar");
-        ::unlink(path.c_str());
-        return Unexpected{error};
-    }
+    if (auto filled = fillAndClose(fd, path, contents, permissions); !filled) return filled;
     syncFolder(path);
     return Unit{};
 }
