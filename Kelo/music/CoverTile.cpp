@@ -12,20 +12,16 @@
 
 namespace kelo {
 
-namespace {
-
-double usableSide(double side) {
-    return std::isfinite(side) ? std::clamp(side, 0.0, 4096.0) : 0;
-}
-
-}  // namespace
-
 CoverTile::CoverTile(std::string seed, double side, QWidget* parent) : QWidget(parent) {
     auto* effect = new PictureEffect(this);
     effect->setShadow(true, MusicControlsStyle::coverCornerRadius);
     setGraphicsEffect(effect);
     setSeed(std::move(seed));
     setSide(side);
+}
+
+double CoverTile::usableLength(double value) {
+    return std::isfinite(value) ? std::clamp(value, 0.0, 4096.0) : 0;
 }
 
 void CoverTile::setSeed(std::string seed) {
@@ -35,7 +31,7 @@ void CoverTile::setSeed(std::string seed) {
 }
 
 void CoverTile::setSide(double side) {
-    side_ = usableSide(side);
+    side_ = usableLength(side);
     const int pixels = static_cast<int>(std::lround(side_));
     setFixedSize(pixels, pixels);
     update();

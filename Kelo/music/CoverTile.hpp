@@ -25,6 +25,8 @@ public:
     static double hue(std::string_view seed);
     // Draws a tile of `hue` filling `rect` (CoverView draws its fallback with it).
     static void paintTile(QPainter& painter, const QRectF& rect, double hue);
+    // A side or length a cover can take: finite, 0 to 4096.
+    static double usableLength(double value);
 
     QSize sizeHint() const override { return minimumSize(); }
 

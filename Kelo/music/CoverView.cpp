@@ -11,14 +11,6 @@
 
 namespace kelo {
 
-namespace {
-
-double length(double value) {
-    return std::isfinite(value) ? std::clamp(value, 0.0, 4096.0) : 0;
-}
-
-}  // namespace
-
 CoverView::CoverView(std::string seed, double side, QWidget* parent) : QWidget(parent) {
     auto* effect = new PictureEffect(this);
     effect->setShadow(true, MusicControlsStyle::coverCornerRadius);
@@ -29,13 +21,13 @@ CoverView::CoverView(std::string seed, double side, QWidget* parent) : QWidget(p
     };
     seed_ = std::move(seed);
     hue_ = CoverTile::hue(seed_);
-    side_ = length(side);
+    side_ = CoverTile::usableLength(side);
     updateFrame();
 }
 
 QSizeF CoverView::frameSize(bool hasImage, double side, const std::optional<CoverLayoutSize>& layout) {
-    if (hasImage && layout) return {length(layout->width), length(layout->height)};
-    return {length(side), length(side)};
+    if (hasImage && layout) return {CoverTile::usableLength(layout->width), CoverTile::usableLength(layout->height)};
+    return {CoverTile::usableLength(side), CoverTile::usableLength(side)};
 }
 
 void CoverView::setImage(QImage image) {
@@ -62,7 +54,7 @@ void CoverView::setSeed(std::string seed) {
 }
 
 void CoverView::setSide(double side) {
-    side_ = length(side);
+    side_ = CoverTile::usableLength(side);
     updateFrame();
 }
 
