@@ -10,7 +10,7 @@
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/kit/KeloSurfaces.hpp"
-#include "Kelo/testing/TestWallpaper.hpp"
+#include "Kelo/kit/testing/PanelStandIn.hpp"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -37,17 +37,9 @@ class TabFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
-        KeloEnvironment::setReduceMotion(&host_, true);
-        auto* outer = new QVBoxLayout(&host_);
-        outer->setContentsMargins(0, 0, 0, 0);
-        surface_ = new KeloSurface(nullptr, &host_);
-        surface_->setExpanded(true);
-        surface_->setPreference(SurfaceStylePreference::solid);
-        outer->addWidget(surface_);
-        auto* layout = new QVBoxLayout(surface_);
-        layout->setContentsMargins(14, 10, 14, 10);
+        surface_ = host_.surface();
         tab_ = static_cast<CalculatorTabView*>(module_->makeTabView(surface_));
-        layout->addWidget(tab_);
+        host_.column()->addWidget(tab_);
     }
 
     // Shows the window with the tab `tabHeight` high and waits for the field's focus.
@@ -85,7 +77,7 @@ protected:
 
     MemoryDefaults defaults_;
     std::shared_ptr<CalculatorModule> module_ = CalculatorModule::make(defaults_);
-    testing::TestWallpaper host_;
+    testing::PanelStandIn host_{QMargins(14, 10, 14, 10)};
     KeloSurface* surface_ = nullptr;
     CalculatorTabView* tab_ = nullptr;
 };

@@ -24,10 +24,10 @@
 #include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
 #include "Kelo/kit/SymbolView.hpp"
+#include "Kelo/kit/testing/PanelStandIn.hpp"
 #include "Kelo/platform/ColorPicking.hpp"
 #include "Kelo/platform/testing/FakePasteboard.hpp"
 #include "Kelo/platform/testing/FakePlainTextPaster.hpp"
-#include "Kelo/testing/TestWallpaper.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -84,15 +84,8 @@ class ClipboardTabTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SymbolImage::setUseThemeIcons(false);
-        KeloEnvironment::setReduceMotion(&host_, true);
-        auto* outer = new QVBoxLayout(&host_);
-        outer->setContentsMargins(0, 0, 0, 0);
-        surface_ = new KeloSurface(nullptr, &host_);
-        surface_->setExpanded(true);
-        surface_->setPreference(SurfaceStylePreference::solid);
-        outer->addWidget(surface_);
-        layout_ = new QVBoxLayout(surface_);
-        layout_->setContentsMargins(14, 10, 14, 10);
+        surface_ = host_.surface();
+        layout_ = host_.column();
     }
     void TearDown() override { SymbolImage::setUseThemeIcons(true); }
 
@@ -176,7 +169,7 @@ protected:
     int settingsOpened_ = 0;
     std::unique_ptr<ClipboardModel> model_;
     std::unique_ptr<ClipboardModule> module_;
-    testing::TestWallpaper host_;
+    testing::PanelStandIn host_{QMargins(14, 10, 14, 10)};
     KeloSurface* surface_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     ClipboardTabView* tab_ = nullptr;

@@ -21,6 +21,7 @@
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
+#include "Kelo/kit/testing/PanelStandIn.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/modules/testing/FakeModule.hpp"
 #include "Kelo/music/CoverView.hpp"
@@ -30,7 +31,6 @@
 #include "Kelo/platform/ColorPicking.hpp"
 #include "Kelo/platform/testing/FakePasteboard.hpp"
 #include "Kelo/platform/testing/FakePlainTextPaster.hpp"
-#include "Kelo/testing/TestWallpaper.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -66,15 +66,8 @@ class HomeTabTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SymbolImage::setUseThemeIcons(false);
-        KeloEnvironment::setReduceMotion(&host_, true);
-        auto* outer = new QVBoxLayout(&host_);
-        outer->setContentsMargins(0, 0, 0, 0);
-        surface_ = new KeloSurface(nullptr, &host_);
-        surface_->setExpanded(true);
-        surface_->setPreference(SurfaceStylePreference::solid);
-        outer->addWidget(surface_);
-        layout_ = new QVBoxLayout(surface_);
-        layout_->setContentsMargins(12, 8, 12, 12);
+        surface_ = host_.surface();
+        layout_ = host_.column();
 
         music_ = std::make_unique<MusicModel>(musicEnv_.environment());
         ClipboardModel::Environment env;
@@ -188,7 +181,7 @@ protected:
     std::vector<std::string> opened_;
     std::vector<ModuleID> tabsOpened_;
     int addRequests_ = 0;
-    testing::TestWallpaper host_;
+    testing::PanelStandIn host_{QMargins(12, 8, 12, 12)};
     KeloSurface* surface_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     HomeTabView* tab_ = nullptr;

@@ -8,7 +8,7 @@ namespace kelo::testing {
 
 // A stand-in desktop for pictures of surfaces: a blue-to-violet gradient, so
 // that translucent looks show what lies behind them.
-class TestWallpaper final : public QWidget {
+class TestWallpaper : public QWidget {
 public:
     explicit TestWallpaper(QWidget* parent = nullptr) : QWidget(parent) {}
 
