@@ -33,7 +33,6 @@ namespace {
 
 using testing::xdotool;
 
-
 // Clicks the middle of a widget with the real pointer.
 void click(const QWidget* widget) {
     const QPoint at = widget->mapToGlobal(widget->rect().center());

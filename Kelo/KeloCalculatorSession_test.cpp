@@ -21,7 +21,6 @@ namespace {
 
 using testing::xdotool;
 
-
 TEST(KeloCalculatorSessionTest, HotKeyTabDigitTypingAndReturn) {
     KELO_REQUIRE_X11();
     // The user's files and session bus stay out of reach: private folders, no bus.

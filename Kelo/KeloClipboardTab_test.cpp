@@ -82,7 +82,6 @@ private:
     QProcess process_;
 };
 
-
 // How many loupe overlays are up and drawn.
 int shownLoupes() {
     int shown = 0;

@@ -30,7 +30,6 @@ namespace {
 
 using testing::xdotool;
 
-
 HomeTabView* shownHome() {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         auto* panel = qobject_cast<KeloPanel*>(top);

@@ -14,8 +14,8 @@
 #include "Kelo/shell/ShellUIState.hpp"
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/testing/EventLoop.hpp"
-#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/FakeMPRISPlayer.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/MpvPlayer.hpp"
 #include "Kelo/testing/PrivateBus.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
@@ -141,7 +141,6 @@ TEST_F(KeloMusicTest, MpvThroughTheAdapterIsASystemSourceWithItsCoverInTheIsland
     ASSERT_TRUE(music.artworkTint());
     EXPECT_GT(music.artworkTint()->red, music.artworkTint()->blue);
 }
-
 
 MusicTabView* shownMusicTab() {
     for (QWidget* widget : QApplication::allWidgets()) {

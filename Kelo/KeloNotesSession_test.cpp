@@ -28,7 +28,6 @@ using testing::xdotool;
 
 namespace fs = std::filesystem;
 
-
 // A real click at the middle of a widget, as the pointer would make it.
 void clickOn(const QWidget* widget, QPoint at = {}) {
     const QPoint global = widget->mapToGlobal(at.isNull() ? widget->rect().center() : at);

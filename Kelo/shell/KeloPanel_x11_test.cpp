@@ -266,7 +266,6 @@ TEST(ScreenPanelControllerX11Test, OpensAndClosesWithItsFrameAndInputShape) {
 namespace kelo {
 namespace {
 
-
 TEST(ScreenPanelControllerX11Test, PlacementCheckReadsTheWindowSystem) {
     KELO_REQUIRE_X11();
     MemoryDefaults defaults;

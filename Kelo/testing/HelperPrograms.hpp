@@ -18,13 +18,12 @@ bool finishServing(QProcess& process, int ms = 10000);
 struct HelperRun {
     bool finished = false;  // false: it did not end in time and was killed
     int exitCode = -1;
-    QByteArray output;      // its standard output
+    QByteArray output;  // its standard output
 };
 
 // Runs `program` to its end (at most `ms`, then it is killed), writing `input`
 // to it, while this process keeps handling its events.
-HelperRun runServing(const QString& program, const QStringList& args, const QByteArray& input = {},
-                     int ms = 10000);
+HelperRun runServing(const QString& program, const QStringList& args, const QByteArray& input = {}, int ms = 10000);
 
 // The pointer and keyboard as a user would use them: xdotool with `args`.
 // Answers whether xdotool ended with success.

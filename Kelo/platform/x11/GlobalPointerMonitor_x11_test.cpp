@@ -21,7 +21,6 @@ namespace {
 using Kind = GlobalPointerMonitor::EventKind;
 using Event = GlobalPointerMonitor::Event;
 
-
 struct Recorder {
     std::unique_ptr<GlobalPointerMonitor> monitor = makeX11GlobalPointerMonitor();
     std::vector<Event> events;

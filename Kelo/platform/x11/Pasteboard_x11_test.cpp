@@ -115,7 +115,8 @@ TEST(PasteboardX11Test, ImagesAndFilesWeWriteAreReadByOthers) {
     EXPECT_TRUE(files.succeeded);
     EXPECT_EQ(files.changeCount, result.changeCount + 1);
     EXPECT_EQ(testing::xclipRead("text/uri-list"), "file:///tmp/Grava%C3%A7%C3%A3o%20de%20Tela.mp4\r\n");
-    EXPECT_EQ(testing::xclipRead("x-special/gnome-copied-files"), "copy\nfile:///tmp/Grava%C3%A7%C3%A3o%20de%20Tela.mp4");
+    EXPECT_EQ(testing::xclipRead("x-special/gnome-copied-files"),
+              "copy\nfile:///tmp/Grava%C3%A7%C3%A3o%20de%20Tela.mp4");
     EXPECT_TRUE(settles(pasteboard, files.changeCount));
 }
 
