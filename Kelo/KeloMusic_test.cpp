@@ -62,8 +62,26 @@ protected:
         session.enter();
     }
 
+    // mpv playing a tagged tone `seconds` long with a plain `coverColor` cover
+    // beside it, as a user's folder would have them; empty when mpv cannot run.
+    std::unique_ptr<testing::MpvPlayer> playInMpv(double seconds, const testing::WavWriter::Tags& tags,
+                                                  QColor coverColor) {
+        const QString track = folder.filePath("faixa.wav");
+        EXPECT_TRUE(testing::WavWriter::write(track, seconds, tags));
+        QImage cover(64, 64, QImage::Format_RGB32);
+        cover.fill(coverColor);
+        EXPECT_TRUE(cover.save(folder.filePath("cover.png"), "PNG"));
+        auto mpv = std::make_unique<testing::MpvPlayer>(bus, track);
+        if (!mpv->start()) {
+            ADD_FAILURE() << mpv->problem().toStdString();
+            return nullptr;
+        }
+        return mpv;
+    }
+
     testing::PrivateSession session;
     testing::PrivateBus bus;
+    QTemporaryDir folder;
 };
 
 TEST_F(KeloMusicTest, AFakeSpotifyPlaysIsCommandedSoughtAndQuits) {
@@ -114,14 +132,8 @@ TEST_F(KeloMusicTest, MpvThroughTheAdapterIsASystemSourceWithItsCoverInTheIsland
     if (const QString missing = testing::MpvPlayer::missingProgram(); !missing.isEmpty()) {
         GTEST_SKIP() << "sem player MPRIS real: " << missing.toStdString();
     }
-    QTemporaryDir folder;
-    const QString track = folder.filePath("faixa.wav");
-    ASSERT_TRUE(testing::WavWriter::write(track, 3, {"Garota de Ipanema", "Tom Jobim", "Getz/Gilberto"}));
-    QImage cover(64, 64, QImage::Format_RGB32);
-    cover.fill(QColor(200, 60, 40));
-    ASSERT_TRUE(cover.save(folder.filePath("cover.png"), "PNG"));
-    testing::MpvPlayer mpv(bus, track);
-    ASSERT_TRUE(mpv.start()) << mpv.problem().toStdString();
+    const auto mpv = playInMpv(3, {"Garota de Ipanema", "Tom Jobim", "Getz/Gilberto"}, QColor(200, 60, 40));
+    ASSERT_TRUE(mpv);
 
     auto app = keloOn(bus);
     MusicModel& music = app->musicModel();
@@ -163,14 +175,8 @@ TEST_F(KeloMusicTest, TheMusicTabShowsMpvAndAClickPausesIt) {
     if (const QString missing = testing::MpvPlayer::missingProgram(); !missing.isEmpty()) {
         GTEST_SKIP() << "sem player MPRIS real: " << missing.toStdString();
     }
-    QTemporaryDir folder;
-    const QString track = folder.filePath("faixa.wav");
-    ASSERT_TRUE(testing::WavWriter::write(track, 30, {"Samba de Teste", "Conjunto Sintético", "Disco Gerado"}));
-    QImage cover(64, 64, QImage::Format_RGB32);
-    cover.fill(QColor(40, 120, 200));
-    ASSERT_TRUE(cover.save(folder.filePath("cover.png"), "PNG"));
-    testing::MpvPlayer mpv(bus, track);
-    ASSERT_TRUE(mpv.start()) << mpv.problem().toStdString();
+    const auto mpv = playInMpv(30, {"Samba de Teste", "Conjunto Sintético", "Disco Gerado"}, QColor(40, 120, 200));
+    ASSERT_TRUE(mpv);
 
     auto app = keloOn(bus);
     ASSERT_TRUE(testing::processEventsUntil([&] { return app->delegate().coordinator() != nullptr; }, 5000));
@@ -202,7 +208,7 @@ TEST_F(KeloMusicTest, TheMusicTabShowsMpvAndAClickPausesIt) {
     const QPoint centre = playPause->mapToGlobal(playPause->rect().center());
     xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
     xdotool({"click", "1"});
-    QDBusInterface player(mpv.busName(), "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties",
+    QDBusInterface player(mpv->busName(), "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties",
                           bus.connect("sonda"));
     const auto status = [&] {
         QDBusReply<QDBusVariant> reply = player.call("Get", "org.mpris.MediaPlayer2.Player", "PlaybackStatus");
