@@ -1,6 +1,7 @@
 // main() for GoogleTest programs that need a real X server: starts a private
 // Xvfb with openbox, then the QApplication on Qt's xcb platform.
 #include "Kelo/platform/CurlHTTPLoader.hpp"
+#include "Kelo/testing/HangWatch.hpp"
 #include "Kelo/testing/XvfbServer.hpp"
 
 #include <cstdlib>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     kelo::CurlHTTPLoader::initializeGlobally();
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    kelo::testing::watchForHangs(kelo::testing::defaultHangLimit);
     kelo::testing::XvfbServer server;
     if (!server.running()) {
         // Without an X server every test here skips itself (see KELO_X11_MISSING).
