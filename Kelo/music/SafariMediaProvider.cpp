@@ -187,36 +187,6 @@ SafariMediaProvider::~SafariMediaProvider() {
 
 // --- published values --------------------------------------------------------------
 
-void SafariMediaProvider::setStatus(Status status) {
-    if (status == status_) return;
-    status_ = status;
-    emit changed();
-}
-
-void SafariMediaProvider::setNotice(std::optional<std::string> notice) {
-    if (notice == notice_) return;
-    notice_ = std::move(notice);
-    emit changed();
-}
-
-void SafariMediaProvider::setDiagnosis(SafariDiagnosis diagnosis) {
-    if (diagnosis == diagnosis_) return;
-    diagnosis_ = std::move(diagnosis);
-    emit changed();
-}
-
-void SafariMediaProvider::setTestResult(std::optional<std::string> text) {
-    if (text == testResult_) return;
-    testResult_ = std::move(text);
-    emit changed();
-}
-
-void SafariMediaProvider::setTesting(bool testing) {
-    if (testing == isTesting_) return;
-    isTesting_ = testing;
-    emit changed();
-}
-
 void SafariMediaProvider::setSources(std::vector<MediaSource> sources) {
     if (sources == sources_) return;
     sources_ = std::move(sources);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <QMetaObject>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelo {
@@ -127,11 +128,18 @@ private:
     void finishPlayCheck();
     std::string bundleIDForTexts() const;
 
-    void setStatus(Status status);
-    void setNotice(std::optional<std::string> notice);
-    void setDiagnosis(SafariDiagnosis diagnosis);
-    void setTestResult(std::optional<std::string> text);
-    void setTesting(bool testing);
+    // Stores a published value; tells the views only when it changed.
+    template <typename T>
+    void publish(T& field, T value) {
+        if (value == field) return;
+        field = std::move(value);
+        emit changed();
+    }
+    void setStatus(Status status) { publish(status_, status); }
+    void setNotice(std::optional<std::string> notice) { publish(notice_, std::move(notice)); }
+    void setDiagnosis(SafariDiagnosis diagnosis) { publish(diagnosis_, std::move(diagnosis)); }
+    void setTestResult(std::optional<std::string> text) { publish(testResult_, std::move(text)); }
+    void setTesting(bool testing) { publish(isTesting_, testing); }
 
     Defaults& defaults_;
     AppleEventQueue& appleEvents_;
