@@ -109,12 +109,3 @@ BENCHMARK(BM_TabKeyIn2MBNote)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelo
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
