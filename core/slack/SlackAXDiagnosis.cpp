@@ -105,9 +105,10 @@ SlackAXStep labelStep(const SlackAXFacts& f) {
         return {title, Status::failed, error};
     }
     const auto& value = f.statusLabelValue;
-    const std::string shown = value ? shownText(*value) : "(ausente/vazio)";
     const auto state = SlackBadgeState::fromBadge(DockBadge::parse(value));
-    return {title, Status::ok, "valor bruto: " + shown + " => " + state.message()};
+    // The line of a mark quotes the label, so it is shown the same way.
+    return {title, Status::ok,
+            "valor bruto: " + (value ? shownText(*value) : "(ausente/vazio)") + " => " + shownText(state.message())};
 }
 
 }  // namespace

@@ -181,6 +181,15 @@ std::vector<Scenario> scenarios() {
                     "[OK] 6. Selo (count): valor bruto: \u240A => Sem mensagens novas (0)"},
                    C::ok});
 
+    SlackAXFacts innerControls = slackFound();
+    innerControls.statusLabelValue = std::string("e\0\n\x1B[2J\xC0\xAF", 9);
+    out.push_back({"a mark's line quotes the label, shown the same way",
+                   innerControls,
+                   {kBus, kDaemon, kSubscribed, kSeen, kFound,
+                    "[OK] 6. Selo (count): valor bruto: e\u2400\u240A\u241B[2J\uFFFD\uFFFD => O Slack publicou um "
+                    "selo sem número (\"e\u2400\u240A\u241B[2J\uFFFD\uFFFD\")."},
+                   C::ok});
+
     SlackAXFacts absent = slackFound();
     absent.statusLabelValue.reset();
     absent.slackMatchedBy.reset();
