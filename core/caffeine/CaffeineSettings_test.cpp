@@ -28,7 +28,8 @@ TEST(CaffeineSettingsTest, DurationsByRawValue) {
         EXPECT_EQ(label(rows[i].duration), rows[i].label);
         EXPECT_EQ(seconds(rows[i].duration), rows[i].seconds);
     }
-    for (std::int64_t raw : {std::int64_t{600}, std::int64_t{-900}, std::int64_t{1}, INT64_MAX}) EXPECT_FALSE(caffeineDurationFromRawValue(raw)) << raw;
+    for (std::int64_t raw : {std::int64_t{600}, std::int64_t{-900}, std::int64_t{1}, INT64_MAX})
+        EXPECT_FALSE(caffeineDurationFromRawValue(raw)) << raw;
 }
 
 TEST(CaffeineSettingsTest, ModesAndTheirAssertions) {
