@@ -32,6 +32,16 @@ constexpr std::int64_t kControl = 4096;
 constexpr std::int64_t kOption = 2048;
 constexpr std::int64_t kCommand = 256;
 
+// The format version, read on its own before anything else is interpreted:
+// missing, null or not a whole number leaves it absent.
+struct VersionHeader {
+    std::optional<std::int64_t> schemaVersion;
+
+    static VersionHeader read(const json& root) {
+        return {JSONFields::integer(JSONFields::find(root, "schemaVersion"))};
+    }
+};
+
 std::string cut(std::string_view text) {
     return text::truncated(text, SettingsBackupCodec::maxShownKeyLength);
 }
@@ -242,9 +252,9 @@ Expected<SettingsImportPlan, SettingsBackupError> SettingsBackupCodec::plan(std:
         return Unexpected{Error::of(Error::Kind::notKeloFile)};
     }
 
-    const auto version = JSONFields::integer(JSONFields::find(root, "schemaVersion"));
-    if (!version) return Unexpected{Error::of(Error::Kind::missingVersion)};
-    std::int64_t v = *version;
+    const VersionHeader header = VersionHeader::read(root);
+    if (!header.schemaVersion) return Unexpected{Error::of(Error::Kind::missingVersion)};
+    std::int64_t v = *header.schemaVersion;
     if (v < 1) return Unexpected{Error::versionInvalid(v)};
     if (v > currentVersion) return Unexpected{Error::versionTooNew(v)};
     while (v < currentVersion) {
