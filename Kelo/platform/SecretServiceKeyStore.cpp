@@ -5,6 +5,7 @@
 #include "Kelo/platform/SessionBus.hpp"
 
 #include <libsecret/secret.h>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +14,8 @@ namespace kelo {
 namespace {
 
 constexpr const char* contentType = "application/octet-stream";
+// The name libsecret itself gives the default keyring it makes.
+constexpr const char* defaultCollectionLabel = "Default keyring";
 
 // Searches ignore the schema name, so `secret-tool lookup service … account …`
 // and we find the same item whoever stored it.
@@ -54,13 +57,23 @@ struct ValueUnref {
 
 // Why a call got no answer from the keyring.
 struct Refusal {
-    enum class Kind { locked, noService, failed };
+    enum class Kind { locked, noService, interrupted, noDefaultCollection, failed };
     Kind kind = Kind::failed;
     std::int64_t code = 0;
 
     std::string reason() const {
-        return kind == Kind::noService ? ClipboardKeyError::noServiceReason()
-                                       : ClipboardKeyError::errorCodeReason(code);
+        switch (kind) {
+            case Kind::noService:
+                return ClipboardKeyError::noServiceReason();
+            case Kind::interrupted:
+                return ClipboardKeyError::interruptedReason();
+            case Kind::noDefaultCollection:
+                return ClipboardKeyError::noDefaultCollectionReason();
+            case Kind::locked:
+            case Kind::failed:
+                break;
+        }
+        return ClipboardKeyError::errorCodeReason(code);
     }
 };
 
@@ -92,6 +105,7 @@ bool meansNoService(const GError* error) {
 Refusal refusalFor(const char* step, ErrorPtr error) {
     if (!error) return {Refusal::Kind::failed, 0};
     if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) return {Refusal::Kind::locked, 0};
+    if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED) return {Refusal::Kind::interrupted, 0};
     if (meansNoService(error.get())) return {Refusal::Kind::noService, 0};
     // The reason shown is the bare code; the log keeps what it means.
     keloClipboardLog.error(std::string("chaveiro (Secret Service), ") + step + ": " + g_quark_to_string(error->domain) +
@@ -132,14 +146,20 @@ std::optional<std::string> guidIn(std::string_view address) {
 // at the end, and the connection goes with the last reference.
 class ServiceCall {
 public:
-    explicit ServiceCall(const std::string& address) : context_(g_main_context_new()) {
+    ServiceCall(const std::string& address, GCancellable* cancellable)
+        : context_(g_main_context_new()),
+          cancellable_(cancellable) {
         g_main_context_push_thread_default(context_);
+        if (g_cancellable_is_cancelled(cancellable_)) {
+            refusal_ = Refusal{Refusal::Kind::interrupted, 0};
+            return;
+        }
         if (address.empty() || glibSessionAddress() != address) {
             refusal_ = Refusal{Refusal::Kind::noService, 0};
             return;
         }
         GError* error = nullptr;
-        bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+        bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable_, &error));
         if (!bus_) {
             g_clear_error(&error);
             refusal_ = Refusal{Refusal::Kind::noService, 0};
@@ -153,8 +173,8 @@ public:
             refusal_ = Refusal{Refusal::Kind::noService, 0};
             return;
         }
-        service_.reset(
-            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
+        service_.reset(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable_,
+                                                &error));
         if (!service_) refusal_ = refusalFor("abrir o serviço", ErrorPtr(error));
     }
 
@@ -171,9 +191,12 @@ public:
 
     const std::optional<Refusal>& refusal() const { return refusal_; }
     SecretService* service() const { return service_.get(); }
+    // Every call below passes it, so interrupt() ends whichever one waits.
+    GCancellable* cancellable() const { return cancellable_; }
 
 private:
     GMainContext* context_;
+    GCancellable* cancellable_;
     ObjectPtr<GDBusConnection> bus_;
     ObjectPtr<SecretService> service_;
     std::optional<Refusal> refusal_;
@@ -188,30 +211,66 @@ std::unique_ptr<GHashTable, HashTableUnref> keyAttributes() {
 
 // Asks the service to unlock one collection or item; it may ask the user.
 // Dismissed, or failing for any reason but a missing service: locked.
-std::optional<Refusal> unlock(SecretService* service, gpointer object) {
+std::optional<Refusal> unlock(const ServiceCall& call, gpointer object) {
     GList one{object, nullptr, nullptr};
     GList* unlocked = nullptr;
     GError* error = nullptr;
-    const gint count = secret_service_unlock_sync(service, &one, nullptr, &unlocked, &error);
+    // Waits for the user's answer to the prompt, however long it takes.
+    const gint count = secret_service_unlock_sync(call.service(), &one, call.cancellable(), &unlocked, &error);
     ObjectList unlockedList(unlocked);
     if (error) {
         const Refusal refusal = refusalFor("desbloquear", ErrorPtr(error));
-        if (refusal.kind == Refusal::Kind::noService) return refusal;
+        if (refusal.kind == Refusal::Kind::noService || refusal.kind == Refusal::Kind::interrupted) return refusal;
         return Refusal{Refusal::Kind::locked, 0};
     }
     if (count < 1) return Refusal{Refusal::Kind::locked, 0};
     return std::nullopt;
 }
 
-// The default collection, unlocked if the user allows; none when the service
-// has no default alias yet (storing then makes one).
-std::optional<Refusal> unlockDefaultCollection(SecretService* service) {
+struct DefaultCollection {
+    ObjectPtr<SecretCollection> collection;  // none when the service has no default alias
+    std::optional<Refusal> refusal;
+};
+
+DefaultCollection defaultCollection(const ServiceCall& call) {
     GError* error = nullptr;
-    ObjectPtr<SecretCollection> collection(
-        secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
-    if (error) return refusalFor("ler a coleção padrão", ErrorPtr(error));
-    if (!collection || !secret_collection_get_locked(collection.get())) return std::nullopt;
-    return unlock(service, collection.get());
+    ObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+        call.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, call.cancellable(), &error));
+    if (error) return {nullptr, refusalFor("ler a coleção padrão", ErrorPtr(error))};
+    return {std::move(collection), std::nullopt};
+}
+
+// The default collection, unlocked if the user allows; none when the service
+// has no default alias yet.
+std::optional<Refusal> unlockDefaultCollection(const ServiceCall& call) {
+    DefaultCollection found = defaultCollection(call);
+    if (found.refusal) return found.refusal;
+    if (!found.collection || !secret_collection_get_locked(found.collection.get())) return std::nullopt;
+    return unlock(call, found.collection.get());
+}
+
+// A new account under a plain window manager may have no keyring at all: as
+// other Secret Service clients do, ask the service to make the default one
+// (it asks the user for its password). A refusal is final for this call.
+std::optional<Refusal> ensureDefaultCollection(const ServiceCall& call) {
+    DefaultCollection found = defaultCollection(call);
+    if (found.refusal) return found.refusal;
+    if (found.collection) {
+        if (!secret_collection_get_locked(found.collection.get())) return std::nullopt;
+        return unlock(call, found.collection.get());
+    }
+    GError* error = nullptr;
+    ObjectPtr<SecretCollection> created(secret_collection_create_sync(call.service(), defaultCollectionLabel,
+                                                                      SECRET_COLLECTION_DEFAULT,
+                                                                      SECRET_COLLECTION_CREATE_NONE, call.cancellable(),
+                                                                      &error));
+    if (error) {
+        const Refusal refusal = refusalFor("criar o chaveiro padrão", ErrorPtr(error));
+        if (refusal.kind == Refusal::Kind::noService || refusal.kind == Refusal::Kind::interrupted) return refusal;
+        return Refusal{Refusal::Kind::noDefaultCollection, 0};
+    }
+    if (!created) return Refusal{Refusal::Kind::noDefaultCollection, 0};
+    return std::nullopt;
 }
 
 struct Search {
@@ -219,11 +278,12 @@ struct Search {
     std::optional<Refusal> refusal;
 };
 
-Search searchItems(SecretService* service, GHashTable* attributes) {
+Search searchItems(const ServiceCall& call, GHashTable* attributes) {
     GError* error = nullptr;
     // Locked items too: gnome-keyring lists them, and they must answer
     // "locked", never "not found".
-    ObjectList items(secret_service_search_sync(service, keySchema(), attributes, SECRET_SEARCH_ALL, nullptr, &error));
+    ObjectList items(secret_service_search_sync(call.service(), keySchema(), attributes, SECRET_SEARCH_ALL,
+                                                call.cancellable(), &error));
     if (error) return {nullptr, refusalFor("procurar a chave", ErrorPtr(error))};
     return {std::move(items), std::nullopt};
 }
@@ -248,35 +308,73 @@ ClipboardKeyStoring storingAnswer(const Refusal& refusal) {
 
 }  // namespace
 
+// One call's cancellable, known to interrupt() while the call runs.
+class SecretServiceKeyStore::CallGuard {
+public:
+    explicit CallGuard(SecretServiceKeyStore& store) : store_(store), cancellable_(g_cancellable_new()) {
+        const std::lock_guard lock(store_.callsLock_);
+        if (store_.interrupted_) g_cancellable_cancel(cancellable_);
+        store_.calls_.insert(cancellable_);
+    }
+    ~CallGuard() {
+        {
+            const std::lock_guard lock(store_.callsLock_);
+            store_.calls_.erase(cancellable_);
+        }
+        g_object_unref(cancellable_);
+    }
+    CallGuard(const CallGuard&) = delete;
+    CallGuard& operator=(const CallGuard&) = delete;
+
+    GCancellable* cancellable() const { return cancellable_; }
+
+private:
+    SecretServiceKeyStore& store_;
+    GCancellable* cancellable_;
+};
+
 SecretServiceKeyStore::SecretServiceKeyStore(std::string busAddress) : busAddress_(std::move(busAddress)) {}
+
+SecretServiceKeyStore::~SecretServiceKeyStore() = default;
 
 std::unique_ptr<ClipboardKeyStore> SecretServiceKeyStore::onSessionBus(const SessionBus* bus) {
     return std::make_unique<SecretServiceKeyStore>(bus ? bus->address() : std::string());
 }
 
+void SecretServiceKeyStore::interrupt() {
+    const std::lock_guard lock(callsLock_);
+    interrupted_ = true;
+    for (void* call : calls_) g_cancellable_cancel(static_cast<GCancellable*>(call));
+}
+
+void SecretServiceKeyStore::resume() {
+    const std::lock_guard lock(callsLock_);
+    interrupted_ = false;
+}
+
 ClipboardKeyLookup SecretServiceKeyStore::lookupKey() {
-    ServiceCall call(busAddress_);
+    const CallGuard guard(*this);
+    ServiceCall call(busAddress_, guard.cancellable());
     if (call.refusal()) return lookupAnswer(*call.refusal());
-    SecretService* service = call.service();
     const auto attributes = keyAttributes();
 
-    Search search = searchItems(service, attributes.get());
+    Search search = searchItems(call, attributes.get());
     if (search.refusal) return lookupAnswer(*search.refusal);
     if (!search.items) {
         // Some services hide the items of a locked collection: "not found" is
         // only believed from an unlocked one.
-        if (const auto refusal = unlockDefaultCollection(service)) return lookupAnswer(*refusal);
-        search = searchItems(service, attributes.get());
+        if (const auto refusal = unlockDefaultCollection(call)) return lookupAnswer(*refusal);
+        search = searchItems(call, attributes.get());
         if (search.refusal) return lookupAnswer(*search.refusal);
         if (!search.items) return ClipboardKeyLookup::notFound();
     }
 
     SecretItem* item = pickItem(search.items.get());
     if (secret_item_get_locked(item)) {
-        if (const auto refusal = unlock(service, item)) return lookupAnswer(*refusal);
+        if (const auto refusal = unlock(call, item)) return lookupAnswer(*refusal);
     }
     GError* error = nullptr;
-    if (!secret_item_load_secret_sync(item, nullptr, &error))
+    if (!secret_item_load_secret_sync(item, call.cancellable(), &error))
         return lookupAnswer(refusalFor("ler a chave", ErrorPtr(error)));
     const std::unique_ptr<SecretValue, ValueUnref> value(secret_item_get_secret(item));
     if (!value) return ClipboardKeyLookup::found({});
@@ -287,29 +385,31 @@ ClipboardKeyLookup SecretServiceKeyStore::lookupKey() {
 }
 
 ClipboardKeyStoring SecretServiceKeyStore::storeKey(const Bytes& key) {
-    ServiceCall call(busAddress_);
+    const CallGuard guard(*this);
+    ServiceCall call(busAddress_, guard.cancellable());
     if (call.refusal()) return storingAnswer(*call.refusal());
-    SecretService* service = call.service();
-    if (const auto refusal = unlockDefaultCollection(service)) return storingAnswer(*refusal);
+    if (const auto refusal = ensureDefaultCollection(call)) return storingAnswer(*refusal);
 
     const auto attributes = keyAttributes();
     const std::unique_ptr<SecretValue, ValueUnref> value(
         secret_value_new(reinterpret_cast<const gchar*>(key.data()), static_cast<gssize>(key.size()), contentType));
     GError* error = nullptr;
-    if (!secret_service_store_sync(service, keySchema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label,
-                                   value.get(), nullptr, &error)) {
+    if (!secret_service_store_sync(call.service(), keySchema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label,
+                                   value.get(), call.cancellable(), &error)) {
         return storingAnswer(refusalFor("gravar a chave", ErrorPtr(error)));
     }
     return ClipboardKeyStoring::stored();
 }
 
 void SecretServiceKeyStore::deleteKey() {
-    ServiceCall call(busAddress_);
+    const CallGuard guard(*this);
+    ServiceCall call(busAddress_, guard.cancellable());
     if (call.refusal()) return;
     const auto attributes = keyAttributes();
     GError* error = nullptr;
     // No item is no error; a failure is not reported to the caller.
-    if (!secret_service_clear_sync(call.service(), keySchema(), attributes.get(), nullptr, &error) && error) {
+    if (!secret_service_clear_sync(call.service(), keySchema(), attributes.get(), call.cancellable(), &error) &&
+        error) {
         refusalFor("apagar a chave", ErrorPtr(error));
     }
 }

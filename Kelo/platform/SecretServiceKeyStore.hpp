@@ -3,6 +3,8 @@
 #include "core/clipboard/ClipboardKeyStore.hpp"
 
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace kelo {
@@ -21,8 +23,10 @@ class SessionBus;
 // serviço" when it is not; it never touches another bus.
 //
 // Every call opens the service anew and blocks until it answers, also while
-// the keyring asks the user to unlock: call it off the main thread. The store
-// holds nothing but the address, so any thread may use it, also concurrently.
+// the keyring asks the user to unlock or to make a keyring: call it off the
+// main thread. interrupt() ends the waiting calls at once (the prompt is
+// dismissed), so quitting never waits on the keyring. Any thread may use the
+// store, also concurrently.
 // A locked collection or a refused unlock answers `locked`, no service on the
 // bus `unavailable("sem serviço")`, any other failure `unavailable("erro <code>")`
 // (logged with its text). One attempt each: nothing is retried, and the key is
@@ -31,6 +35,7 @@ class SecretServiceKeyStore final : public ClipboardKeyStore {
 public:
     // An empty address reaches nothing: every call answers "sem serviço".
     explicit SecretServiceKeyStore(std::string busAddress);
+    ~SecretServiceKeyStore() override;
 
     // The store on the session bus the program was handed; without one every
     // call answers "sem serviço".
@@ -41,9 +46,16 @@ public:
     ClipboardKeyLookup lookupKey() override;
     ClipboardKeyStoring storeKey(const Bytes& key) override;
     void deleteKey() override;
+    void interrupt() override;
+    void resume() override;
 
 private:
+    class CallGuard;
+
     std::string busAddress_;
+    std::mutex callsLock_;
+    bool interrupted_ = false;
+    std::set<void*> calls_;  // the GCancellable of each call under way
 };
 
 }  // namespace kelo
