@@ -20,6 +20,7 @@
 #include "Kelo/clipboard/ClipboardModelJobs.hpp"
 #include "Kelo/clipboard/ImageTools.hpp"
 #include "Kelo/platform/ColorPicking.hpp"
+#include "Kelo/platform/KeyringUnlockWatch.hpp"
 #include "Kelo/platform/Pasteboard.hpp"
 #include "Kelo/platform/PlainTextPaster.hpp"
 

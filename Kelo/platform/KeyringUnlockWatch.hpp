@@ -3,6 +3,11 @@
 #include <functional>
 #include <memory>
 #include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+class QDBusObjectPath;
+Q_MOC_INCLUDE(<QDBusObjectPath>)
 
 namespace kelo {
 
