@@ -238,8 +238,8 @@ void ClipboardModel::ingest(ClipboardIngest payload, ClipboardOrigin origin,
     if (!active_) return;
     // An image is kept only encrypted: while the key is still to come, its job
     // waits behind the key's on the queue and finds the store there (or not).
-    const bool keyMayCome = store_ || keyPhase_ == KeyPhase::checking || keyPhase_ == KeyPhase::idle ||
-                            keyPhase_ == KeyPhase::asking;
+    const bool keyMayCome =
+        store_ || keyPhase_ == KeyPhase::checking || keyPhase_ == KeyPhase::idle || keyPhase_ == KeyPhase::asking;
     if (const auto reason = ClipboardRecorder::admit(payload, history_.policy, keyMayCome)) {
         countIgnored(*reason);
         return;
@@ -283,7 +283,8 @@ void ClipboardModel::ingest(ClipboardIngest payload, ClipboardOrigin origin,
         if (result.reason) countIgnored(skipReason(*result.reason));
         if (result.reason && skipReason(*result.reason) == ClipboardSkipReason::tooLarge) {
             if (const auto* text = content->asText()) {
-                log("texto grande demais: " + text::formatInteger(static_cast<std::int64_t>(text::graphemeCount(*text))) +
+                log("texto grande demais: " +
+                    text::formatInteger(static_cast<std::int64_t>(text::graphemeCount(*text))) +
                     " caracteres (limite " + text::formatInteger(history_.policy.maxTextCharacters) + ")");
             }
         }
@@ -305,8 +306,8 @@ void ClipboardModel::finishImage(ImageResult result) {
         if (!result.skipLog.empty()) log(result.skipLog);
         return;
     }
-    ClipboardContent content = ClipboardContent::image(
-        ClipboardRecorder::imageDescriptor(result.png, result.pixelSize, result.hasThumbnail));
+    ClipboardContent content =
+        ClipboardContent::image(ClipboardRecorder::imageDescriptor(result.png, result.pixelSize, result.hasThumbnail));
     ClipboardCandidate candidate{content,
                                  now(),
                                  result.source ? result.source->applicationID : std::nullopt,

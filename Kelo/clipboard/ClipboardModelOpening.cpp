@@ -67,9 +67,9 @@ void ClipboardModel::requestKeyOnQueue(bool always) {
         keyPhase_ = KeyPhase::asking;
         refreshStorageBanner();
     }
-    io_->async([keyStore = env_.keyStore, directory = env_.directory, log = env_.log, now = env_.now,
-                side = queueSide_, current = currentKeyGeneration_, main = env_.main,
-                self = QPointer<ClipboardModel>(this), generation, always] {
+    io_->async([keyStore = env_.keyStore, directory = env_.directory, log = env_.log, now = env_.now, side = queueSide_,
+                current = currentKeyGeneration_, main = env_.main, self = QPointer<ClipboardModel>(this), generation,
+                always] {
         const auto answer = [&](OpenResult result) {
             main->post([self, generation, result = std::move(result)]() mutable {
                 if (self) self->finishOpen(generation, std::move(result));
@@ -143,10 +143,9 @@ void ClipboardModel::finishOpen(unsigned long long generation, OpenResult result
                 return;
             }
             const std::string summary = error.summary();
-            const bool mayUnlockLater =
-                error.kind == ClipboardKeyError::Kind::locked ||
-                (error.kind == ClipboardKeyError::Kind::unavailable &&
-                 error.reason == ClipboardKeyError::noDefaultCollectionReason());
+            const bool mayUnlockLater = error.kind == ClipboardKeyError::Kind::locked ||
+                                        (error.kind == ClipboardKeyError::Kind::unavailable &&
+                                         error.reason == ClipboardKeyError::noDefaultCollectionReason());
             keyPhase_ = mayUnlockLater && env_.keyringWatch ? KeyPhase::waitingForUnlock : KeyPhase::refused;
             setStorageStatus(ClipboardStorageStatus::memoryOnly(summary));
             log("sem chave: " + summary);
@@ -181,8 +180,8 @@ void ClipboardModel::finishOpen(unsigned long long generation, OpenResult result
     }
     applyPolicy();
     for (auto item = meanwhile.rbegin(); item != meanwhile.rend(); ++item) {
-        history_.add(ClipboardCandidate{item->content, item->lastCopiedAt, item->sourceBundleID, item->sourceAppName,
-                                        {}, item->origin});
+        history_.add(ClipboardCandidate{
+            item->content, item->lastCopiedAt, item->sourceBundleID, item->sourceAppName, {}, item->origin});
     }
     store_ = std::move(result.store);
     keyPhase_ = KeyPhase::ready;
@@ -220,7 +219,8 @@ ClipboardModel::ImageResult ClipboardModel::prepareImage(const std::shared_ptr<C
         return result;
     }
     // The header first: past the bound nothing is decoded.
-    if (const auto size = ImageTools::pixelSize(image); size && !ImageTools::fitsPixelBound(size->first, size->second)) {
+    if (const auto size = ImageTools::pixelSize(image);
+        size && !ImageTools::fitsPixelBound(size->first, size->second)) {
         result.skip = ClipboardSkipReason::tooLarge;
         result.skipLog = "imagem grande demais: " + ImageTools::describeRefusedSize(size->first, size->second);
         return result;
@@ -242,8 +242,7 @@ ClipboardModel::ImageResult ClipboardModel::prepareImage(const std::shared_ptr<C
     std::optional<Bytes> thumbnail = ImageTools::thumbnailPNG(image, ClipboardRecorder::thumbnailMaxPixel);
     if (thumbnail) result.thumbnail = ImageTools::decode(*thumbnail);
     result.hasThumbnail = thumbnail.has_value() && !result.thumbnail.isNull();
-    const ImageDescriptor descriptor =
-        ClipboardRecorder::imageDescriptor(image, result.pixelSize, result.hasThumbnail);
+    const ImageDescriptor descriptor = ClipboardRecorder::imageDescriptor(image, result.pixelSize, result.hasThumbnail);
     // Blobs are named by their content and written once; every error is left without a trace.
     store->writeBlob(image, *descriptor.storedFileName);
     if (descriptor.thumbnailFileName && thumbnail) store->writeBlob(*thumbnail, *descriptor.thumbnailFileName);

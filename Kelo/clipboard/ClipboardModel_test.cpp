@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <QBuffer>
 #include <QImage>
 #include <QMimeData>
@@ -31,7 +32,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <sys/stat.h>
-#include <mutex>
 #include <thread>
 #include <unistd.h>
 

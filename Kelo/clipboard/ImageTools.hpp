@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <QImage>
+#include <string>
 #include <utility>
 
 namespace kelo {

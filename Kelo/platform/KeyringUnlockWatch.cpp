@@ -83,7 +83,8 @@ void SecretServiceUnlockWatch::checkDefault() {
         return;
     }
     checking_ = true;
-    QDBusMessage get = QDBusMessage::createMethodCall(service, defaultAlias, propertiesInterface, QStringLiteral("Get"));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(service, defaultAlias, propertiesInterface, QStringLiteral("Get"));
     get << collectionInterface << QStringLiteral("Locked");
     auto* call = new QDBusPendingCallWatcher(bus_->connection().asyncCall(get, 5000), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {

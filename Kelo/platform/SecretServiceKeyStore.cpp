@@ -173,8 +173,8 @@ public:
             refusal_ = Refusal{Refusal::Kind::noService, 0};
             return;
         }
-        service_.reset(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable_,
-                                                &error));
+        service_.reset(
+            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable_, &error));
         if (!service_) refusal_ = refusalFor("abrir o serviço", ErrorPtr(error));
     }
 
@@ -260,10 +260,9 @@ std::optional<Refusal> ensureDefaultCollection(const ServiceCall& call) {
         return unlock(call, found.collection.get());
     }
     GError* error = nullptr;
-    ObjectPtr<SecretCollection> created(secret_collection_create_sync(call.service(), defaultCollectionLabel,
-                                                                      SECRET_COLLECTION_DEFAULT,
-                                                                      SECRET_COLLECTION_CREATE_NONE, call.cancellable(),
-                                                                      &error));
+    ObjectPtr<SecretCollection> created(
+        secret_collection_create_sync(call.service(), defaultCollectionLabel, SECRET_COLLECTION_DEFAULT,
+                                      SECRET_COLLECTION_CREATE_NONE, call.cancellable(), &error));
     if (error) {
         const Refusal refusal = refusalFor("criar o chaveiro padrão", ErrorPtr(error));
         if (refusal.kind == Refusal::Kind::noService || refusal.kind == Refusal::Kind::interrupted) return refusal;

@@ -16,10 +16,10 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
-#include <QTest>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 

@@ -125,12 +125,13 @@ void expectLegible(const Look& look, const char* variant) {
     std::vector<QColor> behind;
     // Desktop rows: 20 (white, and the text's top), 150 (yellow and black text), 230 (black band).
     for (int y : {20, 60, 150, 230}) {
-        for (int x = look.panel.left() + 4; x < look.panel.right() - 4; x += 3) behind.push_back(look.screen.pixelColor(x, y));
+        for (int x = look.panel.left() + 4; x < look.panel.right() - 4; x += 3)
+            behind.push_back(look.screen.pixelColor(x, y));
     }
     const auto [darkest, lightest] = std::minmax_element(
         behind.begin(), behind.end(), [](const QColor& a, const QColor& b) { return luminance(a) < luminance(b); });
-    EXPECT_LT(contrast(*darkest, *lightest), 1.15) << "darkest " << darkest->name().toStdString() << ", lightest "
-                                                   << lightest->name().toStdString();
+    EXPECT_LT(contrast(*darkest, *lightest), 1.15)
+        << "darkest " << darkest->name().toStdString() << ", lightest " << lightest->name().toStdString();
     for (const QColor& text : {KeloColor::primary(), KeloColor::secondary()}) {
         for (const QColor& background : {*darkest, *lightest}) {
             EXPECT_GE(contrast(over(text, background), background), 4.5)

@@ -223,8 +223,9 @@ bool PrivateKeyring::unlockWithPassword(const QString& collection, const QByteAr
         QDBus::Block, 5000);
     if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() < 2) return false;
     const PlainSecret secret{qdbus_cast<QDBusObjectPath>(opened.arguments().at(1)), {}, password, "text/plain"};
-    QDBusMessage unlock = QDBusMessage::createMethodCall(
-        secretsName, servicePath, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword");
+    QDBusMessage unlock = QDBusMessage::createMethodCall(secretsName, servicePath,
+                                                         "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
+                                                         "UnlockWithMasterPassword");
     unlock.setArguments({QVariant::fromValue(QDBusObjectPath(collection)), QVariant::fromValue(secret)});
     return connection.call(unlock, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
