@@ -213,7 +213,7 @@ void ClipboardModel::handleChange(const std::optional<ClipboardSource>& source) 
     change.types = env_.pasteboard->types();
     if (source) change.sourceBundleID = source->applicationID;
     const std::int64_t maxItemBytes = history_.policy.maxItemBytes;
-    auto decision = ClipboardRecorder::decide(change, history_.policy, store_ != nullptr,
+    auto decision = ClipboardRecorder::decide(change, history_.policy, imagesMayBeKept(),
                                               [&] { return env_.pasteboard->read(maxItemBytes); });
     if (decision.skip) {
         countIgnored(*decision.skip);
@@ -236,11 +236,7 @@ void ClipboardModel::recordCapture(ClipboardIngest payload, ClipboardOrigin orig
 void ClipboardModel::ingest(ClipboardIngest payload, ClipboardOrigin origin,
                             const std::optional<ClipboardSource>& source, std::vector<std::string> types) {
     if (!active_) return;
-    // An image is kept only encrypted: while the key is still to come, its job
-    // waits behind the key's on the queue and finds the store there (or not).
-    const bool keyMayCome =
-        store_ || keyPhase_ == KeyPhase::checking || keyPhase_ == KeyPhase::idle || keyPhase_ == KeyPhase::asking;
-    if (const auto reason = ClipboardRecorder::admit(payload, history_.policy, keyMayCome)) {
+    if (const auto reason = ClipboardRecorder::admit(payload, history_.policy, imagesMayBeKept())) {
         countIgnored(*reason);
         return;
     }
@@ -297,6 +293,12 @@ void ClipboardModel::ingest(ClipboardIngest payload, ClipboardOrigin origin,
     // The first entry to keep is what asks the keyring, when no history file did.
     if (!store_ && keyPhase_ == KeyPhase::idle) requestKey();
     scheduleSave(false);
+}
+
+bool ClipboardModel::imagesMayBeKept() const {
+    // An image is kept only encrypted: while the key is still to come, its job
+    // waits behind the key's on the queue and finds the store there (or not).
+    return store_ || keyPhase_ == KeyPhase::checking || keyPhase_ == KeyPhase::idle || keyPhase_ == KeyPhase::asking;
 }
 
 void ClipboardModel::finishImage(ImageResult result) {

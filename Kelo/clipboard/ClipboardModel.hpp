@@ -267,6 +267,7 @@ private:
     void keyringUnlocked();
     void refreshStorageBanner();
     void finishImage(ImageResult result);
+    bool imagesMayBeKept() const;
     // On the file queue: the PNG (a TIFF or other format converted), its bounds,
     // thumbnail and encrypted files; a refusal when there is no store.
     static ImageResult prepareImage(const std::shared_ptr<ClipboardStore>& store, Bytes image,

@@ -22,9 +22,11 @@ namespace {
 
 constexpr const char* category = "clipboard";
 
-bool isPNG(const Bytes& bytes) {
-    static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    return bytes.size() >= sizeof signature && std::equal(std::begin(signature), std::end(signature), bytes.begin());
+// A TIFF ("II*\0" or "MM\0*"), which the clipboard keeps as PNG.
+bool isTIFF(const Bytes& bytes) {
+    if (bytes.size() < 4) return false;
+    return (bytes[0] == 'I' && bytes[1] == 'I' && bytes[2] == 42 && bytes[3] == 0) ||
+           (bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && bytes[3] == 42);
 }
 
 }  // namespace
@@ -179,12 +181,16 @@ void ClipboardModel::finishOpen(unsigned long long generation, OpenResult result
         resetHistory();
     }
     applyPolicy();
+    std::vector<ClipboardItem> rejoined;
     for (auto item = meanwhile.rbegin(); item != meanwhile.rend(); ++item) {
-        history_.add(ClipboardCandidate{
+        const auto added = history_.add(ClipboardCandidate{
             item->content, item->lastCopiedAt, item->sourceBundleID, item->sourceAppName, {}, item->origin});
+        if (added.item) rejoined.push_back(*added.item);
     }
     store_ = std::move(result.store);
     keyPhase_ = KeyPhase::ready;
+    // A video among them is read now that its thumbnail can be kept.
+    for (const ClipboardItem& item : rejoined) enrichVideoIfNeeded(item);
     if (result.load.kind == ClipboardStoreLoad::Kind::unreadable) {
         setAsidePath_ = result.setAsidePath;
         log("arquivo do histórico ilegível: " + result.load.reason);
@@ -225,8 +231,8 @@ ClipboardModel::ImageResult ClipboardModel::prepareImage(const std::shared_ptr<C
         result.skipLog = "imagem grande demais: " + ImageTools::describeRefusedSize(size->first, size->second);
         return result;
     }
-    if (!isPNG(image)) {
-        // TIFF and the like are kept as PNG, held to the item limit as converted.
+    if (isTIFF(image)) {
+        // A TIFF is kept as PNG, held to the item limit as converted.
         auto png = ImageTools::pngData(image);
         if (!png) {
             result.skip = ClipboardSkipReason::noSupportedContent;

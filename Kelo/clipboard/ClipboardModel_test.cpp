@@ -471,6 +471,7 @@ TEST_F(ClipboardModelTest, TheSkipOrderAsOneTable) {
     keys_->state = MemoryClipboardKeyStore::State::locked;
     model_->deactivate();
     model_->activate();
+    settle();
     EXPECT_EQ(model_->storageStatus(),
               ClipboardStorageStatus::memoryOnly("chaveiro (Secret Service) recusou: bloqueado"));
     model_->setPaused(false);
@@ -567,6 +568,7 @@ TEST_F(ClipboardModelTest, ImagesGoToEncryptedBlobsOnceWithAThumbnail) {
     // After a restart the thumbnail is read back from its encrypted file.
     model_->deactivate();
     model_->activate();
+    settle();
     const auto item = std::find_if(model_->items().begin(), model_->items().end(), [&](const ClipboardItem& i) {
         return i.content.asImage() && *i.content.asImage() == image;
     });
@@ -622,6 +624,7 @@ TEST_F(ClipboardModelTest, SwitchingOffFlushesAndOnReloads) {
     ASSERT_TRUE(onDisk());
     EXPECT_EQ(onDisk()->items.size(), 1u);
     model_->activate();
+    settle();
     EXPECT_EQ(texts(), std::vector<std::string>{"guardado"});
     EXPECT_EQ(model_->storageStatus(), ClipboardStorageStatus::encrypted());
     EXPECT_TRUE(contains(log_.lines(), "módulo desligado"));
@@ -701,6 +704,7 @@ TEST_F(ClipboardModelTest, PurgeAtActivationAndOnTheHour) {
     model_->deactivate();
     now_ = now_ + std::chrono::hours(24 * 8);
     model_->activate();
+    settle();
     EXPECT_TRUE(model_->items().empty());
     EXPECT_EQ(model_->purgedThisSession(), 1);
     EXPECT_EQ(defaults_.integer(ClipboardSettings::lastPurgeCountKey), 1);
@@ -976,6 +980,7 @@ TEST_F(ClipboardModelTest, PlainTextPasteNormalisesWaitsForTheKeysAndSaysWhenThe
 TEST_F(ClipboardModelTest, CapturesAreRecordedOnlyWhileRecording) {
     start();
     model_->recordCapture(ClipboardIngest::makeImage(picture(50, 40)), ClipboardOrigin::screenshot);
+    settle();
     ASSERT_EQ(model_->items().size(), 1u);
     EXPECT_EQ(model_->items()[0].origin, ClipboardOrigin::screenshot);
     EXPECT_EQ(model_->items()[0].sourceBundleID, std::nullopt);
@@ -1007,6 +1012,7 @@ TEST_F(ClipboardModelTest, VideoFilesGetTheirFactsAndAThumbnailNamedByPathSizeAn
     start();
     pasteboard_.copyFiles({"file:///tmp/leia-me.txt", "file://" + video});
     scheduler_.runDue();
+    settle();  // the key comes with the first entry, and then the video is read
     model_->ioQueue().sync([] {});
     // The video queue's answer comes back through the main thread.
     for (int i = 0; i < 200 && main_.pendingCount() == 0; ++i)
@@ -1040,6 +1046,7 @@ TEST_F(ClipboardModelTest, VideoFilesGetTheirFactsAndAThumbnailNamedByPathSizeAn
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     main_.runPending();
     model_->activate();
+    settle();
     const auto again = std::find_if(model_->items().begin(), model_->items().end(),
                                     [&](const ClipboardItem& i) { return i.id == otherID; });
     ASSERT_NE(again, model_->items().end());
@@ -1064,6 +1071,7 @@ TEST_F(ClipboardModelTest, ACopiedVideoThroughFFmpeg) {
     start();
     pasteboard_.copyFiles({"file://" + video.toStdString()});
     scheduler_.runDue();
+    settle();  // the key comes with the first entry, and then the video is read
     for (int i = 0; i < 400 && main_.pendingCount() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     main_.runPending();
