@@ -5,7 +5,10 @@
 #include "Kelo/platform/SessionBus.hpp"
 
 #include <libsecret/secret.h>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <string_view>
 
@@ -146,20 +149,14 @@ std::optional<std::string> guidIn(std::string_view address) {
 // at the end, and the connection goes with the last reference.
 class ServiceCall {
 public:
-    ServiceCall(const std::string& address, GCancellable* cancellable)
-        : context_(g_main_context_new()),
-          cancellable_(cancellable) {
+    explicit ServiceCall(const std::string& address) : context_(g_main_context_new()) {
         g_main_context_push_thread_default(context_);
-        if (g_cancellable_is_cancelled(cancellable_)) {
-            refusal_ = Refusal{Refusal::Kind::interrupted, 0};
-            return;
-        }
         if (address.empty() || glibSessionAddress() != address) {
             refusal_ = Refusal{Refusal::Kind::noService, 0};
             return;
         }
         GError* error = nullptr;
-        bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable_, &error));
+        bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
         if (!bus_) {
             g_clear_error(&error);
             refusal_ = Refusal{Refusal::Kind::noService, 0};
@@ -174,7 +171,7 @@ public:
             return;
         }
         service_.reset(
-            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable_, &error));
+            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
         if (!service_) refusal_ = refusalFor("abrir o serviço", ErrorPtr(error));
     }
 
@@ -191,12 +188,9 @@ public:
 
     const std::optional<Refusal>& refusal() const { return refusal_; }
     SecretService* service() const { return service_.get(); }
-    // Every call below passes it, so interrupt() ends whichever one waits.
-    GCancellable* cancellable() const { return cancellable_; }
 
 private:
     GMainContext* context_;
-    GCancellable* cancellable_;
     ObjectPtr<GDBusConnection> bus_;
     ObjectPtr<SecretService> service_;
     std::optional<Refusal> refusal_;
@@ -216,7 +210,7 @@ std::optional<Refusal> unlock(const ServiceCall& call, gpointer object) {
     GList* unlocked = nullptr;
     GError* error = nullptr;
     // Waits for the user's answer to the prompt, however long it takes.
-    const gint count = secret_service_unlock_sync(call.service(), &one, call.cancellable(), &unlocked, &error);
+    const gint count = secret_service_unlock_sync(call.service(), &one, nullptr, &unlocked, &error);
     ObjectList unlockedList(unlocked);
     if (error) {
         const Refusal refusal = refusalFor("desbloquear", ErrorPtr(error));
@@ -235,7 +229,7 @@ struct DefaultCollection {
 DefaultCollection defaultCollection(const ServiceCall& call) {
     GError* error = nullptr;
     ObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-        call.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, call.cancellable(), &error));
+        call.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
     if (error) return {nullptr, refusalFor("ler a coleção padrão", ErrorPtr(error))};
     return {std::move(collection), std::nullopt};
 }
@@ -262,7 +256,7 @@ std::optional<Refusal> ensureDefaultCollection(const ServiceCall& call) {
     GError* error = nullptr;
     ObjectPtr<SecretCollection> created(
         secret_collection_create_sync(call.service(), defaultCollectionLabel, SECRET_COLLECTION_DEFAULT,
-                                      SECRET_COLLECTION_CREATE_NONE, call.cancellable(), &error));
+                                      SECRET_COLLECTION_CREATE_NONE, nullptr, &error));
     if (error) {
         const Refusal refusal = refusalFor("criar o chaveiro padrão", ErrorPtr(error));
         if (refusal.kind == Refusal::Kind::noService || refusal.kind == Refusal::Kind::interrupted) return refusal;
@@ -282,7 +276,7 @@ Search searchItems(const ServiceCall& call, GHashTable* attributes) {
     // Locked items too: gnome-keyring lists them, and they must answer
     // "locked", never "not found".
     ObjectList items(secret_service_search_sync(call.service(), keySchema(), attributes, SECRET_SEARCH_ALL,
-                                                call.cancellable(), &error));
+                                                nullptr, &error));
     if (error) return {nullptr, refusalFor("procurar a chave", ErrorPtr(error))};
     return {std::move(items), std::nullopt};
 }
@@ -305,55 +299,9 @@ ClipboardKeyStoring storingAnswer(const Refusal& refusal) {
     return ClipboardKeyStoring::unavailable(refusal.reason());
 }
 
-}  // namespace
-
-// One call's cancellable, known to interrupt() while the call runs.
-class SecretServiceKeyStore::CallGuard {
-public:
-    explicit CallGuard(SecretServiceKeyStore& store) : store_(store), cancellable_(g_cancellable_new()) {
-        const std::lock_guard lock(store_.callsLock_);
-        if (store_.interrupted_) g_cancellable_cancel(cancellable_);
-        store_.calls_.insert(cancellable_);
-    }
-    ~CallGuard() {
-        {
-            const std::lock_guard lock(store_.callsLock_);
-            store_.calls_.erase(cancellable_);
-        }
-        g_object_unref(cancellable_);
-    }
-    CallGuard(const CallGuard&) = delete;
-    CallGuard& operator=(const CallGuard&) = delete;
-
-    GCancellable* cancellable() const { return cancellable_; }
-
-private:
-    SecretServiceKeyStore& store_;
-    GCancellable* cancellable_;
-};
-
-SecretServiceKeyStore::SecretServiceKeyStore(std::string busAddress) : busAddress_(std::move(busAddress)) {}
-
-SecretServiceKeyStore::~SecretServiceKeyStore() = default;
-
-std::unique_ptr<ClipboardKeyStore> SecretServiceKeyStore::onSessionBus(const SessionBus* bus) {
-    return std::make_unique<SecretServiceKeyStore>(bus ? bus->address() : std::string());
-}
-
-void SecretServiceKeyStore::interrupt() {
-    const std::lock_guard lock(callsLock_);
-    interrupted_ = true;
-    for (void* call : calls_) g_cancellable_cancel(static_cast<GCancellable*>(call));
-}
-
-void SecretServiceKeyStore::resume() {
-    const std::lock_guard lock(callsLock_);
-    interrupted_ = false;
-}
-
-ClipboardKeyLookup SecretServiceKeyStore::lookupKey() {
-    const CallGuard guard(*this);
-    ServiceCall call(busAddress_, guard.cancellable());
+// The calls themselves, on a thread of their own (see runAbandonable).
+ClipboardKeyLookup lookupOn(const std::string& address) {
+    ServiceCall call(address);
     if (call.refusal()) return lookupAnswer(*call.refusal());
     const auto attributes = keyAttributes();
 
@@ -373,7 +321,7 @@ ClipboardKeyLookup SecretServiceKeyStore::lookupKey() {
         if (const auto refusal = unlock(call, item)) return lookupAnswer(*refusal);
     }
     GError* error = nullptr;
-    if (!secret_item_load_secret_sync(item, call.cancellable(), &error))
+    if (!secret_item_load_secret_sync(item, nullptr, &error))
         return lookupAnswer(refusalFor("ler a chave", ErrorPtr(error)));
     const std::unique_ptr<SecretValue, ValueUnref> value(secret_item_get_secret(item));
     if (!value) return ClipboardKeyLookup::found({});
@@ -383,9 +331,8 @@ ClipboardKeyLookup SecretServiceKeyStore::lookupKey() {
     return ClipboardKeyLookup::found(Bytes(begin, begin + length));
 }
 
-ClipboardKeyStoring SecretServiceKeyStore::storeKey(const Bytes& key) {
-    const CallGuard guard(*this);
-    ServiceCall call(busAddress_, guard.cancellable());
+ClipboardKeyStoring storeOn(const std::string& address, const Bytes& key) {
+    ServiceCall call(address);
     if (call.refusal()) return storingAnswer(*call.refusal());
     if (const auto refusal = ensureDefaultCollection(call)) return storingAnswer(*refusal);
 
@@ -393,24 +340,103 @@ ClipboardKeyStoring SecretServiceKeyStore::storeKey(const Bytes& key) {
     const std::unique_ptr<SecretValue, ValueUnref> value(
         secret_value_new(reinterpret_cast<const gchar*>(key.data()), static_cast<gssize>(key.size()), contentType));
     GError* error = nullptr;
-    if (!secret_service_store_sync(call.service(), keySchema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label,
-                                   value.get(), call.cancellable(), &error)) {
+    if (!secret_service_store_sync(call.service(), keySchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
+                                   ClipboardKeyStore::label, value.get(), nullptr, &error)) {
         return storingAnswer(refusalFor("gravar a chave", ErrorPtr(error)));
     }
     return ClipboardKeyStoring::stored();
 }
 
-void SecretServiceKeyStore::deleteKey() {
-    const CallGuard guard(*this);
-    ServiceCall call(busAddress_, guard.cancellable());
-    if (call.refusal()) return;
+bool deleteOn(const std::string& address) {
+    ServiceCall call(address);
+    if (call.refusal()) return false;
     const auto attributes = keyAttributes();
     GError* error = nullptr;
     // No item is no error; a failure is not reported to the caller.
-    if (!secret_service_clear_sync(call.service(), keySchema(), attributes.get(), call.cancellable(), &error) &&
+    if (!secret_service_clear_sync(call.service(), keySchema(), attributes.get(), nullptr, &error) &&
         error) {
         refusalFor("apagar a chave", ErrorPtr(error));
     }
+    return true;
+}
+
+}  // namespace
+
+// What an interrupt wakes: every caller still waiting for its answer.
+struct SecretServiceKeyStore::Waiting {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool interrupted = false;
+};
+
+SecretServiceKeyStore::SecretServiceKeyStore(std::string busAddress)
+    : busAddress_(std::move(busAddress)),
+      waiting_(std::make_shared<Waiting>()) {}
+
+SecretServiceKeyStore::~SecretServiceKeyStore() = default;
+
+std::unique_ptr<ClipboardKeyStore> SecretServiceKeyStore::onSessionBus(const SessionBus* bus) {
+    return std::make_unique<SecretServiceKeyStore>(bus ? bus->address() : std::string());
+}
+
+// The keyring's call runs on a thread of its own and the caller waits for its
+// answer, or for interrupt(): then the call is abandoned, never cancelled.
+// Cancelling would dismiss an open prompt, which gnome-keyring 42 does not
+// survive (it aborts on an assertion); an abandoned prompt stays until the
+// user answers it, or goes with Kelo's connection when Kelo ends, which the
+// keyring takes in its stride. A silent service's call ends at D-Bus's own
+// time-out. The thread holds only its own copies, never the store.
+template <typename Answer>
+Answer SecretServiceKeyStore::runAbandonable(std::function<Answer()> work, Answer interrupted) {
+    struct Slot {
+        std::optional<Answer> answer;
+    };
+    auto slot = std::make_shared<Slot>();
+    const std::shared_ptr<Waiting> waiting = waiting_;
+    {
+        const std::lock_guard lock(waiting->lock);
+        if (waiting->interrupted) return interrupted;
+    }
+    std::thread([waiting, slot, work = std::move(work)] {
+        Answer answer = work();
+        {
+            const std::lock_guard lock(waiting->lock);
+            slot->answer = std::move(answer);
+        }
+        waiting->changed.notify_all();
+    }).detach();
+    std::unique_lock lock(waiting->lock);
+    waiting->changed.wait(lock, [&] { return slot->answer.has_value() || waiting->interrupted; });
+    if (slot->answer) return std::move(*slot->answer);
+    return interrupted;
+}
+
+void SecretServiceKeyStore::interrupt() {
+    {
+        const std::lock_guard lock(waiting_->lock);
+        waiting_->interrupted = true;
+    }
+    waiting_->changed.notify_all();
+}
+
+void SecretServiceKeyStore::resume() {
+    const std::lock_guard lock(waiting_->lock);
+    waiting_->interrupted = false;
+}
+
+ClipboardKeyLookup SecretServiceKeyStore::lookupKey() {
+    return runAbandonable<ClipboardKeyLookup>([address = busAddress_] { return lookupOn(address); },
+                                              ClipboardKeyLookup::unavailable(ClipboardKeyError::interruptedReason()));
+}
+
+ClipboardKeyStoring SecretServiceKeyStore::storeKey(const Bytes& key) {
+    return runAbandonable<ClipboardKeyStoring>(
+        [address = busAddress_, key] { return storeOn(address, key); },
+        ClipboardKeyStoring::unavailable(ClipboardKeyError::interruptedReason()));
+}
+
+void SecretServiceKeyStore::deleteKey() {
+    runAbandonable<bool>([address = busAddress_] { return deleteOn(address); }, false);
 }
 
 }  // namespace kelo

@@ -2,9 +2,8 @@
 
 #include "core/clipboard/ClipboardKeyStore.hpp"
 
+#include <functional>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 
 namespace kelo {
@@ -24,9 +23,9 @@ class SessionBus;
 //
 // Every call opens the service anew and blocks until it answers, also while
 // the keyring asks the user to unlock or to make a keyring: call it off the
-// main thread. interrupt() ends the waiting calls at once (the prompt is
-// dismissed), so quitting never waits on the keyring. Any thread may use the
-// store, also concurrently.
+// main thread. interrupt() ends the waiting calls at once (their prompt is
+// left to the user, never dismissed), so quitting never waits on the keyring.
+// Any thread may use the store, also concurrently.
 // A locked collection or a refused unlock answers `locked`, no service on the
 // bus `unavailable("sem serviço")`, any other failure `unavailable("erro <code>")`
 // (logged with its text). One attempt each: nothing is retried, and the key is
@@ -50,12 +49,12 @@ public:
     void resume() override;
 
 private:
-    class CallGuard;
+    struct Waiting;
+    template <typename Answer>
+    Answer runAbandonable(std::function<Answer()> work, Answer interrupted);
 
     std::string busAddress_;
-    std::mutex callsLock_;
-    bool interrupted_ = false;
-    std::set<void*> calls_;  // the GCancellable of each call under way
+    std::shared_ptr<Waiting> waiting_;
 };
 
 }  // namespace kelo
