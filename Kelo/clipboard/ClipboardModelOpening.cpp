@@ -173,19 +173,23 @@ void ClipboardModel::finishOpen(unsigned long long generation, OpenResult result
             break;
     }
     if (env_.keyringWatch) env_.keyringWatch->stop();
-    // What was recorded while the key was on its way joins the stored history, oldest first.
+    // What was recorded while the key was on its way joins the stored history,
+    // oldest first. With no stored history the entries stay as they are (the
+    // same ids: rows on screen and a drag under way are left alone).
     const std::vector<ClipboardItem> meanwhile = history_.items;
-    if (result.load.kind == ClipboardStoreLoad::Kind::loaded) {
-        history_ = result.load.snapshot->makeHistory();
-    } else {
-        resetHistory();
-    }
-    applyPolicy();
+    const bool joined = result.load.kind == ClipboardStoreLoad::Kind::loaded;
     std::vector<ClipboardItem> rejoined;
-    for (auto item = meanwhile.rbegin(); item != meanwhile.rend(); ++item) {
-        const auto added = history_.add(ClipboardCandidate{
-            item->content, item->lastCopiedAt, item->sourceBundleID, item->sourceAppName, {}, item->origin});
-        if (added.item) rejoined.push_back(*added.item);
+    if (joined) {
+        history_ = result.load.snapshot->makeHistory();
+        applyPolicy();
+        for (auto item = meanwhile.rbegin(); item != meanwhile.rend(); ++item) {
+            const auto added = history_.add(ClipboardCandidate{
+                item->content, item->lastCopiedAt, item->sourceBundleID, item->sourceAppName, {}, item->origin});
+            if (added.item) rejoined.push_back(*added.item);
+        }
+    } else {
+        applyPolicy();
+        rejoined = meanwhile;
     }
     store_ = std::move(result.store);
     keyPhase_ = KeyPhase::ready;
@@ -199,7 +203,7 @@ void ClipboardModel::finishOpen(unsigned long long generation, OpenResult result
         setStorageStatus(ClipboardStorageStatus::encrypted());
     }
     purgeNow();
-    publishItems();
+    if (joined) publishItems();
     if (!meanwhile.empty()) scheduleSave(false);
 }
 

@@ -4,13 +4,13 @@
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 
-#include <libsecret/secret.h>
 #include <condition_variable>
 #include <functional>
+#include <libsecret/secret.h>
 #include <mutex>
-#include <thread>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace kelo {
 
@@ -228,8 +228,8 @@ struct DefaultCollection {
 
 DefaultCollection defaultCollection(const ServiceCall& call) {
     GError* error = nullptr;
-    ObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-        call.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
+    ObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(call.service(), SECRET_COLLECTION_DEFAULT,
+                                                                            SECRET_COLLECTION_NONE, nullptr, &error));
     if (error) return {nullptr, refusalFor("ler a coleção padrão", ErrorPtr(error))};
     return {std::move(collection), std::nullopt};
 }
@@ -254,9 +254,9 @@ std::optional<Refusal> ensureDefaultCollection(const ServiceCall& call) {
         return unlock(call, found.collection.get());
     }
     GError* error = nullptr;
-    ObjectPtr<SecretCollection> created(
-        secret_collection_create_sync(call.service(), defaultCollectionLabel, SECRET_COLLECTION_DEFAULT,
-                                      SECRET_COLLECTION_CREATE_NONE, nullptr, &error));
+    ObjectPtr<SecretCollection> created(secret_collection_create_sync(call.service(), defaultCollectionLabel,
+                                                                      SECRET_COLLECTION_DEFAULT,
+                                                                      SECRET_COLLECTION_CREATE_NONE, nullptr, &error));
     if (error) {
         const Refusal refusal = refusalFor("criar o chaveiro padrão", ErrorPtr(error));
         if (refusal.kind == Refusal::Kind::noService || refusal.kind == Refusal::Kind::interrupted) return refusal;
@@ -275,8 +275,8 @@ Search searchItems(const ServiceCall& call, GHashTable* attributes) {
     GError* error = nullptr;
     // Locked items too: gnome-keyring lists them, and they must answer
     // "locked", never "not found".
-    ObjectList items(secret_service_search_sync(call.service(), keySchema(), attributes, SECRET_SEARCH_ALL,
-                                                nullptr, &error));
+    ObjectList items(
+        secret_service_search_sync(call.service(), keySchema(), attributes, SECRET_SEARCH_ALL, nullptr, &error));
     if (error) return {nullptr, refusalFor("procurar a chave", ErrorPtr(error))};
     return {std::move(items), std::nullopt};
 }
@@ -353,8 +353,7 @@ bool deleteOn(const std::string& address) {
     const auto attributes = keyAttributes();
     GError* error = nullptr;
     // No item is no error; a failure is not reported to the caller.
-    if (!secret_service_clear_sync(call.service(), keySchema(), attributes.get(), nullptr, &error) &&
-        error) {
+    if (!secret_service_clear_sync(call.service(), keySchema(), attributes.get(), nullptr, &error) && error) {
         refusalFor("apagar a chave", ErrorPtr(error));
     }
     return true;
