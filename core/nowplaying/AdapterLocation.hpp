@@ -22,7 +22,7 @@ struct AdapterSearch {
     std::optional<std::string> executableDirectory;
     std::optional<std::string> overrideDirectory;
     std::string home;  // for the folders as shown
-    std::optional<std::string> installedDirectory;
+    std::optional<std::string> installedDirectory = std::nullopt;
 
     // From the running executable's path, the install's helper folder as seen
     // from the executable's folder ("../libexec/kelo"; none: not looked for)
