@@ -9,6 +9,7 @@
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -97,12 +98,17 @@ TEST(KeloInstallTest, InstallsIntoAnOddPrefixAndRunsFromThereAfterAMove) {
         run(KELO_CMAKE_COMMAND, {"--install", KELO_BUILD_DIR, "--component", "kelo", "--prefix", qt(prefix)});
     ASSERT_EQ(install.exitCode, 0) << install.output;
 
-    // The tree: the program, its helper in libexec/kelo, the launcher entry, the metainfo and the icons.
+    // The tree: the program, its helper in libexec/kelo, the launcher entry, the metainfo and the icons,
+    // each listed in the install's manifest, which `make uninstall` removes.
     const fs::path entryFile = prefix / "share/applications/app.kelo.Kelo.desktop";
     const fs::path metainfo = prefix / "share/metainfo/app.kelo.Kelo.metainfo.xml";
+    std::vector<std::string> manifest;
+    std::istringstream manifestLines(readFile(fs::path(KELO_BUILD_DIR) / "install_manifest_kelo.txt"));
+    for (std::string line; std::getline(manifestLines, line);) manifest.push_back(line);
     for (const fs::path& file : {prefix / "bin/kelo", prefix / "libexec/kelo/kelo-nowplaying-adapter", entryFile,
                                  metainfo, prefix / "share/icons/hicolor/scalable/apps/app.kelo.Kelo.svg"}) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        EXPECT_NE(std::find(manifest.begin(), manifest.end(), file.string()), manifest.end()) << file;
     }
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const std::string side = std::to_string(size);

@@ -54,7 +54,7 @@ macro(kelo_install_application)
     set(KELO_PROGRAM \"$<TARGET_FILE:kelo>\")
     set(KELO_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
     set(KELO_APPLICATIONS_DIR \"${CMAKE_INSTALL_DATADIR}/applications\")
-    set(KELO_ENTRY_FILE \"${PROJECT_BINARY_DIR}/desktop/${KELO_APPLICATION_ID}.desktop\")
+    set(KELO_ENTRY_NAME \"${KELO_APPLICATION_ID}.desktop\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/KeloLauncherEntry.cmake\")
   " COMPONENT kelo)
 
@@ -88,11 +88,13 @@ macro(kelo_install_application)
   set(CPACK_PACKAGE_VENDOR Kelo)
   set(CPACK_PACKAGE_CONTACT "${KELO_PACKAGE_MAINTAINER}")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "island at the top of the screen with music, clipboard, notes and calculator")
+  # Lines as dpkg shows them (under 80 columns); CPack indents each.
   set(CPACK_PACKAGE_DESCRIPTION
-    "Kelo puts a black island at the top centre of every screen that shows what is playing \
-and opens a panel of tabs: Home, Music, Clipboard, Notes and Calculator. It follows MPRIS \
-players on the session bus, keeps an encrypted clipboard history and runs in an X11 session. \
-Its texts are in Brazilian Portuguese.")
+    "Kelo puts a black island at the top centre of every screen that shows what
+is playing and opens a panel of tabs: Home, Music, Clipboard, Notes and
+Calculator. It follows MPRIS players on the session bus, keeps an encrypted
+clipboard history and runs in an X11 session. Its texts are in Brazilian
+Portuguese.")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
