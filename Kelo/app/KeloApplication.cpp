@@ -203,8 +203,10 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
                                                                                   message);
                                                    })),
       hotKeys_(makeX11GlobalHotKeys()),
-      loginItems_(std::make_unique<XDGAutostartLoginItem>(inputs_.folders.autostart / XDGAutostartLoginItem::entryName,
-                                                          QApplication::applicationFilePath().toStdString())),
+      loginItems_(std::make_unique<XDGAutostartLoginItem>(
+          inputs_.folders.autostart / XDGAutostartLoginItem::entryName,
+          QApplication::applicationFilePath().toStdString(),
+          inputs_.runsInstalled ? XDGAutostartLoginItem::Program::installed : XDGAutostartLoginItem::Program::copy)),
       http_(inputs_.http ? inputs_.http : std::make_shared<NoNetworkLoader>()) {
     // The desktop the shell watches: screens, workspaces, wake, full screen, the pointer.
     auto screenReader = ScreenReading::system();
@@ -377,6 +379,7 @@ AppDiagnostics::Sources KeloApplication::diagnosticsSources() {
     s.recentErrors = [] { return KeloLog::shared().errors(); };
     // The delegate owns the login item; the report is built only while it lives.
     s.loginItemStatus = [this] { return delegate_->loginItem().status(); };
+    s.loginItemForInstall = [this] { return inputs_.runsInstalled; };
     s.automationStatus = [this](const std::string& bundleID) { return appleEvents_->cachedStatus(bundleID); };
     s.mascotAssetsLoadable = []() -> std::optional<bool> { return KeloFelpoAssets::isAvailable(); };
     s.systemNowPlayingReportLines = [this](const std::string& operatingSystem) {

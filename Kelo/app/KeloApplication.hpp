@@ -70,6 +70,11 @@ struct KeloApplicationInputs {
     // executable, or the developer's override). Without a session bus the
     // adapter is never looked for: it would find no players of this session.
     AdapterSearch adapterSearch;
+    // Whether this copy runs from an install (`main`: its launcher entry lies
+    // where the install puts it). An installed Kelo's login item starts the
+    // installed program with its launcher entry; otherwise (a build folder)
+    // it starts this copy.
+    bool runsInstalled = false;
     // The desktop's "applications" folders and $PATH, where a player that is
     // not running is found to be started from the cover. Empty: none is started.
     std::vector<std::filesystem::path> applicationDirectories;
