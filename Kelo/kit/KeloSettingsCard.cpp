@@ -1,4 +1,4 @@
-#include "Kelo/settings/KeloSettingsCard.hpp"
+#include "Kelo/kit/KeloSettingsCard.hpp"
 
 #include "Kelo/kit/KeloColor.hpp"
 
