@@ -1,49 +1,64 @@
 #include "Kelo/kit/KeloSettingsCard.hpp"
 
 #include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/KeloFilledBox.hpp"
+#include "Kelo/kit/KeloFont.hpp"
 
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace kelo {
 
 namespace {
 
-constexpr int kPadding = 14;
-constexpr double kCornerRadius = 14;
+constexpr double kCornerRadius = 12;
 
 }  // namespace
 
 KeloSettingsCard::KeloSettingsCard(std::optional<std::string> title, QWidget* content, QWidget* parent)
-    : QFrame(parent),
-      content_(content) {
+    : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    layout->setSpacing(8);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
     if (title) {
         title_ = new QLabel(QString::fromStdString(*title), this);
-        QFont font = title_->font();
-        font.setPixelSize(13);
-        font.setWeight(QFont::DemiBold);
-        title_->setFont(font);
+        title_->setTextFormat(Qt::PlainText);
+        title_->setFont(keloFont(13, QFont::DemiBold));
         title_->setStyleSheet("color: " + KeloColor::primary().name(QColor::HexArgb));
         layout->addWidget(title_);
     }
-    if (content_) {
-        content_->setParent(this);
-        layout->addWidget(content_);
-    }
+    body_ = new QWidget(this);
+    bodyLayout_ = new QVBoxLayout(body_);
+    bodyLayout_->setContentsMargins(14, 12, 14, 12);
+    bodyLayout_->setSpacing(10);
+    layout->addWidget(body_);
+    if (content) add(content);
+}
+
+void KeloSettingsCard::add(QWidget* widget) {
+    if (!widget) return;
+    if (!content_) content_ = widget;
+    bodyLayout_->addWidget(widget);
+}
+
+double KeloSettingsCard::fillOpacity() const {
+    const bool flat =
+        KeloEnvironment::reduceTransparency(this) || KeloEnvironment::rendering(this) == SurfaceRendering::solid;
+    return flat ? flatFill : materialFill;
 }
 
 void KeloSettingsCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
-    p.fillPath(shape, QColor::fromRgbF(1, 1, 1, 0.06f));
-    p.strokePath(shape, QPen(QColor::fromRgbF(1, 1, 1, 0.08f), 1));
+    QPainter painter(this);
+    QColor fill = KeloColor::primary();
+    fill.setAlphaF(static_cast<float>(fillOpacity()));
+    KeloFilledBox::paintRoundedFill(painter, QRectF(body_->geometry()), kCornerRadius, fill);
+}
+
+bool KeloSettingsCard::event(QEvent* event) {
+    if (event->type() == KeloEnvironment::changeEventType()) update();
+    return QWidget::event(event);
 }
 
 }  // namespace kelo
