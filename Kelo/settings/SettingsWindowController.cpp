@@ -53,6 +53,10 @@ QWidget* divider(QWidget* parent) {
 
 }  // namespace
 
+SettingsWindowController::~SettingsWindowController() {
+    delete window_.data();
+}
+
 void SettingsWindowController::show() {
     if (!window_) {
         window_ = new QWidget(nullptr, Qt::Window);

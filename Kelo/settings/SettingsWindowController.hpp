@@ -19,6 +19,10 @@ namespace kelo {
 class SettingsWindowController {
 public:
     explicit SettingsWindowController(std::function<QWidget*()> makeContent) : makeContent_(std::move(makeContent)) {}
+    // The window goes with its controller: its content refers to the owner's models.
+    ~SettingsWindowController();
+    SettingsWindowController(const SettingsWindowController&) = delete;
+    SettingsWindowController& operator=(const SettingsWindowController&) = delete;
 
     void show();
     QWidget* window() const { return window_; }
