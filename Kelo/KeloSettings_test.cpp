@@ -211,6 +211,12 @@ TEST_F(KeloSettingsRoutesTest, TheWelcomesGuideButtonOpensGeneralWithTheGuideShe
     EXPECT_EQ(view()->debugSheet(), nullptr);
     testing::processEventsFor(300);
     saveArtifact(view()->permissionGuideSheet()->grab().toImage(), "app-sheet-permission-guide");
+
+    // The window is shown after its sheet, yet the sheet keeps the keyboard: Esc closes it.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return view()->permissionGuideSheet()->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(testing::xdotool({"key", "Escape"}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !navigation().showPermissionGuide(); }, 5000));
+    EXPECT_EQ(visibleSheets(), 0);
 }
 
 // The real program, as a new user would use it.

@@ -9,6 +9,7 @@
 #include "Kelo/platform/WindowInput.hpp"
 
 #include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +52,27 @@ QWidget* divider(QWidget* parent) {
     return line;
 }
 
+// Keeps the keyboard on an open sheet: the window under it is blocked, so
+// when it becomes active (it is shown after the sheet, or the user clicks
+// it) the sheet is brought forward and activated instead, and Esc and typing
+// reach the sheet.
+class SheetKeepsKeyboard final : public QObject {
+public:
+    explicit SheetKeepsKeyboard(QDialog* sheet) : QObject(sheet), sheet_(sheet) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && sheet_->isVisible()) {
+            sheet_->raise();
+            sheet_->activateWindow();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog* sheet_;
+};
+
 }  // namespace
 
 SettingsWindowController::~SettingsWindowController() {
@@ -84,6 +106,7 @@ QDialog* SettingsWindowController::makeSheet(QWidget* parent, const QString& tit
     sheet->setWindowTitle(title);
     sheet->setMinimumSize(640, 480);
     sheet->resize(700, 560);
+    if (QWidget* under = sheet->parentWidget()) under->installEventFilter(new SheetKeepsKeyboard(sheet));
 
     auto* frame = new QWidget;
     auto* column = new QVBoxLayout(frame);
