@@ -1,6 +1,7 @@
 // The settings window's first show: built from its factory, laid out, shown
 // and painted once (offscreen), with the resident memory the first one added
 // to the process (counter rss_first_kib; later windows reuse what Qt loaded).
+// A plain window of the same size is the floor.
 #include "core/settings/Defaults.hpp"
 #include "core/support/Scheduler.hpp"
 #include "Kelo/kit/KeloSettingsPage.hpp"
@@ -67,6 +68,21 @@ void BM_SettingsWindowFirstShow(benchmark::State& state) {
     state.counters["rss_first_kib"] = firstKiB;
 }
 
+// The floor: a plain top-level window of the same size, shown and painted once.
+void BM_PlainWindowFirstShow(benchmark::State& state) {
+    for (auto _ : state) {
+        auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
+        window->resize(820, 560);
+        window->show();
+        window->repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_SettingsWindowFirstShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWindowFirstShow)->Unit(benchmark::kMillisecond);
