@@ -8,6 +8,7 @@
 #include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/platform/WindowInput.hpp"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -55,14 +56,16 @@ QWidget* divider(QWidget* parent) {
 // Keeps the keyboard on an open sheet: the window under it is blocked, so
 // when it becomes active (it is shown after the sheet, or the user clicks
 // it) the sheet is brought forward and activated instead, and Esc and typing
-// reach the sheet.
+// reach the sheet. With two sheets open only the newer one answers, so they
+// never take the keyboard from each other.
 class SheetKeepsKeyboard final : public QObject {
 public:
     explicit SheetKeepsKeyboard(QDialog* sheet) : QObject(sheet), sheet_(sheet) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate && sheet_->isVisible()) {
+        if (event->type() == QEvent::WindowActivate && sheet_->isVisible() &&
+            QApplication::activeModalWidget() == sheet_) {
             sheet_->raise();
             sheet_->activateWindow();
         }
