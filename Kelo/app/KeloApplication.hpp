@@ -36,6 +36,7 @@ class MusicModel;
 class NotesModel;
 class ScreenIdentity;
 class SessionBus;
+struct SettingsPages;
 class XDGAutostartLoginItem;
 
 // What the program is given by its caller. `main` fills it from the user's
@@ -122,6 +123,9 @@ private:
     void makeMusic(const std::shared_ptr<FrontmostApplication>& frontmost);
     // The Home tab's accessibility card, made when the launch starts it.
     HomeAccessibilityModel& accessibilityCard();
+    // The settings window's content over the delegate's models, and its pages.
+    QWidget* makeSettingsView();
+    SettingsPages settingsPages();
 
     KeloApplicationInputs inputs_;
     std::unique_ptr<JSONFileDefaults> defaults_;

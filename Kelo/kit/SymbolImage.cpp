@@ -388,7 +388,8 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
              g.stroke = polyline({{5, 8.5}, {12, 15.5}, {19, 8.5}});
          }},
         {"circle.fill", [](Glyph& g) { g.fill = circle(12, 12, 9.5); }},
-        {"ellipsis", [](Glyph& g) {
+        {"ellipsis",
+         [](Glyph& g) {
              for (double x : {5.5, 12.0, 18.5}) g.fill.addPath(circle(x, 12, 1.9));
          }},
         {"quote.bubble",
@@ -437,7 +438,8 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
              g.fill.addPath(head);
              g.stroke.addPath(polyline({{9.5, 4.8}, {7.5, 2.5}}));
              g.stroke.addPath(polyline({{14.5, 4.8}, {16.5, 2.5}}));
-             for (const QPointF& spot : {QPointF(8.8, 12.5), QPointF(15.2, 12.5), QPointF(9.3, 17.3), QPointF(14.7, 17.3)}) {
+             for (const QPointF& spot :
+                  {QPointF(8.8, 12.5), QPointF(15.2, 12.5), QPointF(9.3, 17.3), QPointF(14.7, 17.3)}) {
                  g.fill.addPath(circle(spot.x(), spot.y(), 1.3));
              }
          }},
@@ -540,6 +542,34 @@ const std::map<std::string, GlyphMaker, std::less<>>& glyphs() {
                      g.fill.addPath(roundedRect(2.5 + col * 6.8, 2.5 + row * 6.8, 5.2, 5.2, 1.2));
                  }
              }
+         }},
+        {"square.grid.2x2",
+         [](Glyph& g) {
+             for (int row = 0; row < 2; ++row) {
+                 for (int col = 0; col < 2; ++col)
+                     g.stroke.addPath(roundedRect(3.5 + col * 9.5, 3.5 + row * 9.5, 7.5, 7.5, 2));
+             }
+         }},
+        {"bubble.left.and.text.bubble.right",
+         [](Glyph& g) {
+             // A bubble with lines of text in front, a plain one behind it to the left.
+             QPainterPath front;
+             front.addRoundedRect(QRectF(8.5, 4, 13, 10), 3.5, 3.5);
+             front = front.united(polyline({{17, 13}, {19.5, 17.5}, {13.5, 13.5}}, true));
+             g.stroke.addPath(front);
+             g.stroke.addPath(polyline({{11.5, 7.6}, {18.5, 7.6}}));
+             g.stroke.addPath(polyline({{11.5, 10.4}, {16.5, 10.4}}));
+             QPainterPath back;
+             back.moveTo(6, 9);
+             back.lineTo(5.5, 9);
+             back.arcTo(QRectF(2.5, 9, 5, 5), 90, 90);
+             back.lineTo(2.5, 15.5);
+             back.arcTo(QRectF(2.5, 13.5, 5, 5), 180, 90);
+             back.lineTo(5, 18.5);
+             back.lineTo(4.5, 21.5);
+             back.lineTo(8.5, 18.5);
+             back.lineTo(12, 18.5);
+             g.stroke.addPath(back);
          }},
         {"doc.on.doc",
          [](Glyph& g) {
@@ -688,6 +718,7 @@ const std::map<std::string, QStringList, std::less<>>& themeTable() {
         {"questionmark.circle", {"dialog-question-symbolic"}},
         {"clock.arrow.circlepath", {"document-open-recent-symbolic"}},
         {"square.grid.3x3", {"view-app-grid-symbolic"}},
+        {"square.grid.2x2", {"view-grid-symbolic"}},
         {"doc.on.doc", {"edit-copy-symbolic"}},
         {"delete.left", {"edit-clear-symbolic"}},
         {"eyedropper", {"color-select-symbolic"}},
