@@ -9,7 +9,6 @@
 #include "core/shell/PanelPlacement.hpp"
 #include "core/shell/ShellModeResolver.hpp"
 #include "core/support/Scheduler.hpp"
-#include "core/text/NumberText.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
@@ -24,16 +23,6 @@
 #include "Kelo/support/QtMainExecutor.hpp"
 
 namespace kelo {
-
-namespace {
-
-std::string describeRect(const Rect& r) {
-    using text::formatDoubleDescription;
-    return "(" + formatDoubleDescription(r.minX()) + ", " + formatDoubleDescription(r.minY()) + ", " +
-           formatDoubleDescription(r.width()) + ", " + formatDoubleDescription(r.height()) + ")";
-}
-
-}  // namespace
 
 void ShellCoordinator::start() {
     if (started_) return;
