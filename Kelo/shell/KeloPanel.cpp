@@ -5,7 +5,7 @@
 #include "Kelo/kit/KeloKeyboardRequest.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/WindowInput.hpp"
-#include "Kelo/shell/KeloPanelThreadGuard.hpp"
+#include "Kelo/support/KeloPanelThreadGuard.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 
 #include <cmath>

@@ -15,11 +15,11 @@
 #include "Kelo/platform/FullScreenMonitor.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/MissionControlMonitor.hpp"
-#include "Kelo/shell/KeloPanelThreadGuard.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
 #include "Kelo/shell/ScreenContentState.hpp"
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/shell/ShellPreferencesModel.hpp"
+#include "Kelo/support/KeloPanelThreadGuard.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 
 namespace kelo {
