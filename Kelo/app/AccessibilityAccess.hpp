@@ -2,6 +2,7 @@
 
 #include "core/app/AXProbeResult.hpp"
 #include "core/support/SerialQueue.hpp"
+#include "Kelo/split/AccessibilityAccessChecking.hpp"
 
 #include <functional>
 #include <memory>
@@ -9,19 +10,6 @@
 namespace kelo {
 
 class MainExecutor;
-
-// Where the window-access answers come from. The split-screen controller owns
-// this work in the end; the Home card only needs these three calls.
-class AccessibilityAccessChecking {
-public:
-    virtual ~AccessibilityAccessChecking() = default;
-    // Main thread. Reads the trust and runs the probe off the main thread, then
-    // calls back once on the main thread with both answers.
-    virtual void evaluateAccessOffMain(std::function<void(bool trusted, AXProbeResult probe)> completion) = 0;
-    // Main thread. The trust alone; `prompt` asks the system to prompt where it can.
-    virtual void checkTrustOffMain(bool prompt, std::function<void(bool trusted)> completion) = 0;
-    virtual void openAccessibilitySettings() = 0;
-};
 
 // The checks on their own serial queue, "app.kelo.split.ax", with the trust
 // flag they publish. Answers whose owner is gone are dropped.

@@ -3,7 +3,7 @@
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/settings/Defaults.hpp"
 #include "Kelo/app/HomeAccessibilityModel.hpp"
-#include "Kelo/app/testing/FakeAccessibilityAccess.hpp"
+#include "Kelo/split/testing/FakeAccessibilityAccess.hpp"
 
 #include <gtest/gtest.h>
 #include <QDir>

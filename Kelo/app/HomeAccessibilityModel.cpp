@@ -2,8 +2,8 @@
 
 #include "core/settings/Defaults.hpp"
 #include "core/text/NumberText.hpp"
-#include "Kelo/app/AccessibilityAccess.hpp"
 #include "Kelo/platform/KeloLog.hpp"
+#include "Kelo/split/AccessibilityAccessChecking.hpp"
 
 #include <algorithm>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/settings/Defaults.hpp"
-#include "Kelo/app/testing/FakeAccessibilityAccess.hpp"
 #include "Kelo/platform/SystemLog.hpp"
+#include "Kelo/split/testing/FakeAccessibilityAccess.hpp"
 
 #include <gtest/gtest.h>
 #include <mutex>
