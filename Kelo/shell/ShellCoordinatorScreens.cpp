@@ -216,6 +216,26 @@ void ShellCoordinator::rebuildScreens() {
     updateVisibility();
 }
 
+SplitTrayAppearance ShellCoordinator::splitAppearance(const KeloScreen& screen) const {
+    const ShellPreferences& preferences = prefs();
+    const ScreenMetrics metrics = KeloScreens::metrics(screen);
+    SplitTrayAppearance appearance;
+    appearance.style = metrics.hasNotch() ? ShellStyle::notch : ShellStyle::pill;
+    for (std::size_t i = 0; i < allScreens_.size() && i < allKeys_.size(); ++i) {
+        if (!(allScreens_[i] == screen)) continue;
+        appearance.style = ShellModeResolver::style(metrics, allKeys_[i], preferences);
+        const ScreenPanelControlling* target = controller(allKeys_[i]);
+        if (target && target->isShown() && !target->collapsedFrame().isEmpty()) {
+            appearance.capsuleFrame = target->collapsedFrame();
+        }
+        break;
+    }
+    appearance.surface = preferences.surfaceStyle;
+    appearance.closedSurface = preferences.closedSurface;
+    appearance.opacity = preferences.backgroundOpacity;
+    return appearance;
+}
+
 ScreenPanelControlling& ShellCoordinator::controllerFor(const std::string& key) {
     if (ScreenPanelControlling* existing = controller(key)) return *existing;
     auto created = env_.makeController(key, island_);

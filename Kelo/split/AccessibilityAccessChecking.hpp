@@ -6,8 +6,8 @@
 
 namespace kelo {
 
-// Where the window-access answers come from. The split-screen controller owns
-// this work in the end; the Home card only needs these three calls.
+// Where the window-access answers come from: the split-screen controller, on
+// its "app.kelo.split.ax" queue. The Home card only needs these three calls.
 class AccessibilityAccessChecking {
 public:
     virtual ~AccessibilityAccessChecking() = default;
