@@ -81,7 +81,8 @@ TEST_F(SplitX11Test, APressDragAndReleaseReachTheControllerAndOnlyItsWatch) {
     ASSERT_TRUE(testing::xdotool({"mousemove", "400", "450"}));
     ASSERT_TRUE(testing::xdotool({"mousemove", "500", "500"}));
     ASSERT_TRUE(testing::xdotool({"mouseup", "1"}));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !c.received.empty() && c.received.back().kind == Kind::up; }));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return !c.received.empty() && c.received.back().kind == Kind::up && !shellEvents.empty(); }));
     testing::processEventsFor(150);
 
     // In the y-up space of the 1920 × 1080 screen.

@@ -94,7 +94,9 @@ TEST(GlobalPointerMonitorX11Test, LeftDragsAndReleasesOnlyForAWatcherThatAsks) {
     ASSERT_TRUE(plain.monitor->start());
     ASSERT_TRUE(drags.monitor->start());
     ASSERT_TRUE(testing::xdotool({"mousemove", "100", "100"}));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return drags.has(Kind::moved, {100, 980}); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return drags.has(Kind::moved, {100, 980}) && plain.has(Kind::moved, {100, 980});
+    }));
     plain.events.clear();
     drags.events.clear();
 
@@ -105,7 +107,9 @@ TEST(GlobalPointerMonitorX11Test, LeftDragsAndReleasesOnlyForAWatcherThatAsks) {
     ASSERT_TRUE(testing::xdotool({"mousedown", "3"}));  // a right-button drag is nobody's drag
     ASSERT_TRUE(testing::xdotool({"mousemove", "300", "320"}));
     ASSERT_TRUE(testing::xdotool({"mouseup", "3"}));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return drags.has(Kind::rightDown, {250, 760}); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return drags.has(Kind::rightDown, {250, 760}) && plain.has(Kind::rightDown, {250, 760});
+    }));
     testing::processEventsFor(150);
 
     // Down, the drags (merged when they came together; the last one where the pointer ended), up.
