@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <QDBusConnection>
+#include <QDir>
 #include <QMouseEvent>
 #include <QWidget>
 #include <thread>
@@ -214,6 +215,11 @@ TEST_F(SplitX11Test, TheTrayIsUnmanagedAboveOtherWindowsAndLetsClicksThrough) {
     EXPECT_GT(tray.stacking, facts(static_cast<xcb_window_t>(below.winId())).stacking);
     EXPECT_TRUE(tray.input.empty()) << "no part of the tray takes the pointer";
     EXPECT_FALSE(panel.isActiveWindow());
+    // How it looks on a server without a compositor: cut to its outline over the window below.
+    ASSERT_TRUE(QDir().mkpath(KELO_SPLIT_ARTIFACTS_DIR));
+    const auto shot = testing::runServing(
+        "import", {"-window", "root", "-crop", "900x300+510+0", KELO_SPLIT_ARTIFACTS_DIR "/tray-on-xvfb.png"});
+    EXPECT_TRUE(shot.finished && shot.exitCode == 0);
 
     // A click on a card reaches the window below.
     const int before = below.presses;
