@@ -6,6 +6,7 @@
 #include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/GlobalPointerMonitor.hpp"
 #include "Kelo/platform/testing/RecordingSystemLog.hpp"
+#include "Kelo/platform/WindowInput.hpp"
 #include "Kelo/platform/x11/X11AccessibilityAccess.hpp"
 #include "Kelo/platform/x11/X11Connection.hpp"
 #include "Kelo/split/SplitTrayPanel.hpp"
@@ -20,7 +21,11 @@
 #include <gtest/gtest.h>
 #include <QDBusConnection>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QWidget>
 #include <thread>
 #include <xcb/shape.h>
@@ -232,6 +237,36 @@ TEST_F(SplitX11Test, TheTrayIsUnmanagedAboveOtherWindowsAndLetsClicksThrough) {
     std::thread([&] { panel.setFrame({100, 898, 740, 182}); }).join();
     EXPECT_TRUE(testing::processEventsUntil([&] { return facts(id).geometry == QRect(100, 0, 740, 182); }));
     EXPECT_EQ(log_->count("display", "SplitTrayPanel.setFrame fora da main thread; pilha: "), 1);
+}
+
+TEST_F(SplitX11Test, UnderACompositorTheWindowBelowShowsAroundTheTraysOutline) {
+    KELO_REQUIRE_X11();
+    const QString xcompmgr = QStandardPaths::findExecutable("xcompmgr");
+    if (xcompmgr.isEmpty()) GTEST_SKIP() << "xcompmgr não está instalado (pacote xcompmgr)";
+    Target below;
+    below.setWindowTitle("janela embaixo");
+    below.setGeometry(500, 0, 900, 400);
+    below.show();
+    QProcess compositor;  // killed on the way out, whatever fails
+    compositor.start(xcompmgr, {});
+    ASSERT_TRUE(compositor.waitForStarted(5000));
+    ASSERT_TRUE(testing::processEventsUntil([] { return WindowInput::compositorRunning(); }));
+    testing::processEventsFor(300);
+
+    auto& c = make();
+    c.openTray();  // 740 × 182 from x 590; the notch's body begins 20 in, under its ears
+    testing::processEventsFor(300);
+    const QImage screen =
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    compositor.terminate();
+    compositor.waitForFinished(3000);
+    ASSERT_TRUE(QDir().mkpath(KELO_SPLIT_ARTIFACTS_DIR));
+    screen.copy(510, 0, 900, 300).save(KELO_SPLIT_ARTIFACTS_DIR "/tray-on-xvfb-xcompmgr.png");
+
+    // Beside the body, under the left ear: the window below, not a black box.
+    EXPECT_EQ(screen.pixelColor(598, 170), screen.pixelColor(1380, 170));
+    // Inside the outline the tray draws its surface.
+    EXPECT_NE(screen.pixelColor(960, 175), screen.pixelColor(1380, 175));
 }
 
 }  // namespace
