@@ -122,6 +122,7 @@ DiagnosticsInfo AppDiagnostics::collect(const ModuleRegistry& registry, const Sh
     if (coordinator) {
         for (auto& section : coordinator->missionControlSections()) info.extraSections.push_back(std::move(section));
     }
+    if (s.splitLines) info.extraSections.push_back({"Split por notch", s.splitLines()});
     // The kit says what this build draws: no glass, and how the material reads here.
     info.extraSections.push_back(
         {"Aparência", {KeloGlassSupport::tabsDiagnosticLine(buildSDKText()) + "; " + KeloMaterial::diagnosticText()}});

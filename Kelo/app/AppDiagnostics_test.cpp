@@ -34,6 +34,9 @@ public:
     void updateFullScreenMonitoring() override {}
     void applyCompact() override {}
     void setContentDragHold(bool) override {}
+    SplitTrayAppearance splitAppearance(const KeloScreen&) const override { return {}; }
+    void windowDragChanged(bool, const std::string&) override {}
+    void touchHoverSuppression() override {}
     std::vector<std::string> screenDebugLines() const override { return {"DP-1 1920x1080 pílula"}; }
     std::string pillDiagnosticsText() const override { return "DP-1: pílula por falta de notch\nHDMI-1: oculta\n"; }
     std::string displayDiagnosticLine() const override { return "telas: todas"; }
@@ -190,6 +193,14 @@ TEST_F(AppDiagnosticsTest, SubsystemsThatExistFillTheirLines) {
               (std::vector<std::string>{"Now Playing do sistema:", "  - adaptador: rodando",
                                         "  - sistema: Debian GNU/Linux 12 (bookworm); kernel 6.1.0"}));
     EXPECT_EQ(block(report, "Safari (fonte opcional):")[1], "  - desligado");
+    EXPECT_EQ(block(report, "Split por notch:").size(), 0u) << "no section without the controller";
+    sources_.splitLines = [] {
+        return std::vector<std::string>{"Ligado: sim · AXIsProcessTrusted: Confiável",
+                                        "Monitores: tap=sim, global=não, local=sim", "Último evento: nenhum"};
+    };
+    EXPECT_EQ(block(AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_), "Split por notch:"),
+              (std::vector<std::string>{"Split por notch:", "  - Ligado: sim · AXIsProcessTrusted: Confiável",
+                                        "  - Monitores: tap=sim, global=não, local=sim", "  - Último evento: nenhum"}));
 
     // The mascot answer is asked once and kept.
     AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_);

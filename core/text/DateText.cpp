@@ -71,8 +71,21 @@ bool expect(std::string_view text, std::size_t& pos, char c) {
 }  // namespace
 
 struct DateFormatter::Impl {
-    std::unique_ptr<icu::SimpleDateFormat> format;
+    std::unique_ptr<icu::DateFormat> format;
 };
+
+DateFormatter::DateFormatter() : impl_(std::make_unique<Impl>()) {}
+
+DateFormatter DateFormatter::mediumTime(std::string_view locale, std::string_view timeZoneID) {
+    DateFormatter formatter;
+    formatter.impl_->format.reset(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, icu::Locale(std::string(locale).c_str())));
+    if (formatter.impl_->format) {
+        formatter.impl_->format->adoptTimeZone(makeZone(timeZoneID).release());
+        formatter.impl_->format->setLenient(false);
+    }
+    return formatter;
+}
 
 DateFormatter::DateFormatter(std::string_view pattern, std::string_view locale, std::string_view timeZoneID)
     : impl_(std::make_unique<Impl>()) {

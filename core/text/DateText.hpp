@@ -16,6 +16,8 @@ class DateFormatter {
 public:
     // An empty time-zone id means the machine's current zone.
     DateFormatter(std::string_view pattern, std::string_view locale = "en_US_POSIX", std::string_view timeZoneID = "");
+    // The locale's medium time style without a date ("14:03:12" in pt_BR).
+    static DateFormatter mediumTime(std::string_view locale, std::string_view timeZoneID = "");
     ~DateFormatter();
     DateFormatter(DateFormatter&&) noexcept;
     DateFormatter& operator=(DateFormatter&&) noexcept;
@@ -24,6 +26,7 @@ public:
     std::optional<Date> parse(std::string_view text) const;
 
 private:
+    DateFormatter();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

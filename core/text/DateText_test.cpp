@@ -20,6 +20,15 @@ TEST(DateTextTest, PatternsInAGivenZone) {
     EXPECT_FALSE(formatter.parse("garbage"));
 }
 
+TEST(DateTextTest, MediumTimeStyleOfTheLocale) {
+    const Date d = at(1797254192);  // 2026-12-14T13:16:32Z
+    EXPECT_EQ(DateFormatter::mediumTime("pt_BR", "UTC").format(d), "13:16:32");
+    EXPECT_EQ(DateFormatter::mediumTime("pt_BR", "America/Sao_Paulo").format(d), "10:16:32");
+    const std::string american = DateFormatter::mediumTime("en_US", "UTC").format(d);
+    EXPECT_EQ(american.rfind("1:16:32", 0), 0u) << american;  // then "PM" after the locale's space
+    EXPECT_NE(american.find("PM"), std::string::npos) << american;
+}
+
 TEST(DateTextTest, Iso8601WriteAndRead) {
     const Date d = at(1797254192.25);
     EXPECT_EQ(iso8601String(d), "2026-12-14T13:16:32Z");

@@ -1,4 +1,4 @@
-#include "Kelo/shell/KeloPanelThreadGuard.hpp"
+#include "Kelo/support/KeloPanelThreadGuard.hpp"
 
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"

@@ -1,4 +1,4 @@
-#include "Kelo/island/NotchShapes.hpp"
+#include "Kelo/kit/NotchShapes.hpp"
 
 #include "core/island/NotchGeometry.hpp"
 #include "core/shell/PanelMotionTiming.hpp"

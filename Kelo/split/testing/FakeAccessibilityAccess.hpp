@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kelo/app/AccessibilityAccess.hpp"
+#include "Kelo/split/AccessibilityAccessChecking.hpp"
 
 #include <deque>
 #include <vector>
