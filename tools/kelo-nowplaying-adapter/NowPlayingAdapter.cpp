@@ -1,11 +1,16 @@
 #include "tools/kelo-nowplaying-adapter/NowPlayingAdapter.hpp"
 
+#include "Kelo/platform/MPRISDBus.hpp"
 #include "Kelo/platform/MPRISPlayerWatcher.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 
 #include <cerrno>
 #include <charconv>
+#include <mutex>
 #include <poll.h>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVirtualObject>
 #include <thread>
 #include <unistd.h>
 
@@ -61,7 +66,48 @@ bool hasTrack(const MPRISPlayerState& state) {
     return title && !title->empty();
 }
 
+// The bus's own flags for RequestName: a newer stream takes the name over, and
+// this one gets it back when that one ends.
+constexpr uint allowReplacement = 0x1;
+constexpr uint replaceExisting = 0x2;
+
 }  // namespace
+
+// The stream's answer to "which player did your last line describe?". D-Bus
+// may deliver the call on its own thread, so the name is kept under a lock.
+class ReportedPlayerObject final : public QDBusVirtualObject {
+public:
+    void set(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        name_ = name;
+    }
+
+    QString introspect(const QString&) const override {
+        return QStringLiteral("<interface name=\"%1\"><method name=\"%2\"><arg type=\"s\" direction=\"out\"/>"
+                              "</method></interface>")
+            .arg(QLatin1String(NowPlayingAdapter::reporterInterface), QLatin1String(NowPlayingAdapter::reportedMember));
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.type() != QDBusMessage::MethodCallMessage) return false;
+        if (!message.interface().isEmpty() &&
+            message.interface() != QLatin1String(NowPlayingAdapter::reporterInterface)) {
+            return false;
+        }
+        if (message.member() != QLatin1String(NowPlayingAdapter::reportedMember)) return false;
+        std::string name;
+        {
+            std::lock_guard lock(mutex_);
+            name = name_;
+        }
+        connection.send(message.createReply(QString::fromStdString(name)));
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::string name_;
+};
 
 std::variant<AdapterCommandLine, AdapterCommandLine::Refusal>
 AdapterCommandLine::parse(const std::vector<std::string>& words) {
@@ -125,6 +171,7 @@ void exitWhenStandardOutputCloses() {
 NowPlayingAdapter::NowPlayingAdapter(const SessionBus& bus, AdapterCommandLine command, Finished finished)
     : command_(command),
       finished_(std::move(finished)),
+      bus_(bus.connection()),
       watcher_(std::make_unique<MPRISPlayerWatcher>(bus.connection())) {
     debounce_.setSingleShot(true);
     debounce_.setTimerType(Qt::PreciseTimer);
@@ -134,7 +181,9 @@ NowPlayingAdapter::NowPlayingAdapter(const SessionBus& bus, AdapterCommandLine c
     guard_.setInterval(oneShotBudgetMs);
 }
 
-NowPlayingAdapter::~NowPlayingAdapter() = default;
+NowPlayingAdapter::~NowPlayingAdapter() {
+    if (reporter_) bus_.unregisterObject(QLatin1String(reporterPath));
+}
 
 void NowPlayingAdapter::start() {
     MPRISPlayerWatcher* watcher = watcher_.get();
@@ -197,15 +246,19 @@ void NowPlayingAdapter::flush() {
     seeked_.clear();
     if (!elected) {
         const auto empty = AdapterPayloadWriter::empty();
-        if (lastIdentity_ != empty.identity) writeLine(AdapterPayloadWriter::streamLine(empty));
+        if (lastIdentity_ != empty.identity) {
+            writeLine(AdapterPayloadWriter::streamLine(empty));
+            reported({});
+        }
         lastIdentity_ = empty.identity;
         return;
     }
-    report(*elected, [this, flush, jumped](AdapterPayloadWriter::Payload payload) {
+    report(*elected, [this, flush, jumped, name = *elected](AdapterPayloadWriter::Payload payload) {
         // A later flush has its own read under way.
         if (flush != flushes_) return;
         if (!jumped && lastIdentity_ == payload.identity) return;
         writeLine(AdapterPayloadWriter::streamLine(payload));
+        reported(name);
         lastIdentity_ = payload.identity;
     });
 }
@@ -234,16 +287,55 @@ void NowPlayingAdapter::report(const std::string& name, std::function<void(Adapt
     });
 }
 
+void NowPlayingAdapter::reported(const std::string& name) {
+    if (reporter_) {
+        reporter_->set(name);
+        return;
+    }
+    reporter_ = std::make_unique<ReportedPlayerObject>();
+    reporter_->set(name);
+    if (!bus_.registerVirtualObject(QLatin1String(reporterPath), reporter_.get())) {
+        complain("não consegui publicar o player eleito no barramento; get e send elegem sozinhos");
+        return;
+    }
+    auto request =
+        QDBusMessage::createMethodCall(QLatin1String(MPRISDBus::busService), QLatin1String(MPRISDBus::busPath),
+                                       QLatin1String(MPRISDBus::busInterface), QStringLiteral("RequestName"));
+    request << QString::fromLatin1(reporterService) << (allowReplacement | replaceExisting);
+    bus_.asyncCall(request, MPRISPlayerWatcher::callTimeoutMs);
+}
+
+void NowPlayingAdapter::chooseTarget(std::function<void(std::optional<std::string>)> decided) {
+    const auto ask = QDBusMessage::createMethodCall(QLatin1String(reporterService), QLatin1String(reporterPath),
+                                                    QLatin1String(reporterInterface), QLatin1String(reportedMember));
+    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(ask, MPRISPlayerWatcher::callTimeoutMs), &context_);
+    QObject::connect(call, &QDBusPendingCallWatcher::finished, &context_,
+                     [this, decided = std::move(decided)](QDBusPendingCallWatcher* answer) {
+                         answer->deleteLater();
+                         const QDBusPendingReply<QString> reply = *answer;
+                         if (reply.isError()) {
+                             // No stream on this bus (or a silent one): our own election.
+                             electAll();
+                             decided(election_.elect());
+                             return;
+                         }
+                         const std::string name = reply.value().toStdString();
+                         decided(name.empty() ? std::nullopt : std::optional<std::string>(name));
+                     });
+}
+
 void NowPlayingAdapter::answerGet() {
     if (done_) return;
     done_ = true;
-    electAll();
-    const auto elected = election_.elect();
-    if (!elected) {
+    chooseTarget([this](const std::optional<std::string>& target) { getFor(target); });
+}
+
+void NowPlayingAdapter::getFor(const std::optional<std::string>& target) {
+    if (!target || watcher_->players().count(*target) == 0) {
         reply(std::nullopt);
         return;
     }
-    report(*elected, [this](AdapterPayloadWriter::Payload payload) { reply(payload); });
+    report(*target, [this](AdapterPayloadWriter::Payload payload) { reply(payload); });
     // The player left while its Position was asked for: nobody to report.
     QTimer::singleShot(MPRISPlayerWatcher::callTimeoutMs + 500, &context_, [this] { reply(std::nullopt); });
 }
@@ -257,21 +349,24 @@ void NowPlayingAdapter::reply(const std::optional<AdapterPayloadWriter::Payload>
 void NowPlayingAdapter::answerSend() {
     if (done_) return;
     done_ = true;
-    electAll();
-    const auto elected = election_.elect();
-    if (!elected) {
-        complain("nenhum player MPRIS para receber o comando");
+    chooseTarget([this](const std::optional<std::string>& target) { sendTo(target); });
+}
+
+void NowPlayingAdapter::sendTo(const std::optional<std::string>& target) {
+    const auto& players = watcher_->players();
+    const auto player = target ? players.find(*target) : players.end();
+    if (player == players.end()) {
+        complain(target ? *target + " saiu do barramento" : "nenhum player MPRIS para receber o comando");
         finish(1);
         return;
     }
     const PlayerMethod method = *methodFor(command_.sendCommand);
-    const auto& player = watcher_->players().at(*elected);
-    if (!player.state.flag(method.flag).value_or(false)) {
-        complain(*elected + " não aceita " + method.method + " agora (" + method.flag + " falso)");
+    if (!player->second.state.flag(method.flag).value_or(false)) {
+        complain(*target + " não aceita " + method.method + " agora (" + method.flag + " falso)");
         finish(1);
         return;
     }
-    const std::string name = *elected;
+    const std::string name = *target;
     watcher_->callPlayer(name, method.method, [this, name](std::optional<std::string> error) {
         if (error) complain(name + ": " + *error);
         finish(error ? 1 : 0);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QDBusConnection>
 #include <QObject>
 #include <QTimer>
 #include <set>
@@ -18,6 +19,7 @@
 namespace kelo {
 
 class MPRISPlayerWatcher;
+class ReportedPlayerObject;
 class SessionBus;
 
 // What the command line asks for.
@@ -43,9 +45,20 @@ void exitWhenStandardOutputCloses();
 // One command of the adapter over the players of a bus. `finished` is called
 // with the exit status when a one-shot command is done; the stream never
 // finishes by itself.
+//
+// A get or a send has no history of who turned Playing when, so it asks the
+// stream of the same bus which player its last line described (the stream
+// answers under `reporterService` once it has written a line) and acts on that
+// one: what Kelo shows is what it commands. Without a stream it elects alone.
 class NowPlayingAdapter {
 public:
     using Finished = std::function<void(int status)>;
+
+    static constexpr const char* reporterService = "app.kelo.NowPlayingAdapter";
+    static constexpr const char* reporterPath = "/app/kelo/NowPlayingAdapter";
+    static constexpr const char* reporterInterface = "app.kelo.NowPlayingAdapter";
+    // Answers the bus name of the player the last line described; "" when it said nothing plays.
+    static constexpr const char* reportedMember = "ReportedPlayer";
 
     // `bus` must outlive the adapter.
     NowPlayingAdapter(const SessionBus& bus, AdapterCommandLine command, Finished finished);
@@ -61,14 +74,23 @@ private:
     void flush();
     // Reads the elected player's Position and hands over its payload.
     void report(const std::string& name, std::function<void(AdapterPayloadWriter::Payload)> done);
+    // Asks the stream of this bus for the player it last reported, then calls
+    // `decided` with it: nothing when none is reported, our own election when
+    // no stream answers.
+    void chooseTarget(std::function<void(std::optional<std::string>)> decided);
     void answerGet();
+    void getFor(const std::optional<std::string>& target);
     // The get's one answer: the payload, or null.
     void reply(const std::optional<AdapterPayloadWriter::Payload>& payload);
     void answerSend();
+    void sendTo(const std::optional<std::string>& target);
+    // The stream: the line just written described `name` (empty: nothing plays).
+    void reported(const std::string& name);
     void finish(int status);
 
     AdapterCommandLine command_;
     Finished finished_;
+    QDBusConnection bus_;
     QObject context_;
     std::unique_ptr<MPRISPlayerWatcher> watcher_;
     PlayerDirectory directory_;
@@ -82,6 +104,8 @@ private:
     std::optional<std::string> lastIdentity_;
     std::set<std::string> seeked_;
     int flushes_ = 0;
+    // What the stream tells the one-shot commands; registered after its first line.
+    std::unique_ptr<ReportedPlayerObject> reporter_;
 };
 
 }  // namespace kelo
