@@ -8,6 +8,8 @@
 #include "Kelo/kit/KeloOneLineLabel.hpp"
 #include "Kelo/music/LyricLineLabel.hpp"
 #include "Kelo/music/LyricLineSwap.hpp"
+#include "Kelo/music/MediaSourceRow.hpp"
+#include "Kelo/music/MediaSourcesSection.hpp"
 #include "Kelo/music/MusicLyricsView.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/music/MusicTabView.hpp"
@@ -273,12 +275,14 @@ TEST_F(KeloMusicTest, WithTwoPlayersTheShownOneIsCommandedAndItsLyricsAreInSight
                  R"("instrumental":false,"plainLyrics":"x","syncedLyrics":")" +
                      lrc + R"("})");
     });
-    const auto mpv = playInMpv(60, {"Samba de Teste", "Conjunto Sintético", "Disco Gerado"}, QColor(40, 120, 200));
-    ASSERT_TRUE(mpv);
-
     auto app = keloOn(bus, lyrics);
     ASSERT_TRUE(testing::processEventsUntil([&] { return app->delegate().coordinator() != nullptr; }, 5000));
     MusicModel& music = app->musicModel();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return music.featuredSourceID() == "com.spotify.client"; }, 10000))
+        << music.summary();
+    // mpv starts playing after Spotify: the latest to play is shown.
+    const auto mpv = playInMpv(60, {"Samba de Teste", "Conjunto Sintético", "Disco Gerado"}, QColor(40, 120, 200));
+    ASSERT_TRUE(mpv);
     ASSERT_TRUE(testing::processEventsUntil(
         [&] {
             return music.featuredSourceID() == "system:mpv" && music.track()->title == "Samba de Teste" &&
@@ -296,15 +300,15 @@ TEST_F(KeloMusicTest, WithTwoPlayersTheShownOneIsCommandedAndItsLyricsAreInSight
     MusicTabView* tab = nullptr;
     ASSERT_TRUE(testing::processEventsUntil([&] { return (tab = shownMusicTab()) != nullptr; }, 3000));
     testing::processEventsFor(600);
-    saveScreen("two-players-mpv-shown.png");
+    saveScreen("two-players-1-mpv-shown.png");
 
     PlayPauseButton* playPause = tab->header()->playPauseButton();
     ASSERT_TRUE(playPause->isVisible() && playPause->isEnabled());
     const QPoint centre = playPause->mapToGlobal(playPause->rect().center());
     xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
     xdotool({"click", "1"});
-    QDBusInterface player(mpv->busName(), "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties",
-                          bus.connect("sonda"));
+    QDBusConnection probe = bus.connect("sonda");
+    QDBusInterface player(mpv->busName(), "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties", probe);
     const auto mpvStatus = [&] {
         QDBusReply<QDBusVariant> reply = player.call("Get", "org.mpris.MediaPlayer2.Player", "PlaybackStatus");
         return reply.isValid() ? reply.value().variant().toString() : QString();
@@ -316,10 +320,26 @@ TEST_F(KeloMusicTest, WithTwoPlayersTheShownOneIsCommandedAndItsLyricsAreInSight
     EXPECT_FALSE(spotify.calls().contains("Pause") || spotify.calls().contains("PlayPause"))
         << spotify.calls().join(", ").toStdString();
     EXPECT_EQ(music.systemNowPlaying().sendFailures(), 0);
+    saveScreen("two-players-2-after-click.png");
+    // The same command on mpv again, as its control sends it: nothing refused, no notice.
+    music.sources().perform(MediaCommand::togglePlayPause, "system:mpv");
+    testing::processEventsFor(500);
     EXPECT_EQ(music.sources().shownNotice(), std::nullopt);
     EXPECT_EQ(music.statusMessage(), std::nullopt);
+    saveScreen("two-players-3-second-command.png");
 
-    // Spotify plays on and comes first, mpv listed under it; its synced lines show.
+    // mpv plays again and is shown; the user makes Spotify the main one with a
+    // click on its row: its synced lines show at the panel's default size, mpv
+    // listed under it.
+    QDBusInterface(mpv->busName(), "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player", probe).call("Play");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return music.featuredSourceID() == "system:mpv"; }, 10000))
+        << music.summary();
+    testing::processEventsFor(300);
+    ASSERT_EQ(tab->sourcesSection()->rows().size(), 1u);
+    QAbstractButton* spotifyRow = tab->sourcesSection()->rows()[0]->rowButton();
+    const QPoint rowCentre = spotifyRow->mapToGlobal(spotifyRow->rect().center());
+    xdotool({"mousemove", QString::number(rowCentre.x()), QString::number(rowCentre.y())});
+    xdotool({"click", "1"});
     ASSERT_TRUE(testing::processEventsUntil(
         [&] {
             return music.featuredSourceID() == "com.spotify.client" &&
@@ -328,19 +348,20 @@ TEST_F(KeloMusicTest, WithTwoPlayersTheShownOneIsCommandedAndItsLyricsAreInSight
         15000))
         << music.summary();
     testing::processEventsFor(800);
+    EXPECT_EQ(tab->sourcesSection()->rows().size(), 1u) << "mpv listed";
     const QSize viewport = tab->parentWidget()->parentWidget()->size();
     std::cout << "tab viewport at the default panel size: " << viewport.width() << "x" << viewport.height()
               << std::endl;
     EXPECT_TRUE(inSight(tab->lyricsView()->currentLine(), tab));
     EXPECT_TRUE(inSight(tab->lyricsView()->nextLine(), tab));
-    saveScreen("two-players-spotify-lyrics.png");
+    saveScreen("two-players-4-spotify-lyrics.png");
 
     // mpv quits: its row goes, and with it anything said about it.
     mpv->quit();
     EXPECT_TRUE(testing::processEventsUntil([&] { return music.sources().list().ordered.size() == 1; }, 10000));
     EXPECT_EQ(music.sources().shownNotice(), std::nullopt);
     testing::processEventsFor(400);
-    saveScreen("two-players-mpv-gone.png");
+    saveScreen("two-players-5-mpv-gone.png");
     xdotool({"key", "Escape"});
 }
 

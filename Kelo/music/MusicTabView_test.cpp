@@ -53,8 +53,9 @@ std::string iso(const std::string& text) {
 constexpr const char* kSpotify = "com.spotify.client";
 constexpr const char* kMusic = "com.apple.Music";
 constexpr double kScale = 2;
-// What the shell gives a tab in the panel at its default size (520 × 320).
-const QSize kDefaultTabSize{486, 232};
+// What the shell gives a tab in the panel at its default size (520 × 320), as
+// measured in the program on a 1920 × 1080 screen.
+const QSize kDefaultTabSize{498, 226};
 
 // The open panel's dark surface with the tab inside, as the shell pads it.
 class Panel final : public QWidget {

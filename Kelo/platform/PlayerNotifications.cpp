@@ -74,7 +74,10 @@ void PlayerNotifications::ownerIs(const QString& owner) {
     owner_ = owner;
     state_ = {};
     told_.reset();
+    signalled_ = false;
     rereadWanted_ = false;
+    pending_.clear();
+    pendingInvalidated_.clear();
     frame_.stop();
     if (owner_.isEmpty()) return;
     // What the player shows now, so the first signal (often only one property) reads whole.
@@ -85,8 +88,9 @@ void PlayerNotifications::ownerIs(const QString& owner) {
         const QDBusPendingReply<QVariantMap> reply = *call;
         if (generation != generation_ || reply.isError()) return;
         MPRISPropertyChange known = MPRISDBus::change(reply.value());
-        // What the player showed at the start is no change to tell.
-        if (!told_) {
+        // What the player showed at the start is no change to tell, unless a
+        // signal already came: this answer may hold the values it announced.
+        if (!told_ && !signalled_) {
             MPRISPlayerState initial;
             initial.apply(known);
             told_ = playbackOf(initial);
@@ -108,13 +112,27 @@ void PlayerNotifications::propertiesChanged(const QString& interface, const QVar
                                             const QStringList& invalidated, const QDBusMessage& message) {
     if (owner_.isEmpty() || message.service() != owner_) return;
     if (interface != QLatin1String(MPRISDBus::playerInterface)) return;
-    state_.apply(MPRISDBus::change(changed, invalidated));
     if (!touchesPlayback(changed, invalidated)) return;
-    if (invalidated.contains("PlaybackStatus") || invalidated.contains("Metadata")) rereadWanted_ = true;
+    signalled_ = true;
+    // Only kept here: read and checked once, when the frame is over.
+    for (const char* name : {"PlaybackStatus", "Metadata"}) {
+        const QString key = QLatin1String(name);
+        if (const auto value = changed.constFind(key); value != changed.constEnd()) {
+            pending_.insert(key, *value);
+            pendingInvalidated_.removeAll(key);
+        } else if (invalidated.contains(key)) {
+            pending_.remove(key);
+            if (!pendingInvalidated_.contains(key)) pendingInvalidated_.append(key);
+            rereadWanted_ = true;
+        }
+    }
     if (!frame_.isActive()) frame_.start();
 }
 
 void PlayerNotifications::tell() {
+    state_.apply(MPRISDBus::change(pending_, pendingInvalidated_));
+    pending_.clear();
+    pendingInvalidated_.clear();
     const int generation = generation_;
     if (rereadWanted_) {
         rereadWanted_ = false;

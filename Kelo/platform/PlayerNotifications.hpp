@@ -22,10 +22,10 @@ namespace kelo {
 // that changes PlaybackStatus or Metadata becomes the notification's user info
 // (PlayerUserInfo), its Position fetched with an asynchronous call first.
 //
-// A player may repeat its properties hundreds of times a second: changes are
-// gathered for one frame (`coalesceMs`) and then told once, and a report whose
-// playback values equal the last ones told (or those read at the start) tells
-// nothing and asks nothing.
+// A player may repeat its properties hundreds of times a second: a signal
+// only keeps its PlaybackStatus and Metadata; once a frame (`coalesceMs`) the
+// latest of them are read and checked, and told only when they differ from the
+// last ones told (or those read at the start); otherwise nothing is asked.
 //
 // Only the current owner of Spotify's bus name is heard: any session peer can
 // send the signal, so one from another connection is ignored. Texts are capped
@@ -74,8 +74,14 @@ private:
     // The playback values last told (or read at the start), without the position.
     std::optional<PlayerUserInfo> told_;
     QTimer frame_;
+    // What this frame's signals said of PlaybackStatus and Metadata, the latest
+    // value of each; applied when the frame is over.
+    QVariantMap pending_;
+    QStringList pendingInvalidated_;
     // A signal of this frame named PlaybackStatus or Metadata without its value.
     bool rereadWanted_ = false;
+    // A playback signal came from this owner (before its start's values were read, perhaps).
+    bool signalled_ = false;
 };
 
 }  // namespace kelo
