@@ -347,13 +347,14 @@ void BM_KeloCPUWithAFloodingPlayer(benchmark::State& state) {
         QElapsedTimer flooding;
         QTimer flood;
         flood.setTimerType(Qt::PreciseTimer);
-        // Three signals every 5 ms: 600 a second.
+        // 600 a second, caught up every 5 ms: the fake also answers Kelo's
+        // calls on this thread, and a busy turn must not lower the rate.
+        flooding.start();
         QObject::connect(&flood, &QTimer::timeout, [&] {
-            for (int i = 0; i < 3; ++i) spotify.announce({"PlaybackStatus", "Metadata"});
-            sent += 3;
+            const std::int64_t due = flooding.elapsed() * 600 / 1000;
+            for (; sent < due; ++sent) spotify.announce({"PlaybackStatus", "Metadata"});
         });
         flood.start(5);
-        flooding.start();
         double adapter = 0;
         const double kelo = keloCPU(x, bus, duration, &adapter);
         flood.stop();
