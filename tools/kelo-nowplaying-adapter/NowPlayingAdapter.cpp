@@ -2,15 +2,12 @@
 
 #include "Kelo/platform/MPRISDBus.hpp"
 #include "Kelo/platform/MPRISPlayerWatcher.hpp"
+#include "Kelo/platform/ReportedPlayerBus.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 
 #include <cerrno>
 #include <charconv>
-#include <mutex>
 #include <poll.h>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVirtualObject>
 #include <thread>
 #include <unistd.h>
 
@@ -66,48 +63,7 @@ bool hasTrack(const MPRISPlayerState& state) {
     return title && !title->empty();
 }
 
-// The bus's own flags for RequestName: a newer stream takes the name over, and
-// this one gets it back when that one ends.
-constexpr uint allowReplacement = 0x1;
-constexpr uint replaceExisting = 0x2;
-
 }  // namespace
-
-// The stream's answer to "which player did your last line describe?". D-Bus
-// may deliver the call on its own thread, so the name is kept under a lock.
-class ReportedPlayerObject final : public QDBusVirtualObject {
-public:
-    void set(const std::string& name) {
-        std::lock_guard lock(mutex_);
-        name_ = name;
-    }
-
-    QString introspect(const QString&) const override {
-        return QStringLiteral("<interface name=\"%1\"><method name=\"%2\"><arg type=\"s\" direction=\"out\"/>"
-                              "</method></interface>")
-            .arg(QLatin1String(NowPlayingAdapter::reporterInterface), QLatin1String(NowPlayingAdapter::reportedMember));
-    }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.type() != QDBusMessage::MethodCallMessage) return false;
-        if (!message.interface().isEmpty() &&
-            message.interface() != QLatin1String(NowPlayingAdapter::reporterInterface)) {
-            return false;
-        }
-        if (message.member() != QLatin1String(NowPlayingAdapter::reportedMember)) return false;
-        std::string name;
-        {
-            std::lock_guard lock(mutex_);
-            name = name_;
-        }
-        connection.send(message.createReply(QString::fromStdString(name)));
-        return true;
-    }
-
-private:
-    std::mutex mutex_;
-    std::string name_;
-};
 
 std::variant<AdapterCommandLine, AdapterCommandLine::Refusal>
 AdapterCommandLine::parse(const std::vector<std::string>& words) {
@@ -171,8 +127,9 @@ void exitWhenStandardOutputCloses() {
 NowPlayingAdapter::NowPlayingAdapter(const SessionBus& bus, AdapterCommandLine command, Finished finished)
     : command_(command),
       finished_(std::move(finished)),
-      bus_(bus.connection()),
-      watcher_(std::make_unique<MPRISPlayerWatcher>(bus.connection())) {
+      bus_(bus),
+      watcher_(std::make_unique<MPRISPlayerWatcher>(bus.connection())),
+      reporter_(std::make_unique<ReportedPlayerBus>(bus.connection())) {
     debounce_.setSingleShot(true);
     debounce_.setTimerType(Qt::PreciseTimer);
     debounce_.setInterval(command_.debounceMilliseconds);
@@ -181,9 +138,7 @@ NowPlayingAdapter::NowPlayingAdapter(const SessionBus& bus, AdapterCommandLine c
     guard_.setInterval(oneShotBudgetMs);
 }
 
-NowPlayingAdapter::~NowPlayingAdapter() {
-    if (reporter_) bus_.unregisterObject(QLatin1String(reporterPath));
-}
+NowPlayingAdapter::~NowPlayingAdapter() = default;
 
 void NowPlayingAdapter::start() {
     MPRISPlayerWatcher* watcher = watcher_.get();
@@ -288,40 +243,23 @@ void NowPlayingAdapter::report(const std::string& name, std::function<void(Adapt
 }
 
 void NowPlayingAdapter::reported(const std::string& name) {
-    if (reporter_) {
-        reporter_->set(name);
-        return;
-    }
-    reporter_ = std::make_unique<ReportedPlayerObject>();
-    reporter_->set(name);
-    if (!bus_.registerVirtualObject(QLatin1String(reporterPath), reporter_.get())) {
+    if (!reporter_->publish(name) && !reporterComplained_) {
+        reporterComplained_ = true;
         complain("não consegui publicar o player eleito no barramento; get e send elegem sozinhos");
-        return;
     }
-    auto request =
-        QDBusMessage::createMethodCall(QLatin1String(MPRISDBus::busService), QLatin1String(MPRISDBus::busPath),
-                                       QLatin1String(MPRISDBus::busInterface), QStringLiteral("RequestName"));
-    request << QString::fromLatin1(reporterService) << (allowReplacement | replaceExisting);
-    bus_.asyncCall(request, MPRISPlayerWatcher::callTimeoutMs);
 }
 
 void NowPlayingAdapter::chooseTarget(std::function<void(std::optional<std::string>)> decided) {
-    const auto ask = QDBusMessage::createMethodCall(QLatin1String(reporterService), QLatin1String(reporterPath),
-                                                    QLatin1String(reporterInterface), QLatin1String(reportedMember));
-    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(ask, MPRISPlayerWatcher::callTimeoutMs), &context_);
-    QObject::connect(call, &QDBusPendingCallWatcher::finished, &context_,
-                     [this, decided = std::move(decided)](QDBusPendingCallWatcher* answer) {
-                         answer->deleteLater();
-                         const QDBusPendingReply<QString> reply = *answer;
-                         if (reply.isError()) {
-                             // No stream on this bus (or a silent one): our own election.
-                             electAll();
-                             decided(election_.elect());
-                             return;
-                         }
-                         const std::string name = reply.value().toStdString();
-                         decided(name.empty() ? std::nullopt : std::optional<std::string>(name));
-                     });
+    ReportedPlayerBus::ask(bus_.connection(), &context_, MPRISPlayerWatcher::callTimeoutMs,
+                           [this, decided = std::move(decided)](const std::optional<std::string>& name) {
+                               if (!name) {
+                                   // No stream on this bus (or a silent one): our own election.
+                                   electAll();
+                                   decided(election_.elect());
+                                   return;
+                               }
+                               decided(name->empty() ? std::nullopt : name);
+                           });
 }
 
 void NowPlayingAdapter::answerGet() {

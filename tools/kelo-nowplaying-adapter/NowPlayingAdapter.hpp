@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QDBusConnection>
 #include <QObject>
 #include <QTimer>
 #include <set>
@@ -19,7 +18,7 @@
 namespace kelo {
 
 class MPRISPlayerWatcher;
-class ReportedPlayerObject;
+class ReportedPlayerBus;
 class SessionBus;
 
 // What the command line asks for.
@@ -48,17 +47,11 @@ void exitWhenStandardOutputCloses();
 //
 // A get or a send has no history of who turned Playing when, so it asks the
 // stream of the same bus which player its last line described (the stream
-// answers under `reporterService` once it has written a line) and acts on that
+// answers through `ReportedPlayerBus` once it has written a line) and acts on that
 // one: what Kelo shows is what it commands. Without a stream it elects alone.
 class NowPlayingAdapter {
 public:
     using Finished = std::function<void(int status)>;
-
-    static constexpr const char* reporterService = "app.kelo.NowPlayingAdapter";
-    static constexpr const char* reporterPath = "/app/kelo/NowPlayingAdapter";
-    static constexpr const char* reporterInterface = "app.kelo.NowPlayingAdapter";
-    // Answers the bus name of the player the last line described; "" when it said nothing plays.
-    static constexpr const char* reportedMember = "ReportedPlayer";
 
     // `bus` must outlive the adapter.
     NowPlayingAdapter(const SessionBus& bus, AdapterCommandLine command, Finished finished);
@@ -90,7 +83,7 @@ private:
 
     AdapterCommandLine command_;
     Finished finished_;
-    QDBusConnection bus_;
+    const SessionBus& bus_;
     QObject context_;
     std::unique_ptr<MPRISPlayerWatcher> watcher_;
     PlayerDirectory directory_;
@@ -105,7 +98,8 @@ private:
     std::set<std::string> seeked_;
     int flushes_ = 0;
     // What the stream tells the one-shot commands; registered after its first line.
-    std::unique_ptr<ReportedPlayerObject> reporter_;
+    std::unique_ptr<ReportedPlayerBus> reporter_;
+    bool reporterComplained_ = false;
 };
 
 }  // namespace kelo
