@@ -156,6 +156,22 @@ TEST_F(AppDiagnosticsTest, MissingSubsystemsShowTheirFallbacks) {
     EXPECT_EQ(prefetches_, 0);
 }
 
+// The music and notes models open their summaries with whether they run: the
+// module's own word is not written before the same word again.
+TEST_F(AppDiagnosticsTest, AModuleWordIsNotRepeatedByItsSummary) {
+    registry_.setEnabled(true, ModuleID("notas"));
+    music_->summary = "ligado\nsem faixa\nCapa (último clique): nenhum clique desde que o Kelo abriu";
+    const std::string report = AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_);
+    EXPECT_EQ(block(report, "Módulos:"),
+              (std::vector<std::string>{
+                  "Módulos:", "  - Início: ligado; Home: 2 atalho(s) ativo(s)", "  - Música: ligado", "sem faixa",
+                  "Capa (último clique): nenhum clique desde que o Kelo abriu", "  - Notas: ligado; notas: 3"}));
+    // Words that disagree are both kept: they say different things.
+    registry_.setEnabled(false, ModuleID("notas"));
+    EXPECT_EQ(block(AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_), "Módulos:").back(),
+              "  - Notas: desligado; ligado; notas: 3");
+}
+
 TEST_F(AppDiagnosticsTest, SubsystemsThatExistFillTheirLines) {
     sources_.loginItemStatus = [] { return LoginItemService::Status::enabled; };
     sources_.notificationStatus = [] { return "autorizado"; };
