@@ -14,6 +14,9 @@ namespace kelo::MeetingAlertPlanner {
 
 namespace {
 
+// A notification has room for a longer title than the menu bar.
+constexpr int alertTitleMaxChars = 40;
+
 int effectiveLead(int minutes) {
     switch (minutes) {
         case 1:
@@ -86,7 +89,8 @@ std::string identifier(const MeetingSample& sample, int leadMinutes) {
 }
 
 std::string alertTitle(std::string_view eventTitle, int leadMinutes) {
-    return MeetingTitleTruncator::truncate(eventTitle, 40) + " começa em " + text::formatInteger(leadMinutes) + " min";
+    return MeetingTitleTruncator::truncate(eventTitle, alertTitleMaxChars) + " começa em " +
+           text::formatInteger(leadMinutes) + " min";
 }
 
 }  // namespace kelo::MeetingAlertPlanner

@@ -10,8 +10,13 @@ namespace kelo {
 namespace MeetingTitleTruncator {
 
 inline constexpr int defaultMax = 18;
-inline constexpr int minAllowed = 8;
-inline constexpr int maxAllowed = 40;
+
+struct ClosedRange {
+    int lowerBound;
+    int upperBound;
+};
+// Limits outside it are clamped into it.
+inline constexpr ClosedRange allowedRange{8, 40};
 
 // Blanks and line breaks collapsed to single spaces and trimmed, "(sem título)"
 // when nothing is left; a title longer than `maxChars` (clamped to 8...40)
