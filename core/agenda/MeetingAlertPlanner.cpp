@@ -1,5 +1,6 @@
 #include "core/agenda/MeetingAlertPlanner.hpp"
 
+#include "core/agenda/MeetingBarSettings.hpp"
 #include "core/agenda/MeetingFilter.hpp"
 #include "core/agenda/MeetingTitleTruncator.hpp"
 #include "core/support/Hashing.hpp"
@@ -17,24 +18,12 @@ namespace {
 // A notification has room for a longer title than the menu bar.
 constexpr int alertTitleMaxChars = 40;
 
-int effectiveLead(int minutes) {
-    switch (minutes) {
-        case 1:
-        case 2:
-        case 5:
-        case 10:
-            return minutes;
-        default:
-            return defaultLeadMinutes;
-    }
-}
-
 }  // namespace
 
 std::vector<PlannedAlert> plan(const std::vector<MeetingSample>& samples, Date now, int leadMinutes, int maxPending,
                                double horizon) {
     const auto cap = static_cast<std::size_t>(std::clamp(maxPending, 0, systemPendingLimit));
-    const int lead = effectiveLead(leadMinutes);
+    const auto lead = static_cast<int>(MeetingBarSettings::clampLead(leadMinutes));
     if (std::isnan(horizon)) horizon = 0;
 
     std::vector<PlannedAlert> alerts;

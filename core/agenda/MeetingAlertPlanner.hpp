@@ -31,8 +31,6 @@ inline constexpr std::string_view joinActionIdentifier = "kelo.meeting.join";
 inline constexpr int systemPendingLimit = 64;
 inline constexpr int defaultMaxPending = 40;
 inline constexpr double defaultHorizon = 172800;  // 48 hours
-// The leads offered, in minutes; any other value reads as 5.
-inline constexpr int defaultLeadMinutes = 5;
 
 struct Diff {
     std::vector<std::string> remove;  // owned pending identifiers no longer planned, sorted
@@ -42,9 +40,10 @@ struct Diff {
 };
 
 // Alerts for the eligible meetings with a link that start within `horizon`
-// seconds (NaN reads as 0) and whose alert moment is more than a second
-// away; by fire date, then identifier; one per identifier; at most
-// `maxPending` clamped to 0...64.
+// seconds (NaN reads as 0), `leadMinutes` before the start (one of the leads
+// the settings offer, else 5), when that moment is more than a second away;
+// by fire date, then identifier; one per identifier; at most `maxPending`
+// clamped to 0...64.
 std::vector<PlannedAlert> plan(const std::vector<MeetingSample>& samples, Date now, int leadMinutes, int maxPending,
                                double horizon);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/agenda/MeetingBarSettings.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -15,8 +17,9 @@ struct ClosedRange {
     int lowerBound;
     int upperBound;
 };
-// Limits outside it are clamped into it.
-inline constexpr ClosedRange allowedRange{8, 40};
+// Limits outside it are clamped into it: the range the settings offer.
+inline constexpr ClosedRange allowedRange{static_cast<int>(MeetingBarSettings::titleMaxCharsMin),
+                                          static_cast<int>(MeetingBarSettings::titleMaxCharsMax)};
 
 // Blanks and line breaks collapsed to single spaces and trimmed, "(sem título)"
 // when nothing is left; a title longer than `maxChars` (clamped to 8...40)

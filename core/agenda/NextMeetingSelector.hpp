@@ -14,12 +14,9 @@ namespace NextMeetingSelector {
 // A meeting stays the next one for its first ten minutes.
 inline constexpr double graceAfterStart = 600;
 
-// The look-aheads offered, in hours; any other value reads as 4.
-inline constexpr int defaultLookaheadHours = 4;
-
 // The first eligible meeting (see MeetingFilter) that began less than
 // `graceAfterStart` seconds ago or has not begun, and starts no later than
-// now plus the look-ahead.
+// now plus the look-ahead (one of the offered hours, else 4).
 std::optional<MeetingSample> next(const std::vector<MeetingSample>& samples, Date now, int lookaheadHours);
 
 }  // namespace NextMeetingSelector
