@@ -1064,7 +1064,8 @@ TEST_F(ClipboardModelTest, ACopiedVideoThroughFFmpeg) {
         QString::fromStdString(programs.ffmpeg),
         {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=5:size=640x480:rate=25", "-c:v", "mpeg4", "-y", video});
     ASSERT_TRUE(ffmpeg.waitForFinished(60000));
-    auto thumbnailer = std::make_shared<VideoThumbnailer>(programs, &log_);
+    // Generous for a loaded machine: the case checks what is read, not the deadline.
+    auto thumbnailer = std::make_shared<VideoThumbnailer>(programs, &log_, 60.0);
     readVideo_ = [thumbnailer](const std::string& path, std::int64_t limit) {
         return thumbnailer->generate(path, limit);
     };
@@ -1072,7 +1073,7 @@ TEST_F(ClipboardModelTest, ACopiedVideoThroughFFmpeg) {
     pasteboard_.copyFiles({"file://" + video.toStdString()});
     scheduler_.runDue();
     settle();  // the key comes with the first entry, and then the video is read
-    for (int i = 0; i < 400 && main_.pendingCount() == 0; ++i)
+    for (int i = 0; i < 6000 && main_.pendingCount() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     main_.runPending();
     ASSERT_EQ(model_->items().size(), 1u);
