@@ -52,7 +52,7 @@ namespace {
 using kelo::testing::at;
 using kelo::testing::kMarch2025;
 
-Bytes picture(int width, int height, QColor color = QColor(230, 120, 40)) {
+Bytes tabPicture(int width, int height, QColor color = QColor(230, 120, 40)) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) image.setPixelColor(x, y, (x / 8 + y / 8) % 2 ? color : color.darker(140));
@@ -345,7 +345,7 @@ TEST_F(ClipboardTabTest, RowsInTheirStates) {
     copyFiles({video});
     settle();
     copyFiles({file});
-    offer_ = picture(64, 40);
+    offer_ = tabPicture(64, 40);
     pasteboard_.offer({{"image/png", offer_}});
     scheduler_.runDue();
     copy("#FF8000");

@@ -37,13 +37,13 @@ namespace kelo {
 namespace {
 
 namespace B = KeloHomeBento;
-namespace P = HomeTabPresentation;
+namespace Home = HomeTabPresentation;
 
 QString qtext(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QColor white(double opacity) {
+QColor tileWhite(double opacity) {
     return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity));
 }
 
@@ -238,7 +238,7 @@ protected:
         const QRectF bounds(rect());
         QPainterPath shape;
         shape.addRoundedRect(bounds, B::rowCornerRadius, B::rowCornerRadius);
-        painter.fillPath(shape, white(B::rowFillOpacity));
+        painter.fillPath(shape, tileWhite(B::rowFillOpacity));
 
         constexpr double padding = 8;
         constexpr double spacing = 4;
@@ -254,7 +254,7 @@ protected:
                                               static_cast<float>(mark.swatch->blue)));
             painter.drawEllipse(circle);
             const double w = ColorHex::swatchStrokeWidth;
-            painter.setPen(QPen(white(ColorHex::swatchStrokeOpacity), w));
+            painter.setPen(QPen(tileWhite(ColorHex::swatchStrokeOpacity), w));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(circle.adjusted(w / 2, w / 2, -w / 2, -w / 2));
             x += side;
@@ -374,7 +374,7 @@ HomeTabView::HomeTabView(HomeTabModels models, QWidget* parent) : QWidget(parent
         if (!artFade_.isRunning() && artFade_.value() >= 1) leavingArt_ = QImage();
         if (playerTile_) playerTile_->update();
     };
-    timeline_.setInterval(static_cast<int>(P::lyricsTickSeconds * 1000));
+    timeline_.setInterval(static_cast<int>(Home::lyricsTickSeconds * 1000));
     connect(&timeline_, &QTimer::timeout, this, &HomeTabView::tick);
 
     auto* column = new QVBoxLayout(this);
@@ -430,8 +430,8 @@ HomeTabView::HomeTabView(HomeTabModels models, QWidget* parent) : QWidget(parent
         connect(&m_.tint, &HomePlayerTint::changed, playerTile_, qOverload<>(&QWidget::update)),
     };
 
-    visibility_ = HomeBentoVisibility::resolve(m_.registry.isEnabled(P::musicModuleID),
-                                               m_.registry.isEnabled(P::clipboardModuleID));
+    visibility_ = HomeBentoVisibility::resolve(m_.registry.isEnabled(Home::musicModuleID),
+                                               m_.registry.isEnabled(Home::clipboardModuleID));
     updateVisibility();
     updatePlayer();
     updateLyrics();
@@ -456,7 +456,7 @@ void HomeTabView::open(const ModuleID& id) {
 
 void HomeTabView::buildPlayerTile() {
     playerTile_ = new HomeBentoTile(
-        std::string(P::openMusicTitle), [this] { open(P::musicModuleID); }, this);
+        std::string(Home::openMusicTitle), [this] { open(Home::musicModuleID); }, this);
     auto* content = playerTile_->content();
 
     auto* disabled = new HomeEmptyStateView(playerTile_);
@@ -475,11 +475,11 @@ void HomeTabView::buildPlayerTile() {
     titleLine_ = new HomeTextLine(keloFont(B::playerTitleFontSize, QFont::DemiBold), Qt::white,
                                   B::playerTitleLineHeight, 1, playerBody_);
     body->addWidget(titleLine_);
-    artistLine_ = new HomeTextLine(keloFont(B::playerArtistFontSize), white(B::fullBleedSecondaryOpacity),
+    artistLine_ = new HomeTextLine(keloFont(B::playerArtistFontSize), tileWhite(B::fullBleedSecondaryOpacity),
                                    B::playerArtistLineHeight, 1, playerBody_);
     body->addWidget(artistLine_);
     body->addSpacing(static_cast<int>(B::playerTextToBarSpacing));
-    progress_ = new HomeProgressHover(m_.music, Qt::white, white(B::fullBleedSecondaryOpacity), playerBody_);
+    progress_ = new HomeProgressHover(m_.music, Qt::white, tileWhite(B::fullBleedSecondaryOpacity), playerBody_);
     if (m_.clock) progress_->row()->setClock(m_.clock);
     body->addWidget(progress_);
     body->addSpacing(4);
@@ -492,7 +492,7 @@ void HomeTabView::buildPlayerTile() {
 void HomeTabView::updatePlayer() {
     const auto& track = m_.music.track();
     const bool hasArtwork = !m_.music.artwork().isNull();
-    player_ = P::player(track, hasArtwork, !visibility_.musicDisabled);
+    player_ = Home::player(track, hasArtwork, !visibility_.musicDisabled);
 
     playerDisabled_->setVisible(player_.disabled.has_value());
     playerBody_->setVisible(!player_.disabled.has_value());
@@ -507,7 +507,7 @@ void HomeTabView::updatePlayer() {
         if (player_.coverSeed) cover_->setSeed(*player_.coverSeed);
         auto* title = static_cast<HomeTextLine*>(titleLine_);
         title->setText(QString::fromStdString(player_.title));
-        title->setColor(player_.titleIsSecondary ? white(B::fullBleedSecondaryOpacity) : QColor(Qt::white));
+        title->setColor(player_.titleIsSecondary ? tileWhite(B::fullBleedSecondaryOpacity) : QColor(Qt::white));
         auto* artist = static_cast<HomeTextLine*>(artistLine_);
         artist->setVisible(player_.artist.has_value());
         artist->setText(player_.artist ? QString::fromStdString(*player_.artist) : QString());
@@ -530,12 +530,12 @@ void HomeTabView::updateArtwork() {
         track ? HomePaletteCache::key(track->title, track->artist,
                                       track->album ? std::optional<std::string_view>(*track->album) : std::nullopt)
               : HomePaletteCache::key(std::nullopt, std::nullopt, std::nullopt);
-    const std::string identity = P::tintIdentity(paletteKey, artworkIdentity);
+    const std::string identity = Home::tintIdentity(paletteKey, artworkIdentity);
     tintIdentity_ = identity;
     if (identity == artIdentity_) return;
     artIdentity_ = identity;
     // A new identity fades the art in (ease-in-out 0.6 s; at once under Reduce Motion).
-    const MotionCurve curve = P::tintAnimation(reduceMotion());
+    const MotionCurve curve = Home::tintAnimation(reduceMotion());
     if (art_.cacheKey() != artwork.cacheKey() || art_.isNull() != artwork.isNull()) {
         leavingArt_ = isVisible() && curve.kind != MotionCurve::Kind::none ? art_ : QImage();
         art_ = artwork;
@@ -602,10 +602,10 @@ void HomeTabView::paintPlayerBackdrop(QPainter& painter, const QRectF& bounds) {
 
 void HomeTabView::buildLyricsTile() {
     lyricsTile_ = new HomeBentoTile(
-        std::string(P::openMusicTitle), [this] { open(P::musicModuleID); }, this);
+        std::string(Home::openMusicTitle), [this] { open(Home::musicModuleID); }, this);
     auto* content = lyricsTile_->content();
     content->setSpacing(4);
-    content->addWidget(tileLabel(P::lyricsLabel, lyricsTile_));
+    content->addWidget(tileLabel(Home::lyricsLabel, lyricsTile_));
     lyricsEmpty_ = new HomeEmptyStateView(lyricsTile_);
     content->addWidget(lyricsEmpty_, 1);
     lyricsLines_ = new HomeLyricLinesView(lyricsTile_);
@@ -615,7 +615,7 @@ void HomeTabView::buildLyricsTile() {
 void HomeTabView::updateLyrics() {
     const auto& track = m_.music.track();
     const LyricsUIState& lyrics = m_.music.lyrics();
-    lyricsBody_ = P::lyricsBody(track.has_value(), lyricsCase(lyrics.kind));
+    lyricsBody_ = Home::lyricsBody(track.has_value(), lyricsCase(lyrics.kind));
     const bool empty = lyricsBody_.kind == HomeLyricsBody::Kind::empty;
     lyricsEmpty_->setVisible(empty);
     lyricsLines_->setVisible(!empty);
@@ -631,7 +631,7 @@ void HomeTabView::updateLyrics() {
 
 void HomeTabView::updateTimeline() {
     const bool synced = lyricsBody_.kind == HomeLyricsBody::Kind::synced;
-    const bool run = isVisible() && P::runsLyricsTimeline(m_.music.track().has_value(),
+    const bool run = isVisible() && Home::runsLyricsTimeline(m_.music.track().has_value(),
                                                           lyricsCase(m_.music.lyrics().kind), visibility_.showLyrics);
     if (synced) tick();  // the lines of now, whether or not the clock runs
     if (run && !timeline_.isActive()) {
@@ -656,7 +656,7 @@ void HomeTabView::tick() {
 
 void HomeTabView::buildClipboardTile() {
     clipboardTile_ = new HomeBentoTile(
-        std::string(P::openClipboardTitle), [this] { open(P::clipboardModuleID); }, this);
+        std::string(Home::openClipboardTitle), [this] { open(Home::clipboardModuleID); }, this);
     auto* content = clipboardTile_->content();
     content->setSpacing(4);
     clipboardHeader_ = new QWidget(clipboardTile_);
@@ -664,7 +664,7 @@ void HomeTabView::buildClipboardTile() {
     auto* header = new QHBoxLayout(clipboardHeader_);
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(4);
-    header->addWidget(tileLabel(P::clipboardLabel, clipboardHeader_), 1);
+    header->addWidget(tileLabel(Home::clipboardLabel, clipboardHeader_), 1);
     // The eyedropper keeps its own clicks; the rest of the header opens the tab.
     colorPicker_ = ColorPickerButton::make(m_.clipboard, ColorHex::homeButtonSize, clipboardHeader_);
     header->addWidget(colorPicker_, 0, Qt::AlignVCenter);
@@ -682,7 +682,7 @@ void HomeTabView::buildClipboardTile() {
 
 std::optional<HomeEmptyState> HomeTabView::clipboardEmptyState() const {
     if (!rows_.empty()) return std::nullopt;
-    return P::clipboardEmptyState(m_.clipboard.paused());
+    return Home::clipboardEmptyState(m_.clipboard.paused());
 }
 
 void HomeTabView::updateClipboard() {
@@ -710,7 +710,7 @@ void HomeTabView::updateClipboard() {
 // --- shortcuts --------------------------------------------------------------------
 
 void HomeTabView::rebuildShortcuts() {
-    area_ = P::shortcutArea(m_.shortcuts.user(), visibility_.shortcutsFullWidth());
+    area_ = Home::shortcutArea(m_.shortcuts.user(), visibility_.shortcutsFullWidth());
     auto* column = static_cast<QVBoxLayout*>(shortcutsArea_->layout());
     while (QLayoutItem* item = column->takeAt(0)) {
         if (QLayout* row = item->layout()) {
@@ -763,8 +763,8 @@ std::vector<HomeShortcutButton*> HomeTabView::shortcutButtons() const {
 // --- visibility and lifetime ------------------------------------------------------
 
 void HomeTabView::updateVisibility() {
-    const HomeBentoVisibility wanted = HomeBentoVisibility::resolve(m_.registry.isEnabled(P::musicModuleID),
-                                                                    m_.registry.isEnabled(P::clipboardModuleID));
+    const HomeBentoVisibility wanted = HomeBentoVisibility::resolve(m_.registry.isEnabled(Home::musicModuleID),
+                                                                    m_.registry.isEnabled(Home::clipboardModuleID));
     const bool widthChanged = wanted.shortcutsFullWidth() != visibility_.shortcutsFullWidth();
     const bool musicChanged = wanted.musicDisabled != visibility_.musicDisabled;
     visibility_ = wanted;

@@ -11,7 +11,7 @@
 
 namespace kelo {
 
-namespace P = MusicProgressPresentation;
+namespace Progress = MusicProgressPresentation;
 
 namespace {
 
@@ -35,7 +35,7 @@ MusicProgressRow::MusicProgressRow(bool timesBelow, QWidget* parent)
     : QWidget(parent),
       timesBelow_(timesBelow),
       clock_(currentDate) {
-    timer_.setInterval(static_cast<int>(P::tickSeconds * 1000));
+    timer_.setInterval(static_cast<int>(Progress::tickSeconds * 1000));
     connect(&timer_, &QTimer::timeout, this, &MusicProgressRow::refresh);
 
     bar_ = new MusicProgressBar(this);
@@ -161,13 +161,13 @@ void MusicProgressRow::updateTimer() {
 }
 
 void MusicProgressRow::refresh() {
-    P::RowInput input;
+    Progress::RowInput input;
     input.duration = track_.duration;
     input.elapsed = track_.elapsed(clock_());
     input.scrub = bar_->scrubFraction();
     input.canControl = canControl_;
     input.seekNotice = seekNotice_;
-    plan_ = P::row(input);
+    plan_ = Progress::row(input);
 
     bar_->setFraction(plan_.fraction);
     bar_->setInteractive(plan_.interactive);

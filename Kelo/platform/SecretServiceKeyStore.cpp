@@ -4,7 +4,11 @@
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 
+// Qt's `signals` keyword is a macro; GLib's headers have a field of that name.
+#pragma push_macro("signals")
+#undef signals
 #include <libsecret/secret.h>
+#pragma pop_macro("signals")
 #include <optional>
 #include <string_view>
 
