@@ -90,11 +90,13 @@ protected:
 };
 
 TEST_F(KeloClipboardTest, CopiesAreRecordedSecretsAreNotAndWithoutAKeyringNothingIsWritten) {
-    EXPECT_TRUE(output_.contains("[clipboard] info: sem chave: chaveiro (Secret Service) recusou: sem serviço"))
-        << output_.toStdString();
+    // The keyring is asked only once there is an entry to keep, never at start.
+    const QByteArray noKey = "[clipboard] info: sem chave: chaveiro (Secret Service) recusou: sem serviço";
+    EXPECT_FALSE(output_.contains(noKey)) << output_.toStdString();
     const QByteArray recorded = "[clipboard] info: item gravado (texto, origem copy)";
     xclipCopy("abc");
     ASSERT_TRUE(waitFor(recorded, 10000)) << output_.toStdString();
+    ASSERT_TRUE(waitFor(noKey, 10000)) << output_.toStdString();
 
     // A copy that carries the password-manager hint is not recorded; the copy after it is.
     peer_.start(KELO_CLIPBOARD_PEER, {"own", "text/plain=s3nh4", "x-kde-passwordManagerHint=secret"});

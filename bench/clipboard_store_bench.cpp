@@ -17,81 +17,12 @@
 #include <new>
 #include <random>
 
-// MARK: heap accounting
-
-namespace {
-
-std::atomic<std::int64_t> liveBytes{0};
-std::atomic<std::int64_t> peakBytes{0};
-
-void* counted(void* p) {
-    if (!p) throw std::bad_alloc();
-    const auto now = liveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p))) +
-                     static_cast<std::int64_t>(malloc_usable_size(p));
-    auto peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {}
-    return p;
-}
-
-void released(void* p) {
-    if (!p) return;
-    liveBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)));
-    std::free(p);
-}
-
-// Starts a measured region; gives the live bytes to measure the peak against.
-std::int64_t startPeak() {
-    peakBytes = liveBytes.load();
-    return liveBytes.load();
-}
-
-double peakMegabytesSince(std::int64_t baseline) {
-    return static_cast<double>(peakBytes.load() - baseline) / 1e6;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return counted(std::malloc(size));
-}
-void* operator new[](std::size_t size) {
-    return counted(std::malloc(size));
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return counted(std::aligned_alloc(static_cast<std::size_t>(align), (size + static_cast<std::size_t>(align) - 1) &
-                                                                           ~(static_cast<std::size_t>(align) - 1)));
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-    released(p);
-}
-void operator delete[](void* p) noexcept {
-    released(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    released(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    released(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    released(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    released(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    released(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    released(p);
-}
+#include "HeapAccounting.hpp"
 
 namespace {
 
 using namespace kelo;
+using namespace kelo::bench;
 namespace fs = std::filesystem;
 
 const Date kNow = Date(std::chrono::seconds(1740830400));
@@ -274,9 +205,9 @@ void BM_FoldCacheFirstKeystroke(benchmark::State& state) {
     double held = 0;
     for (auto _ : state) {
         ClipboardFoldCache cache;
-        const auto before = liveBytes.load();
+        const auto before = heapLiveBytes();
         auto visible = cache.apply(history.items, "entrada7", ClipboardKindFilter::all);
-        held = static_cast<double>(liveBytes.load() - before) / 1e6;
+        held = static_cast<double>(heapLiveBytes() - before) / 1e6;
         benchmark::DoNotOptimize(visible);
     }
     state.counters["cache_MB"] = held;

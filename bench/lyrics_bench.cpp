@@ -133,8 +133,11 @@ void BM_DiskHitRead(benchmark::State& state) {
     const Date now = currentDate();
     const std::string key = LyricsCachePolicy::key("Banda", "Canção", 215.0);
     cache.write(typicalEntry(now), key);
+    // The saved time goes to disk rounded and may read back a hair after `now`,
+    // which counts as written in the future: read a second later, as a real hit would.
+    const Date later = now + std::chrono::seconds(1);
     for (auto _ : state) {
-        auto entry = cache.read(key, now);
+        auto entry = cache.read(key, later);
         if (!entry) state.SkipWithError("miss");
         benchmark::DoNotOptimize(entry);
     }

@@ -146,7 +146,7 @@ TEST_F(AppDiagnosticsTest, MissingSubsystemsShowTheirFallbacks) {
               "  - Abas: fallback material (bolha própria, sem glass nativo e sem contorno). Build com glass nativo: "
               "não; macOS com glass: não (Linux, sem Liquid Glass); " +
                   AppDiagnostics::buildSDKText() +
-                  "; Material: sem desfoque no X11; preenchimento 0,85 para texto com contraste ≥ 4,5:1 sobre "
+                  "; Material: sem desfoque no X11; preenchimento 0,96 para texto com contraste ≥ 4,5:1 sobre "
                   "qualquer fundo");
     EXPECT_EQ(block(report, "Erros recentes (0):"), (std::vector<std::string>{"Erros recentes (0):", "  (nenhum)"}));
     EXPECT_TRUE(report.ends_with("Log recente (1 linhas):\n  2026-01-01 10:00:00 [app] Kelo iniciado"));

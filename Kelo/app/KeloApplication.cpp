@@ -52,6 +52,7 @@
 #include "Kelo/platform/FullScreenMonitor.hpp"
 #include "Kelo/platform/GlobalHotKeys.hpp"
 #include "Kelo/platform/KeloLog.hpp"
+#include "Kelo/platform/KeyringUnlockWatch.hpp"
 #include "Kelo/platform/LoginItemService.hpp"
 #include "Kelo/platform/MissionControlMonitor.hpp"
 #include "Kelo/platform/MPRISScriptBackend.hpp"
@@ -242,6 +243,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
         inputs_.makeClipboardKeyStore
             ? inputs_.makeClipboardKeyStore()
             : std::shared_ptr<ClipboardKeyStore>(SecretServiceKeyStore::onSessionBus(inputs_.sessionBus.get()));
+    if (inputs_.sessionBus) clipboard.keyringWatch = std::make_shared<SecretServiceUnlockWatch>(inputs_.sessionBus);
     clipboard.frontmostApplication = [frontmost]() -> std::optional<ClipboardSource> {
         const auto app = frontmost->frontmost();
         if (!app) return std::nullopt;
@@ -282,7 +284,11 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     env.stopSystemNowPlaying = [this] { music_->systemNowPlaying().stop(); };
     env.clipboard = clipboard_.get();
     env.stopScreenCapture = [this] { clipboard_->capture().stop(); };
-    env.flushClipboardHistory = [this] { clipboard_->flushSync(); };
+    env.flushClipboardHistory = [this] {
+        // Quitting never waits for the keyring's answer.
+        clipboard_->interruptKeyring();
+        clipboard_->flushSync();
+    };
     env.removeDragFiles = [this] { clipboard_->removeDragFiles(); };
     env.commitCurrentNote = [this] { notes_->commitAtQuit(); };
     env.makeSettingsContent = [] {

@@ -14,9 +14,13 @@
 #include "core/support/MainExecutor.hpp"
 #include "core/support/Scheduler.hpp"
 #include "core/support/SerialQueue.hpp"
+#include "core/text/Graphemes.hpp"
+#include "core/text/NumberText.hpp"
 #include "core/text/Whitespace.hpp"
+#include "Kelo/clipboard/ClipboardModelJobs.hpp"
 #include "Kelo/clipboard/ImageTools.hpp"
 #include "Kelo/platform/ColorPicking.hpp"
+#include "Kelo/platform/KeyringUnlockWatch.hpp"
 #include "Kelo/platform/Pasteboard.hpp"
 #include "Kelo/platform/PlainTextPaster.hpp"
 
@@ -72,6 +76,8 @@ ClipboardModel::ClipboardModel(Defaults& defaults, Environment environment, QObj
       io_(std::make_unique<SerialQueue>("app.kelo.clipboard.io")),
       video_(std::make_unique<SerialQueue>("app.kelo.clipboard.video")),
       settings_(ClipboardSettings::load(defaults)),
+      currentKeyGeneration_(std::make_shared<std::atomic<unsigned long long>>(0)),
+      queueSide_(std::make_shared<QueueSide>()),
       dragFiles_(env_.dragDirectory, env_.now) {
     assert(env_.scheduler && env_.main && env_.pasteboard);
     if (!env_.now) env_.now = currentDate;
@@ -82,6 +88,9 @@ ClipboardModel::ClipboardModel(Defaults& defaults, Environment environment, QObj
 
 ClipboardModel::~ClipboardModel() {
     // Jobs still queued finish first; none touches the model (they hold it weakly).
+    // A keyring call among them ends now rather than when the user answers.
+    interruptKeyring();
+    if (env_.keyringWatch) env_.keyringWatch->stop();
     video_->stop();
     io_->stop();
 }
@@ -104,9 +113,11 @@ void ClipboardModel::publishItems() {
 }
 
 void ClipboardModel::setStorageStatus(ClipboardStorageStatus status) {
-    if (status == storageStatus_) return;
-    storageStatus_ = std::move(status);
-    emit storageStatusChanged();
+    if (status != storageStatus_) {
+        storageStatus_ = std::move(status);
+        emit storageStatusChanged();
+    }
+    refreshStorageBanner();
 }
 
 void ClipboardModel::resetHistory() {
@@ -124,6 +135,8 @@ void ClipboardModel::applyPolicy() {
 void ClipboardModel::activate() {
     if (active_) return;
     active_ = true;
+    // The island shows first: the store opens on the file queue, and the
+    // history it holds joins what is recorded meanwhile.
     openStore();
     applyPolicy();
     purgeNow();
@@ -142,77 +155,21 @@ void ClipboardModel::deactivate() {
     if (!active_) return;
     stopMonitor();
     ++purgeToken_;
+    interruptKeyring();
+    if (env_.keyringWatch) env_.keyringWatch->stop();
     flushSync();
     active_ = false;
     resetHistory();
     items_.clear();
     thumbCache_.clear();
     store_.reset();
+    io_->async([side = queueSide_] { side->store.reset(); });
+    keyPhase_ = KeyPhase::checking;
+    setAsidePath_.clear();
     setStorageStatus(ClipboardStorageStatus::inactive());
     emit itemsChanged();
     emit activeChanged();
     log("módulo desligado");
-}
-
-void ClipboardModel::openStore() {
-    store_.reset();
-    const auto memoryOnly = [this](const std::string& reason) {
-        resetHistory();
-        setStorageStatus(ClipboardStorageStatus::memoryOnly(reason));
-    };
-    if (!env_.keyStore) {
-        const std::string summary =
-            ClipboardKeyError{ClipboardKeyError::Kind::unavailable, ClipboardKeyError::noServiceReason(), 0}.summary();
-        memoryOnly(summary);
-        log("sem chave: " + summary);
-        return;
-    }
-    // The keyring may block (an unlock prompt): it is asked on the file queue, never on GLib's or Qt's loop.
-    Expected<ClipboardHistoryKey, ClipboardKeyError> key = Unexpected{ClipboardKeyError{}};
-    io_->sync([&, keyStore = env_.keyStore] { key = keyStore->loadOrCreate(); });
-    if (!key) {
-        const std::string summary = key.error().summary();
-        memoryOnly(summary);
-        log("sem chave: " + summary);
-        return;
-    }
-    auto store = std::make_shared<ClipboardStore>(env_.directory, std::make_shared<AESGCMCipher>(key.value().bytes),
-                                                  env_.log, env_.now);
-    ClipboardStoreLoad load;
-    io_->sync([&] { load = store->loadHistory(); });
-    switch (load.kind) {
-        case ClipboardStoreLoad::Kind::loaded:
-            history_ = load.snapshot->makeHistory();
-            store_ = std::move(store);
-            setStorageStatus(ClipboardStorageStatus::encrypted());
-            break;
-        case ClipboardStoreLoad::Kind::empty:
-            resetHistory();
-            store_ = std::move(store);
-            setStorageStatus(ClipboardStorageStatus::encrypted());
-            break;
-        case ClipboardStoreLoad::Kind::unreadable: {
-            Expected<Unit, std::string> setAside = Unit{};
-            io_->sync([&] { setAside = store->quarantineUnreadableHistory(); });
-            log("arquivo do histórico ilegível: " + load.reason);
-            if (!setAside) {
-                // The unreadable file may still be in place: nothing may be written over it.
-                memoryOnly("arquivo ilegível não pôde ser guardado à parte");
-                if (env_.log)
-                    env_.log->error(category, "não consegui guardar o histórico ilegível: " + setAside.error());
-                break;
-            }
-            resetHistory();
-            store_ = std::move(store);
-            setStorageStatus(ClipboardStorageStatus::recoveredFromUnreadable(load.reason));
-            break;
-        }
-        case ClipboardStoreLoad::Kind::readFailed:
-            // Not read, so nothing may replace it: this run keeps its history in memory.
-            memoryOnly(load.reason);
-            if (env_.log) env_.log->error(category, "histórico não lido: " + load.reason);
-            break;
-    }
 }
 
 // MARK: watching the clipboard
@@ -256,7 +213,7 @@ void ClipboardModel::handleChange(const std::optional<ClipboardSource>& source) 
     change.types = env_.pasteboard->types();
     if (source) change.sourceBundleID = source->applicationID;
     const std::int64_t maxItemBytes = history_.policy.maxItemBytes;
-    auto decision = ClipboardRecorder::decide(change, history_.policy, store_ != nullptr,
+    auto decision = ClipboardRecorder::decide(change, history_.policy, imagesMayBeKept(),
                                               [&] { return env_.pasteboard->read(maxItemBytes); });
     if (decision.skip) {
         countIgnored(*decision.skip);
@@ -279,13 +236,11 @@ void ClipboardModel::recordCapture(ClipboardIngest payload, ClipboardOrigin orig
 void ClipboardModel::ingest(ClipboardIngest payload, ClipboardOrigin origin,
                             const std::optional<ClipboardSource>& source, std::vector<std::string> types) {
     if (!active_) return;
-    if (const auto reason = ClipboardRecorder::admit(payload, history_.policy, store_ != nullptr)) {
+    if (const auto reason = ClipboardRecorder::admit(payload, history_.policy, imagesMayBeKept())) {
         countIgnored(*reason);
         return;
     }
     std::optional<ClipboardContent> content;
-    std::optional<Bytes> thumbnailBytes;
-    QImage thumbnailImage;
     switch (payload.kind) {
         case ClipboardIngest::Kind::text:
             content = ClipboardContent::text(std::move(payload.text));
@@ -300,13 +255,21 @@ void ClipboardModel::ingest(ClipboardIngest payload, ClipboardOrigin origin,
             content = ClipboardContent::files(std::move(paths));
             break;
         }
-        case ClipboardIngest::Kind::image: {
-            thumbnailBytes = ImageTools::thumbnailPNG(payload.image, ClipboardRecorder::thumbnailMaxPixel);
-            if (thumbnailBytes) thumbnailImage = ImageTools::decode(*thumbnailBytes);
-            content = ClipboardContent::image(ClipboardRecorder::imageDescriptor(
-                payload.image, ImageTools::pixelSize(payload.image), thumbnailBytes.has_value()));
-            break;
-        }
+        case ClipboardIngest::Kind::image:
+            // Decoding, the thumbnail and the files happen on the queue; the entry comes back here.
+            if (!store_ && keyPhase_ == KeyPhase::idle) requestKey();
+            io_->async([side = queueSide_, main = env_.main, self = QPointer<ClipboardModel>(this),
+                        image = std::move(payload.image), maxItemBytes = history_.policy.maxItemBytes, origin, source,
+                        types = std::move(types)]() mutable {
+                ImageResult result = prepareImage(side->store, std::move(image), maxItemBytes);
+                result.origin = origin;
+                result.source = source;
+                result.types = std::move(types);
+                main->post([self, result = std::move(result)]() mutable {
+                    if (self) self->finishImage(std::move(result));
+                });
+            });
+            return;
     }
     ClipboardCandidate candidate{
         *content,         now(), source ? source->applicationID : std::nullopt, source ? source->name : std::nullopt,
@@ -314,22 +277,56 @@ void ClipboardModel::ingest(ClipboardIngest payload, ClipboardOrigin origin,
     const ClipboardAddResult result = history_.add(candidate);
     if (result.kind == ClipboardAddResult::Kind::ignored) {
         if (result.reason) countIgnored(skipReason(*result.reason));
+        if (result.reason && skipReason(*result.reason) == ClipboardSkipReason::tooLarge) {
+            if (const auto* text = content->asText()) {
+                log("texto grande demais: " +
+                    text::formatInteger(static_cast<std::int64_t>(text::graphemeCount(*text))) +
+                    " caracteres (limite " + text::formatInteger(history_.policy.maxTextCharacters) + ")");
+            }
+        }
         return;
     }
     ++capturedCount_;
-    if (const auto* image = content->asImage(); image && store_) {
-        if (image->thumbnailFileName && !thumbnailImage.isNull()) {
-            cacheThumbnail(*image->thumbnailFileName, thumbnailImage);
-        }
-        // Blobs are named by their content and written once; every error is left without a trace.
-        io_->async([store = store_, name = *image->storedFileName, data = std::move(payload.image),
-                    thumbName = image->thumbnailFileName, thumbBytes = std::move(thumbnailBytes)] {
-            store->writeBlob(data, name);
-            if (thumbName && thumbBytes) store->writeBlob(*thumbBytes, *thumbName);
-        });
-    }
     log(ClipboardRecorder::recordedLogLine(*content, origin));
     if (result.item) enrichVideoIfNeeded(*result.item);
+    publishItems();
+    // The first entry to keep is what asks the keyring, when no history file did.
+    if (!store_ && keyPhase_ == KeyPhase::idle) requestKey();
+    scheduleSave(false);
+}
+
+bool ClipboardModel::imagesMayBeKept() const {
+    // An image is kept only encrypted: while the key is still to come, its job
+    // waits behind the key's on the queue and finds the store there (or not).
+    return store_ || keyPhase_ == KeyPhase::checking || keyPhase_ == KeyPhase::idle || keyPhase_ == KeyPhase::asking;
+}
+
+void ClipboardModel::finishImage(ImageResult result) {
+    if (!active_) return;
+    if (result.skip) {
+        countIgnored(*result.skip);
+        if (!result.skipLog.empty()) log(result.skipLog);
+        return;
+    }
+    ClipboardContent content =
+        ClipboardContent::image(ClipboardRecorder::imageDescriptor(result.png, result.pixelSize, result.hasThumbnail));
+    ClipboardCandidate candidate{content,
+                                 now(),
+                                 result.source ? result.source->applicationID : std::nullopt,
+                                 result.source ? result.source->name : std::nullopt,
+                                 std::move(result.types),
+                                 result.origin};
+    const ClipboardAddResult added = history_.add(candidate);
+    if (added.kind == ClipboardAddResult::Kind::ignored) {
+        if (added.reason) countIgnored(skipReason(*added.reason));
+        return;
+    }
+    ++capturedCount_;
+    const auto* image = content.asImage();
+    if (image->thumbnailFileName && !result.thumbnail.isNull()) {
+        cacheThumbnail(*image->thumbnailFileName, std::move(result.thumbnail));
+    }
+    log(ClipboardRecorder::recordedLogLine(content, result.origin));
     publishItems();
     scheduleSave(false);
 }
@@ -595,6 +592,9 @@ void ClipboardModel::eraseEverythingAndKey() {
     stopMonitor();
     ++purgeToken_;
     cancelSave();
+    // A keyring call waiting on the queue would hold the wipe below.
+    interruptKeyring();
+    if (env_.keyringWatch) env_.keyringWatch->stop();
     // Also while off: files left behind would outlive their key and come back as an unreadable history.
     io_->sync([store = store_, directory = env_.directory] {
         if (store) {
@@ -604,12 +604,19 @@ void ClipboardModel::eraseEverythingAndKey() {
             std::filesystem::remove_all(directory, ignored);
         }
     });
-    if (env_.keyStore) io_->sync([keyStore = env_.keyStore] { keyStore->deleteKey(); });
+    // The keyring may be slow or silent: the delete runs on the queue, before the key a new activation asks for.
+    if (env_.keyStore) {
+        env_.keyStore->resume();
+        io_->async([keyStore = env_.keyStore] { keyStore->deleteKey(); });
+    }
+    io_->async([side = queueSide_] { side->store.reset(); });
     removeDragFiles();
     resetHistory();
     applyPolicy();
     thumbCache_.clear();
     store_.reset();
+    keyPhase_ = KeyPhase::checking;
+    setAsidePath_.clear();
     setStorageStatus(ClipboardStorageStatus::inactive());
     publishItems();
     if (active_) {

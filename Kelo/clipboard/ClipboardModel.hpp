@@ -14,6 +14,7 @@
 #include "Kelo/clipboard/ClipboardDragProvider.hpp"
 #include "Kelo/clipboard/ScreenshotWatcher.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -29,6 +30,7 @@ namespace kelo {
 
 class ClipboardKeyStore;
 class ColorPicking;
+class KeyringUnlockWatching;
 class ClipboardStore;
 class Defaults;
 class DiagnosticsLog;
@@ -77,7 +79,10 @@ public:
         // The clipboard folder ("Clipboard" in Kelo's data folder).
         std::filesystem::path directory;
         // Where the history key is kept. None: no keyring, the history stays in memory.
+        // Asked only on the file queue, and only when there is a history to read or an entry to keep.
         std::shared_ptr<ClipboardKeyStore> keyStore;
+        // Says when a keyring that refused (locked, no default keyring) may be asked again; may be null.
+        std::shared_ptr<KeyringUnlockWatching> keyringWatch;
         // The application in front when a copy comes; empty: unknown.
         std::function<std::optional<ClipboardSource>()> frontmostApplication;
         // Whether Kelo may post keys into other applications (the Accessibility
@@ -115,6 +120,11 @@ public:
     bool isActive() const { return active_; }
     const ClipboardStorageStatus& storageStatus() const { return storageStatus_; }
     const std::optional<std::string>& banner() const { return banner_; }
+    // The line that stays on the tab while the history is kept only in memory,
+    // waits for the keyring, or started anew after the old file was set aside.
+    const std::optional<std::string>& storageBanner() const { return storageBanner_; }
+    // The keyring is being asked for the key (its prompt may be open).
+    bool isWaitingForKeyring() const { return keyPhase_ == KeyPhase::asking; }
     const CopyFlash<UUID>& copyFlash() const { return copyFlash_; }
     const std::string& query() const { return query_; }
     ClipboardKindFilter kindFilter() const { return kindFilter_; }
@@ -148,10 +158,14 @@ public:
     // and lets it go when the drag ends (false).
     std::function<void(bool held)> requestDragHold;
 
-    // Switching on opens the store, loads the history, purges and starts
-    // watching (when recording is on); off writes the history and forgets it.
+    // Switching on starts watching (when recording is on) at once; the store
+    // opens on the file queue (the keyring is asked there only when a history
+    // file exists), and the history it loads joins what was recorded
+    // meanwhile. Off writes the history and forgets it.
     void activate();
     void deactivate();
+    // Ends a keyring call that waits (a prompt, a silent service): at quit.
+    void interruptKeyring();
 
     // The screenshot watcher, made on first use.
     ScreenshotWatcher& capture();
@@ -229,6 +243,7 @@ signals:
     void activeChanged();
     void storageStatusChanged();
     void bannerChanged();
+    void storageBannerChanged();
     void copyFlashChanged();
     void queryChanged();
     void kindFilterChanged();
@@ -236,7 +251,27 @@ signals:
     void settingsChanged();
 
 private:
+    // The key's road: not known yet (the queue checks for a history file), not
+    // needed yet (no file, nothing to keep), asked on the queue, kept (store
+    // open), refused until the keyring announces an unlock, or refused for good.
+    enum class KeyPhase { checking, idle, asking, ready, waitingForUnlock, refused };
+    struct OpenResult;
+    struct ImageResult;
+    // What only the file queue touches: the store the image jobs write to.
+    struct QueueSide;
+
     void openStore();
+    void requestKey();
+    void requestKeyOnQueue(bool always);
+    void finishOpen(unsigned long long generation, OpenResult result);
+    void keyringUnlocked();
+    void refreshStorageBanner();
+    void finishImage(ImageResult result);
+    bool imagesMayBeKept() const;
+    // On the file queue: the PNG (a TIFF or other format converted), its bounds,
+    // thumbnail and encrypted files; a refusal when there is no store.
+    static ImageResult prepareImage(const std::shared_ptr<ClipboardStore>& store, Bytes image,
+                                    std::int64_t maxItemBytes);
     void resetHistory();
     void applyPolicy();
     void startMonitorIfNeeded();
@@ -271,6 +306,13 @@ private:
     bool active_ = false;
     ClipboardStorageStatus storageStatus_ = ClipboardStorageStatus::inactive();
     std::optional<std::string> banner_;
+    std::optional<std::string> storageBanner_;
+    KeyPhase keyPhase_ = KeyPhase::checking;
+    // Answers of an earlier opening (before a switch-off) are dropped.
+    unsigned long long keyGeneration_ = 0;
+    std::shared_ptr<std::atomic<unsigned long long>> currentKeyGeneration_;
+    std::shared_ptr<QueueSide> queueSide_;
+    std::string setAsidePath_;
     CopyFlash<UUID> copyFlash_;
     std::string query_;
     ClipboardKindFilter kindFilter_ = ClipboardKindFilter::all;

@@ -14,14 +14,17 @@
 #include "Kelo/clipboard/ClipboardModule.hpp"
 #include "Kelo/clipboard/ImageTools.hpp"
 #include "Kelo/clipboard/VideoThumbnailer.hpp"
+#include "Kelo/platform/testing/FakeKeyringUnlockWatch.hpp"
 #include "Kelo/platform/testing/FakePasteboard.hpp"
 #include "Kelo/platform/testing/FakePlainTextPaster.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <QBuffer>
 #include <QImage>
 #include <QMimeData>
@@ -59,6 +62,67 @@ bool contains(const std::vector<std::string>& lines, const std::string& part) {
     return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; });
 }
 
+// A keyring whose every answer waits for the test to let it through, as one
+// waits while its prompt is open, or until the call is interrupted.
+class GatedKeyStore final : public ClipboardKeyStore {
+public:
+    explicit GatedKeyStore(std::shared_ptr<MemoryClipboardKeyStore> inner) : inner_(std::move(inner)) {}
+
+    ClipboardKeyLookup lookupKey() override {
+        if (!pass()) return ClipboardKeyLookup::unavailable(ClipboardKeyError::interruptedReason());
+        return inner_->lookupKey();
+    }
+    ClipboardKeyStoring storeKey(const Bytes& key) override {
+        if (!pass()) return ClipboardKeyStoring::unavailable(ClipboardKeyError::interruptedReason());
+        return inner_->storeKey(key);
+    }
+    void deleteKey() override { inner_->deleteKey(); }
+    void interrupt() override {
+        const std::lock_guard lock(mutex_);
+        interrupted_ = true;
+        changed_.notify_all();
+    }
+    void resume() override {
+        const std::lock_guard lock(mutex_);
+        interrupted_ = false;
+    }
+
+    void open() {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    // Waits until a call waits at the gate.
+    void awaitCaller() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return waiting_ > 0; });
+    }
+    int interruptedCalls() const {
+        const std::lock_guard lock(mutex_);
+        return interruptedCalls_;
+    }
+
+private:
+    bool pass() {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_ || interrupted_; });
+        --waiting_;
+        if (open_) return true;
+        ++interruptedCalls_;
+        return false;
+    }
+
+    std::shared_ptr<MemoryClipboardKeyStore> inner_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    bool interrupted_ = false;
+    int waiting_ = 0;
+    int interruptedCalls_ = 0;
+};
+
 class ClipboardModelTest : public ::testing::Test {
 protected:
     std::filesystem::path folder() const { return std::filesystem::path(home_.path().toStdString()) / "Clipboard"; }
@@ -73,7 +137,8 @@ protected:
         env.pasteboard = &pasteboard_;
         env.now = [this] { return now_; };
         env.directory = folder();
-        env.keyStore = keys_;
+        env.keyStore = keyStore_ ? keyStore_ : keys_;
+        env.keyringWatch = watch_;
         env.frontmostApplication = [this] { return front_; };
         env.mayPostKeys = [this] { return trusted_; };
         env.paster = &paster_;
@@ -91,6 +156,7 @@ protected:
         defaults_.set(ClipboardSettings::recordingKey, recording);
         model_ = std::make_unique<ClipboardModel>(defaults_, environment());
         model_->activate();
+        settle();
         return *model_;
     }
 
@@ -98,10 +164,12 @@ protected:
     void copy(std::optional<std::string> text, std::vector<std::string> types = {"text/plain"}) {
         pasteboard_.copyFromOtherProgram(std::move(text), std::move(types));
         scheduler_.runDue();
+        settle();
     }
     void offer(std::vector<std::pair<std::string, Bytes>> formats, std::optional<std::string> text = std::nullopt) {
         pasteboard_.offer(std::move(formats), std::move(text));
         scheduler_.runDue();
+        settle();
     }
 
     // Waits for the file queues and hands their answers to the main thread.
@@ -140,6 +208,8 @@ protected:
     FakePasteboard pasteboard_;
     FakePlainTextPaster paster_;
     std::shared_ptr<MemoryClipboardKeyStore> keys_ = std::make_shared<MemoryClipboardKeyStore>();
+    std::shared_ptr<ClipboardKeyStore> keyStore_;  // another keyring in front of keys_, when set
+    std::shared_ptr<FakeKeyringUnlockWatch> watch_ = std::make_shared<FakeKeyringUnlockWatch>();
     Date now_ = at(kMarch2025);
     DiagnosticsLog log_{200, 30, [this] { return now_; }};
     std::optional<ClipboardSource> front_ = ClipboardSource{"org.gnome.TextEditor", "Editor de Texto"};
@@ -147,6 +217,144 @@ protected:
     std::function<VideoThumbnailOutput(const std::string&, std::int64_t)> readVideo_;
     std::unique_ptr<ClipboardModel> model_;
 };
+
+// The keyring may show a prompt: it is asked only when there is a history to
+// read or an entry to keep, never on the way to the island.
+TEST_F(ClipboardModelTest, TheKeyringIsAskedOnlyForAHistoryToReadOrAnEntryToKeep) {
+    start();
+    EXPECT_EQ(keys_->lookups, 0);
+    EXPECT_FALSE(keys_->secret);
+    EXPECT_EQ(model_->storageStatus(), ClipboardStorageStatus::encrypted());
+    EXPECT_FALSE(model_->storageBanner());
+
+    copy("o primeiro");
+    EXPECT_EQ(keys_->lookups, 1);
+    ASSERT_TRUE(keys_->secret);
+    scheduler_.advance(1.0);
+    settle();
+    ASSERT_TRUE(onDisk());
+    EXPECT_EQ(onDisk()->items.size(), 1u);
+
+    // A history on disk is read at the next switch-on, off the main thread.
+    model_->deactivate();
+    model_->activate();
+    settle();
+    EXPECT_EQ(keys_->lookups, 2);
+    EXPECT_EQ(texts(), std::vector<std::string>{"o primeiro"});
+}
+
+TEST_F(ClipboardModelTest, SwitchingOnNeverWaitsForTheKeyringAndKeepsWhatWasCopiedMeanwhile) {
+    start();
+    copy("de ontem");
+    model_->flushSync();
+    model_.reset();
+
+    auto gate = std::make_shared<GatedKeyStore>(keys_);
+    keyStore_ = gate;
+    model_ = std::make_unique<ClipboardModel>(defaults_, environment());
+    model_->activate();  // returns while the keyring's prompt is open
+    gate->awaitCaller();
+    main_.runPending();
+    EXPECT_TRUE(model_->isWaitingForKeyring());
+    ASSERT_TRUE(model_->storageBanner());
+    EXPECT_EQ(*model_->storageBanner(),
+              "Aguardando o chaveiro (Secret Service): o histórico fica só na memória até ele responder.");
+    EXPECT_TRUE(model_->isMonitoring());
+    pasteboard_.copyFromOtherProgram("de hoje", {"text/plain"});
+    scheduler_.runDue();
+    main_.runPending();
+    EXPECT_EQ(texts(), std::vector<std::string>{"de hoje"});
+
+    gate->open();
+    settle();
+    EXPECT_FALSE(model_->isWaitingForKeyring());
+    EXPECT_FALSE(model_->storageBanner());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"de hoje", "de ontem"}));
+    scheduler_.advance(1.0);
+    settle();
+    ASSERT_TRUE(onDisk());
+    EXPECT_EQ(onDisk()->items.size(), 2u);
+}
+
+TEST_F(ClipboardModelTest, QuittingEndsAKeyringCallThatNeverAnswers) {
+    start();
+    copy("guardado");
+    model_->flushSync();
+    model_.reset();
+
+    auto gate = std::make_shared<GatedKeyStore>(keys_);
+    keyStore_ = gate;
+    model_ = std::make_unique<ClipboardModel>(defaults_, environment());
+    model_->activate();
+    gate->awaitCaller();
+    // The quit steps: the flush does not wait on the keyring, nor does the end of the queue.
+    model_->interruptKeyring();
+    model_->flushSync();
+    model_->removeDragFiles();
+    model_.reset();
+    EXPECT_EQ(gate->interruptedCalls(), 1);
+}
+
+TEST_F(ClipboardModelTest, ALockedKeyringKeepsTheHistoryInMemoryUntilItUnlocks) {
+    start();
+    copy("de ontem");
+    model_->flushSync();
+    model_->deactivate();
+
+    keys_->state = MemoryClipboardKeyStore::State::locked;
+    model_->activate();
+    settle();
+    EXPECT_EQ(model_->storageStatus(),
+              ClipboardStorageStatus::memoryOnly("chaveiro (Secret Service) recusou: bloqueado"));
+    ASSERT_TRUE(model_->storageBanner());
+    EXPECT_EQ(*model_->storageBanner(), "Histórico SÓ na memória (chaveiro (Secret Service) recusou: bloqueado): nada "
+                                        "vai para o disco e ele some quando o Kelo fechar.");
+    EXPECT_TRUE(watch_->isWatching());
+    copy("enquanto bloqueado");
+    scheduler_.advance(1.0);
+    settle();
+    EXPECT_EQ(onDisk()->items.size(), 1u);
+
+    // The user typed the password: the keyring says so, and what was recorded meanwhile is written.
+    keys_->state = MemoryClipboardKeyStore::State::open;
+    watch_->announceUnlocked();
+    settle();
+    EXPECT_EQ(model_->storageStatus(), ClipboardStorageStatus::encrypted());
+    EXPECT_FALSE(model_->storageBanner());
+    EXPECT_FALSE(watch_->isWatching());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"enquanto bloqueado", "de ontem"}));
+    scheduler_.advance(1.0);
+    settle();
+    EXPECT_EQ(onDisk()->items.size(), 2u);
+
+    // A keyring that is not there at all is not watched: the history stays in memory.
+    model_->deactivate();
+    keys_->state = MemoryClipboardKeyStore::State::unavailable;
+    model_->activate();
+    settle();
+    EXPECT_EQ(model_->storageStatus(),
+              ClipboardStorageStatus::memoryOnly("chaveiro (Secret Service) recusou: sem serviço"));
+    EXPECT_FALSE(watch_->isWatching());
+}
+
+TEST_F(ClipboardModelTest, WhatIsTooLargeIsRefusedWithALineThatSaysHowLarge) {
+    start();
+    copy(std::string(200001, 'a'));
+    EXPECT_EQ(ignored("grande demais"), 1);
+    EXPECT_TRUE(contains(log_.lines(), "texto grande demais: 200001 caracteres (limite 200000)"));
+
+    // An image whose header declares past the pixel bound is never decoded.
+    const Bytes claiming = [] {
+        const QByteArray data = QByteArray::fromBase64(
+            "iVBORw0KGgoAAAANSUhEUgAAPoAAAD6ACAIAAADOHEiJAAAADElEQVR4nGNgYGAAAAAEAAH2FzhVAAAAAElFTkSuQmCC");
+        return Bytes(data.begin(), data.end());
+    }();
+    ASSERT_EQ(ImageTools::pixelSize(claiming), std::make_pair(std::int64_t{16000}, std::int64_t{16000}));
+    offer({{"image/png", claiming}});
+    EXPECT_EQ(ignored("grande demais"), 2);
+    EXPECT_TRUE(contains(log_.lines(), "imagem grande demais: 16000 × 16000 pixels (limite 40000000)"));
+    EXPECT_TRUE(model_->items().empty());
+}
 
 // Each rule in the order the model applies them: the first that holds is
 // counted, and the content is read only once no rule before the read holds.
@@ -263,6 +471,7 @@ TEST_F(ClipboardModelTest, TheSkipOrderAsOneTable) {
     keys_->state = MemoryClipboardKeyStore::State::locked;
     model_->deactivate();
     model_->activate();
+    settle();
     EXPECT_EQ(model_->storageStatus(),
               ClipboardStorageStatus::memoryOnly("chaveiro (Secret Service) recusou: bloqueado"));
     model_->setPaused(false);
@@ -359,6 +568,7 @@ TEST_F(ClipboardModelTest, ImagesGoToEncryptedBlobsOnceWithAThumbnail) {
     // After a restart the thumbnail is read back from its encrypted file.
     model_->deactivate();
     model_->activate();
+    settle();
     const auto item = std::find_if(model_->items().begin(), model_->items().end(), [&](const ClipboardItem& i) {
         return i.content.asImage() && *i.content.asImage() == image;
     });
@@ -414,6 +624,7 @@ TEST_F(ClipboardModelTest, SwitchingOffFlushesAndOnReloads) {
     ASSERT_TRUE(onDisk());
     EXPECT_EQ(onDisk()->items.size(), 1u);
     model_->activate();
+    settle();
     EXPECT_EQ(texts(), std::vector<std::string>{"guardado"});
     EXPECT_EQ(model_->storageStatus(), ClipboardStorageStatus::encrypted());
     EXPECT_TRUE(contains(log_.lines(), "módulo desligado"));
@@ -463,12 +674,23 @@ TEST_F(ClipboardModelTest, AHistoryThatDoesNotOpenIsSetAsideAndOneNotReadIsLeftA
     EXPECT_TRUE(model_->items().empty());
     EXPECT_FALSE(std::filesystem::exists(folder() / "history.enc"));
     EXPECT_TRUE(contains(log_.lines(), "arquivo do histórico ilegível: "));
+    // The tab says so, and where the old file went, for as long as this run lasts.
+    std::string aside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+        if (entry.path().filename().string().starts_with("history.enc.unreadable-")) aside = entry.path().string();
+    }
+    ASSERT_FALSE(aside.empty());
+    ASSERT_TRUE(model_->storageBanner());
+    EXPECT_EQ(*model_->storageBanner(), "Histórico anterior ilegível (" + model_->storageStatus().reason +
+                                            "), guardado à parte em " + aside + ". Este começou vazio.");
     model_->deactivate();
+    EXPECT_FALSE(model_->storageBanner());
 
     // A history that cannot be read at all is not set aside, and nothing is written over it.
     std::filesystem::remove_all(folder());
     std::filesystem::create_directories(folder() / "history.enc");
     model_->activate();
+    settle();
     EXPECT_EQ(model_->storageStatus(), ClipboardStorageStatus::memoryOnly("leitura do arquivo falhou"));
     copy("só na memória");
     model_->flushSync();
@@ -482,6 +704,7 @@ TEST_F(ClipboardModelTest, PurgeAtActivationAndOnTheHour) {
     model_->deactivate();
     now_ = now_ + std::chrono::hours(24 * 8);
     model_->activate();
+    settle();
     EXPECT_TRUE(model_->items().empty());
     EXPECT_EQ(model_->purgedThisSession(), 1);
     EXPECT_EQ(defaults_.integer(ClipboardSettings::lastPurgeCountKey), 1);
@@ -551,12 +774,18 @@ TEST_F(ClipboardModelTest, EraseWithTheModuleOnAndOff) {
     model_->flushSync();
     const Bytes oldKey = *keys_->secret;
     model_->eraseEverythingAndKey();
+    settle();
     EXPECT_TRUE(model_->isActive());
     EXPECT_TRUE(model_->items().empty());
     EXPECT_EQ(model_->storageStatus(), ClipboardStorageStatus::encrypted());
+    // The key is gone; a new one comes with the first entry to keep.
+    EXPECT_FALSE(keys_->secret);
+    EXPECT_FALSE(std::filesystem::exists(folder() / "blobs"));
+    copy("depois");
     ASSERT_TRUE(keys_->secret);
     EXPECT_NE(*keys_->secret, oldKey);
-    EXPECT_FALSE(std::filesystem::exists(folder() / "blobs"));
+    model_->remove(model_->items()[0].id);
+    settle();
     EXPECT_TRUE(model_->isMonitoring());
     const auto lines = log_.lines();
     const auto on = std::find_if(lines.rbegin(), lines.rend(),
@@ -568,6 +797,7 @@ TEST_F(ClipboardModelTest, EraseWithTheModuleOnAndOff) {
 
     model_->deactivate();
     model_->eraseEverythingAndKey();
+    settle();
     EXPECT_FALSE(model_->isActive());
     EXPECT_EQ(model_->storageStatus(), ClipboardStorageStatus::inactive());
     EXPECT_FALSE(keys_->secret);
@@ -750,6 +980,7 @@ TEST_F(ClipboardModelTest, PlainTextPasteNormalisesWaitsForTheKeysAndSaysWhenThe
 TEST_F(ClipboardModelTest, CapturesAreRecordedOnlyWhileRecording) {
     start();
     model_->recordCapture(ClipboardIngest::makeImage(picture(50, 40)), ClipboardOrigin::screenshot);
+    settle();
     ASSERT_EQ(model_->items().size(), 1u);
     EXPECT_EQ(model_->items()[0].origin, ClipboardOrigin::screenshot);
     EXPECT_EQ(model_->items()[0].sourceBundleID, std::nullopt);
@@ -781,6 +1012,7 @@ TEST_F(ClipboardModelTest, VideoFilesGetTheirFactsAndAThumbnailNamedByPathSizeAn
     start();
     pasteboard_.copyFiles({"file:///tmp/leia-me.txt", "file://" + video});
     scheduler_.runDue();
+    settle();  // the key comes with the first entry, and then the video is read
     model_->ioQueue().sync([] {});
     // The video queue's answer comes back through the main thread.
     for (int i = 0; i < 200 && main_.pendingCount() == 0; ++i)
@@ -814,6 +1046,7 @@ TEST_F(ClipboardModelTest, VideoFilesGetTheirFactsAndAThumbnailNamedByPathSizeAn
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     main_.runPending();
     model_->activate();
+    settle();
     const auto again = std::find_if(model_->items().begin(), model_->items().end(),
                                     [&](const ClipboardItem& i) { return i.id == otherID; });
     ASSERT_NE(again, model_->items().end());
@@ -831,14 +1064,16 @@ TEST_F(ClipboardModelTest, ACopiedVideoThroughFFmpeg) {
         QString::fromStdString(programs.ffmpeg),
         {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=5:size=640x480:rate=25", "-c:v", "mpeg4", "-y", video});
     ASSERT_TRUE(ffmpeg.waitForFinished(60000));
-    auto thumbnailer = std::make_shared<VideoThumbnailer>(programs, &log_);
+    // Generous for a loaded machine: the case checks what is read, not the deadline.
+    auto thumbnailer = std::make_shared<VideoThumbnailer>(programs, &log_, 60.0);
     readVideo_ = [thumbnailer](const std::string& path, std::int64_t limit) {
         return thumbnailer->generate(path, limit);
     };
     start();
     pasteboard_.copyFiles({"file://" + video.toStdString()});
     scheduler_.runDue();
-    for (int i = 0; i < 400 && main_.pendingCount() == 0; ++i)
+    settle();  // the key comes with the first entry, and then the video is read
+    for (int i = 0; i < 6000 && main_.pendingCount() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     main_.runPending();
     ASSERT_EQ(model_->items().size(), 1u);

@@ -189,13 +189,19 @@ ClipboardTabView::ClipboardTabView(ClipboardModel& model, std::function<void()> 
     body_->setSpacing(6);
     body_->addWidget(makeHeader());
 
+    // The model's banner, and above it the line on where the history is kept
+    // while it does not reach the disk the usual way; each shows while set.
     bannerBox_ = new KeloFilledBox(KeloColor::fillHover(), 8, this);
-    auto* banner = new QHBoxLayout(bannerBox_);
+    auto* banner = new QVBoxLayout(bannerBox_);
     banner->setContentsMargins(12, 8, 12, 8);
+    banner->setSpacing(4);
+    storageBannerLabel_ = new QLabel(bannerBox_);
     bannerLabel_ = new QLabel(bannerBox_);
-    ClipboardStyle::styleLabel(*bannerLabel_, keloFont(11), KeloColor::primary());
-    bannerLabel_->setWordWrap(true);
-    banner->addWidget(bannerLabel_);
+    for (QLabel* label : {storageBannerLabel_, bannerLabel_}) {
+        ClipboardStyle::styleLabel(*label, keloFont(11), KeloColor::primary());
+        label->setWordWrap(true);
+        banner->addWidget(label);
+    }
     body_->addWidget(bannerBox_);
 
     // The confirmation goes here (index 2) while shown.
@@ -219,6 +225,7 @@ ClipboardTabView::ClipboardTabView(ClipboardModel& model, std::function<void()> 
     connect(&model, &ClipboardModel::queryChanged, this, &ClipboardTabView::refreshQuery);
     connect(&model, &ClipboardModel::kindFilterChanged, this, &ClipboardTabView::refreshKind);
     connect(&model, &ClipboardModel::bannerChanged, this, &ClipboardTabView::refreshBanner);
+    connect(&model, &ClipboardModel::storageBannerChanged, this, &ClipboardTabView::refreshBanner);
     connect(&model, &ClipboardModel::settingsChanged, this, &ClipboardTabView::refresh);
     connect(&model, &ClipboardModel::activeChanged, this, &ClipboardTabView::refresh);
     connect(&model, &ClipboardModel::copyFlashChanged, this, &ClipboardTabView::refreshCopied);
@@ -333,8 +340,12 @@ void ClipboardTabView::refreshKind() {
 void ClipboardTabView::refreshBanner() {
     if (!model_) return;
     const auto& banner = model_->banner();
+    const auto& storage = model_->storageBanner();
     bannerLabel_->setText(banner ? QString::fromStdString(*banner) : QString());
-    bannerBox_->setVisible(banner.has_value());
+    bannerLabel_->setVisible(banner.has_value());
+    storageBannerLabel_->setText(storage ? QString::fromStdString(*storage) : QString());
+    storageBannerLabel_->setVisible(storage.has_value());
+    bannerBox_->setVisible(banner.has_value() || storage.has_value());
 }
 
 void ClipboardTabView::refreshContent() {

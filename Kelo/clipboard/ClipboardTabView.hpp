@@ -93,6 +93,7 @@ public:
     QMenu* moreMenu() const { return moreMenu_; }
     QWidget* bannerBox() const { return bannerBox_; }
     QLabel* bannerLabel() const { return bannerLabel_; }
+    QLabel* storageBannerLabel() const { return storageBannerLabel_; }
     // Null while not confirming.
     ClipboardClearConfirmView* clearConfirmation() const { return confirmation_; }
     // The empty state while one shows, else null.
@@ -142,6 +143,7 @@ private:
     QMenu* moreMenu_ = nullptr;
     QWidget* bannerBox_ = nullptr;
     QLabel* bannerLabel_ = nullptr;
+    QLabel* storageBannerLabel_ = nullptr;
     ClipboardClearConfirmView* confirmation_ = nullptr;
     QWidget* contentHost_ = nullptr;
     EmptyStateView* emptyState_ = nullptr;

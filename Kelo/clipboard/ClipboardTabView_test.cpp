@@ -98,7 +98,7 @@ protected:
         env.pasteboard = &pasteboard_;
         env.now = [this] { return now_; };
         env.directory = std::filesystem::path(home_.path().toStdString()) / "Clipboard";
-        env.keyStore = std::make_shared<MemoryClipboardKeyStore>();
+        env.keyStore = keys_;
         env.frontmostApplication = [] { return ClipboardSource{"org.gnome.TextEditor", "Editor de Texto"}; };
         env.mayPostKeys = [] { return true; };
         env.paster = &paster_;
@@ -167,6 +167,7 @@ protected:
     std::shared_ptr<FakeColorPicker> picker_ = std::make_shared<FakeColorPicker>();
     std::vector<std::string> samples_;
     int settingsOpened_ = 0;
+    std::shared_ptr<MemoryClipboardKeyStore> keys_ = std::make_shared<MemoryClipboardKeyStore>();
     std::unique_ptr<ClipboardModel> model_;
     std::unique_ptr<ClipboardModule> module_;
     testing::PanelStandIn host_{QMargins(14, 10, 14, 10)};
@@ -450,6 +451,45 @@ TEST_F(ClipboardTabTest, RowsInTheirStates) {
     savePNG("tab-banner");
     scheduler_.advance(5);
     EXPECT_FALSE(tab_->bannerBox()->isVisible());
+}
+
+// While the history does not reach the disk the usual way, the tab says so
+// above everything else, for as long as it lasts.
+TEST_F(ClipboardTabTest, TheStorageLineSaysWhereTheHistoryIs) {
+    keys_->state = MemoryClipboardKeyStore::State::locked;
+    start();
+    show();
+    settle();
+    EXPECT_FALSE(tab_->bannerBox()->isVisible());  // nothing to keep yet: the keyring was not asked
+    copy("só na memória");
+    settle();
+    ASSERT_TRUE(tab_->bannerBox()->isVisible());
+    EXPECT_TRUE(tab_->storageBannerLabel()->isVisible());
+    EXPECT_FALSE(tab_->bannerLabel()->isVisible());
+    EXPECT_EQ(tab_->storageBannerLabel()->text().toStdString(),
+              "Histórico SÓ na memória (chaveiro (Secret Service) recusou: bloqueado): nada vai para o disco e ele "
+              "some quando o Kelo fechar.");
+    savePNG("tab-storage-memory-only");
+    // A passing banner shows under it; the line stays when that one goes.
+    model_->showBanner("Arquivo não encontrado. Foi movido ou apagado.", 4);
+    QApplication::processEvents();
+    EXPECT_TRUE(tab_->bannerLabel()->isVisible());
+    scheduler_.advance(5);
+    QApplication::processEvents();
+    EXPECT_TRUE(tab_->bannerBox()->isVisible());
+    EXPECT_FALSE(tab_->bannerLabel()->isVisible());
+
+    // The old history could not be opened: where it went.
+    model_->deactivate();
+    std::filesystem::create_directories(std::filesystem::path(home_.path().toStdString()) / "Clipboard");
+    std::ofstream(std::filesystem::path(home_.path().toStdString()) / "Clipboard" / "history.enc") << "KLO1 lixo";
+    keys_->state = MemoryClipboardKeyStore::State::open;
+    model_->activate();
+    settle();
+    ASSERT_TRUE(tab_->storageBannerLabel()->isVisible());
+    EXPECT_TRUE(tab_->storageBannerLabel()->text().startsWith("Histórico anterior ilegível (cofre: "));
+    EXPECT_TRUE(tab_->storageBannerLabel()->text().contains("/Clipboard/history.enc.unreadable-"));
+    savePNG("tab-storage-set-aside");
 }
 
 TEST_F(ClipboardTabTest, HandMadeEntriesSizesOriginsAndTheDragPreview) {

@@ -5,14 +5,29 @@
 #include <cstdint>
 #include <optional>
 #include <QImage>
+#include <string>
 #include <utility>
 
 namespace kelo {
 
 // The image work of the clipboard, on Qt's image readers (the TIFF, WebP and
-// other plug-ins included). Decoding is bounded by QImageReader's allocation
-// limit, so a hostile header cannot ask for gigabytes. Any thread.
+// other plug-ins included). Any thread; the clipboard calls it on its file
+// queue, never the main thread. Decoding is bounded twice: an image whose
+// header declares more than maxPixels is never decoded, and every reader gets
+// an allocation limit that fits maxPixels, so a header that lies (a GIF whose
+// canvas is larger than the size it declares) cannot make Qt allocate more.
+// A decoded image larger than its header said is dropped.
 namespace ImageTools {
+
+// An 8K screen (7680 × 4320) fits; a 16000 × 16000 image does not.
+inline constexpr std::int64_t maxPixels = 40'000'000;
+// Qt's limit for one decoded image, in megabytes: maxPixels at 4 bytes a pixel.
+inline constexpr int allocationLimitMB = 160;
+
+// Whether an image of this size may be decoded.
+bool fitsPixelBound(std::int64_t width, std::int64_t height);
+// "16000 × 16000 pixels (limite 40000000)" for the log line of a refusal.
+std::string describeRefusedSize(std::int64_t width, std::int64_t height);
 
 // Width and height from the image's header, without decoding it; nothing
 // when unknown or not positive.

@@ -7,6 +7,7 @@
 #include "core/settings/Defaults.hpp"
 #include "core/support/MainExecutor.hpp"
 #include "core/support/Scheduler.hpp"
+#include "core/support/SerialQueue.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ImageTools.hpp"
 #include "Kelo/platform/testing/FakePasteboard.hpp"
@@ -68,6 +69,15 @@ protected:
         };
         model_ = std::make_unique<ClipboardModel>(defaults_, std::move(env));
         model_->activate();
+        settle();
+    }
+
+    // Images are recorded off the main thread: waits for the file queue and its answers.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            model_->ioQueue().sync([] {});
+            main_.runPending();
+        }
     }
 
     std::filesystem::path home() const { return home_.path().toStdString(); }
@@ -144,10 +154,12 @@ TEST_F(ScreenshotWatcherTest, NewScreenshotsGoToTheClipboardAsPNGAndIntoTheHisto
     EXPECT_EQ(watcher().status(), "última: print copiado às 13:01:02");
     EXPECT_TRUE(
         containsName(log_.lines(), "[capturas] print copiado para o clipboard (" + std::to_string(png.size()) + " bytes)"));
+    settle();
     ASSERT_EQ(model_->items().size(), 1u);
     EXPECT_EQ(model_->items()[0].origin, ClipboardOrigin::screenshot);
     // The model's next look sees its own write and does not record it again.
     scheduler_.runDue();
+    settle();
     EXPECT_EQ(model_->items().size(), 1u);
     EXPECT_EQ(watcher().pendingCount(), 0u);
     scheduler_.advance(1.0);  // the history's save
@@ -158,6 +170,7 @@ TEST_F(ScreenshotWatcherTest, NewScreenshotsGoToTheClipboardAsPNGAndIntoTheHisto
     ASSERT_TRUE(until([&] { return watcher().copiedScreenshots() == 2; }));
     const QImage copied = ImageTools::decode(*pasteboard_.data("image/png"));
     EXPECT_EQ(copied.size(), QSize(30, 20));
+    settle();
     EXPECT_EQ(model_->items().size(), 2u);
 }
 
@@ -201,6 +214,7 @@ TEST_F(ScreenshotWatcherTest, RecordingsGoAsTheFileAndRefusalsAreCounted) {
     ASSERT_TRUE(until([&] { return watcher().failures() == 2; }));
     EXPECT_EQ(watcher().status(), "não consegui copiar o print");
     scheduler_.runDue();
+    settle();
     EXPECT_EQ(model_->items().size(), items);
     EXPECT_TRUE(model_->ignoredCounts().empty());
     EXPECT_TRUE(model_->selfGuard().marked.empty()) << "the history's look used the mark up";

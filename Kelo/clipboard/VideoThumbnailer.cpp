@@ -53,13 +53,13 @@ VideoThumbnailer::Programs VideoThumbnailer::find() {
             QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).toStdString()};
 }
 
-VideoThumbnailer::VideoThumbnailer(Programs programs, DiagnosticsLog* log)
+VideoThumbnailer::VideoThumbnailer(Programs programs, DiagnosticsLog* log, double timeoutSeconds)
     : programs_(std::move(programs)),
-      log_(log) {}
+      log_(log),
+      timeoutSeconds_(timeoutSeconds) {}
 
 VideoThumbnailOutput VideoThumbnailer::generate(const std::string& path, std::int64_t limitBytes) const {
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                             ClipboardVideoLimits::thumbnailTimeoutSeconds));
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds_));
     VideoThumbnailOutput output;
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {

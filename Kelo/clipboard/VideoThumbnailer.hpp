@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clipboard/ClipboardVideo.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 
 #include <mutex>
@@ -26,7 +27,10 @@ public:
     // Where the programs are on this system (the executable search path).
     static Programs find();
 
-    VideoThumbnailer(Programs programs, DiagnosticsLog* log);
+    // `timeoutSeconds` bounds both program runs together; tests on a loaded
+    // machine give the real programs longer.
+    VideoThumbnailer(Programs programs, DiagnosticsLog* log,
+                     double timeoutSeconds = ClipboardVideoLimits::thumbnailTimeoutSeconds);
 
     // The file's size and modification time always (when its attributes
     // read); for a file within `limitBytes`, also its duration and first frame
@@ -39,6 +43,7 @@ public:
 private:
     Programs programs_;
     DiagnosticsLog* log_;
+    double timeoutSeconds_;
     mutable std::once_flag missingLogged_;
 };
 

@@ -38,11 +38,15 @@ protected:
     DiagnosticsLog log_{200, 30};
 };
 
+// ffmpeg on a machine busy with other builds can need more than the real
+// three seconds; these cases check what is read, not the deadline.
+constexpr double kLoadedMachineSeconds = 60;
+
 TEST_F(VideoThumbnailerTest, AnMP4GetsItsFactsAndASmallFrame) {
     for (const QString& name : {QString("clip.mp4"), QString("-i vídeo com espaço.mp4")}) {
         SCOPED_TRACE(name.toStdString());
         const std::string path = makeVideo(name);
-        VideoThumbnailer thumbnailer(programs_, &log_);
+        VideoThumbnailer thumbnailer(programs_, &log_, kLoadedMachineSeconds);
         const auto output = thumbnailer.generate(path, ClipboardVideoLimits::sourceLimitBytes(2));
         ASSERT_TRUE(output.byteCount);
         ASSERT_TRUE(output.durationSeconds);

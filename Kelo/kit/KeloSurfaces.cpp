@@ -33,10 +33,12 @@ void setBackdrop(Backdrop value) {
 }
 
 double fillOpacity(Backdrop value) {
-    // Blurred, the light fill of the original's ultra-thin material; unblurred, dense
-    // enough that secondary text (white 0.65) keeps 4.5:1 over white behind the open
-    // panel's 0.35 scrim (6.4:1 at 0.85).
-    return value == Backdrop::blurred ? 0.59 : 0.85;
+    // Blurred, the light fill of the original's ultra-thin material. Unblurred
+    // (no compositor, or one without blur such as xcompmgr) nothing softens
+    // what lies behind: the fill is dense enough that a busy desktop's black
+    // text on white shows through at under 1.15:1, too faint to compete with
+    // the panel's own text.
+    return value == Backdrop::blurred ? 0.59 : 0.96;
 }
 
 std::string diagnosticText() {

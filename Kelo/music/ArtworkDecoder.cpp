@@ -45,10 +45,10 @@ Expected<DecodedArtwork, ArtworkDecodeFailure> decode(std::span<const std::uint8
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly)) return Unexpected{ArtworkDecodeFailure::undecodable};
-    // Qt's allocation limit stays as it is: a header that lies about its size
-    // still cannot make the decoder allocate past it.
+    // A header that lies about its size cannot make the decoder allocate past this.
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(allocationLimitMB);
 
     // The header's size, read before any pixel is.
     const QSize declared = reader.size();
@@ -61,6 +61,10 @@ Expected<DecodedArtwork, ArtworkDecodeFailure> decode(std::span<const std::uint8
 
     QImage image;
     if (!reader.read(&image) || image.isNull()) return Unexpected{ArtworkDecodeFailure::undecodable};
+    // What the decoder made may be larger than the header said (a GIF's canvas).
+    if (image.width() > target.width() || image.height() > target.height()) {
+        return Unexpected{ArtworkDecodeFailure::tooLarge};
+    }
 
     const QColorSpace sRGB(QColorSpace::SRgb);
     if (image.colorSpace().isValid() && image.colorSpace() != sRGB) {

@@ -21,7 +21,7 @@ struct DecodedArtwork {
 
 enum class ArtworkDecodeFailure {
     notAnImage,  // no image signature, or outside 12 bytes…6 MiB: never shown to a decoder
-    tooLarge,  // declares more than 8192 px a side
+    tooLarge,  // declares more than 8192 px a side, or decodes larger than it declared
     undecodable,  // no readable size, or the decoder gave up (cut short, broken, over Qt's allocation limit)
 };
 
@@ -34,6 +34,10 @@ namespace ArtworkDecoder {
 
 inline constexpr int maxDeclaredSide = 8192;
 inline constexpr int maxDecodedSide = 1024;
+// Qt's limit for the image a decoder allocates, in megabytes (4096 × 4096 at 4
+// bytes a pixel): a header that lies about its size (a GIF's canvas is not the
+// size it declares) is stopped before the pixels are made.
+inline constexpr int allocationLimitMB = 64;
 
 // The size a cover of `declared` pixels is decoded at: the longer side at most
 // 1024, the aspect kept, never scaled up.

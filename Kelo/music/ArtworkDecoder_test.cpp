@@ -119,6 +119,27 @@ TEST(ArtworkDecoderTest, ConvertsToSRGB) {
     EXPECT_GT(pixel.green(), 160);
 }
 
+// A GIF whose header says its one frame is frameWidth × frameHeight while its
+// logical screen, the canvas Qt decodes into, is screenWidth × screenHeight.
+Bytes gifWithCanvas(std::uint16_t screenWidth, std::uint16_t screenHeight, std::uint16_t frameWidth,
+                    std::uint16_t frameHeight) {
+    const auto little = [](Bytes& out, std::uint16_t value) {
+        out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(value >> 8));
+    };
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+    little(gif, screenWidth);
+    little(gif, screenHeight);
+    gif.insert(gif.end(), {0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF});  // a two-colour table
+    gif.push_back(0x2C);
+    little(gif, 0);
+    little(gif, 0);
+    little(gif, frameWidth);
+    little(gif, frameHeight);
+    gif.insert(gif.end(), {0, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B});
+    return gif;
+}
+
 TEST(ArtworkDecoderTest, RefusesBadBytesBeforeOrInTheDecoder) {
     const Bytes png = encoded(cover(400, 400), "png");
     const Bytes jpeg = encoded(cover(400, 400), "jpeg");
@@ -143,6 +164,11 @@ TEST(ArtworkDecoderTest, RefusesBadBytesBeforeOrInTheDecoder) {
         {"png claiming 100000 × 100000", pngClaiming(100000, 100000), ArtworkDecodeFailure::tooLarge},
         {"png claiming 8193 × 10", pngClaiming(8193, 10), ArtworkDecodeFailure::tooLarge},
         {"png claiming 8192 × 8192 without the pixels", pngClaiming(8192, 8192), ArtworkDecodeFailure::undecodable},
+        // 35 bytes that declare 512 × 1 and make Qt allocate a 512 × 65535 canvas:
+        // the allocation limit stops it before the pixels exist.
+        {"gif whose canvas is 128 MB", gifWithCanvas(512, 65535, 512, 1), ArtworkDecodeFailure::undecodable},
+        // Under the limit it decodes, and is dropped for being larger than declared.
+        {"gif whose canvas is larger than declared", gifWithCanvas(512, 4000, 512, 1), ArtworkDecodeFailure::tooLarge},
         {"webp signature and nothing else",
          Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '},
          ArtworkDecodeFailure::undecodable},

@@ -4,8 +4,6 @@
 #include "core/clipboard/FileURIList.hpp"
 #include "core/text/Whitespace.hpp"
 
-#include <QBuffer>
-#include <QImage>
 #include <QMimeDatabase>
 
 namespace kelo {
@@ -28,22 +26,6 @@ bool Pasteboard::isVideoType(const std::string& mimeType) {
     return false;
 }
 
-namespace {
-
-// A TIFF as PNG bytes; nothing when it does not decode (no TIFF plug-in, bad data).
-std::optional<Bytes> pngFromTIFF(const Bytes& tiff) {
-    const QImage image =
-        QImage::fromData(reinterpret_cast<const uchar*>(tiff.data()), static_cast<int>(tiff.size()), "TIFF");
-    if (image.isNull()) return std::nullopt;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return std::nullopt;
-    return Bytes(png.begin(), png.end());
-}
-
-}  // namespace
-
 PasteboardRead Pasteboard::read(std::int64_t maxItemBytes) const {
     if (auto paths = filePaths(); !paths.empty())
         return PasteboardRead::of(ClipboardIngest::makeFiles(std::move(paths)));
@@ -65,9 +47,9 @@ PasteboardRead Pasteboard::read(std::int64_t maxItemBytes) const {
     }
     if (has(tiffType)) {
         if (const auto tiff = data(tiffType)) {
-            // The converted PNG is held to the item limit when it is recorded.
+            // Converted to PNG off the main thread, where the result is held to the item limit.
             if (!PasteboardReadRules::tiffFits(tiff->size(), maxItemBytes)) return PasteboardRead::tooLarge();
-            if (auto png = pngFromTIFF(*tiff)) return PasteboardRead::of(ClipboardIngest::makeImage(std::move(*png)));
+            return PasteboardRead::of(ClipboardIngest::makeImage(*tiff));
         }
     }
     for (const auto& type : offered) {

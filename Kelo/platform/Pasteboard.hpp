@@ -71,7 +71,8 @@ public:
     static bool isVideoType(const std::string& mimeType);
     // What a clipboard history records of the contents, the first that applies:
     // the copied files, the text (its size checked before it is kept), PNG,
-    // TIFF (converted to PNG), video data (never kept), else nothing. A PNG
+    // TIFF (as it came: decoding it is the history's work, off the main
+    // thread), video data (never kept), else nothing. A PNG
     // over `maxItemBytes` or a TIFF over four times it is refused as too large.
     PasteboardRead read(std::int64_t maxItemBytes) const;
 

@@ -4,6 +4,9 @@
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 // Qt's `signals` keyword is a macro; GLib's headers have a field of that name.
 #pragma push_macro("signals")
 #undef signals
@@ -11,12 +14,15 @@
 #pragma pop_macro("signals")
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace kelo {
 
 namespace {
 
 constexpr const char* contentType = "application/octet-stream";
+// The name libsecret itself gives the default keyring it makes.
+constexpr const char* defaultCollectionLabel = "Default keyring";
 
 // Searches ignore the schema name, so `secret-tool lookup service … account …`
 // and we find the same item whoever stored it.
@@ -58,13 +64,23 @@ struct ValueUnref {
 
 // Why a call got no answer from the keyring.
 struct Refusal {
-    enum class Kind { locked, noService, failed };
+    enum class Kind { locked, noService, interrupted, noDefaultCollection, failed };
     Kind kind = Kind::failed;
     std::int64_t code = 0;
 
     std::string reason() const {
-        return kind == Kind::noService ? ClipboardKeyError::noServiceReason()
-                                       : ClipboardKeyError::errorCodeReason(code);
+        switch (kind) {
+            case Kind::noService:
+                return ClipboardKeyError::noServiceReason();
+            case Kind::interrupted:
+                return ClipboardKeyError::interruptedReason();
+            case Kind::noDefaultCollection:
+                return ClipboardKeyError::noDefaultCollectionReason();
+            case Kind::locked:
+            case Kind::failed:
+                break;
+        }
+        return ClipboardKeyError::errorCodeReason(code);
     }
 };
 
@@ -96,6 +112,7 @@ bool meansNoService(const GError* error) {
 Refusal refusalFor(const char* step, ErrorPtr error) {
     if (!error) return {Refusal::Kind::failed, 0};
     if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) return {Refusal::Kind::locked, 0};
+    if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED) return {Refusal::Kind::interrupted, 0};
     if (meansNoService(error.get())) return {Refusal::Kind::noService, 0};
     // The reason shown is the bare code; the log keeps what it means.
     keloClipboardLog.error(std::string("chaveiro (Secret Service), ") + step + ": " + g_quark_to_string(error->domain) +
@@ -192,30 +209,65 @@ std::unique_ptr<GHashTable, HashTableUnref> keyAttributes() {
 
 // Asks the service to unlock one collection or item; it may ask the user.
 // Dismissed, or failing for any reason but a missing service: locked.
-std::optional<Refusal> unlock(SecretService* service, gpointer object) {
+std::optional<Refusal> unlock(const ServiceCall& call, gpointer object) {
     GList one{object, nullptr, nullptr};
     GList* unlocked = nullptr;
     GError* error = nullptr;
-    const gint count = secret_service_unlock_sync(service, &one, nullptr, &unlocked, &error);
+    // Waits for the user's answer to the prompt, however long it takes.
+    const gint count = secret_service_unlock_sync(call.service(), &one, nullptr, &unlocked, &error);
     ObjectList unlockedList(unlocked);
     if (error) {
         const Refusal refusal = refusalFor("desbloquear", ErrorPtr(error));
-        if (refusal.kind == Refusal::Kind::noService) return refusal;
+        if (refusal.kind == Refusal::Kind::noService || refusal.kind == Refusal::Kind::interrupted) return refusal;
         return Refusal{Refusal::Kind::locked, 0};
     }
     if (count < 1) return Refusal{Refusal::Kind::locked, 0};
     return std::nullopt;
 }
 
-// The default collection, unlocked if the user allows; none when the service
-// has no default alias yet (storing then makes one).
-std::optional<Refusal> unlockDefaultCollection(SecretService* service) {
+struct DefaultCollection {
+    ObjectPtr<SecretCollection> collection;  // none when the service has no default alias
+    std::optional<Refusal> refusal;
+};
+
+DefaultCollection defaultCollection(const ServiceCall& call) {
     GError* error = nullptr;
-    ObjectPtr<SecretCollection> collection(
-        secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
-    if (error) return refusalFor("ler a coleção padrão", ErrorPtr(error));
-    if (!collection || !secret_collection_get_locked(collection.get())) return std::nullopt;
-    return unlock(service, collection.get());
+    ObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(call.service(), SECRET_COLLECTION_DEFAULT,
+                                                                            SECRET_COLLECTION_NONE, nullptr, &error));
+    if (error) return {nullptr, refusalFor("ler a coleção padrão", ErrorPtr(error))};
+    return {std::move(collection), std::nullopt};
+}
+
+// The default collection, unlocked if the user allows; none when the service
+// has no default alias yet.
+std::optional<Refusal> unlockDefaultCollection(const ServiceCall& call) {
+    DefaultCollection found = defaultCollection(call);
+    if (found.refusal) return found.refusal;
+    if (!found.collection || !secret_collection_get_locked(found.collection.get())) return std::nullopt;
+    return unlock(call, found.collection.get());
+}
+
+// A new account under a plain window manager may have no keyring at all: as
+// other Secret Service clients do, ask the service to make the default one
+// (it asks the user for its password). A refusal is final for this call.
+std::optional<Refusal> ensureDefaultCollection(const ServiceCall& call) {
+    DefaultCollection found = defaultCollection(call);
+    if (found.refusal) return found.refusal;
+    if (found.collection) {
+        if (!secret_collection_get_locked(found.collection.get())) return std::nullopt;
+        return unlock(call, found.collection.get());
+    }
+    GError* error = nullptr;
+    ObjectPtr<SecretCollection> created(secret_collection_create_sync(call.service(), defaultCollectionLabel,
+                                                                      SECRET_COLLECTION_DEFAULT,
+                                                                      SECRET_COLLECTION_CREATE_NONE, nullptr, &error));
+    if (error) {
+        const Refusal refusal = refusalFor("criar o chaveiro padrão", ErrorPtr(error));
+        if (refusal.kind == Refusal::Kind::noService || refusal.kind == Refusal::Kind::interrupted) return refusal;
+        return Refusal{Refusal::Kind::noDefaultCollection, 0};
+    }
+    if (!created) return Refusal{Refusal::Kind::noDefaultCollection, 0};
+    return std::nullopt;
 }
 
 struct Search {
@@ -223,11 +275,12 @@ struct Search {
     std::optional<Refusal> refusal;
 };
 
-Search searchItems(SecretService* service, GHashTable* attributes) {
+Search searchItems(const ServiceCall& call, GHashTable* attributes) {
     GError* error = nullptr;
     // Locked items too: gnome-keyring lists them, and they must answer
     // "locked", never "not found".
-    ObjectList items(secret_service_search_sync(service, keySchema(), attributes, SECRET_SEARCH_ALL, nullptr, &error));
+    ObjectList items(
+        secret_service_search_sync(call.service(), keySchema(), attributes, SECRET_SEARCH_ALL, nullptr, &error));
     if (error) return {nullptr, refusalFor("procurar a chave", ErrorPtr(error))};
     return {std::move(items), std::nullopt};
 }
@@ -250,34 +303,26 @@ ClipboardKeyStoring storingAnswer(const Refusal& refusal) {
     return ClipboardKeyStoring::unavailable(refusal.reason());
 }
 
-}  // namespace
-
-SecretServiceKeyStore::SecretServiceKeyStore(std::string busAddress) : busAddress_(std::move(busAddress)) {}
-
-std::unique_ptr<ClipboardKeyStore> SecretServiceKeyStore::onSessionBus(const SessionBus* bus) {
-    return std::make_unique<SecretServiceKeyStore>(bus ? bus->address() : std::string());
-}
-
-ClipboardKeyLookup SecretServiceKeyStore::lookupKey() {
-    ServiceCall call(busAddress_);
+// The calls themselves, on a thread of their own (see runAbandonable).
+ClipboardKeyLookup lookupOn(const std::string& address) {
+    ServiceCall call(address);
     if (call.refusal()) return lookupAnswer(*call.refusal());
-    SecretService* service = call.service();
     const auto attributes = keyAttributes();
 
-    Search search = searchItems(service, attributes.get());
+    Search search = searchItems(call, attributes.get());
     if (search.refusal) return lookupAnswer(*search.refusal);
     if (!search.items) {
         // Some services hide the items of a locked collection: "not found" is
         // only believed from an unlocked one.
-        if (const auto refusal = unlockDefaultCollection(service)) return lookupAnswer(*refusal);
-        search = searchItems(service, attributes.get());
+        if (const auto refusal = unlockDefaultCollection(call)) return lookupAnswer(*refusal);
+        search = searchItems(call, attributes.get());
         if (search.refusal) return lookupAnswer(*search.refusal);
         if (!search.items) return ClipboardKeyLookup::notFound();
     }
 
     SecretItem* item = pickItem(search.items.get());
     if (secret_item_get_locked(item)) {
-        if (const auto refusal = unlock(service, item)) return lookupAnswer(*refusal);
+        if (const auto refusal = unlock(call, item)) return lookupAnswer(*refusal);
     }
     GError* error = nullptr;
     if (!secret_item_load_secret_sync(item, nullptr, &error))
@@ -290,32 +335,111 @@ ClipboardKeyLookup SecretServiceKeyStore::lookupKey() {
     return ClipboardKeyLookup::found(Bytes(begin, begin + length));
 }
 
-ClipboardKeyStoring SecretServiceKeyStore::storeKey(const Bytes& key) {
-    ServiceCall call(busAddress_);
+ClipboardKeyStoring storeOn(const std::string& address, const Bytes& key) {
+    ServiceCall call(address);
     if (call.refusal()) return storingAnswer(*call.refusal());
-    SecretService* service = call.service();
-    if (const auto refusal = unlockDefaultCollection(service)) return storingAnswer(*refusal);
+    if (const auto refusal = ensureDefaultCollection(call)) return storingAnswer(*refusal);
 
     const auto attributes = keyAttributes();
     const std::unique_ptr<SecretValue, ValueUnref> value(
         secret_value_new(reinterpret_cast<const gchar*>(key.data()), static_cast<gssize>(key.size()), contentType));
     GError* error = nullptr;
-    if (!secret_service_store_sync(service, keySchema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label,
-                                   value.get(), nullptr, &error)) {
+    if (!secret_service_store_sync(call.service(), keySchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
+                                   ClipboardKeyStore::label, value.get(), nullptr, &error)) {
         return storingAnswer(refusalFor("gravar a chave", ErrorPtr(error)));
     }
     return ClipboardKeyStoring::stored();
 }
 
-void SecretServiceKeyStore::deleteKey() {
-    ServiceCall call(busAddress_);
-    if (call.refusal()) return;
+bool deleteOn(const std::string& address) {
+    ServiceCall call(address);
+    if (call.refusal()) return false;
     const auto attributes = keyAttributes();
     GError* error = nullptr;
     // No item is no error; a failure is not reported to the caller.
     if (!secret_service_clear_sync(call.service(), keySchema(), attributes.get(), nullptr, &error) && error) {
         refusalFor("apagar a chave", ErrorPtr(error));
     }
+    return true;
+}
+
+}  // namespace
+
+// What an interrupt wakes: every caller still waiting for its answer.
+struct SecretServiceKeyStore::Waiting {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool interrupted = false;
+};
+
+SecretServiceKeyStore::SecretServiceKeyStore(std::string busAddress)
+    : busAddress_(std::move(busAddress)),
+      waiting_(std::make_shared<Waiting>()) {}
+
+SecretServiceKeyStore::~SecretServiceKeyStore() = default;
+
+std::unique_ptr<ClipboardKeyStore> SecretServiceKeyStore::onSessionBus(const SessionBus* bus) {
+    return std::make_unique<SecretServiceKeyStore>(bus ? bus->address() : std::string());
+}
+
+// The keyring's call runs on a thread of its own and the caller waits for its
+// answer, or for interrupt(): then the call is abandoned, never cancelled.
+// Cancelling would dismiss an open prompt, which gnome-keyring 42 does not
+// survive (it aborts on an assertion); an abandoned prompt stays until the
+// user answers it, or goes with Kelo's connection when Kelo ends, which the
+// keyring takes in its stride. A silent service's call ends at D-Bus's own
+// time-out. The thread holds only its own copies, never the store.
+template <typename Answer>
+Answer SecretServiceKeyStore::runAbandonable(std::function<Answer()> work, Answer interrupted) {
+    struct Slot {
+        std::optional<Answer> answer;
+    };
+    auto slot = std::make_shared<Slot>();
+    const std::shared_ptr<Waiting> waiting = waiting_;
+    {
+        const std::lock_guard lock(waiting->lock);
+        if (waiting->interrupted) return interrupted;
+    }
+    std::thread([waiting, slot, work = std::move(work)] {
+        Answer answer = work();
+        {
+            const std::lock_guard lock(waiting->lock);
+            slot->answer = std::move(answer);
+        }
+        waiting->changed.notify_all();
+    }).detach();
+    std::unique_lock lock(waiting->lock);
+    waiting->changed.wait(lock, [&] { return slot->answer.has_value() || waiting->interrupted; });
+    if (slot->answer) return std::move(*slot->answer);
+    return interrupted;
+}
+
+void SecretServiceKeyStore::interrupt() {
+    {
+        const std::lock_guard lock(waiting_->lock);
+        waiting_->interrupted = true;
+    }
+    waiting_->changed.notify_all();
+}
+
+void SecretServiceKeyStore::resume() {
+    const std::lock_guard lock(waiting_->lock);
+    waiting_->interrupted = false;
+}
+
+ClipboardKeyLookup SecretServiceKeyStore::lookupKey() {
+    return runAbandonable<ClipboardKeyLookup>([address = busAddress_] { return lookupOn(address); },
+                                              ClipboardKeyLookup::unavailable(ClipboardKeyError::interruptedReason()));
+}
+
+ClipboardKeyStoring SecretServiceKeyStore::storeKey(const Bytes& key) {
+    return runAbandonable<ClipboardKeyStoring>(
+        [address = busAddress_, key] { return storeOn(address, key); },
+        ClipboardKeyStoring::unavailable(ClipboardKeyError::interruptedReason()));
+}
+
+void SecretServiceKeyStore::deleteKey() {
+    runAbandonable<bool>([address = busAddress_] { return deleteOn(address); }, false);
 }
 
 }  // namespace kelo

@@ -2,6 +2,7 @@
 
 #include "core/clipboard/ClipboardKeyStore.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,8 +22,10 @@ class SessionBus;
 // serviço" when it is not; it never touches another bus.
 //
 // Every call opens the service anew and blocks until it answers, also while
-// the keyring asks the user to unlock: call it off the main thread. The store
-// holds nothing but the address, so any thread may use it, also concurrently.
+// the keyring asks the user to unlock or to make a keyring: call it off the
+// main thread. interrupt() ends the waiting calls at once (their prompt is
+// left to the user, never dismissed), so quitting never waits on the keyring.
+// Any thread may use the store, also concurrently.
 // A locked collection or a refused unlock answers `locked`, no service on the
 // bus `unavailable("sem serviço")`, any other failure `unavailable("erro <code>")`
 // (logged with its text). One attempt each: nothing is retried, and the key is
@@ -31,6 +34,7 @@ class SecretServiceKeyStore final : public ClipboardKeyStore {
 public:
     // An empty address reaches nothing: every call answers "sem serviço".
     explicit SecretServiceKeyStore(std::string busAddress);
+    ~SecretServiceKeyStore() override;
 
     // The store on the session bus the program was handed; without one every
     // call answers "sem serviço".
@@ -41,9 +45,16 @@ public:
     ClipboardKeyLookup lookupKey() override;
     ClipboardKeyStoring storeKey(const Bytes& key) override;
     void deleteKey() override;
+    void interrupt() override;
+    void resume() override;
 
 private:
+    struct Waiting;
+    template <typename Answer>
+    Answer runAbandonable(std::function<Answer()> work, Answer interrupted);
+
     std::string busAddress_;
+    std::shared_ptr<Waiting> waiting_;
 };
 
 }  // namespace kelo

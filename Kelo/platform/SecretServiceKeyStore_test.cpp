@@ -11,11 +11,15 @@
 #include "Kelo/testing/PrivateBus.hpp"
 #include "Kelo/testing/PrivateKeyring.hpp"
 
+#include <atomic>
 #include <future>
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusVirtualObject>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +244,56 @@ TEST(SecretServiceKeyStore, ABusWithoutAKeyringIsUnavailable) {
     ASSERT_FALSE(key);
     EXPECT_EQ(key.error().kind, ClipboardKeyError::Kind::unavailable);
     EXPECT_EQ(key.error().summary(), "chaveiro (Secret Service) recusou: sem serviço");
+}
+
+// A new account under a plain window manager: no login keyring at all. The
+// service is asked to make the default one (it asks the user for a password);
+// here no one answers its prompt, which is a refusal.
+TEST(SecretServiceKeyStore, WithoutADefaultKeyringTheServiceIsAskedToMakeOne) {
+    PrivateKeyring keyring(PrivateKeyring::Start::withoutKeyring);
+    if (!keyring.isRunning()) GTEST_SKIP() << keyring.problem().toStdString();
+    SessionBusVariable variable(keyring.address());
+    ASSERT_TRUE(keyring.defaultCollection().isEmpty());
+
+    SecretServiceKeyStore store(keyring.address().toStdString());
+    EXPECT_EQ(store.lookupKey(), ClipboardKeyLookup::notFound());
+    const auto key = store.loadOrCreate();
+    ASSERT_FALSE(key);
+    EXPECT_EQ(key.error().summary(), "chaveiro (Secret Service) recusou: chaveiro padrão não criado");
+}
+
+// A service that takes every call and never answers: the call waits (D-Bus
+// would give up only after 25 s) until Kelo interrupts it, at quit.
+class SilentService final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override {
+        ++calls;
+        return true;  // taken, never answered
+    }
+    std::atomic<int> calls{0};
+};
+
+TEST(SecretServiceKeyStore, AnInterruptEndsACallToAServiceThatNeverAnswers) {
+    PrivateBus bus;
+    if (!bus.isRunning()) GTEST_SKIP() << bus.problem().toStdString();
+    SessionBusVariable variable(bus.address());
+    QDBusConnection owner = bus.connect("silent");
+    SilentService silent;
+    ASSERT_TRUE(owner.registerService("org.freedesktop.secrets"));
+    ASSERT_TRUE(owner.registerVirtualObject("/", &silent, QDBusConnection::SubPath));
+
+    SecretServiceKeyStore store(bus.address().toStdString());
+    auto lookup = std::async(std::launch::async, [&store] { return store.lookupKey(); });
+    QTRY_VERIFY_WITH_TIMEOUT(silent.calls > 0, 10000);
+    store.interrupt();
+    while (lookup.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(lookup.get(), ClipboardKeyLookup::unavailable("interrompido"));
+    // Until resumed every call answers the same at once.
+    EXPECT_EQ(store.storeKey(Bytes(32, 1)), ClipboardKeyStoring::unavailable("interrompido"));
+    owner.unregisterObject("/", QDBusConnection::UnregisterTree);
 }
 
 TEST(SecretServiceKeyStore, IsMadeForTheSessionBusItIsHanded) {

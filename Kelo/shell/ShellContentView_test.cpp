@@ -177,9 +177,8 @@ TEST_F(ShellContentViewTest, TabChangeAndSurfaceChangeAnimate) {
     ui_.setSelectedTab(ModuleID("notas"));
     EXPECT_EQ(view->outgoingContent(), first);
     EXPECT_LT(view->tabEntrance(), 0.01);
-    testing::processEventsFor(80);
-    EXPECT_GT(view->tabEntrance(), 0.05);
-    EXPECT_LT(view->tabEntrance(), 1.0);
+    // The entrance moves on the frame tick; how far it gets in a while depends on the machine's load.
+    EXPECT_TRUE(testing::processEventsUntil([&] { return view->tabEntrance() > 0.05; }, 2000));
     EXPECT_TRUE(testing::processEventsUntil([&] { return view->outgoingContent() == nullptr; }, 2000));
     EXPECT_DOUBLE_EQ(view->tabEntrance(), 1.0);
 

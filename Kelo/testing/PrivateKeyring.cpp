@@ -1,12 +1,36 @@
 #include "Kelo/testing/PrivateKeyring.hpp"
 
 #include <cstdlib>
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDeadlineTimer>
 #include <QStandardPaths>
+
+// A secret as the Secret Service carries it: (session, parameters, value, content type).
+struct PlainSecret {
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+Q_DECLARE_METATYPE(PlainSecret)
+
+QDBusArgument& operator<<(QDBusArgument& out, const PlainSecret& secret) {
+    out.beginStructure();
+    out << secret.session << secret.parameters << secret.value << secret.contentType;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, PlainSecret& secret) {
+    in.beginStructure();
+    in >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
+    in.endStructure();
+    return in;
+}
 
 namespace kelo::testing {
 
@@ -45,8 +69,9 @@ SessionBusVariable::~SessionBusVariable() {
     }
 }
 
-PrivateKeyring::PrivateKeyring() {
+PrivateKeyring::PrivateKeyring(Start start) {
     qDBusRegisterMetaType<QMap<QString, QString>>();
+    qDBusRegisterMetaType<PlainSecret>();
     if (!bus_.isRunning()) {
         problem_ = bus_.problem();
         return;
@@ -72,19 +97,22 @@ PrivateKeyring::PrivateKeyring() {
     daemon_.setProcessEnvironment(environment);
     daemon_.setProcessChannelMode(QProcess::MergedChannels);
     // A non-empty password on standard input creates the login keyring, unlocked.
-    daemon_.start(program, {"--foreground", "--unlock", "--components=secrets"});
+    const bool withLogin = start == Start::withLoginKeyring;
+    daemon_.start(program, withLogin ? QStringList{"--foreground", "--unlock", "--components=secrets"}
+                                     : QStringList{"--foreground", "--components=secrets"});
     if (!daemon_.waitForStarted(startTimeoutMs)) {
         problem_ = "gnome-keyring-daemon não iniciou: " + daemon_.errorString();
         return;
     }
-    daemon_.write("pw");
+    if (withLogin) daemon_.write("pw");
     daemon_.closeWriteChannel();
 
     const QDBusConnection connection = bus_.connect("keyring");
     connectionName_ = connection.name();
     QDeadlineTimer deadline(startTimeoutMs);
     while (!deadline.hasExpired()) {
-        if (connection.interface()->isServiceRegistered(secretsName) && !defaultCollection().isEmpty()) return;
+        if (connection.interface()->isServiceRegistered(secretsName) && (!withLogin || !defaultCollection().isEmpty()))
+            return;
         // The pause between looks ends early when the daemon exits.
         if (daemon_.waitForFinished(20)) {
             problem_ =
@@ -185,6 +213,21 @@ PrivateKeyring::Matches PrivateKeyring::search(const QMap<QString, QString>& att
             .call(serviceCall("SearchItems", {QVariant::fromValue(attributes)}), QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return {};
     return {paths(reply.arguments().at(0)), paths(reply.arguments().at(1))};
+}
+
+bool PrivateKeyring::unlockWithPassword(const QString& collection, const QByteArray& password) {
+    QDBusConnection connection(connectionName_);
+    // A "plain" session: the password travels as it is, on the test's own bus.
+    const QDBusMessage opened = connection.call(
+        serviceCall("OpenSession", {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))}),
+        QDBus::Block, 5000);
+    if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() < 2) return false;
+    const PlainSecret secret{qdbus_cast<QDBusObjectPath>(opened.arguments().at(1)), {}, password, "text/plain"};
+    QDBusMessage unlock = QDBusMessage::createMethodCall(secretsName, servicePath,
+                                                         "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
+                                                         "UnlockWithMasterPassword");
+    unlock.setArguments({QVariant::fromValue(QDBusObjectPath(collection)), QVariant::fromValue(secret)});
+    return connection.call(unlock, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
 
 }  // namespace kelo::testing

@@ -37,7 +37,10 @@ private:
 // start (the test skips). Nothing here reads an inherited session-bus address.
 class PrivateKeyring {
 public:
-    PrivateKeyring();
+    // withoutKeyring: no password at start, so no login keyring and no default
+    // collection (a new account under a plain window manager).
+    enum class Start { withLoginKeyring, withoutKeyring };
+    explicit PrivateKeyring(Start start = Start::withLoginKeyring);
     // Stops the daemon, then the bus; removes the folders.
     ~PrivateKeyring();
     PrivateKeyring(const PrivateKeyring&) = delete;
@@ -61,6 +64,9 @@ public:
     QString defaultCollection();
     // Service.Lock on these objects; false when the call failed.
     bool lock(const QStringList& paths);
+    // Unlocks a collection with its password without a prompt, as the desktop's
+    // keyring manager does (gnome-keyring's own interface); false when refused.
+    bool unlockWithPassword(const QString& collection, const QByteArray& password = "pw");
     // Service.SearchItems: the unlocked and the locked matches.
     struct Matches {
         QStringList unlocked;

@@ -29,15 +29,15 @@ std::optional<std::string> warning(AppLocation location) {
             return std::nullopt;
         case AppLocation::derivedData:
         case AppLocation::buildFolder:
-            return "Atenção: este Kelo roda de uma pasta de build, que muda a cada compilação; o TCC "
-                   "(Acessibilidade) amarra a permissão ao caminho/assinatura. Use a cópia em " +
+            return "Atenção: este Kelo roda de uma pasta de build, que muda a cada compilação; o \"Abrir no "
+                   "login\" apontaria para ela. Use a cópia em " +
                    stable + ".";
         case AppLocation::temporary:
-            return "Atenção: este Kelo roda de um local temporário (AppTranslocation/tmp). Mova o app para " + stable +
+            return "Atenção: este Kelo roda de um local temporário (/tmp ou /var/tmp). Mova o app para " + stable +
                    " e abra de lá.";
         case AppLocation::other:
-            return "Este Kelo não está em ~/.local/bin nem em /usr/bin. Para a permissão ficar estável, use " + stable +
-                   ".";
+            return "Este Kelo não está em ~/.local/bin nem em /usr/bin. Para o \"Abrir no login\" ficar estável, use " +
+                   stable + ".";
     }
     return std::nullopt;
 }

@@ -45,11 +45,14 @@ TEST(AppLocationClassifierTest, LabelsAndWarnings) {
     EXPECT_EQ(label(L::buildFolder), "pasta de build do projeto");
     EXPECT_EQ(warning(L::stable), std::nullopt);
     EXPECT_EQ(warning(L::derivedData), warning(L::buildFolder));
+    EXPECT_EQ(*warning(L::buildFolder),
+              "Atenção: este Kelo roda de uma pasta de build, que muda a cada compilação; o \"Abrir no login\" "
+              "apontaria para ela. Use a cópia em ~/.local/bin/kelo.");
     EXPECT_EQ(*warning(L::temporary),
-              "Atenção: este Kelo roda de um local temporário (AppTranslocation/tmp). Mova o app para "
+              "Atenção: este Kelo roda de um local temporário (/tmp ou /var/tmp). Mova o app para "
               "~/.local/bin/kelo e abra de lá.");
     EXPECT_EQ(*warning(L::other),
-              "Este Kelo não está em ~/.local/bin nem em /usr/bin. Para a permissão ficar estável, use "
+              "Este Kelo não está em ~/.local/bin nem em /usr/bin. Para o \"Abrir no login\" ficar estável, use "
               "~/.local/bin/kelo.");
     EXPECT_EQ(AppLocationClassifier::standardizedPath("/a/b/../../../c/"), "/c");
     EXPECT_EQ(AppLocationClassifier::standardizedPath("a/../b"), "a/../b");  // relative ".." stays

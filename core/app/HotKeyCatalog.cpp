@@ -47,12 +47,17 @@ void HotKeyCatalog::resetToDefault(Defaults& defaults, const std::string& name) 
     defaults.remove(defaultsKey(name));
 }
 
-std::string HotKeyCatalog::describe(const KeyCombo& combo) {
+std::string HotKeyCatalog::modifierPrefix(ShortcutModifiers modifiers) {
     std::string out;
-    if (combo.modifiers.contains(ShortcutModifiers::control)) out += "Ctrl+";
-    if (combo.modifiers.contains(ShortcutModifiers::option)) out += "Alt+";
-    if (combo.modifiers.contains(ShortcutModifiers::shift)) out += "Shift+";
-    if (combo.modifiers.contains(ShortcutModifiers::command)) out += "Super+";
+    if (modifiers.contains(ShortcutModifiers::control)) out += "Ctrl+";
+    if (modifiers.contains(ShortcutModifiers::option)) out += "Alt+";
+    if (modifiers.contains(ShortcutModifiers::shift)) out += "Shift+";
+    if (modifiers.contains(ShortcutModifiers::command)) out += "Super+";
+    return out;
+}
+
+std::string HotKeyCatalog::describe(const KeyCombo& combo) {
+    const std::string out = modifierPrefix(combo.modifiers);
     if (combo.key == "space") return out + "Espaço";
     return out + (combo.key.size() == 1 ? text::uppercased(combo.key) : combo.key);
 }

@@ -38,6 +38,8 @@ void resetToDefault(Defaults& defaults, const std::string& name);
 
 // "Ctrl+Alt+Super+Espaço": how a combination is written on this desktop.
 std::string describe(const KeyCombo& combo);
+// The modifiers' part of that text: "Ctrl+Alt+Super+".
+std::string modifierPrefix(ShortcutModifiers modifiers);
 
 // The texts shown with the toggle-panel shortcut.
 std::vector<std::string> adviceMessages(const Defaults& defaults);

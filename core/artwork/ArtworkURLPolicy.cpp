@@ -35,7 +35,8 @@ std::string diagnosticHost(std::string_view text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte != 0x7F) host += c;
     }
-    return host.empty() ? "?" : host;
+    // A refused address can be any size; the report quotes a bounded part.
+    return host.empty() ? "?" : text::truncated(host, maxDiagnosticHostCharacters);
 }
 
 }  // namespace kelo::ArtworkURLPolicy

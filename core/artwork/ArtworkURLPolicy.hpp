@@ -24,8 +24,12 @@ std::optional<URL> validate(std::string_view text);
 // Whether a lower-case host is an allowed suffix or ends with "." and one.
 bool isAllowedHost(std::string_view host);
 
+// The longest host quoted whole (a DNS name has at most 253 characters).
+inline constexpr std::size_t maxDiagnosticHostCharacters = 253;
+
 // The host to quote in a diagnostic about the text: the parser's host with
-// control characters removed, "?" when the text does not parse or the rest is empty.
+// control characters removed, cut to maxDiagnosticHostCharacters with "…",
+// "?" when the text does not parse or the rest is empty.
 std::string diagnosticHost(std::string_view text);
 
 }  // namespace ArtworkURLPolicy

@@ -73,5 +73,17 @@ TEST(ArtworkURLPolicyTest, DiagnosticHostComesFromTheParser) {
     for (const auto& [text, host] : cases) EXPECT_EQ(ArtworkURLPolicy::diagnosticHost(text), host) << text;
 }
 
+TEST(ArtworkURLPolicyTest, DiagnosticHostIsBounded) {
+    const std::string label(63, 'a');
+    std::string huge;
+    while (huge.size() < 400000) huge += label + ".";
+    huge += "example";
+    const std::string quoted = ArtworkURLPolicy::diagnosticHost("https://" + huge + "/capa.jpg");
+    EXPECT_EQ(quoted, huge.substr(0, ArtworkURLPolicy::maxDiagnosticHostCharacters) + "\u2026");
+    const std::string longest = label + "." + label + "." + label + "." + std::string(61, 'b');
+    ASSERT_EQ(longest.size(), ArtworkURLPolicy::maxDiagnosticHostCharacters);
+    EXPECT_EQ(ArtworkURLPolicy::diagnosticHost("https://" + longest + "/"), longest);
+}
+
 }  // namespace
 }  // namespace kelo

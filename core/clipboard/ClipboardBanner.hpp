@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/clipboard/ClipboardItem.hpp"
+#include "core/clipboard/ClipboardSummary.hpp"
 
+#include <optional>
 #include <string>
 
 namespace kelo {
@@ -26,6 +28,13 @@ ClipboardBanner askToPaste(ClipboardContent::Kind kind);
 ClipboardBanner noPlainText();
 // The simulated paste keys could not be made.
 ClipboardBanner pasteKeysFailed();
+
+// The line that stays on the tab while the history does not reach the disk
+// the usual way: kept only in memory (why), waiting for the keyring's answer,
+// or started anew after the old file was set aside (why, and where it is).
+// Nothing while the history is written as it should be.
+std::optional<std::string> storage(const ClipboardStorageStatus& status, bool waitingForKeyring,
+                                   const std::string& setAsidePath);
 
 }  // namespace ClipboardBanners
 

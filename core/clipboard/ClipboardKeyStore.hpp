@@ -46,6 +46,10 @@ struct ClipboardKeyError {
 
     // The reasons a keyring back end gives for `unavailable`.
     static std::string noServiceReason() { return "sem serviço"; }
+    // The keyring has no default collection and creating one was refused.
+    static std::string noDefaultCollectionReason() { return "chaveiro padrão não criado"; }
+    // The call was stopped (the module went off, Kelo is quitting).
+    static std::string interruptedReason() { return "interrompido"; }
     static std::string errorCodeReason(std::int64_t code);
 
     // "chaveiro (Secret Service) recusou: bloqueado" / ": sem serviço" / ": erro 5",
@@ -82,6 +86,12 @@ public:
     virtual ClipboardKeyStoring storeKey(const Bytes& key) = 0;
     // Removes the item; no item is no error, and the outcome is not reported.
     virtual void deleteKey() = 0;
+
+    // Ends at once a call that waits (on the user's answer to a prompt, or on a
+    // service that never answers), and every call made until resume(): they
+    // answer unavailable(interruptedReason()). Any thread.
+    virtual void interrupt() {}
+    virtual void resume() {}
 
     // The stored key when it is 32 bytes; badKeyData (the item left alone)
     // for any other length; only when no item exists, 32 new random bytes

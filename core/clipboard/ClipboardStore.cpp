@@ -132,6 +132,7 @@ Expected<Unit, std::string> ClipboardStore::quarantineUnreadableHistory() {
             }
             return Unexpected{moved.error().reason};
         }
+        lastSetAside_ = historyAside;
         std::string line = "histórico ilegível guardado à parte como " + historyAside.filename().string();
         if (entryExists(blobsDirectory_)) {
             auto blobsMoved = AtomicFile::renameNoReplace(blobsDirectory_, blobsAside);

@@ -68,6 +68,8 @@ public:
     // too when there is no history file. On an error history.enc (or its
     // images) may still be in place: the caller must then write nothing.
     Expected<Unit, std::string> quarantineUnreadableHistory();
+    // Where the last quarantine put the history file; empty before one moved it.
+    const std::filesystem::path& lastSetAside() const { return lastSetAside_; }
     // Deletes the whole clipboard folder; failures are ignored.
     void wipeEverything();
 
@@ -97,6 +99,7 @@ private:
     std::shared_ptr<const BlobCipher> cipher_;
     DiagnosticsLog* log_;
     DateClock clock_;
+    std::filesystem::path lastSetAside_;
 };
 
 }  // namespace kelo

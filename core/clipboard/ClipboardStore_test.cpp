@@ -195,7 +195,12 @@ TEST_F(ClipboardStoreTest, UnreadableSetsAreKeptWholeAndNeverOverwritten) {
             writeText(folder_ / "blobs" / "aa.img", blob);
         }
         EXPECT_EQ(newKey->loadHistory().kind, LoadKind::unreadable);
+        if (event == 0) {
+            EXPECT_TRUE(newKey->lastSetAside().empty());
+        }
         ASSERT_TRUE(newKey->quarantineUnreadableHistory());
+        EXPECT_TRUE(std::filesystem::exists(newKey->lastSetAside()));
+        EXPECT_EQ(fileText(newKey->lastSetAside()), history);
     }
     EXPECT_EQ(entries(folder_),
               (std::vector<std::string>{"blobs.unreadable-20250301-120000", "blobs.unreadable-20250301-120000-2",

@@ -119,9 +119,11 @@ std::string_view trimmedSpacesAndTabs(std::string_view s) {
     return s;
 }
 
+// A timed line points at its text, kept once however many tags the line has.
 struct TimedEntry {
     std::size_t order;
-    LyricLine line;
+    double time;
+    std::size_t text;
 };
 
 }  // namespace
@@ -163,6 +165,8 @@ LyricsDocument parse(std::string_view input) {
     const std::string textWithLF = normalizedNewlines(input);
     LyricsDocument document;
     std::vector<TimedEntry> timed;
+    std::vector<std::string> timedTexts;
+    std::size_t timedTextBytes = 0;
     std::vector<LyricLine> plain;
     std::size_t order = 0;
 
@@ -182,6 +186,7 @@ LyricsDocument parse(std::string_view input) {
             if (close == std::string_view::npos) break;
             const std::string_view inside = rest.substr(1, close - 1);
             if (const std::optional<double> time = parseTimestamp(inside)) {
+                if (times.size() == maxTimeTagsPerLine) return {};
                 times.push_back(*time);
                 rest.remove_prefix(close + 1);
                 continue;
@@ -200,8 +205,13 @@ LyricsDocument parse(std::string_view input) {
         }
 
         if (!times.empty()) {
-            const std::string lineText = text::trimmed(stripWordTags(rest), WhitespaceSet::whitespaces);
-            for (double time : times) timed.push_back(TimedEntry{order++, LyricLine{time, lineText}});
+            if (timed.size() + times.size() > maxTimedLines) return {};
+            std::string lineText = text::trimmed(stripWordTags(rest), WhitespaceSet::whitespaces);
+            // What the document will hold: the text once per tag.
+            if (lineText.size() * times.size() > maxTimedTextBytes - timedTextBytes) return {};
+            timedTextBytes += lineText.size() * times.size();
+            timedTexts.push_back(std::move(lineText));
+            for (double time : times) timed.push_back(TimedEntry{order++, time, timedTexts.size() - 1});
             continue;
         }
         const bool isTagLine = line.size() >= 3 && line.front() == '[' && line.back() == ']' &&
@@ -211,10 +221,10 @@ LyricsDocument parse(std::string_view input) {
 
     if (!timed.empty()) {
         std::sort(timed.begin(), timed.end(), [](const TimedEntry& a, const TimedEntry& b) {
-            return a.line.time < b.line.time || (a.line.time == b.line.time && a.order < b.order);
+            return a.time < b.time || (a.time == b.time && a.order < b.order);
         });
         document.lines.reserve(timed.size());
-        for (TimedEntry& entry : timed) document.lines.push_back(std::move(entry.line));
+        for (const TimedEntry& entry : timed) document.lines.push_back(LyricLine{entry.time, timedTexts[entry.text]});
         document.isSynced = true;
     } else {
         document.lines = std::move(plain);

@@ -1,5 +1,7 @@
 #include "core/lyrics/LRCParser.hpp"
 
+#include "core/text/NumberText.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -158,6 +160,49 @@ TEST(LRCParserTest, MetadataAndOffsetTags) {
     }
     // Non-metadata bracket lines stay as text.
     EXPECT_EQ(LRCParser::parse("[a b:x]\n[:x]").lines, (Lines{{0, "[a b:x]"}, {0, "[:x]"}}));
+}
+
+// Every tag of a line repeats its text, so a document that would make too much
+// is refused whole (an empty unsynced document, as one without valid tags).
+TEST(LRCParserTest, DocumentsPastTheBoundsAreRefused) {
+    const auto tags = [](std::size_t count, std::size_t first = 0) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t second = first + i;
+            out += "[" + text::formatInteger(second / 60) + ":" + text::formatInteger(second % 60) + "]";
+        }
+        return out;
+    };
+    const auto lines = [](std::size_t count, const std::string& text) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i) out += "[" + text::formatInteger(i) + ":00]" + text + "\n";
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t lines;  // 0: refused
+    };
+    const std::string longText(4096, 'a');
+    const Case cases[] = {
+        {"tags per line at the bound", tags(LRCParser::maxTimeTagsPerLine) + "Refrão", LRCParser::maxTimeTagsPerLine},
+        {"one tag too many", tags(LRCParser::maxTimeTagsPerLine + 1) + "Refrão", 0},
+        {"the reported line: thousands of tags before a long text", tags(6000) + std::string(30000, 'x'), 0},
+        {"timed lines at the bound", lines(LRCParser::maxTimedLines, "x"), LRCParser::maxTimedLines},
+        {"one timed line too many", lines(LRCParser::maxTimedLines + 1, "x"), 0},
+        {"text within the bound", lines(LRCParser::maxTimedTextBytes / longText.size(), longText),
+         LRCParser::maxTimedTextBytes / longText.size()},
+        {"text past the bound", lines(LRCParser::maxTimedTextBytes / longText.size() + 1, longText), 0},
+    };
+    for (const Case& c : cases) {
+        const LyricsDocument document = LRCParser::parse(c.text);
+        if (c.lines == 0) {
+            EXPECT_EQ(document, LyricsDocument{}) << c.name;
+        } else {
+            EXPECT_TRUE(document.isSynced) << c.name;
+            EXPECT_EQ(document.lines.size(), c.lines) << c.name;
+        }
+    }
 }
 
 }  // namespace

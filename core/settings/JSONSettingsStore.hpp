@@ -15,8 +15,9 @@ namespace kelo {
 // A typed settings record kept as one JSON document under one key. `Value`
 // has to_json(nlohmann::ordered_json&, const Value&), fields in the record's
 // order, and from_json(const nlohmann::json&, Value&), reading integer fields
-// with JSONInput::getInteger (never get_to or get<int>, which turn 1e10 into
-// undefined behaviour and 4294967297 into 1). Reading never fails: missing,
+// with JSONInput's checked readers (getInteger; the tool records, which the
+// settings backup shares, take JSONFields::integer) and never with get_to or
+// get<int>, which turn 1e10 into undefined behaviour and 4294967297 into 1. Reading never fails: missing,
 // unreadable or oversized data gives the default; every value read or
 // written passes through `sanitize`.
 template <typename Value>

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <algorithm>
+#include <mutex>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -17,6 +18,17 @@ namespace kelo {
 namespace {
 
 using AtomicFile::FileError;
+using AtomicFile::SyncStep;
+
+// Beside an fsync the lock costs nothing.
+std::mutex syncWatchLock;
+AtomicFile::SyncObserver syncObserver = nullptr;
+void* syncObserverContext = nullptr;
+
+void notifySync(SyncStep step, const std::filesystem::path& path) {
+    const std::lock_guard lock(syncWatchLock);
+    if (syncObserver) syncObserver(step, path, syncObserverContext);
+}
 
 FileError fileError(const char* step) {
     const int code = errno;
@@ -24,9 +36,10 @@ FileError fileError(const char* step) {
 }
 
 void syncFolder(const std::filesystem::path& path) {
-    const int dir = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
-        ::fsync(dir);
+        if (::fsync(dir) == 0) notifySync(SyncStep::folder, folder);
         ::close(dir);
     }
 }
@@ -55,6 +68,8 @@ Expected<Unit, FileError> fillAndClose(int fd, const std::filesystem::path& writ
         step = "permissões";
     } else if (::fsync(fd) != 0) {
         step = "fsync";
+    } else {
+        notifySync(SyncStep::file, written);
     }
     if (step) {
         FileError error = fileError(step);
@@ -77,6 +92,12 @@ bool isTemporaryOf(const std::string& entry, const std::string& target) {
 }
 
 }  // namespace
+
+void AtomicFile::setSyncObserver(SyncObserver observer, void* context) {
+    const std::lock_guard lock(syncWatchLock);
+    syncObserver = observer;
+    syncObserverContext = context;
+}
 
 Expected<Unit, AtomicFile::FileError> AtomicFile::replace(const std::filesystem::path& path, std::string_view contents,
                                                           std::filesystem::perms permissions) {

@@ -70,6 +70,14 @@ std::string asideStamp(std::chrono::system_clock::time_point when);
 // Folders that already exist keep their permissions.
 Expected<Unit, FileError> createPrivateDirectories(const std::filesystem::path& folder);
 
+// The two flushes that make a replacement durable: the new file's data before
+// the rename, then its folder after it (or the rename may be lost). A test may
+// watch them; production leaves the observer unset.
+enum class SyncStep { file, folder };
+using SyncObserver = void (*)(SyncStep step, const std::filesystem::path& path, void* context);
+// Called after each flush with the file or folder flushed; null stops watching.
+void setSyncObserver(SyncObserver observer, void* context = nullptr);
+
 // Removes the temporaries `write` leaves behind when the process dies
 // mid-write (".<name>.XXXXXX" beside the target). Gives how many went.
 int removeStaleTemporaries(const std::filesystem::path& target);

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -137,6 +140,49 @@ TEST_F(AtomicFileTest, StaleTemporariesOfTheTargetGoOthersStay) {
     EXPECT_TRUE(fs::exists(dir_ / ".defaults.json.short"));
     EXPECT_TRUE(fs::exists(dir_ / "defaults.json.x"));
     EXPECT_TRUE(fs::exists(dir_ / ".other.json.Ab12Cd"));
+}
+
+// Both flushes are what make a replacement survive a power cut: the new data
+// before the rename, the folder after it. Each is seen at the moment it must
+// happen: the file's while the target still holds the old text, the folder's
+// once it holds the new one.
+TEST_F(AtomicFileTest, ReplaceFlushesTheDataBeforeTheRenameAndTheFolderAfterIt) {
+    struct Seen {
+        AtomicFile::SyncStep step;
+        fs::path path;
+        std::optional<std::string> target;
+    };
+    struct Watch {
+        fs::path target;
+        std::vector<Seen> seen;
+    } watch{dir_ / "history.enc", {}};
+    AtomicFile::setSyncObserver(
+        [](AtomicFile::SyncStep step, const fs::path& path, void* context) {
+            auto& w = *static_cast<Watch*>(context);
+            w.seen.push_back({step, path, AtomicFile::read(w.target)});
+        },
+        &watch);
+    ASSERT_TRUE(AtomicFile::write(watch.target, "antigo"));
+    watch.seen.clear();
+    const auto replaced = AtomicFile::replace(watch.target, "novo");
+    const auto created = AtomicFile::createNew(dir_ / "note.md", "nota");
+    AtomicFile::setSyncObserver(nullptr);
+    ASSERT_TRUE(replaced);
+    ASSERT_TRUE(created);
+
+    ASSERT_EQ(watch.seen.size(), 4u);
+    EXPECT_EQ(watch.seen[0].step, AtomicFile::SyncStep::file);
+    EXPECT_EQ(watch.seen[0].path.parent_path(), dir_);
+    EXPECT_NE(watch.seen[0].path, watch.target);  // the temporary, not yet renamed
+    EXPECT_EQ(watch.seen[0].target, "antigo");
+    EXPECT_EQ(watch.seen[1].step, AtomicFile::SyncStep::folder);
+    EXPECT_EQ(watch.seen[1].path, dir_);
+    EXPECT_EQ(watch.seen[1].target, "novo");
+    // A new file: its data, then the folder that now names it.
+    EXPECT_EQ(watch.seen[2].step, AtomicFile::SyncStep::file);
+    EXPECT_EQ(watch.seen[2].path, dir_ / "note.md");
+    EXPECT_EQ(watch.seen[3].step, AtomicFile::SyncStep::folder);
+    EXPECT_EQ(watch.seen[3].path, dir_);
 }
 
 }  // namespace

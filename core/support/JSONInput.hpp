@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/support/Expected.hpp"
+#include "core/support/NumericCast.hpp"
 
+#include <cmath>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +75,18 @@ std::optional<Int> integer(const Json& value) {
         return static_cast<Int>(n);
     }
     return std::nullopt;
+}
+
+// As integer(), and also a JSON number written with a zero fraction part
+// (1.0, as other writers may produce) when it fits; 1.5, 1e300 and true are
+// not integers. Only for the settings backup, whose files may come from other
+// writers: every other reader takes integer().
+template <std::integral Int, typename Json>
+std::optional<Int> wholeInteger(const Json& value) {
+    if (!value.is_number_float()) return integer<Int>(value);
+    const double number = value.template get<double>();
+    if (!std::isfinite(number) || std::trunc(number) != number) return std::nullopt;
+    return checkedIntegral<Int>(number);
 }
 
 // For from_json: reads an integer field or throws nlohmann's type_error (not

@@ -1,6 +1,7 @@
 #include "core/support/JSONInput.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace kelo {
@@ -109,6 +110,41 @@ TEST(JSONInputTest, IntegersOnlyFromIntegersThatFit) {
     EXPECT_EQ(out, 7);
     JSONInput::getInteger(nlohmann::ordered_json(12), out);
     EXPECT_EQ(out, 12);
+}
+
+// The backup's rule beside the strict one: 1.0 is 1 there, 1.5 and 1e300 are
+// no integer, and what integer() refuses for range wholeInteger() refuses too.
+TEST(JSONInputTest, WholeIntegersAlsoFromZeroFractions) {
+    const auto strict = [](const char* text) { return JSONInput::integer<std::int64_t>(nlohmann::json::parse(text)); };
+    const auto whole = [](const char* text) {
+        return JSONInput::wholeInteger<std::int64_t>(nlohmann::json::parse(text));
+    };
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> strict;
+        std::optional<std::int64_t> whole;
+    };
+    const Case cases[] = {
+        {"1", 1, 1},
+        {"1.0", std::nullopt, 1},
+        {"-3.0", std::nullopt, -3},
+        {"-0.0", std::nullopt, 0},
+        {"1e3", std::nullopt, 1000},
+        {"-9.2e18", std::nullopt, -9200000000000000000LL},
+        {"1.5", std::nullopt, std::nullopt},
+        {"1e300", std::nullopt, std::nullopt},
+        {"9.223372036854775807e18", std::nullopt, std::nullopt},  // 2^63 as a double
+        {"9223372036854775807", 9223372036854775807LL, 9223372036854775807LL},
+        {"18446744073709551615", std::nullopt, std::nullopt},
+        {"true", std::nullopt, std::nullopt},
+        {"\"1\"", std::nullopt, std::nullopt},
+        {"null", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(strict(c.text), c.strict) << c.text;
+        EXPECT_EQ(whole(c.text), c.whole) << c.text;
+    }
+    EXPECT_EQ(JSONInput::wholeInteger<int>(nlohmann::json::parse("3000000000.0")), std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace kelo {
+
+// The user-defaults keys of the JSON settings records.
+namespace SettingsKeys {
+
+inline constexpr const char* meetings = "kelo.settings.meetings";
+inline constexpr const char* caffeine = "kelo.settings.caffeine";
+inline constexpr const char* pomodoro = "kelo.settings.pomodoro";
+
+}  // namespace SettingsKeys
+
+}  // namespace kelo
