@@ -38,17 +38,24 @@ constexpr std::string_view kPlayTarget =
     "var t=null;for(var i=0;i<l.length;i++){if(l[i].readyState>0){t=l[i];break;}}if(t===null){t=l[0];}"
     "var r=t.play();if(r&&typeof r.catch==='function'){r.catch(function(){});}";
 
+// Appended into one string: GCC 12 warns falsely (-Warray-bounds) on the
+// temporaries of a chain of operator+ once it inlines them.
 std::string commandBody(MediaCommand command) {
+    std::string out(kCollect);
     switch (command) {
         case MediaCommand::play:
-            return std::string(kCollect) + std::string(kPlayTarget) + "return 'ok';";
+            out += kPlayTarget;
+            out += "return 'ok';";
+            return out;
         case MediaCommand::pause:
-            return std::string(kCollect) + "for(var i=0;i<l.length;i++){if(!l[i].paused){l[i].pause();}}return 'ok';";
+            out += "for(var i=0;i<l.length;i++){if(!l[i].paused){l[i].pause();}}return 'ok';";
+            return out;
         case MediaCommand::togglePlayPause:
-            return std::string(kCollect) +
-                   "var w=false;for(var i=0;i<l.length;i++){if(!l[i].paused){w=true;l[i].pause();}}"
-                   "if(!w){" +
-                   std::string(kPlayTarget) + "}return 'ok';";
+            out += "var w=false;for(var i=0;i<l.length;i++){if(!l[i].paused){w=true;l[i].pause();}}"
+                   "if(!w){";
+            out += kPlayTarget;
+            out += "}return 'ok';";
+            return out;
         case MediaCommand::next:
             return "var b=document.querySelector('.ytp-next-button')||"
                    "document.querySelector('ytmusic-player-bar .next-button');"
