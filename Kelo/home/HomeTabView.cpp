@@ -12,6 +12,7 @@
 #include "Kelo/home/HomePlayerControls.hpp"
 #include "Kelo/home/HomeProgressHover.hpp"
 #include "Kelo/home/HomeShortcutButton.hpp"
+#include "Kelo/home/HomeTileContent.hpp"
 #include "Kelo/home/KeloShortcutStore.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
@@ -20,7 +21,6 @@
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/music/CoverView.hpp"
 #include "Kelo/music/HomePlayerTint.hpp"
-#include "Kelo/music/LyricLineSwap.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/music/MusicProgressRow.hpp"
 
@@ -29,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -39,10 +38,6 @@ namespace {
 namespace B = KeloHomeBento;
 namespace Home = HomeTabPresentation;
 
-QString qtext(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QColor tileWhite(double opacity) {
     return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity));
 }
@@ -50,284 +45,6 @@ QColor tileWhite(double opacity) {
 QColor fromRGB(const CoverRGB& c, double alpha = 1) {
     return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue),
                             static_cast<float>(alpha));
-}
-
-// One line of text: tail-truncated, optionally shrunk (down to `minScale` of
-// its size) before truncating, in a fixed height. It never widens its tile and
-// takes no clicks: a click falls through to the tile under it.
-class HomeTextLine final : public QWidget {
-public:
-    HomeTextLine(QFont font, QColor color, double lineHeight, double minScale = 1, QWidget* parent = nullptr)
-        : QWidget(parent),
-          font_(std::move(font)),
-          color_(std::move(color)),
-          minScale_(minScale) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(static_cast<int>(std::ceil(std::max(lineHeight, 1.0))));
-    }
-
-    void setText(const QString& text) {
-        if (text == text_) return;
-        text_ = text;
-        setAccessibleName(text);
-        update();
-    }
-    const QString& text() const { return text_; }
-    void setColor(const QColor& color) {
-        if (color == color_) return;
-        color_ = color;
-        update();
-    }
-
-    QSize sizeHint() const override { return {QFontMetrics(font_).horizontalAdvance(text_), height()}; }
-    QSize minimumSizeHint() const override { return {0, height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        QFont font = font_;
-        const int width = std::max(0, this->width());
-        if (minScale_ < 1 && QFontMetrics(font).horizontalAdvance(text_) > width) {
-            // Smaller first, down to the least scale; past that, truncated.
-            const int full = font_.pixelSize();
-            const int least = std::max(1, static_cast<int>(std::ceil(full * minScale_)));
-            for (int size = full - 1; size >= least; --size) {
-                font.setPixelSize(size);
-                if (QFontMetrics(font).horizontalAdvance(text_) <= width) break;
-            }
-        }
-        const QFontMetrics metrics(font);
-        painter.setFont(font);
-        painter.setPen(color_);
-        painter.drawText(QRect(0, 0, width, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(text_, Qt::ElideRight, width));
-    }
-
-private:
-    QFont font_;
-    QColor color_;
-    double minScale_;
-    QString text_;
-};
-
-// A tile's empty or waiting state: the symbol at 20 points above the text at
-// 11, both tertiary, centred in the tile; the text takes at most two lines.
-class HomeEmptyStateView final : public QWidget {
-public:
-    explicit HomeEmptyStateView(QWidget* parent = nullptr) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-    }
-
-    void setState(const HomeEmptyState& state) {
-        if (state == state_) return;
-        state_ = state;
-        setAccessibleName(QString::fromStdString(state.text));
-        update();
-    }
-    const HomeEmptyState& state() const { return state_; }
-
-    // The text's lines and the symbol's side as drawn at the current size.
-    QStringList lines() const { return arrange().lines; }
-    int symbolSideShown() const { return arrange().symbol; }
-
-    QSize sizeHint() const override { return {120, symbolSide() + kSpacing + 2 * lineHeight()}; }
-    QSize minimumSizeHint() const override { return {0, symbolSide() + kSpacing + lineHeight()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        const QFont font = keloFont(11);
-        const QFontMetrics metrics(font);
-        const Arrangement a = arrange();
-        const int textHeight = static_cast<int>(a.lines.size()) * metrics.height();
-        const int total = a.symbol + kSpacing + textHeight;
-        const int top = std::max(0, (height() - total) / 2);
-        SymbolImage::paint(painter, QRectF((width() - a.symbol) / 2.0, top, a.symbol, a.symbol), state_.symbol,
-                           KeloColor::tertiary(), SymbolImage::Weight::regular);
-        painter.setFont(font);
-        painter.setPen(KeloColor::tertiary());
-        int y = top + a.symbol + kSpacing;
-        for (const QString& line : a.lines) {
-            painter.drawText(QRect(0, y, width(), metrics.height()), Qt::AlignHCenter | Qt::AlignVCenter, line);
-            y += metrics.height();
-        }
-    }
-
-private:
-    static constexpr int kSpacing = 4;
-    // The least a symbol is drawn when a small tile needs the room for the text's second line.
-    static constexpr int kLeastSymbol = 12;
-    static int symbolSide() { return static_cast<int>(std::ceil(SymbolImage::sideForPointSize(B::emptyIconSize))); }
-    static int lineHeight() { return QFontMetrics(keloFont(11)).height(); }
-
-    struct Arrangement {
-        QStringList lines;
-        int symbol = 0;
-    };
-
-    // At most two lines, the second truncated at its tail. A text that needs
-    // two lines keeps them in a short tile by drawing the symbol smaller;
-    // only when even that does not fit is it one truncated line.
-    Arrangement arrange() const {
-        const QFont font = keloFont(11);
-        const QFontMetrics metrics(font);
-        const int width = std::max(0, this->width());
-        const QString text = QString::fromStdString(state_.text);
-        Arrangement a{{}, symbolSide()};
-        const QStringList two = wrapped(text, font, metrics, width, 2);
-        if (two.size() < 2) {
-            a.lines = two;
-            return a;
-        }
-        const int roomForSymbol = height() - kSpacing - 2 * metrics.height();
-        if (roomForSymbol >= kLeastSymbol) {
-            a.symbol = std::min(a.symbol, roomForSymbol);
-            a.lines = two;
-        } else {
-            a.lines = wrapped(text, font, metrics, width, 1);
-        }
-        return a;
-    }
-
-    static QStringList wrapped(const QString& text, const QFont& font, const QFontMetrics& metrics, int width,
-                               int maxLines) {
-        QStringList lines;
-        QTextLayout layout(text, font);
-        layout.beginLayout();
-        while (static_cast<int>(lines.size()) < maxLines) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid()) break;
-            line.setLineWidth(width);
-            if (static_cast<int>(lines.size()) == maxLines - 1) {
-                lines << metrics.elidedText(text.mid(line.textStart()).trimmed(), Qt::ElideRight, width);
-                break;
-            }
-            lines << text.mid(line.textStart(), line.textLength()).trimmed();
-        }
-        layout.endLayout();
-        return lines;
-    }
-
-    HomeEmptyState state_;
-};
-
-// One clipboard entry on Home: its colour swatch or its kind's symbol, then
-// its one-line text, on a rounded white 0.08 row 22 points high. It takes no
-// clicks: the whole tile opens the Clipboard tab.
-class HomeClipboardRowView final : public QWidget {
-public:
-    explicit HomeClipboardRowView(HomeClipboardPreview::Row row, QWidget* parent = nullptr)
-        : QWidget(parent),
-          row_(std::move(row)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(static_cast<int>(B::clipboardRowHeight));
-        setAccessibleName(QString::fromStdString(row_.text));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        const QRectF bounds(rect());
-        QPainterPath shape;
-        shape.addRoundedRect(bounds, B::rowCornerRadius, B::rowCornerRadius);
-        painter.fillPath(shape, tileWhite(B::rowFillOpacity));
-
-        constexpr double padding = 8;
-        constexpr double spacing = 4;
-        const HomeClipboardPreview::Mark mark = HomeClipboardPreview::mark(row_);
-        double x = padding;
-        const double mid = bounds.center().y();
-        if (mark.swatch) {
-            const double side = ColorHex::homeSwatchSize;
-            const QRectF circle(x, mid - side / 2, side, side);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgbF(static_cast<float>(mark.swatch->red),
-                                              static_cast<float>(mark.swatch->green),
-                                              static_cast<float>(mark.swatch->blue)));
-            painter.drawEllipse(circle);
-            const double w = ColorHex::swatchStrokeWidth;
-            painter.setPen(QPen(tileWhite(ColorHex::swatchStrokeOpacity), w));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(circle.adjusted(w / 2, w / 2, -w / 2, -w / 2));
-            x += side;
-        } else {
-            const double side = SymbolImage::sideForPointSize(11);
-            SymbolImage::paint(painter, QRectF(x, mid - side / 2, side, side), mark.symbol, KeloColor::tertiary());
-            x += side;
-        }
-        x += spacing;
-        const QFont font = keloFont(11);
-        const QFontMetrics metrics(font);
-        const int room = std::max(0, static_cast<int>(bounds.width() - x - padding));
-        painter.setFont(font);
-        painter.setPen(KeloColor::secondary());
-        painter.drawText(QRectF(x, 0, room, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(QString::fromStdString(row_.text), Qt::ElideRight, room));
-    }
-
-private:
-    HomeClipboardPreview::Row row_;
-};
-
-// The three lyric lines, sitting at the bottom of the lyrics tile: the
-// previous and next lines small and tertiary, the current one large in a
-// LyricLineSwap so that a new line replaces it with that view's transition.
-class HomeLyricLinesView final : public QWidget {
-public:
-    explicit HomeLyricLinesView(QWidget* parent = nullptr) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(static_cast<int>(B::lyricLineSpacing));
-        column->addStretch(1);
-        const QFont small = keloFont(B::lyricPreviousFontSize);
-        previous_ = new HomeTextLine(small, KeloColor::tertiary(), QFontMetrics(small).height(), 1, this);
-        column->addWidget(previous_);
-        current_ = new LyricLineSwap(Qt::AlignLeft | Qt::AlignVCenter, this);
-        current_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        current_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        current_->setFixedHeight(currentHeight());
-        column->addWidget(current_);
-        next_ = new HomeTextLine(keloFont(B::lyricNextFontSize), KeloColor::tertiary(), QFontMetrics(small).height(), 1,
-                                 this);
-        column->addWidget(next_);
-    }
-
-    void show(const HomeLyricSnippet& snippet) {
-        previous_->setText(QString::fromStdString(snippet.previous));
-        next_->setText(QString::fromStdString(snippet.next));
-        const QString current = QString::fromStdString(snippet.current);
-        const int height = currentHeight();
-        current_->setLine(snippet.current, [current, height](QWidget* parent) {
-            auto* line = new HomeTextLine(currentFont(), KeloColor::primary(), height, B::lyricCurrentMinScale, parent);
-            line->setText(current);
-            return line;
-        });
-    }
-
-private:
-    static QFont currentFont() { return keloFont(B::lyricCurrentFontSize, QFont::DemiBold); }
-    static int currentHeight() { return QFontMetrics(currentFont()).height(); }
-
-    HomeTextLine* previous_ = nullptr;
-    LyricLineSwap* current_ = nullptr;
-    HomeTextLine* next_ = nullptr;
-};
-
-HomeTextLine* tileLabel(std::string_view text, QWidget* parent) {
-    const QFont font = keloFont(B::tileLabelFontSize, QFont::Medium);
-    auto* label = new HomeTextLine(font, KeloColor::tertiary(), QFontMetrics(font).height(), 1, parent);
-    label->setText(qtext(text));
-    return label;
 }
 
 HomeLyricsCase lyricsCase(LyricsUIState::Kind kind) {
@@ -605,7 +322,7 @@ void HomeTabView::buildLyricsTile() {
         std::string(Home::openMusicTitle), [this] { open(Home::musicModuleID); }, this);
     auto* content = lyricsTile_->content();
     content->setSpacing(4);
-    content->addWidget(tileLabel(Home::lyricsLabel, lyricsTile_));
+    content->addWidget(homeTileLabel(Home::lyricsLabel, lyricsTile_));
     lyricsEmpty_ = new HomeEmptyStateView(lyricsTile_);
     content->addWidget(lyricsEmpty_, 1);
     lyricsLines_ = new HomeLyricLinesView(lyricsTile_);
@@ -664,7 +381,7 @@ void HomeTabView::buildClipboardTile() {
     auto* header = new QHBoxLayout(clipboardHeader_);
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(4);
-    header->addWidget(tileLabel(Home::clipboardLabel, clipboardHeader_), 1);
+    header->addWidget(homeTileLabel(Home::clipboardLabel, clipboardHeader_), 1);
     // The eyedropper keeps its own clicks; the rest of the header opens the tab.
     colorPicker_ = ColorPickerButton::make(m_.clipboard, ColorHex::homeButtonSize, clipboardHeader_);
     header->addWidget(colorPicker_, 0, Qt::AlignVCenter);
