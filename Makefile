@@ -1,11 +1,13 @@
 # make run   builds and starts Kelo
 # make test  builds and runs every test
 # make fuzz  runs every fuzz target with libFuzzer and the sanitizers
+# make test-sanitize  every test under AddressSanitizer and UBSan (build-asan/)
+# make test-thread    the threaded programs' tests under ThreadSanitizer (build-tsan/)
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test test-sanitize test-thread bench fuzz clean
 
 all: build
 
@@ -25,6 +27,12 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+test-sanitize: deps
+	@JOBS=$(JOBS) scripts/test-sanitize address
+
+test-thread: deps
+	@JOBS=$(JOBS) scripts/test-sanitize thread
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do echo "== $$b"; $$b; done

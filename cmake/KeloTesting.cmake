@@ -24,6 +24,8 @@ function(kelo_add_test_folder name)
   else()
     kelo_speed_up_program(${name} CORE)
   endif()
+  # Its own name as a label too, so a run can pick programs (ctest -L).
+  list(APPEND ARG_LABELS ${name})
   set(props "")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
