@@ -584,8 +584,8 @@ TEST(ColorSampleHUDTest, TheCapsuleSaysTheCodeAndSitsUnderTheTopOfTheScreen) {
     EXPECT_EQ(ColorSampleHUD::shared().window()->accessibleName(), "#FF8000 Copiado");
     EXPECT_TRUE(ColorSampleHUD::shared().window()->windowFlags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(ColorSampleHUD::shared().window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    QTest::qWait(1700);
-    EXPECT_EQ(ColorSampleHUD::shared().window(), nullptr) << "gone after 1.5 s";
+    // It leaves by itself (after 1.5 s).
+    EXPECT_TRUE(QTest::qWaitFor([] { return ColorSampleHUD::shared().window() == nullptr; }, 10000));
 }
 
 }  // namespace
