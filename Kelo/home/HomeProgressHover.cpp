@@ -4,7 +4,6 @@
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/music/MusicProgressRow.hpp"
 
-#include <algorithm>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -19,9 +18,9 @@ HomeProgressHover::HomeProgressHover(MusicModel& model, QColor tint, QColor labe
     row_->setTint(tint);
     row_->setLabelColor(labelColor);
     row_->onSeek = [this](double seconds) { model_.seek(seconds); };
+    row_->setTimesBelowHeight(KeloHomeBento::playerProgressStackedHeight);
     column->addWidget(row_);
-    // The bar with the times under it; never less than the stacked height.
-    setFixedHeight(std::max(static_cast<int>(KeloHomeBento::playerProgressStackedHeight), row_->sizeHint().height()));
+    setFixedHeight(static_cast<int>(KeloHomeBento::playerProgressStackedHeight));
     refreshControl();
 }
 

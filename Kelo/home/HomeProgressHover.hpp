@@ -11,11 +11,11 @@ class MusicModel;
 class MusicProgressRow;
 
 // The Home player's progress: the Music tab's progress row with the times
-// under the bar, over the music model (seeks go to it, the bar takes them
-// while the featured player can be controlled). It follows the pointer;
-// what hovering changes on the bar animates, without motion under Reduce
-// Motion. There is no room for the model's seek notice here: the bar's
-// tooltip keeps the sentence when seeking is unavailable.
+// under the bar, both within 22 points, over the music model (seeks go to
+// it, the bar takes them while the featured player can be controlled). It
+// follows the pointer; what hovering changes on the bar animates, without
+// motion under Reduce Motion. There is no room for the model's seek notice
+// here: the bar's tooltip keeps the sentence when seeking is unavailable.
 class HomeProgressHover final : public QWidget {
     Q_OBJECT
 public:

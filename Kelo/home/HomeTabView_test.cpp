@@ -5,9 +5,11 @@
 
 #include "core/clipboard/MemoryClipboardKeyStore.hpp"
 #include "core/home/HomeTabPresentation.hpp"
+#include "core/home/KeloHomeBento.hpp"
 #include "core/home/KeloUserShortcuts.hpp"
 #include "core/lyrics/LRCParser.hpp"
 #include "core/modules/ModuleDescriptor.hpp"
+#include "core/music/MusicProgressPresentation.hpp"
 #include "core/music/MusicScriptParser.hpp"
 #include "core/music/PlayerQueryScripts.hpp"
 #include "core/settings/DataStoring.hpp"
@@ -27,6 +29,8 @@
 #include "Kelo/music/CoverView.hpp"
 #include "Kelo/music/HomePlayerTint.hpp"
 #include "Kelo/music/MusicModel.hpp"
+#include "Kelo/music/MusicProgressBar.hpp"
+#include "Kelo/music/MusicProgressRow.hpp"
 #include "Kelo/music/testing/MusicTestEnvironment.hpp"
 #include "Kelo/platform/ColorPicking.hpp"
 #include "Kelo/platform/testing/FakePasteboard.hpp"
@@ -37,6 +41,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -277,6 +283,69 @@ TEST_F(HomeTabTest, PlayingWithArtSyncedLyricsAndTwoClipboardRows) {
     EXPECT_EQ(tab_->playerControls()->control(1)->symbol(), "pause.fill");
     EXPECT_EQ(tab_->playerControls()->control(1)->toolTip(), "Pausar");
     savePNG("playing-plain");
+}
+
+// Rows of `image` that carry any ink (alpha above zero).
+int inkRows(const QImage& image) {
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x) ink = qAlpha(image.pixel(x, y)) > 0;
+        rows += ink ? 1 : 0;
+    }
+    return rows;
+}
+
+// The label's text as it shows on screen, and the same text drawn with room
+// to spare: a line cut by the label's height has fewer rows of ink.
+std::pair<int, int> shownAndWholeInkRows(const QLabel& label) {
+    QImage shown(label.width(), label.height() + 40, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    const_cast<QLabel&>(label).render(&shown, QPoint(0, 20), QRegion(), QWidget::DrawChildren);
+    QImage whole(label.width() + 40, label.fontMetrics().height() * 3, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    QPainter painter(&whole);
+    painter.setFont(label.font());
+    painter.setPen(Qt::white);
+    painter.drawText(whole.rect(), Qt::AlignCenter, label.text());
+    painter.end();
+    return {inkRows(shown), inkRows(whole)};
+}
+
+TEST_F(HomeTabTest, TheProgressRowFitsItsTwentyTwoPointsWithTheTimesUnderTheBar) {
+    make();
+    music_->setTrack(track("Garota de Ipanema", "Tom Jobim", true, 83));
+    music_->setArtwork(cover(QColor(30, 120, 200), QColor(240, 180, 40)));
+    show();
+    HomeProgressHover* progress = tab_->progress();
+    ASSERT_TRUE(progress->isVisible());
+    MusicProgressRow* row = progress->row();
+    MusicProgressBar* bar = row->bar();
+    const QRect box = progress->rect();
+    const auto inBox = [&](const QWidget* part) { return QRect(part->mapTo(progress, QPoint(0, 0)), part->size()); };
+
+    EXPECT_EQ(progress->height(), static_cast<int>(KeloHomeBento::playerProgressStackedHeight));
+    EXPECT_TRUE(box.contains(inBox(row))) << "the row is cut by the Home's frame";
+    // The knob of a hovered bar fits the bar's own area.
+    EXPECT_GE(bar->height(), static_cast<int>(MusicProgressPresentation::knobSide));
+    EXPECT_TRUE(box.contains(inBox(bar)));
+    for (QLabel* time : {row->elapsedLabel(), row->totalLabel()}) {
+        SCOPED_TRACE(time->text().toStdString());
+        EXPECT_TRUE(box.contains(inBox(time)));
+        EXPECT_GE(inBox(time).top() - inBox(bar).bottom() - 1, static_cast<int>(KeloHomeBento::playerBarToTimesSpacing))
+            << "the times sit under the bar";
+        const auto [shown, whole] = shownAndWholeInkRows(*time);
+        EXPECT_GT(whole, 0);
+        EXPECT_EQ(shown, whole) << "the digits are cut";
+    }
+    EXPECT_LE(inBox(row->elapsedLabel()).right(), inBox(row->totalLabel()).left()) << "elapsed left, total right";
+    savePNG("player-progress");
+
+    QEnterEvent enter(QPointF(20, 5), QPointF(20, 5), QPointF(20, 5));
+    QApplication::sendEvent(bar, &enter);
+    ASSERT_TRUE(bar->isExpanded());
+    EXPECT_EQ(progress->height(), static_cast<int>(KeloHomeBento::playerProgressStackedHeight));
+    savePNG("player-progress-hovered");
 }
 
 TEST_F(HomeTabTest, WithoutArtworkTheFallbackCoverShows) {

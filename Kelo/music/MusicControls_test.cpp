@@ -1,4 +1,5 @@
 // The player controls' decisions and gestures, offscreen.
+#include "core/music/MusicProgressPresentation.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/music/CoverTile.hpp"
@@ -295,6 +296,24 @@ TEST(MusicProgressRowTest, TimesBelowAndColours) {
     row.setTimesBelow(false);
     EXPECT_EQ(row.elapsedLabel()->minimumWidth(), 38);
     EXPECT_EQ(row.elapsedLabel()->text(), "0:05");
+}
+
+TEST(MusicProgressRowTest, AGivenHeightHoldsTheBarAndTheTimesUnderIt) {
+    MusicProgressRow row(true);
+    row.setTrack(track(100, 5, false, currentDate()));
+    const int natural = row.sizeHint().height();
+    row.setTimesBelowHeight(22);
+    EXPECT_EQ(row.sizeHint().height(), 22);
+    EXPECT_LT(22, natural);
+    EXPECT_EQ(row.bar()->height(), static_cast<int>(MusicProgressPresentation::knobSide));
+    // The times beside the bar take their natural sizes back, and the bar its area.
+    row.setTimesBelow(false);
+    EXPECT_EQ(row.bar()->height(), static_cast<int>(MusicProgressPresentation::areaHeight));
+    EXPECT_EQ(row.elapsedLabel()->maximumHeight(), QWIDGETSIZE_MAX);
+    row.setTimesBelow(true);
+    EXPECT_EQ(row.sizeHint().height(), 22);
+    row.setTimesBelowHeight(std::nullopt);
+    EXPECT_EQ(row.sizeHint().height(), natural);
 }
 
 TEST(MusicCoverOpenButtonTest, WithoutALabelItIsTheContentAlone) {

@@ -4,6 +4,7 @@
 #include "Kelo/music/MusicControlsStyle.hpp"
 #include "Kelo/music/MusicProgressBar.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,11 @@ void MusicProgressRow::rebuildLayout() {
     QWidget* old = timeline_;
     timeline_ = new QWidget(this);
     const int minWidth = static_cast<int>(MusicControlsStyle::timeMinWidth);
+    bar_->setFixedHeight(static_cast<int>(P::areaHeight));
+    for (QLabel* label : {elapsed_, total_}) {
+        label->setMinimumHeight(0);
+        label->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
     if (!timesBelow_) {
         auto* row = new QHBoxLayout(timeline_);
         row->setContentsMargins(0, 0, 0, 0);
@@ -91,6 +97,17 @@ void MusicProgressRow::rebuildLayout() {
         }
         elapsed_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (timesBelowHeight_) {
+            // Nothing the bar draws is taller than its knob. The times get
+            // less than a full line of the font; centred, the line still
+            // holds the digits, which sit between the baseline and the caps.
+            const double spacing = MusicControlsStyle::timesBelowSpacing;
+            const int barHeight = static_cast<int>(P::knobSide);
+            const int timesHeight =
+                std::max(0, static_cast<int>(std::lround(*timesBelowHeight_ - spacing)) - barHeight);
+            bar_->setFixedHeight(barHeight);
+            for (QLabel* label : {elapsed_, total_}) label->setFixedHeight(timesHeight);
+        }
         times->addWidget(elapsed_);
         times->addStretch(1);
         times->addSpacing(static_cast<int>(MusicControlsStyle::timesBelowGap));
@@ -98,7 +115,12 @@ void MusicProgressRow::rebuildLayout() {
         stack->addLayout(times);
     }
     column->insertWidget(0, timeline_);
-    if (old) old->deleteLater();
+    if (old) {
+        // Out of the layout now, so sizes are right before the deferred delete.
+        column->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
 }
 
 void MusicProgressRow::setTrack(const NowPlayingTrack& track) {
@@ -132,6 +154,13 @@ void MusicProgressRow::setTimesBelow(bool below) {
     timesBelow_ = below;
     rebuildLayout();
     refresh();
+}
+
+void MusicProgressRow::setTimesBelowHeight(std::optional<double> height) {
+    if (height && !std::isfinite(*height)) height.reset();
+    if (height == timesBelowHeight_) return;
+    timesBelowHeight_ = height;
+    if (timesBelow_) rebuildLayout();
 }
 
 void MusicProgressRow::setClock(DateClock clock) {

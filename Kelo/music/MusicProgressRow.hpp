@@ -39,6 +39,10 @@ public:
     void setLabelColor(std::optional<QColor> color);
     void setTimesBelow(bool below);
     bool timesBelow() const { return timesBelow_; }
+    // Fits the bar and the times under it into `height` points: the bar's
+    // area shrinks to its knob and the times take what is left. Only the
+    // times-below layout reads it; none gives each part its natural height.
+    void setTimesBelowHeight(std::optional<double> height);
 
     // With the seconds to seek to, once per gesture on the bar.
     std::function<void(double seconds)> onSeek;
@@ -70,6 +74,7 @@ private:
     std::optional<QColor> tint_;
     std::optional<QColor> labelColor_;
     bool timesBelow_ = false;
+    std::optional<double> timesBelowHeight_;
     DateClock clock_;
     MusicProgressPresentation::RowPlan plan_;
 
