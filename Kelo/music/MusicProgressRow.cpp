@@ -66,7 +66,7 @@ void MusicProgressRow::rebuildLayout() {
     QWidget* old = timeline_;
     timeline_ = new QWidget(this);
     const int minWidth = static_cast<int>(MusicControlsStyle::timeMinWidth);
-    bar_->setFixedHeight(static_cast<int>(P::areaHeight));
+    bar_->setFixedHeight(static_cast<int>(Progress::areaHeight));
     for (QLabel* label : {elapsed_, total_}) {
         label->setMinimumHeight(0);
         label->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -102,7 +102,7 @@ void MusicProgressRow::rebuildLayout() {
             // less than a full line of the font; centred, the line still
             // holds the digits, which sit between the baseline and the caps.
             const double spacing = MusicControlsStyle::timesBelowSpacing;
-            const int barHeight = static_cast<int>(P::knobSide);
+            const int barHeight = static_cast<int>(Progress::knobSide);
             const int timesHeight =
                 std::max(0, static_cast<int>(std::lround(*timesBelowHeight_ - spacing)) - barHeight);
             bar_->setFixedHeight(barHeight);
