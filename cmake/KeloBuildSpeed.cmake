@@ -100,10 +100,11 @@ function(kelo_speed_up_program target kind)
                     HEADERS ${KELO_PCH_CORE} ${KELO_PCH_TEST})
       target_precompile_headers(${target} REUSE_FROM kelo_pch_core_tests)
     elseif(kind STREQUAL "QT")
-      # QTest's headers without its macros: those name each program's own folders.
+      # Not QTest (nor QSignalSpy, which includes it): its headers test
+      # QT_TESTCASE_BUILDDIR, which Qt6::Test defines as each program's own
+      # folder, so GCC would refuse the shared header everywhere.
       kelo_pch_host(kelo_pch_qt_tests LIBS KeloPlatform GTest::gtest GTest::gmock
-                    SYSTEM_INCLUDES $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>
-                    HEADERS ${KELO_PCH_STD} ${KELO_PCH_QT} ${KELO_PCH_QT_DBUS} <QSignalSpy> <QTest> ${KELO_PCH_TEST})
+                    HEADERS ${KELO_PCH_STD} ${KELO_PCH_QT} ${KELO_PCH_QT_DBUS} ${KELO_PCH_TEST})
       target_precompile_headers(${target} REUSE_FROM kelo_pch_qt_tests)
     else()
       message(FATAL_ERROR "kelo_speed_up_program: the kind is CORE or QT, not ${kind}")
