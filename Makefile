@@ -3,11 +3,14 @@
 # make fuzz  runs every fuzz target with libFuzzer and the sanitizers
 # make test-sanitize  every test under AddressSanitizer and UBSan (build-asan/)
 # make test-thread    the threaded programs' tests under ThreadSanitizer (build-tsan/)
+# make install    installs into /usr/local (PREFIX=... for another prefix)
+# make uninstall  removes what the last make install put there
+# make package    builds the Debian package (build/kelo_*.deb)
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-sanitize test-thread bench fuzz clean
+.PHONY: all deps configure build run test test-sanitize test-thread bench fuzz install uninstall package clean
 
 all: build
 
@@ -33,6 +36,20 @@ test-sanitize: deps
 
 test-thread: deps
 	@JOBS=$(JOBS) scripts/test-sanitize thread
+
+# Not after `build`: under sudo that would leave root's files in the build folder.
+install:
+	@cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix "$(PREFIX)")
+
+# The install's manifest lists every file it wrote; libexec/kelo is Kelo's own folder.
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "uninstall: no $(BUILD_DIR)/install_manifest.txt"; exit 1; }
+	@xargs -d '\n' rm -fv -- < $(BUILD_DIR)/install_manifest.txt
+	@grep '/libexec/kelo/' $(BUILD_DIR)/install_manifest.txt | head -n 1 | xargs -r -d '\n' dirname | \
+		xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+
+package: build
+	@cmake --build $(BUILD_DIR) --target package
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do echo "== $$b"; $$b; done

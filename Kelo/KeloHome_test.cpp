@@ -11,6 +11,7 @@
 #include "Kelo/home/KeloShortcutStore.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/settings/SettingsNavigation.hpp"
+#include "Kelo/settings/SettingsView.hpp"
 #include "Kelo/shell/KeloPanel.hpp"
 #include "Kelo/shell/ShellUIState.hpp"
 #include "Kelo/support/AppPaths.hpp"
@@ -125,6 +126,18 @@ TEST_F(KeloHomeTest, TheAddTileOpensTheSettingsWindowWithTheVersionInItsFooter) 
     ASSERT_TRUE(home->onAddShortcut);
     home->onAddShortcut();
     EXPECT_EQ(app_->delegate().settingsNavigation().tab(), SettingsTab::shortcuts);
+    SettingsView* view = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* found = top->isVisible() ? top->findChild<SettingsView*>() : nullptr) view = found;
+            }
+            return view != nullptr;
+        },
+        3000));
+    EXPECT_EQ(view->pageTab(), SettingsTab::shortcuts) << "the add tile lands on Atalhos";
+    // The version stands in the General tab's footer.
+    app_->delegate().settingsNavigation().setTab(SettingsTab::general);
     QLabel* version = nullptr;
     ASSERT_TRUE(testing::processEventsUntil(
         [&] {

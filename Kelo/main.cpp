@@ -1,4 +1,5 @@
 // Kelo: an island at the top centre of every screen.
+#include "core/app/KeloDesktopEntry.hpp"
 #include "Kelo/app/BuildInfo.hpp"
 #include "Kelo/app/KeloApplication.hpp"
 #include "Kelo/platform/CurlHTTPLoader.hpp"
@@ -13,11 +14,18 @@
 #include <cstring>
 #include <memory>
 #include <QApplication>
+#include <string>
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("Kelo %s (build %s)\n", kelo::BuildInfo::version, kelo::BuildInfo::build);
+            return 0;
+        }
+        // The install writes its launcher entry with this: one writer quotes
+        // the program's path for it and for the login item.
+        if (std::strcmp(argv[i], "--desktop-entry") == 0 && i + 1 < argc) {
+            std::fputs(kelo::KeloDesktopEntry::launcher(argv[i + 1]).c_str(), stdout);
             return 0;
         }
     }
@@ -54,7 +62,10 @@ int main(int argc, char** argv) {
         // The user's own folders and session; the settings are written on the way out.
         kelo::KeloApplicationInputs inputs{kelo::AppPaths::userFolders(), kelo::SessionBus::connect(),
                                            std::make_shared<kelo::CurlHTTPLoader>()};
-        inputs.adapterSearch = kelo::AdapterSearch::fromEnvironment(QApplication::applicationFilePath().toStdString());
+        const std::string executable = QApplication::applicationFilePath().toStdString();
+        inputs.adapterSearch =
+            kelo::AdapterSearch::fromEnvironment(executable, kelo::BuildInfo::helperDirectoryFromExecutable);
+        inputs.runsInstalled = kelo::AppPaths::runsInstalled(executable, kelo::BuildInfo::launcherEntryFromExecutable);
         inputs.applicationDirectories = kelo::AppPaths::applicationDirectories();
         inputs.executableDirectories = kelo::AppPaths::executableDirectories();
         kelo::KeloApplication kelo(std::move(inputs));

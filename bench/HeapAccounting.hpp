@@ -2,7 +2,7 @@
 // Heap accounting for benchmarks: replaces the global operator new and
 // delete to count the bytes held. Include it in exactly one file of a
 // benchmark program. "Peak" is the most heap a measured call held above what
-// was live before it.
+// was live before it. "Allocations" counts the calls of operator new.
 
 #include <atomic>
 #include <cstdint>
@@ -15,9 +15,11 @@ namespace kelo::bench {
 namespace heap {
 inline std::atomic<std::int64_t> liveBytes{0};
 inline std::atomic<std::int64_t> peakBytes{0};
+inline std::atomic<std::int64_t> allocations{0};
 
 inline void* counted(void* p) {
     if (!p) throw std::bad_alloc();
+    allocations.fetch_add(1, std::memory_order_relaxed);
     const auto now = liveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p))) +
                      static_cast<std::int64_t>(malloc_usable_size(p));
     auto peak = peakBytes.load();
@@ -35,6 +37,11 @@ inline void* counted(void* p) {
 
 inline std::int64_t heapLiveBytes() {
     return heap::liveBytes.load();
+}
+
+// Calls of operator new so far; the difference over a region is what it allocated.
+inline std::int64_t heapAllocationCount() {
+    return heap::allocations.load(std::memory_order_relaxed);
 }
 
 // Starts a measured region; gives the live bytes to measure the peak against.

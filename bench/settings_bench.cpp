@@ -4,10 +4,14 @@
 #include "core/lyrics/LRCLIBTrack.hpp"
 #include "core/settings/JSONFileDefaults.hpp"
 #include "core/settings/JSONSettingsStore.hpp"
+#include "core/settings/KeloSettingsSearch.hpp"
 #include "core/support/JSONInput.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,5 +116,57 @@ void BM_PlainParse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainParse)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The settings search as the window runs it: once per keystroke, over the
+// whole catalog, every text folded again. A query of one, two and three words
+// is typed letter by letter; counters give the median and the 99th percentile
+// of one search (p50_us, p99_us).
+const std::string& typedQuery(const benchmark::State& state) {
+    static const std::vector<std::string> queries = {"notas", "tela cheia", "atalho global teclado"};
+    return queries[static_cast<std::size_t>(state.range(0)) - 1];
+}
+
+template <typename Search>
+void perKeystroke(benchmark::State& state, Search search) {
+    const std::string& query = typedQuery(state);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        for (std::size_t typed = 1; typed <= query.size(); ++typed) {
+            const auto start = std::chrono::steady_clock::now();
+            auto matches = search(std::string_view(query).substr(0, typed));
+            benchmark::DoNotOptimize(matches);
+            samples.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::sort(samples.begin(), samples.end());
+    const auto percentile = [&](double p) { return samples[static_cast<std::size_t>(p * (samples.size() - 1))]; };
+    state.counters["p50_us"] = percentile(0.50);
+    state.counters["p99_us"] = percentile(0.99);
+    state.SetLabel(query);
+}
+
+void BM_SettingsSearchPerKeystroke(benchmark::State& state) {
+    perKeystroke(state, [](std::string_view typed) { return KeloSettingsSearch::search(typed); });
+}
+BENCHMARK(BM_SettingsSearchPerKeystroke)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same keystrokes over no entries, which leaves folding the query.
+void BM_SettingsSearchFloorPerKeystroke(benchmark::State& state) {
+    static const std::vector<KeloSettingsEntry> none;
+    perKeystroke(state, [](std::string_view typed) { return KeloSettingsSearch::search(typed, none); });
+}
+BENCHMARK(BM_SettingsSearchFloorPerKeystroke)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+
+// A pasted page of text (10,000 characters of words that all match) in one search.
+void BM_SettingsSearchPastedPage(benchmark::State& state) {
+    std::string query;
+    while (query.size() < 10000) query += "tela cheia ";
+    for (auto _ : state) {
+        auto matches = KeloSettingsSearch::search(query);
+        benchmark::DoNotOptimize(matches);
+    }
+}
+BENCHMARK(BM_SettingsSearchPastedPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

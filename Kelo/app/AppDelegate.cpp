@@ -31,6 +31,8 @@ AppDelegate::AppDelegate(AppEnvironment environment, QObject* parent)
       globalShortcut_(env_.hotKeys, env_.defaults, env_.log) {}
 
 AppDelegate::~AppDelegate() {
+    // The settings window first: its content refers to the models below.
+    settingsController_.reset();
     // The diagnostics' clipboard hook points at the history this delegate wired.
     if (clipboardWired_) AppDiagnostics::onOwnPasteboardWrite = nullptr;
 }
@@ -306,11 +308,8 @@ void AppDelegate::openSettings() {
     if (!settingsController_)
         settingsController_ = std::make_unique<SettingsWindowController>(env_.makeSettingsContent);
     coordinator_->collapse("abrindo Ajustes", true);
+    // The content opens the tab and the sheets the route set.
     settingsController_->show();
-    if (settingsNavigation_.showPermissionGuide()) {
-        settingsNavigation_.setShowPermissionGuide(false);
-        if (env_.showPermissionGuide) env_.showPermissionGuide(settingsController_->window());
-    }
 }
 
 void AppDelegate::applicationWillTerminate() {

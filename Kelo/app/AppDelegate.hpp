@@ -63,7 +63,8 @@ struct AppEnvironment {
     // off; it outlives the delegate. None: no history (the clipboard wiring
     // then installs only the "openClipboard" shortcut).
     ClipboardModel* clipboard = nullptr;
-    // The settings window's content.
+    // The settings window's content, made when the window is first shown; it
+    // follows the delegate's settings navigation (tab, sheets, focused option).
     std::function<QWidget*()> makeSettingsContent;
     // Shows the welcome without waiting for it; calls back with true when the
     // user chose the permission guide.
@@ -97,8 +98,6 @@ struct AppEnvironment {
     AppDiagnostics::Sources diagnostics;
     // Copies the diagnostics report's text.
     std::function<void(const std::string& report)> copyDiagnostics;
-    // Shows the permission guide over the settings window.
-    std::function<void(QWidget* settingsWindow)> showPermissionGuide;
 };
 
 // The spine of the process: owns every long-lived object, runs the launch and

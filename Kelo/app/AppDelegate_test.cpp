@@ -105,10 +105,6 @@ protected:
         env.flushClipboardHistory = [this] { events_.push_back("flushClipboardHistory"); };
         env.removeDragFiles = [this] { events_.push_back("removeDragFiles"); };
         env.activateApp = [this] { ++activations_; };
-        env.showPermissionGuide = [this](QWidget* window) {
-            ++guides_;
-            guideParent_ = window;
-        };
         env.diagnostics.appVersion = [] { return "0.1.0 (42)"; };
         env.copyDiagnostics = [this](const std::string& report) { copied_.push_back(report); };
         env.prefetchSigning = [this] { events_.push_back("prefetchSigning"); };
@@ -169,8 +165,6 @@ protected:
     std::function<void(bool)> welcomeDone_;
     std::function<void()> menuQuit_;
     int activations_ = 0;
-    int guides_ = 0;
-    QWidget* guideParent_ = nullptr;
     std::vector<std::string> copied_;
     double scheduledDelay_ = -1;
     std::function<void()> scheduled_;
@@ -386,15 +380,17 @@ TEST_F(AppDelegateTest, WelcomeShowsOnceAndTheGuideButtonOpensSettings) {
         scheduled_();
         EXPECT_EQ(welcomes_, 1);
         // The welcome does not wait for its answer: the launch is over and Kelo works meanwhile.
-        EXPECT_EQ(guides_, 0);
+        EXPECT_FALSE(delegate->settingsNavigation().showPermissionGuide());
+        EXPECT_EQ(delegate->settingsController(), nullptr);
         ASSERT_TRUE(welcomeDone_);
         welcomeDone_(true);
         EXPECT_TRUE(delegate->prefsModel().prefs().onboardingDone);
         EXPECT_TRUE(defaults_.boolValue("kelo.shell.onboardingDone"));
-        EXPECT_EQ(guides_, 1);
+        // The window opens on General with the guide's sheet asked for (its content presents it).
+        EXPECT_TRUE(delegate->settingsNavigation().showPermissionGuide());
         EXPECT_EQ(delegate->settingsNavigation().tab(), SettingsTab::general);
         ASSERT_NE(delegate->settingsController(), nullptr);
-        EXPECT_EQ(guideParent_, delegate->settingsController()->window());
+        EXPECT_TRUE(delegate->settingsController()->window()->isVisible());
     }
     scheduled_ = nullptr;
     auto again = launch();
@@ -435,7 +431,7 @@ TEST_F(AppDelegateTest, TheWelcomesFirstButtonOpensNothing) {
     ASSERT_TRUE(welcomeDone_);
     welcomeDone_(false);
     EXPECT_EQ(delegate->settingsController(), nullptr);
-    EXPECT_EQ(guides_, 0);
+    EXPECT_FALSE(delegate->settingsNavigation().showPermissionGuide());
 }
 
 TEST_F(AppDelegateTest, StopRunsItsStepsOnceInOrder) {

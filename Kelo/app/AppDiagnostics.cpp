@@ -90,6 +90,8 @@ DiagnosticsInfo AppDiagnostics::collect(const ModuleRegistry& registry, const Sh
     const std::string path = s.bundlePath ? s.bundlePath() : "?";
     const std::string home = s.homeDirectory ? s.homeDirectory() : "";
     const std::string bundleID = s.bundleID ? s.bundleID() : "?";
+    std::string loginItem = s.loginItemStatus ? LoginItem::statusText(s.loginItemStatus()) : "estado desconhecido";
+    if (s.loginItemForInstall) loginItem += "; " + LoginItem::programText(s.loginItemForInstall());
     info.permissions = {
         {"Acessibilidade", trusted ? "concedida" : "não concedida"},
         {"Assinatura do app", signing},
@@ -99,7 +101,7 @@ DiagnosticsInfo AppDiagnostics::collect(const ModuleRegistry& registry, const Sh
         {"Automação Spotify", automationText(s, "com.spotify.client")},
         {"Automação Música", automationText(s, "com.apple.Music")},
         {"Pasta", "não verificável sem tentar acessar"},
-        {"Abrir no login", s.loginItemStatus ? LoginItem::statusText(s.loginItemStatus()) : "estado desconhecido"},
+        {"Abrir no login", loginItem},
         {"Automação Safari", automationText(s, "com.apple.Safari")},
     };
 

@@ -39,6 +39,9 @@ struct Sources {
 
     // The login item's registration. Unset: "estado desconhecido".
     std::function<LoginItemService::Status()> loginItemStatus;
+    // Whether the login item's entry is the installed program's (Kelo runs
+    // installed) or this copy's. Unset: the status alone.
+    std::function<bool()> loginItemForInstall;
     // The notification router's last known authorization text. Unset: "não verificado".
     std::function<std::string()> notificationStatus;
     // The automation status recorded for an application. Unset or none: "ainda não consultada (não bloqueia o app)".

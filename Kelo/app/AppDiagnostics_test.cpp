@@ -179,6 +179,13 @@ TEST_F(AppDiagnosticsTest, SubsystemsThatExistFillTheirLines) {
     EXPECT_EQ(permissions[6], "  - Automação Música: app de destino não está rodando (-600)");
     EXPECT_EQ(permissions[8], "  - Abrir no login: ligado");
     EXPECT_EQ(permissions[9], "  - Automação Safari: ainda não consultada (não bloqueia o app)");
+    // Which program the login entry starts: the install's, or this copy (a build folder's).
+    for (const bool installed : {true, false}) {
+        sources_.loginItemForInstall = [installed] { return installed; };
+        EXPECT_EQ(block(AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_), "Permissões:")[8],
+                  installed ? "  - Abrir no login: ligado; entrada para o Kelo instalado"
+                            : "  - Abrir no login: ligado; entrada para esta cópia (fora de uma instalação)");
+    }
     EXPECT_EQ(block(report, "Now Playing do sistema:"),
               (std::vector<std::string>{"Now Playing do sistema:", "  - adaptador: rodando",
                                         "  - sistema: Debian GNU/Linux 12 (bookworm); kernel 6.1.0"}));

@@ -4,6 +4,7 @@
 #include "core/settings/Defaults.hpp"
 #include "Kelo/app/HomeAccessibilityModel.hpp"
 #include "Kelo/app/testing/FakeAccessibilityAccess.hpp"
+#include "Kelo/testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -38,7 +39,14 @@ protected:
         }
     }
 
-    void waitForTransition() { QTest::qWait(450); }
+    // Waits for the transition's end rather than its nominal length: a loaded
+    // machine delivers the frames late.
+    void waitUntilShown() {
+        testing::processEventsUntil([this] { return card_->appearance() == 1.0; }, 10000);
+    }
+    void waitUntilGone() {
+        testing::processEventsUntil([this] { return !card_->isVisible(); }, 10000);
+    }
 
     void save(const QString& name) {
         const QString dir = KELO_SCREENSHOT_DIR;
@@ -65,7 +73,7 @@ TEST_F(HomeAccessibilityCardViewTest, FollowsTheModelAndDrawsItsStates) {
     EXPECT_TRUE(card_->isVisible());
     // The card grows from nothing, so whatever sits under it moves down with it.
     EXPECT_LT(card_->heightForWidth(280), card_->fullHeight(280));
-    waitForTransition();
+    waitUntilShown();
     EXPECT_DOUBLE_EQ(card_->appearance(), 1.0);
     EXPECT_EQ(card_->heightForWidth(280), card_->fullHeight(280));
     EXPECT_EQ(card_->accessibleName(), "Ativar divisão de tela");
@@ -87,7 +95,7 @@ TEST_F(HomeAccessibilityCardViewTest, FollowsTheModelAndDrawsItsStates) {
 TEST_F(HomeAccessibilityCardViewTest, ClickAsksForAccessAndTheTextTurnsToReAdd) {
     host_.show();
     refuseThreeTimes();
-    waitForTransition();
+    waitUntilShown();
     QTest::mouseClick(card_, Qt::LeftButton);
     EXPECT_EQ(access_.settingsOpened, 1);
     EXPECT_TRUE(defaults_.boolValue(HomeAccessibilityModel::promptedAccessibilityKey));
@@ -104,7 +112,7 @@ TEST_F(HomeAccessibilityCardViewTest, ClickAsksForAccessAndTheTextTurnsToReAdd) 
     access_.probe = AXProbeResult::success();
     model_.check(KeloAccessibilityCard::Reason::becameActive);
     EXPECT_TRUE(card_->isVisible());  // still fading out
-    waitForTransition();
+    waitUntilGone();
     EXPECT_FALSE(card_->isVisible());
 }
 

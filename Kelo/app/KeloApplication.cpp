@@ -30,7 +30,9 @@
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/island/IslandMusicViews.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
+#include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloMainMenu.hpp"
+#include "Kelo/kit/KeloSettingsPage.hpp"
 #include "Kelo/music/AdapterRunner.hpp"
 #include "Kelo/music/AppleEventQueue.hpp"
 #include "Kelo/music/ArtworkService.hpp"
@@ -65,7 +67,7 @@
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/platform/SystemLog.hpp"
 #include "Kelo/settings/PermissionGuideView.hpp"
-#include "Kelo/settings/SettingsWindowController.hpp"
+#include "Kelo/settings/SettingsView.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/shell/ScreenPanelController.hpp"
@@ -84,9 +86,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace kelo {
 
@@ -185,12 +185,6 @@ public:
     }
 };
 
-void showPermissionGuide(QWidget* window) {
-    SettingsWindowController::makeSheet(window, PermissionGuideView::sheetTitle,
-                                        new PermissionGuideView(false, permissionGuideActions()))
-        ->show();
-}
-
 }  // namespace
 
 KeloApplication::KeloApplication(KeloApplicationInputs inputs)
@@ -203,8 +197,10 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
                                                                                   message);
                                                    })),
       hotKeys_(makeX11GlobalHotKeys()),
-      loginItems_(std::make_unique<XDGAutostartLoginItem>(inputs_.folders.autostart / XDGAutostartLoginItem::entryName,
-                                                          QApplication::applicationFilePath().toStdString())),
+      loginItems_(std::make_unique<XDGAutostartLoginItem>(
+          inputs_.folders.autostart / XDGAutostartLoginItem::entryName,
+          QApplication::applicationFilePath().toStdString(),
+          inputs_.runsInstalled ? XDGAutostartLoginItem::Program::installed : XDGAutostartLoginItem::Program::copy)),
       http_(inputs_.http ? inputs_.http : std::make_shared<NoNetworkLoader>()) {
     // The desktop the shell watches: screens, workspaces, wake, full screen, the pointer.
     auto screenReader = ScreenReading::system();
@@ -291,21 +287,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     };
     env.removeDragFiles = [this] { clipboard_->removeDragFiles(); };
     env.commitCurrentNote = [this] { notes_->commitAtQuit(); };
-    env.makeSettingsContent = [] {
-        auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
-        auto* label = new QLabel("Os ajustes chegam numa próxima versão do Kelo.", content);
-        label->setAlignment(Qt::AlignCenter);
-        column->addWidget(label, 1);
-        // The footer's version, as the General page will show it ("?" when there is none).
-        const std::string version = KeloVersionLabel::text(std::string(BuildInfo::version));
-        auto* footer = new QLabel(QString::fromStdString(version.empty() ? "?" : version), content);
-        footer->setObjectName("versionLabel");
-        footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        footer->setEnabled(false);
-        column->addWidget(footer);
-        return content;
-    };
+    env.makeSettingsContent = [this] { return makeSettingsView(); };
     env.showWelcomeAlert = WelcomeAlert::show;
     env.installMainMenu = KeloMainMenu::install;
     env.scheduleOnMain = [](double seconds, std::function<void()> job) {
@@ -321,7 +303,6 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     env.accessibilityCardPanelClosed = [this] { accessibilityCard().panelClosed(); };
     env.diagnostics = diagnosticsSources();
     env.copyDiagnostics = AppDiagnostics::copyToClipboard;
-    env.showPermissionGuide = showPermissionGuide;
     env.makeCoordinator = [this, frontmost](ShellPreferencesModel& prefs, ModuleRegistry& registry,
                                             ShellUIState& ui) -> std::unique_ptr<ShellCoordinating> {
         ShellCoordinatorEnvironment shell(QtScheduler::shared(), KeloLog::shared(), *screens_, *identity_,
@@ -377,6 +358,7 @@ AppDiagnostics::Sources KeloApplication::diagnosticsSources() {
     s.recentErrors = [] { return KeloLog::shared().errors(); };
     // The delegate owns the login item; the report is built only while it lives.
     s.loginItemStatus = [this] { return delegate_->loginItem().status(); };
+    s.loginItemForInstall = [this] { return inputs_.runsInstalled; };
     s.automationStatus = [this](const std::string& bundleID) { return appleEvents_->cachedStatus(bundleID); };
     s.mascotAssetsLoadable = []() -> std::optional<bool> { return KeloFelpoAssets::isAvailable(); };
     s.systemNowPlayingReportLines = [this](const std::string& operatingSystem) {
@@ -445,6 +427,42 @@ void KeloApplication::makeMusic(const std::shared_ptr<FrontmostApplication>& fro
         [events = playerEvents_.get()](const std::string& id) { return events->isRunning(id); },
         [] { return QApplication::activeWindow() != nullptr; }};
     opener_ = std::make_unique<MusicAppOpener>(std::move(opener));
+}
+
+SettingsPages KeloApplication::settingsPages() {
+    SettingsPages pages;
+    // One factory per tab. A page that needs what only this folder has gets
+    // it in its own services value, filled here.
+    for (const SettingsTabInfo& tab : settingsTabs()) {
+        pages.tabs[tab.tab] = [tab = tab.tab](const SettingsPageContext&) -> QWidget* {
+            return SettingsView::emptyPage(tab);
+        };
+    }
+    pages.tabs[SettingsTab::general] = [](const SettingsPageContext&) -> QWidget* {
+        KeloSettingsPage* page = SettingsView::emptyPage(SettingsTab::general);
+        // The running version, as the General page's footer shows it ("?" when there is none).
+        const std::string version = KeloVersionLabel::text(std::string(BuildInfo::version));
+        auto* footer = new QLabel(QString::fromStdString(version.empty() ? "?" : version), page->body());
+        footer->setObjectName("versionLabel");
+        footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        footer->setStyleSheet("color: " + KeloColor::secondary().name(QColor::HexArgb));
+        page->add(footer);
+        return page;
+    };
+    pages.debug = [](const SettingsPageContext&) -> QWidget* { return new KeloSettingsPage; };
+    return pages;
+}
+
+QWidget* KeloApplication::makeSettingsView() {
+    SettingsViewServices services;
+    services.state.loginStatus = [this] { return delegate_->loginItem().status(); };
+    services.state.shortcutAdvice = [this] { return delegate_->globalShortcut().adviceMessages(); };
+    services.watchLoginItem = [this](QObject* context, std::function<void()> onChange) {
+        QObject::connect(&delegate_->loginItem(), &LoginItem::didChange, context, std::move(onChange));
+    };
+    services.permissionGuide = permissionGuideActions();
+    return new SettingsView(delegate_->prefsModel(), delegate_->settingsNavigation(), QtScheduler::shared(),
+                            std::move(services), settingsPages());
 }
 
 LyricsService& KeloApplication::lyricsService() {

@@ -36,6 +36,7 @@ class MusicModel;
 class NotesModel;
 class ScreenIdentity;
 class SessionBus;
+struct SettingsPages;
 class XDGAutostartLoginItem;
 
 // What the program is given by its caller. `main` fills it from the user's
@@ -70,6 +71,11 @@ struct KeloApplicationInputs {
     // executable, or the developer's override). Without a session bus the
     // adapter is never looked for: it would find no players of this session.
     AdapterSearch adapterSearch;
+    // Whether this copy runs from an install (`main`: its launcher entry lies
+    // where the install puts it). An installed Kelo's login item starts the
+    // installed program with its launcher entry; otherwise (a build folder)
+    // it starts this copy.
+    bool runsInstalled = false;
     // The desktop's "applications" folders and $PATH, where a player that is
     // not running is found to be started from the cover. Empty: none is started.
     std::vector<std::filesystem::path> applicationDirectories;
@@ -117,6 +123,9 @@ private:
     void makeMusic(const std::shared_ptr<FrontmostApplication>& frontmost);
     // The Home tab's accessibility card, made when the launch starts it.
     HomeAccessibilityModel& accessibilityCard();
+    // The settings window's content over the delegate's models, and its pages.
+    QWidget* makeSettingsView();
+    SettingsPages settingsPages();
 
     KeloApplicationInputs inputs_;
     std::unique_ptr<JSONFileDefaults> defaults_;

@@ -1,6 +1,8 @@
 #include "Kelo/app/KeloUpdater.hpp"
 
 #include "Kelo/app/BuildInfo.hpp"
+#include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloFont.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,24 +26,52 @@ void KeloUpdater::checkForUpdates() {
     emit changed();
 }
 
+void KeloUpdater::setPendingUpdateVersion(std::optional<std::string> version) {
+    if (version == pendingUpdateVersion_) return;
+    pendingUpdateVersion_ = std::move(version);
+    emit changed();
+}
+
+std::string KeloUpdateCheckRow::versionText(std::string_view version, std::string_view build) {
+    const auto part = [](std::string_view text) { return text.empty() ? std::string("?") : std::string(text); };
+    return "Versão " + part(version) + " (" + part(build) + ")";
+}
+
 std::string KeloUpdateCheckRow::versionText() {
-    return std::string("Versão ") + BuildInfo::version + " (" + BuildInfo::build + ")";
+    return versionText(BuildInfo::version, BuildInfo::build);
 }
 
 KeloUpdateCheckRow::KeloUpdateCheckRow(KeloUpdater& updater, QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* button = new QPushButton("Procurar atualizações", this);
-    button->setEnabled(updater.canCheckForUpdates());
+    button->setObjectName("checkForUpdates");
     connect(button, &QPushButton::clicked, &updater, &KeloUpdater::checkForUpdates);
-    connect(&updater, &KeloUpdater::changed, button,
-            [button, &updater] { button->setEnabled(updater.canCheckForUpdates()); });
     layout->addWidget(button);
-    auto* version = new QLabel(QString::fromStdString(versionText()), this);
-    layout->addWidget(version);
-    auto* reason = new QLabel(KeloUpdater::unavailableReason, this);
+    const auto caption = [this](const QString& text, const QColor& color) {
+        auto* label = new QLabel(text, this);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(keloFont(11));
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, color);
+        label->setPalette(colours);
+        return label;
+    };
+    layout->addWidget(caption(QString::fromStdString(versionText()), KeloColor::secondary()));
+    auto* found = caption({}, KeloColor::accentText());
+    found->setObjectName("pendingUpdate");
+    layout->addWidget(found);
+    auto* reason = caption(KeloUpdater::unavailableReason, KeloColor::secondary());
     reason->setWordWrap(true);
     layout->addWidget(reason, 1);
+    const auto refresh = [button, found, &updater] {
+        button->setEnabled(updater.canCheckForUpdates());
+        const auto& pending = updater.pendingUpdateVersion();
+        found->setText(pending ? QString::fromStdString("Nova versão " + *pending + " disponível") : QString());
+        found->setVisible(pending.has_value());
+    };
+    connect(&updater, &KeloUpdater::changed, this, refresh);
+    refresh();
 }
 
 }  // namespace kelo

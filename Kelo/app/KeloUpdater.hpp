@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QWidget>
 #include <string>
+#include <string_view>
 
 namespace kelo {
 
@@ -20,6 +21,8 @@ public:
     // The framework's own answer; always false here.
     static bool frameworkCanCheck() { return false; }
     void setCanCheckForUpdates(bool value);
+    // A version the framework found and did not show itself (none here).
+    void setPendingUpdateVersion(std::optional<std::string> version);
 
     // The check action: clears a found version, then asks for a check (which
     // cannot run here, so nothing else happens).
@@ -38,12 +41,15 @@ private:
     std::optional<std::string> pendingUpdateVersion_;
 };
 
-// The settings row: the check button (disabled while no check is possible),
-// the running version and, here, the reason no check is possible.
+// The settings row: the check button (shown disabled, never hidden, while no
+// check is possible), the running version, "Nova versão … disponível" while
+// the updater holds a found version, and, here, why no check is possible.
 class KeloUpdateCheckRow final : public QWidget {
     Q_OBJECT
 public:
     explicit KeloUpdateCheckRow(KeloUpdater& updater, QWidget* parent = nullptr);
+    // "Versão 1.2 (34)", "?" for a part that is missing.
+    static std::string versionText(std::string_view version, std::string_view build);
     static std::string versionText();
 };
 

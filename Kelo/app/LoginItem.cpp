@@ -46,6 +46,10 @@ std::string LoginItem::statusText(LoginItemService::Status status) {
     return "estado desconhecido";
 }
 
+std::string LoginItem::programText(bool installed) {
+    return installed ? "entrada para o Kelo instalado" : "entrada para esta cópia (fora de uma instalação)";
+}
+
 std::string LoginItem::currentFingerprint() const {
     return LoginItemRefreshPolicy::fingerprint(copy_.bundlePath, copy_.fileNumber, copy_.build);
 }

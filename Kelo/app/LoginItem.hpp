@@ -34,6 +34,8 @@ public:
     // The running executable, its inode and the build number.
     static Copy runningCopy();
     static std::string statusText(LoginItemService::Status status);
+    // Which program the entry starts, for the diagnostics report.
+    static std::string programText(bool installed);
 
     std::string currentFingerprint() const;
     LoginItemService::Status status() const { return service_.status(); }

@@ -26,5 +26,10 @@ inline QColor orange() {
 }
 // The desktop's text colour, for views outside the dark surfaces.
 QColor label();
+// The user's accent colour: the desktop palette's highlight.
+QColor accent();
+// The accent for text on the dark surfaces: at least as light as needed to
+// read there (HSL lightness 0.7 or more).
+QColor accentText();
 
 }  // namespace kelo::KeloColor

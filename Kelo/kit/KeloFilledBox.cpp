@@ -10,6 +10,12 @@ KeloFilledBox::KeloFilledBox(QColor color, double radius, QWidget* parent)
       color_(color),
       radius_(radius) {}
 
+void KeloFilledBox::setFill(QColor color, double radius) {
+    color_ = color;
+    radius_ = radius;
+    update();
+}
+
 void KeloFilledBox::paintRoundedFill(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -13,6 +13,8 @@ class KeloFilledBox : public QWidget {
 public:
     KeloFilledBox(QColor color, double radius, QWidget* parent = nullptr);
 
+    void setFill(QColor color, double radius);
+
     // The same fill, antialiased, for views that draw it themselves.
     static void paintRoundedFill(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
 

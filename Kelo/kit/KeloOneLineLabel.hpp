@@ -9,7 +9,7 @@ namespace kelo {
 // not fit; the text is always plain (a player's title is never markup). The
 // whole text becomes the tooltip while it is cut. It asks for no minimum
 // width, so a layout may narrow it freely.
-class KeloOneLineLabel final : public QLabel {
+class KeloOneLineLabel : public QLabel {
     Q_OBJECT
 public:
     explicit KeloOneLineLabel(QWidget* parent = nullptr);

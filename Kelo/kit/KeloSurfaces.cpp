@@ -268,7 +268,8 @@ void KeloSurface::refresh() {
             MotionCurve::easeInOut(KeloEnvironment::reduceMotion(this) ? PanelMotionTiming::reducedDuration
                                                                        : PanelMotionTiming::crossfadeDuration));
         fade_.setImmediately(0);
-        fade_.animateTo(1, curve);
+        // A surface not on screen yet (a window being built) takes its look at once.
+        fade_.animateTo(1, isVisible() ? curve : MotionCurve::none());
         KeloEnvironment::setRendering(this, shown_);
     }
     update();

@@ -85,7 +85,8 @@ public:
     void setUserOpacity(double opacity);
     void setTopBand(double height);
     // How the next change of rendering cross-fades; without one, 0.18 s
-    // (0.1 s with Reduce Motion). A curve of no duration switches at once.
+    // (0.1 s with Reduce Motion). A curve of no duration switches at once, and
+    // so does any change while the surface is not visible.
     void setTransition(MotionCurve curve) { transition_ = curve; }
     // 0 … 1 through a running cross-fade (1 when none runs).
     double crossfadeProgress() const { return fade_.value(); }

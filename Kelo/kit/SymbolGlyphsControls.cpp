@@ -74,6 +74,34 @@ std::span<const Entry> controls() {
                  }
              }
          }},
+        {"square.grid.2x2",
+         [](Glyph& g) {
+             for (int row = 0; row < 2; ++row) {
+                 for (int col = 0; col < 2; ++col)
+                     g.stroke.addPath(roundedRect(3.5 + col * 9.5, 3.5 + row * 9.5, 7.5, 7.5, 2));
+             }
+         }},
+        {"bubble.left.and.text.bubble.right",
+         [](Glyph& g) {
+             // A bubble with lines of text in front, a plain one behind it to the left.
+             QPainterPath front;
+             front.addRoundedRect(QRectF(8.5, 4, 13, 10), 3.5, 3.5);
+             front = front.united(polyline({{17, 13}, {19.5, 17.5}, {13.5, 13.5}}, true));
+             g.stroke.addPath(front);
+             g.stroke.addPath(polyline({{11.5, 7.6}, {18.5, 7.6}}));
+             g.stroke.addPath(polyline({{11.5, 10.4}, {16.5, 10.4}}));
+             QPainterPath back;
+             back.moveTo(6, 9);
+             back.lineTo(5.5, 9);
+             back.arcTo(QRectF(2.5, 9, 5, 5), 90, 90);
+             back.lineTo(2.5, 15.5);
+             back.arcTo(QRectF(2.5, 13.5, 5, 5), 180, 90);
+             back.lineTo(5, 18.5);
+             back.lineTo(4.5, 21.5);
+             back.lineTo(8.5, 18.5);
+             back.lineTo(12, 18.5);
+             g.stroke.addPath(back);
+         }},
         {"delete.left",
          [](Glyph& g) {
              QPainterPath key;

@@ -65,6 +65,7 @@ const std::map<std::string, QStringList, std::less<>>& themeTable() {
         {"questionmark.circle", {"dialog-question-symbolic"}},
         {"clock.arrow.circlepath", {"document-open-recent-symbolic"}},
         {"square.grid.3x3", {"view-app-grid-symbolic"}},
+        {"square.grid.2x2", {"view-grid-symbolic"}},
         {"doc.on.doc", {"edit-copy-symbolic"}},
         {"delete.left", {"edit-clear-symbolic"}},
         {"eyedropper", {"color-select-symbolic"}},

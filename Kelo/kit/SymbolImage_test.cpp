@@ -75,6 +75,9 @@ const char* const kUsedNames[] = {
     "waveform",
     "music.quarternote.3",
     "dot.radiowaves.left.and.right",
+    "square.grid.2x2",
+    "bubble.left.and.text.bubble.right",
+    "link",
 };
 
 class SymbolImageTest : public ::testing::Test {

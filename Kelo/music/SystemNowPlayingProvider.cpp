@@ -138,12 +138,14 @@ void SystemNowPlayingProvider::launch() {
     if (!location.isFound()) {
         setStatus(SystemNowPlayingStatus::filesMissing(location.reason));
         adapterDirectory_ = location.searched.empty() ? std::string() : location.searched.front();
+        adapterPlace_.clear();
         log_.error(logCategory, "adaptador não encontrado: " + location.reason);
         return;
     }
     const AdapterFiles& files = location.files;
     const std::string& home = options_.search.home;
     adapterDirectory_ = SystemNowPlayingReport::shortPath(files.directory, home);
+    adapterPlace_ = AdapterLocation::placeText(location.place);
     streamCommand_ = AdapterCommand::commandText(files, AdapterCommand::stream(), home);
     feed_ = SystemNowPlayingFeed();
     const Token token = ++generation_;
@@ -394,6 +396,7 @@ std::vector<std::string> SystemNowPlayingProvider::reportLines(const std::string
     input.enabled = isEnabled_;
     input.macOS = osVersion;
     input.adapterPath = adapterDirectory_;
+    input.adapterPlace = adapterPlace_;
     input.adapterVersion = options_.version;
     input.status = status_;
     input.streamCommand = streamCommand_.empty() ? notStartedCommand : streamCommand_;

@@ -76,6 +76,8 @@ public:
     const std::string& lastStreamStderr() const { return lastStreamStderr_; }
     const std::string& streamCommand() const { return streamCommand_; }
     const std::string& adapterDirectory() const { return adapterDirectory_; }
+    // Which searched folder held the adapter; empty until it is found.
+    const std::string& adapterPlace() const { return adapterPlace_; }
     const SystemNowPlayingFeed& feed() const { return feed_; }
     bool isActive() const { return active_; }
 
@@ -147,6 +149,7 @@ private:
     std::string lastStreamStderr_;
     std::string streamCommand_;
     std::string adapterDirectory_;
+    std::string adapterPlace_;
     SystemNowPlayingFeed feed_;
     AdapterRestartPolicy policy_;
     Token generation_ = 0;

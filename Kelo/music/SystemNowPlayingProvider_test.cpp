@@ -133,6 +133,7 @@ TEST_F(SystemNowPlayingProviderTest, ALaunchStartsTheStreamAndAReadThenTurnsSile
     EXPECT_EQ(provider->status().kind, Kind::starting);
     EXPECT_EQ(provider->streamCommand(), "~/bin/kelo-nowplaying-adapter stream --micros --debounce=150");
     EXPECT_EQ(provider->adapterDirectory(), "~/bin");
+    EXPECT_EQ(provider->adapterPlace(), "ao lado do executável");
     ASSERT_EQ(runner->runs.size(), 1u);
     EXPECT_EQ(runner->runs[0].tail, (std::vector<std::string>{"get", "--micros", "--no-artwork"}));
     EXPECT_EQ(runner->runs[0].timeout, 8);
@@ -564,7 +565,7 @@ TEST_F(SystemNowPlayingProviderTest, SummaryAndReport) {
     answer(ran("null"), static_cast<int>(runner->pending("get").back()));
     lines = provider->reportLines("Debian 12; kernel 6.1", true);
     ASSERT_EQ(lines.size(), 16u);
-    EXPECT_EQ(lines[2], "Adaptador: 0.1.0 (42) em ~/bin");
+    EXPECT_EQ(lines[2], "Adaptador: 0.1.0 (42) em ~/bin (ao lado do executável)");
     EXPECT_EQ(lines[4], "Comando do stream: ~/bin/kelo-nowplaying-adapter stream --micros --debounce=150");
     EXPECT_EQ(lines[9], "stderr do stream (truncado): erro 1");
     EXPECT_EQ(lines[14], "Health-check (get real): o adaptador respondeu, mas o sistema não informou nenhuma mídia "

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/app/KeloDesktopEntry.hpp"
 #include "core/support/Expected.hpp"
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kelo {
 
@@ -28,22 +30,28 @@ public:
 // notFound. No approval step exists here.
 class XDGAutostartLoginItem final : public LoginItemService {
 public:
-    XDGAutostartLoginItem(std::filesystem::path entryFile, std::filesystem::path executable);
+    // An installed Kelo's entry is its launcher entry (name, icon) started at
+    // login; any other copy's (a build folder's) only starts that copy.
+    enum class Program { copy, installed };
 
-    static constexpr const char* entryName = "app.kelo.Kelo.desktop";
+    XDGAutostartLoginItem(std::filesystem::path entryFile, std::filesystem::path executable,
+                          Program program = Program::copy);
+
+    static constexpr std::string_view entryName = KeloDesktopEntry::fileName;
 
     Status status() const override;
     Expected<Unit, std::string> registerApp() override;
     Expected<Unit, std::string> unregisterApp() override;
 
     // The entry's text for an executable path (quoted for the Exec key's rules).
-    static std::string entryText(const std::filesystem::path& executable);
+    static std::string entryText(const std::filesystem::path& executable, Program program = Program::copy);
     // The program an entry starts, or empty when it has no readable Exec line.
     static std::string execProgram(const std::string& entry);
 
 private:
     std::filesystem::path entryFile_;
     std::filesystem::path executable_;
+    Program program_;
 };
 
 }  // namespace kelo

@@ -37,6 +37,19 @@ TEST_F(XDGAutostartTest, RegisterUnregisterAndStatus) {
     EXPECT_TRUE(item.unregisterApp());  // nothing to remove is fine
 }
 
+// An installed Kelo registers its launcher entry (name, icon) to start at login.
+TEST_F(XDGAutostartTest, AnInstalledKeloRegistersItsLauncherEntry) {
+    const fs::path entry = dir_ / "autostart" / "app.kelo.Kelo.desktop";
+    for (const auto program : {XDGAutostartLoginItem::Program::installed, XDGAutostartLoginItem::Program::copy}) {
+        XDGAutostartLoginItem item(entry, exe_, program);
+        ASSERT_TRUE(item.registerApp());
+        const bool installed = program == XDGAutostartLoginItem::Program::installed;
+        EXPECT_EQ(AtomicFile::read(entry).value_or(""), KeloDesktopEntry::autostart(exe_.string(), installed));
+        EXPECT_EQ(AtomicFile::read(entry).value_or("").find("Icon=app.kelo.Kelo\n") != std::string::npos, installed);
+        EXPECT_EQ(item.status(), LoginItemService::Status::enabled);
+    }
+}
+
 TEST_F(XDGAutostartTest, PathsWithShellCharactersStayOneQuotedArgument) {
     const fs::path odd = "/opt/my apps/ke\"lo$(rm -rf ~)`x`\\/kelo";
     const std::string entry = XDGAutostartLoginItem::entryText(odd);

@@ -3,7 +3,7 @@
 #include "core/app/PermissionGuideCatalog.hpp"
 #include "core/text/NumberText.hpp"
 #include "Kelo/kit/KeloColor.hpp"
-#include "Kelo/settings/KeloSettingsCard.hpp"
+#include "Kelo/kit/KeloSettingsCard.hpp"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "Kelo/settings/PermissionGuideView.hpp"
 
-#include "Kelo/settings/KeloSettingsCard.hpp"
+#include "Kelo/kit/KeloSettingsCard.hpp"
 
 #include <gtest/gtest.h>
 #include <QDir>

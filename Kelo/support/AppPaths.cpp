@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <QStandardPaths>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace kelo {
@@ -66,6 +67,14 @@ std::vector<std::filesystem::path> AppPaths::applicationDirectories() {
 std::vector<std::filesystem::path> AppPaths::executableDirectories() {
     const char* path = std::getenv("PATH");
     return absoluteParts(path && *path ? path : "/usr/local/bin:/usr/bin:/bin");
+}
+
+bool AppPaths::runsInstalled(const std::filesystem::path& executable,
+                             const std::filesystem::path& launcherEntryFromExecutable) {
+    if (!executable.is_absolute() || launcherEntryFromExecutable.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file((executable.parent_path() / launcherEntryFromExecutable).lexically_normal(),
+                                            ec);
 }
 
 std::filesystem::path AppPaths::configDirectory() {

@@ -61,6 +61,12 @@ std::vector<std::filesystem::path> applicationDirectories();
 // The folders of $PATH, absolute ones only, in order.
 std::vector<std::filesystem::path> executableDirectories();
 
+// Whether the program at `executable` runs from an install: the launcher
+// entry an install puts beside it (`launcherEntryFromExecutable`, seen from
+// the executable's folder: "../share/applications/app.kelo.Kelo.desktop") is
+// a file. A build folder has none.
+bool runsInstalled(const std::filesystem::path& executable, const std::filesystem::path& launcherEntryFromExecutable);
+
 }  // namespace AppPaths
 
 }  // namespace kelo

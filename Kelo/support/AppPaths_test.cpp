@@ -1,8 +1,11 @@
 #include "Kelo/support/AppPaths.hpp"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kelo {
@@ -31,8 +34,9 @@ TEST(AppPathsTest, WithoutXdgVariablesTheFoldersFollowHome) {
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_CACHE_HOME");
     unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(AppPaths::userFolders(), (AppFolders{"/home/bia/.config/Kelo", "/home/bia/.local/share/Kelo",
-                                                   "/home/bia/.cache/Kelo", "/home/bia/.config/autostart", std::nullopt}));
+    EXPECT_EQ(AppPaths::userFolders(),
+              (AppFolders{"/home/bia/.config/Kelo", "/home/bia/.local/share/Kelo", "/home/bia/.cache/Kelo",
+                          "/home/bia/.config/autostart", std::nullopt}));
 }
 
 TEST(AppPathsTest, ApplicationAndProgramFoldersFollowTheirVariables) {
@@ -51,6 +55,23 @@ TEST(AppPathsTest, ApplicationAndProgramFoldersFollowTheirVariables) {
     setenv("PATH", "/usr/bin:.:bin:/opt/x/bin", 1);
     EXPECT_EQ(AppPaths::executableDirectories(), (Paths{"/usr/bin", "/opt/x/bin"}));
     setenv("PATH", path.c_str(), 1);
+}
+
+// An install is told by the launcher entry it puts beside the program; a build folder has none.
+TEST(AppPathsTest, AnInstallIsToldByItsLauncherEntry) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("kelo-paths-" + std::to_string(::getpid())) / "pré fixo";
+    fs::create_directories(root / "bin");
+    const fs::path entry = "../share/applications/app.kelo.Kelo.desktop";
+    EXPECT_FALSE(AppPaths::runsInstalled(root / "bin" / "kelo", entry));
+    fs::create_directories(root / "share" / "applications" / "app.kelo.Kelo.desktop");  // a folder is no entry
+    EXPECT_FALSE(AppPaths::runsInstalled(root / "bin" / "kelo", entry));
+    fs::remove(root / "share" / "applications" / "app.kelo.Kelo.desktop");
+    std::ofstream(root / "share" / "applications" / "app.kelo.Kelo.desktop") << "[Desktop Entry]\n";
+    EXPECT_TRUE(AppPaths::runsInstalled(root / "bin" / "kelo", entry));
+    EXPECT_FALSE(AppPaths::runsInstalled("bin/kelo", entry));
+    EXPECT_FALSE(AppPaths::runsInstalled(root / "bin" / "kelo", ""));
+    fs::remove_all(root.parent_path());
 }
 
 }  // namespace

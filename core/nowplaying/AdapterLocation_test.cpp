@@ -22,8 +22,10 @@ AdapterLocation::Probe fakeFiles(std::map<std::string, Entry> files) {
     };
 }
 
-TEST(AdapterLocationTest, LooksBesideTheExecutableThenAtTheOverride) {
-    const AdapterSearch search{"/home/ana/kelo/build/bin", "/opt/dev", "/home/ana"};
+TEST(AdapterLocationTest, LooksBesideTheExecutableThenInTheInstallThenAtTheOverride) {
+    AdapterSearch search{"/home/ana/kelo/build/bin", "/opt/dev", "/home/ana"};
+    search.installedDirectory = "/home/ana/kelo/build/libexec/kelo";
+    using Place = AdapterLocation::Place;
     const struct {
         const char* name;
         std::map<std::string, Entry> files;
@@ -31,24 +33,37 @@ TEST(AdapterLocationTest, LooksBesideTheExecutableThenAtTheOverride) {
     } cases[] = {
         {"beside the executable",
          {{"/home/ana/kelo/build/bin/kelo-nowplaying-adapter", Entry::executable},
+          {"/home/ana/kelo/build/libexec/kelo/kelo-nowplaying-adapter", Entry::executable},
           {"/opt/dev/kelo-nowplaying-adapter", Entry::executable}},
-         AdapterLocation::found({"/home/ana/kelo/build/bin", "/home/ana/kelo/build/bin/kelo-nowplaying-adapter", ""})},
+         AdapterLocation::found({"/home/ana/kelo/build/bin", "/home/ana/kelo/build/bin/kelo-nowplaying-adapter", ""},
+                                Place::besideExecutable)},
+        {"in the install",
+         {{"/home/ana/kelo/build/libexec/kelo/kelo-nowplaying-adapter", Entry::executable},
+          {"/opt/dev/kelo-nowplaying-adapter", Entry::executable}},
+         AdapterLocation::found(
+             {"/home/ana/kelo/build/libexec/kelo", "/home/ana/kelo/build/libexec/kelo/kelo-nowplaying-adapter", ""},
+             Place::installed)},
         {"at the override",
          {{"/opt/dev/kelo-nowplaying-adapter", Entry::executable}},
-         AdapterLocation::found({"/opt/dev", "/opt/dev/kelo-nowplaying-adapter", ""})},
+         AdapterLocation::found({"/opt/dev", "/opt/dev/kelo-nowplaying-adapter", ""}, Place::overrideDirectory)},
         {"unusable beside, found at the override",
          {{"/home/ana/kelo/build/bin/kelo-nowplaying-adapter", Entry::notExecutable},
           {"/opt/dev/kelo-nowplaying-adapter", Entry::executable}},
-         AdapterLocation::found({"/opt/dev", "/opt/dev/kelo-nowplaying-adapter", ""})},
+         AdapterLocation::found({"/opt/dev", "/opt/dev/kelo-nowplaying-adapter", ""}, Place::overrideDirectory)},
         {"nowhere",
          {},
-         AdapterLocation::missing("programa kelo-nowplaying-adapter ausente", {"~/kelo/build/bin", "/opt/dev"})},
+         AdapterLocation::missing("programa kelo-nowplaying-adapter ausente",
+                                  {"~/kelo/build/bin", "~/kelo/build/libexec/kelo", "/opt/dev"})},
         {"only an unusable one",
          {{"/opt/dev/kelo-nowplaying-adapter", Entry::notExecutable}},
          AdapterLocation::missing("kelo-nowplaying-adapter sem permissão de execução (rode make build de novo)",
-                                  {"~/kelo/build/bin", "/opt/dev"})},
+                                  {"~/kelo/build/bin", "~/kelo/build/libexec/kelo", "/opt/dev"})},
     };
     for (const auto& c : cases) EXPECT_EQ(AdapterLocation::locate(search, fakeFiles(c.files)), c.expected) << c.name;
+
+    EXPECT_EQ(AdapterLocation::placeText(Place::besideExecutable), "ao lado do executável");
+    EXPECT_EQ(AdapterLocation::placeText(Place::installed), "libexec/kelo da instalação");
+    EXPECT_EQ(AdapterLocation::placeText(Place::overrideDirectory), "KELO_NOWPLAYING_ADAPTER_DIR");
 }
 
 TEST(AdapterLocationTest, OnlyAbsoluteFoldersAreSearched) {
@@ -58,6 +73,9 @@ TEST(AdapterLocationTest, OnlyAbsoluteFoldersAreSearched) {
               AdapterLocation::missing("programa kelo-nowplaying-adapter ausente", {}));
     EXPECT_EQ(AdapterLocation::locate(AdapterSearch{"/usr/bin/", std::nullopt, ""}, probe),
               AdapterLocation::found({"/usr/bin/", "/usr/bin/kelo-nowplaying-adapter", ""}));
+    EXPECT_EQ(AdapterLocation::locate(AdapterSearch{std::nullopt, std::nullopt, "", "libexec/kelo"},
+                                      fakeFiles({{"libexec/kelo/kelo-nowplaying-adapter", Entry::executable}})),
+              AdapterLocation::missing("programa kelo-nowplaying-adapter ausente", {}));
 }
 
 TEST(AdapterLocationTest, SearchFromTheEnvironment) {
@@ -72,6 +90,25 @@ TEST(AdapterLocationTest, SearchFromTheEnvironment) {
     EXPECT_EQ(search, (AdapterSearch{"/", std::nullopt, "/home/ana"}));
     ::unsetenv("KELO_NOWPLAYING_ADAPTER_DIR");
     EXPECT_EQ(AdapterSearch::fromEnvironment("").executableDirectory, std::nullopt);
+
+    // The install's helper folder follows the executable, wherever the tree was put.
+    const struct {
+        const char* executable;
+        const char* helpers;
+        std::optional<std::string> expected;
+    } installs[] = {
+        {"/usr/bin/kelo", "../libexec/kelo", "/usr/libexec/kelo"},
+        {"/home/ana/Área de trabalho/pré fixo/bin/kelo", "../libexec/kelo",
+         "/home/ana/Área de trabalho/pré fixo/libexec/kelo"},
+        {"/kelo", "../libexec/kelo", "/libexec/kelo"},
+        {"/usr/bin/kelo", "/usr/lib/kelo/", "/usr/lib/kelo"},  // an absolute libexec folder stays put
+        {"/usr/bin/kelo", "", std::nullopt},
+        {"kelo", "../libexec/kelo", std::nullopt},
+    };
+    for (const auto& i : installs) {
+        EXPECT_EQ(AdapterSearch::fromEnvironment(i.executable, i.helpers).installedDirectory, i.expected)
+            << i.executable << " " << i.helpers;
+    }
     if (savedHome) ::setenv("HOME", home.c_str(), 1);
 }
 
@@ -94,6 +131,16 @@ TEST(AdapterLocationTest, ProbesTheFileSystem) {
     const auto location = AdapterLocation::locate(AdapterSearch{folder.string(), std::nullopt, ""});
     EXPECT_TRUE(location.isFound());
     EXPECT_EQ(location.files.script, (folder / "kelo-nowplaying-adapter").string());
+
+    // An installed tree: kelo in bin, the adapter in libexec/kelo.
+    const fs::path prefix = folder / "pré fixo";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "libexec" / "kelo");
+    fs::rename(folder / "kelo-nowplaying-adapter", prefix / "libexec" / "kelo" / "kelo-nowplaying-adapter");
+    const auto installed =
+        AdapterLocation::locate(AdapterSearch::fromEnvironment((prefix / "bin" / "kelo").string(), "../libexec/kelo"));
+    EXPECT_EQ(installed.place, AdapterLocation::Place::installed);
+    EXPECT_EQ(installed.files.script, (prefix / "libexec" / "kelo" / "kelo-nowplaying-adapter").string());
     fs::remove_all(folder);
 }
 

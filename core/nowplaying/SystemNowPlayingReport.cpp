@@ -150,7 +150,8 @@ std::vector<std::string> lines(const Input& input) {
     std::vector<std::string> out;
     out.push_back(std::string("Ligado: ") + (input.enabled ? "sim (padrão; não pede permissão)" : "não"));
     out.push_back("Linux: " + input.macOS);
-    out.push_back("Adaptador: " + input.adapterVersion + " em " + input.adapterPath);
+    out.push_back("Adaptador: " + input.adapterVersion + " em " + input.adapterPath +
+                  (input.adapterPlace.empty() ? std::string() : " (" + input.adapterPlace + ")"));
     out.push_back("Estado do stream: " + input.status.label());
     out.push_back("Comando do stream: " + input.streamCommand);
     out.push_back("Linhas recebidas: " + formatInteger(input.streamLines) + " (inválidas: " +

@@ -26,6 +26,7 @@ struct Input {
     bool enabled = false;
     std::string macOS;  // the system's version text, shown on the "Linux:" line
     std::string adapterPath;  // where the adapter was looked for
+    std::string adapterPlace;  // which kind of folder held it (AdapterLocation::placeText); empty: not said
     std::string adapterVersion;  // Kelo's version: the adapter ships with it
     SystemNowPlayingStatus status;
     std::string streamCommand;

@@ -150,6 +150,7 @@ Input baseInput() {
     input.enabled = true;
     input.macOS = "Debian GNU/Linux 12 (bookworm); kernel 6.1.0";
     input.adapterPath = "~/kelo/build/bin";
+    input.adapterPlace = "ao lado do executável";
     input.adapterVersion = "0.1.0";
     input.status = SystemNowPlayingStatus::receiving();
     input.streamCommand = "~/kelo/build/bin/kelo-nowplaying-adapter stream --micros --debounce=150";
@@ -169,7 +170,7 @@ TEST(SystemNowPlayingReportTest, ReportOfTwelveLines) {
     const std::vector<std::string> expected = {
         "Ligado: sim (padrão; não pede permissão)",
         "Linux: Debian GNU/Linux 12 (bookworm); kernel 6.1.0",
-        "Adaptador: 0.1.0 em ~/kelo/build/bin",
+        "Adaptador: 0.1.0 em ~/kelo/build/bin (ao lado do executável)",
         "Estado do stream: ativo (recebendo dados)",
         "Comando do stream: ~/kelo/build/bin/kelo-nowplaying-adapter stream --micros --debounce=150",
         "Linhas recebidas: 12 (inválidas: 1); reinícios: 2",

@@ -8,9 +8,11 @@ namespace {
 
 constexpr const char* kFileLicense = "CC0 1.0";
 
-// Authors and origins stay empty until the recordings ship with Kelo.
+// Kelo makes its loops and bell itself (Ogg Vorbis, which libsndfile reads);
+// the generator in the repository is their origin, so there is no address.
 FocusSound recording(std::string id, std::string name, std::string fileName) {
-    return {std::move(id), std::move(name), FocusSoundSource::file(std::move(fileName), "m4a"), "", kFileLicense, ""};
+    FocusSoundSource source = FocusSoundSource::file(std::move(fileName), "ogg");
+    return {std::move(id), std::move(name), std::move(source), "Kelo", kFileLicense, ""};
 }
 
 FocusSound generated(std::string id, NoiseKind kind) {
@@ -87,6 +89,19 @@ std::optional<FocusSound> FocusSoundCatalog::sound(const std::optional<std::stri
         if (loop.id == *id) return loop;
     }
     return std::nullopt;
+}
+
+FocusSound FocusSoundCatalog::fallbackNoise(const FocusSound& sound) {
+    std::string_view noiseID = "ruido-branco";
+    if (sound.id.starts_with("chuva") || sound.id == "floresta-vento") {
+        noiseID = "ruido-rosa";
+    } else if (sound.id == "relogio") {
+        noiseID = "ruido-marrom";
+    }
+    for (const auto& loop : loops()) {
+        if (loop.id == noiseID) return loop;
+    }
+    return sound;
 }
 
 }  // namespace kelo

@@ -55,6 +55,9 @@ const std::vector<FocusSound>& loops();
 const FocusSound& endBell();
 // The loop with exactly this id (case-sensitive); nothing for no id or an unknown one.
 std::optional<FocusSound> sound(const std::optional<std::string>& id);
+// The generated noise played in place of a sound whose file cannot be played:
+// pink for rain and wind, brown for the clock, white for anything else.
+FocusSound fallbackNoise(const FocusSound& sound);
 
 }  // namespace FocusSoundCatalog
 

@@ -12,11 +12,11 @@ TEST(FocusSoundCatalogTest, TheEightLoopsInPickerOrder) {
         FocusSoundSource source;
     };
     const Row rows[] = {
-        {"chuva-interna", "Chuva (de dentro de casa)", FocusSoundSource::file("chuva-interna", "m4a")},
-        {"chuva-suave", "Chuva suave", FocusSoundSource::file("chuva-suave", "m4a")},
-        {"cafe", "Cafeteria", FocusSoundSource::file("cafe", "m4a")},
-        {"floresta-vento", "Floresta e vento", FocusSoundSource::file("floresta-vento", "m4a")},
-        {"relogio", "Relógio (tique-taque)", FocusSoundSource::file("relogio-tictac", "m4a")},
+        {"chuva-interna", "Chuva (de dentro de casa)", FocusSoundSource::file("chuva-interna", "ogg")},
+        {"chuva-suave", "Chuva suave", FocusSoundSource::file("chuva-suave", "ogg")},
+        {"cafe", "Cafeteria", FocusSoundSource::file("cafe", "ogg")},
+        {"floresta-vento", "Floresta e vento", FocusSoundSource::file("floresta-vento", "ogg")},
+        {"relogio", "Relógio (tique-taque)", FocusSoundSource::file("relogio-tictac", "ogg")},
         {"ruido-branco", "Ruído branco", FocusSoundSource::generated(NoiseKind::white)},
         {"ruido-rosa", "Ruído rosa", FocusSoundSource::generated(NoiseKind::pink)},
         {"ruido-marrom", "Ruído marrom", FocusSoundSource::generated(NoiseKind::brown)},
@@ -29,10 +29,8 @@ TEST(FocusSoundCatalogTest, TheEightLoopsInPickerOrder) {
         EXPECT_EQ(loops[i].source, rows[i].source) << rows[i].id;
         EXPECT_EQ(loops[i].isFile(), i < 5);
         EXPECT_EQ(loops[i].license, i < 5 ? "CC0 1.0" : "sem arquivo");
-        if (!loops[i].isFile()) {
-            EXPECT_EQ(loops[i].author, "gerado pelo Kelo");
-            EXPECT_EQ(loops[i].originURL, "");
-        }
+        EXPECT_EQ(loops[i].author, i < 5 ? "Kelo" : "gerado pelo Kelo");
+        EXPECT_EQ(loops[i].originURL, "");
     }
 }
 
@@ -44,12 +42,37 @@ TEST(FocusSoundCatalogTest, LookupIsExactAndLeavesTheBellOut) {
     EXPECT_FALSE(FocusSoundCatalog::sound("sino"));
     EXPECT_EQ(FocusSoundCatalog::endBell().id, "sino");
     EXPECT_EQ(FocusSoundCatalog::endBell().name, "Sino (fim de fase)");
-    EXPECT_EQ(FocusSoundCatalog::endBell().source, FocusSoundSource::file("sino", "m4a"));
+    EXPECT_EQ(FocusSoundCatalog::endBell().source, FocusSoundSource::file("sino", "ogg"));
+    EXPECT_TRUE(FocusSoundCatalog::endBell().isFile());
     EXPECT_EQ(FocusSoundCatalog::endBell().license, "CC0 1.0");
+    EXPECT_EQ(FocusSoundCatalog::endBell().author, "Kelo");
+    EXPECT_EQ(FocusSoundCatalog::endBell().originURL, "");
+}
+
+TEST(FocusSoundCatalogTest, FallbackNoiseForEachSound) {
+    const struct {
+        const char* id;
+        const char* noise;
+    } rows[] = {
+        {"chuva-interna", "ruido-rosa"},  {"chuva-suave", "ruido-rosa"},    {"floresta-vento", "ruido-rosa"},
+        {"relogio", "ruido-marrom"},      {"cafe", "ruido-branco"},         {"ruido-branco", "ruido-branco"},
+        {"ruido-rosa", "ruido-branco"},   {"ruido-marrom", "ruido-branco"}, {"sino", "ruido-branco"},
+        {"chuva-de-verao", "ruido-rosa"}, {"Chuva", "ruido-branco"},        {"relogio-tictac", "ruido-branco"},
+    };
+    for (const auto& row : rows) {
+        FocusSound sound = FocusSoundCatalog::sound(row.id).value_or(FocusSoundCatalog::endBell());
+        sound.id = row.id;
+        const FocusSound fallback = FocusSoundCatalog::fallbackNoise(sound);
+        EXPECT_EQ(fallback, FocusSoundCatalog::sound(row.noise)) << row.id;
+        EXPECT_FALSE(fallback.isFile()) << row.id;
+    }
 }
 
 TEST(FocusSoundCatalogTest, NoiseKinds) {
+    EXPECT_EQ(allNoiseKinds, (std::array{NoiseKind::white, NoiseKind::pink, NoiseKind::brown}));
+    EXPECT_EQ(label(NoiseKind::white), "Ruído branco");
     EXPECT_EQ(label(NoiseKind::pink), "Ruído rosa");
+    EXPECT_EQ(label(NoiseKind::brown), "Ruído marrom");
     EXPECT_EQ(toString(NoiseKind::brown), "brown");
     EXPECT_EQ(noiseKindFromString("white"), NoiseKind::white);
     EXPECT_FALSE(noiseKindFromString("grey"));

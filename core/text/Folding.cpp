@@ -17,6 +17,11 @@ const icu::Normalizer2* nfcInstance() {
     return icu::Normalizer2::getNFCInstance(status);
 }
 
+const icu::Normalizer2* nfkcInstance() {
+    UErrorCode status = U_ZERO_ERROR;
+    return icu::Normalizer2::getNFKCInstance(status);
+}
+
 const icu::Normalizer2* nfdInstance() {
     UErrorCode status = U_ZERO_ERROR;
     return icu::Normalizer2::getNFDInstance(status);
@@ -63,6 +68,29 @@ std::string folded(std::string_view utf8) {
 
 std::string withoutDiacritics(std::string_view utf8) {
     return fromICU(strippedMarks(toICU(utf8)));
+}
+
+std::string widthFolded(std::string_view utf8) {
+    // Only the <wide> and <narrow> compatibility mappings: the rest of NFKC
+    // ("ﬁ" → "fi", "²" → "2") would change what the text says.
+    const icu::UnicodeString s = toICU(utf8);
+    const icu::Normalizer2* nfkc = nfkcInstance();
+    icu::UnicodeString out;
+    bool changed = false;
+    for (int32_t i = 0; i < s.length();) {
+        const UChar32 c = s.char32At(i);
+        i += U16_LENGTH(c);
+        const auto type = static_cast<UDecompositionType>(u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE));
+        icu::UnicodeString mapping;
+        if (nfkc && (type == U_DT_WIDE || type == U_DT_NARROW) && nfkc->getDecomposition(c, mapping)) {
+            out.append(mapping);
+            changed = true;
+        } else {
+            out.append(c);
+        }
+    }
+    if (!changed) return fromICU(s);
+    return fromICU(normalized(nfcInstance(), out));
 }
 
 std::string nfc(std::string_view utf8) {

@@ -13,6 +13,9 @@ std::string uppercased(std::string_view utf8);
 std::string folded(std::string_view utf8);
 // Only diacritics removed, case kept.
 std::string withoutDiacritics(std::string_view utf8);
+// Full-width and half-width forms become their ordinary forms ("Ａ" → "A",
+// "ｶ" → "カ", U+3000 → U+0020); nothing else changes.
+std::string widthFolded(std::string_view utf8);
 
 // Unicode normal forms.
 std::string nfc(std::string_view utf8);

@@ -22,6 +22,23 @@ TEST(FoldingTest, FoldedIgnoresCaseAndDiacriticsInBothForms) {
     EXPECT_EQ(folded(std::string("a\xff")), "a\uFFFD");
 }
 
+TEST(FoldingTest, WidthFoldingTouchesOnlyWideAndNarrowForms) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"\uFF2D\uFF4F\uFF44\uFF55\uFF4C\uFF4F\uFF53", "Modulos"},  // full-width letters keep their case
+        {"\uFF11\uFF10\uFF05", "10%"},
+        {"a\u3000b", "a b"},  // the ideographic space is a wide space
+        {"\uFF76\uFF9E", "\u30AC"},  // half-width katakana and its voiced mark compose
+        {"\uFB01 x\u00B2 \u00E9", "\uFB01 x\u00B2 \u00E9"},  // other compatibility forms stay
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(widthFolded(c.in), c.out) << c.in;
+    EXPECT_EQ(widthFolded(std::string("a\xff")), "a\uFFFD");
+}
+
 TEST(FoldingTest, NormalFormsAndCanonicalEquality) {
     EXPECT_EQ(nfc("e\u0301"), "\u00e9");
     EXPECT_EQ(nfd("\u00e9"), "e\u0301");

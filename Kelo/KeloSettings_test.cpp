@@ -1,0 +1,347 @@
+// The settings window of the whole program: every way into it lands on its
+// tab or sheet, in this process on a test X server; then the real `kelo`
+// driven like a user: the hot key, the panel's gear, a search and Return.
+#include "core/settings/JSONFileDefaults.hpp"
+#include "Kelo/app/KeloApplication.hpp"
+#include "Kelo/clipboard/ClipboardModule.hpp"
+#include "Kelo/home/HomeModule.hpp"
+#include "Kelo/kit/KeloSearchField.hpp"
+#include "Kelo/music/MusicModule.hpp"
+#include "Kelo/notes/NotesModule.hpp"
+#include "Kelo/settings/SettingsView.hpp"
+#include "Kelo/settings/SettingsWindowController.hpp"
+#include "Kelo/shell/ShellCoordinating.hpp"
+#include "Kelo/support/AppPaths.hpp"
+#include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/HelperPrograms.hpp"
+#include "Kelo/testing/PrivateSession.hpp"
+#include "Kelo/testing/X11Test.hpp"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace kelo {
+namespace {
+
+using testing::runServing;
+
+QStringList windowsNamed(const QString& title) {
+    // xdotool reads the name as an extended regular expression.
+    QString pattern;
+    for (const QChar c : title) {
+        if (QStringLiteral(".[]{}()\\*+?^$|").contains(c)) pattern += '\\';
+        pattern += c;
+    }
+    const testing::HelperRun run = runServing("xdotool", {"search", "--onlyvisible", "--name", "^" + pattern + "$"});
+    QStringList ids;
+    for (const QByteArray& line : run.output.split('\n')) {
+        if (!line.trimmed().isEmpty()) ids << QString::fromUtf8(line.trimmed());
+    }
+    return ids;
+}
+
+QRect geometry(const QString& id) {
+    const QString info = QString::fromUtf8(runServing("xwininfo", {"-id", id}).output);
+    const auto number = [&](const char* label) {
+        return QRegularExpression(QString(label) + R"(:\s+(-?\d+))").match(info).captured(1).toInt();
+    };
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+}
+
+void saveArtifact(const QImage& image, const QString& name) {
+    const QString dir = QStringLiteral(KELO_ARTIFACTS_DIR "/settings");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(image.save(dir + "/" + name + ".png"));
+}
+
+class KeloSettingsRoutesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KELO_REQUIRE_X11();
+        ASSERT_TRUE(session_.isValid());
+        session_.enter();
+        folders_ = AppPaths::userFolders();
+    }
+    void launch(bool returningUser) {
+        if (returningUser) {
+            JSONFileDefaults defaults(folders_.defaultsFile(), nullptr);
+            defaults.set("kelo.shell.onboardingDone", true);
+        }
+        app_ = std::make_unique<KeloApplication>(KeloApplicationInputs{folders_, nullptr, nullptr});
+        app_->launchSoon();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return delegate().coordinator() != nullptr; }, 5000));
+    }
+    void TearDown() override {
+        app_.reset();
+        testing::processEventsFor(100);
+    }
+
+    AppDelegate& delegate() { return app_->delegate(); }
+    SettingsNavigation& navigation() { return delegate().settingsNavigation(); }
+    QWidget* window() { return delegate().settingsController() ? delegate().settingsController()->window() : nullptr; }
+    SettingsView* view() { return window() ? window()->findChild<SettingsView*>() : nullptr; }
+    // Waits for the window to be on screen; answers whether it is.
+    bool shown() {
+        return testing::processEventsUntil([&] { return window() && window()->isVisible(); }, 5000) &&
+               !windowsNamed("Ajustes do Kelo").isEmpty();
+    }
+    int visibleSheets() {
+        int sheets = 0;
+        for (QWidget* top : QApplication::topLevelWidgets()) sheets += qobject_cast<QDialog*>(top) && top->isVisible();
+        return sheets;
+    }
+    void closeWindow() {
+        window()->close();
+        testing::processEventsFor(100);
+    }
+
+    testing::PrivateSession session_;
+    AppFolders folders_;
+    std::unique_ptr<KeloApplication> app_;
+};
+
+TEST_F(KeloSettingsRoutesTest, EveryRouteLandsOnItsTabOrSheet) {
+    launch(true);
+    // Status menu "Ajustes…": the last tab (the first time: General).
+    QAction* menuItem = nullptr;
+    for (QAction* action : delegate().statusMenu()->actions()) {
+        if (action->text() == "Ajustes…") menuItem = action;
+    }
+    ASSERT_NE(menuItem, nullptr);
+    menuItem->trigger();
+    ASSERT_TRUE(shown());
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->pageTab(), SettingsTab::general);
+    EXPECT_EQ(visibleSheets(), 0);
+    // The General tab stands in with the running version until its page lands.
+    EXPECT_NE(view()->page()->findChild<QLabel*>("versionLabel"), nullptr);
+    saveArtifact(window()->grab().toImage(), "app-window");
+
+    // Home's add tile: Atalhos.
+    closeWindow();
+    std::dynamic_pointer_cast<HomeModule>(delegate().homeModule())->onAddShortcut();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(view()->pageTab(), SettingsTab::shortcuts);
+    EXPECT_EQ(view()->tabList()->currentItem()->text(), "Atalhos");
+
+    // The gear, Notes and Clipboard: the last tab again, whatever it was.
+    const std::vector<std::pair<const char*, std::function<void()>>> lastTabRoutes = {
+        {"gear", [&] { delegate().coordinator()->onOpenSettings(); }},
+        {"notes", [&] { std::dynamic_pointer_cast<NotesModule>(delegate().notesModule())->onOpenSettings(); }},
+        {"clipboard",
+         [&] { std::dynamic_pointer_cast<ClipboardModule>(delegate().clipboardModule())->onOpenSettings(); }},
+    };
+    for (const auto& [name, route] : lastTabRoutes) {
+        closeWindow();
+        route();
+        ASSERT_TRUE(shown()) << name;
+        EXPECT_EQ(view()->pageTab(), SettingsTab::shortcuts) << name;
+        EXPECT_EQ(visibleSheets(), 0) << name;
+    }
+
+    // Music's request: General with the Debug sheet, the one-shot request spent.
+    closeWindow();
+    std::dynamic_pointer_cast<MusicModule>(delegate().musicModule())->onOpenMusicSettings();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(view()->pageTab(), SettingsTab::general);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return view()->debugSheet() && view()->debugSheet()->isVisible(); }));
+    EXPECT_FALSE(navigation().openSafariOptIn());
+    EXPECT_TRUE(navigation().showDebug());
+
+    // Every route at once, twice: one window, and one sheet of each kind.
+    for (int i = 0; i < 2; ++i) {
+        menuItem->trigger();
+        delegate().coordinator()->onOpenSettings();
+        std::dynamic_pointer_cast<HomeModule>(delegate().homeModule())->onAddShortcut();
+        std::dynamic_pointer_cast<MusicModule>(delegate().musicModule())->onOpenMusicSettings();
+        navigation().setShowPermissionGuide(true);
+        delegate().openSettings();
+    }
+    testing::processEventsFor(300);
+    EXPECT_EQ(windowsNamed("Ajustes do Kelo").size(), 1u);
+    EXPECT_EQ(visibleSheets(), 2);
+    EXPECT_EQ(windowsNamed("Debug").size(), 1u);
+    EXPECT_EQ(windowsNamed(PermissionGuideView::sheetTitle).size(), 1u);
+
+    // Esc closes the sheet that has the keyboard.
+    const QString guide = windowsNamed(PermissionGuideView::sheetTitle).value(0);
+    ASSERT_TRUE(testing::xdotool({"windowactivate", "--sync", guide}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return view()->permissionGuideSheet()->isActiveWindow(); }));
+    ASSERT_TRUE(testing::xdotool({"key", "Escape"}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !navigation().showPermissionGuide(); }, 5000));
+    EXPECT_EQ(visibleSheets(), 1);
+}
+
+TEST_F(KeloSettingsRoutesTest, TheWelcomesGuideButtonOpensGeneralWithTheGuideSheet) {
+    launch(false);
+    QMessageBox* welcome = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) welcome = box;
+            }
+            return welcome != nullptr;
+        },
+        5000));
+    QAbstractButton* guideButton = nullptr;
+    for (QAbstractButton* button : welcome->buttons()) {
+        if (button->text() == "Abrir o guia de permissões") guideButton = button;
+    }
+    ASSERT_NE(guideButton, nullptr);
+    guideButton->click();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(view()->pageTab(), SettingsTab::general);
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return view()->permissionGuideSheet() && view()->permissionGuideSheet()->isVisible(); }));
+    EXPECT_EQ(view()->debugSheet(), nullptr);
+    testing::processEventsFor(300);
+    saveArtifact(view()->permissionGuideSheet()->grab().toImage(), "app-sheet-permission-guide");
+
+    // The window is shown after its sheet, yet the sheet keeps the keyboard: Esc closes it.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return view()->permissionGuideSheet()->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(testing::xdotool({"key", "Escape"}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !navigation().showPermissionGuide(); }, 5000));
+    EXPECT_EQ(visibleSheets(), 0);
+}
+
+// The real program, as a new user would use it.
+class KeloSettingsBlackBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("KELO_X11_MISSING")) GTEST_SKIP() << std::getenv("KELO_X11_MISSING");
+        ASSERT_TRUE(session_.isValid());
+        const QString folder = QString::fromStdString((session_.config() / "Kelo").string());
+        QDir().mkpath(folder);
+        QFile defaults(folder + "/defaults.json");
+        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+        defaults.write(
+            R"({"format":"kelo.defaults","version":1,"values":{"kelo.shell.onboardingDone":{"bool":true}}})");
+        defaults.close();
+        QProcessEnvironment env = session_.childEnvironment();
+        env.insert("KELO_SYSTEM_LOG", "stderr");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        kelo_.setProcessEnvironment(env);
+        testing::xdotool({"mousemove", "960", "700"});
+        kelo_.start(KELO_BINARY, {});
+        ASSERT_TRUE(kelo_.waitForStarted(10000));
+        ASSERT_TRUE(waitForLine("reancorado: tela", 30000)) << output_.toStdString();
+    }
+    void TearDown() override {
+        if (kelo_.state() == QProcess::NotRunning) return;
+        ::kill(static_cast<pid_t>(kelo_.processId()), SIGTERM);
+        testing::finishServing(kelo_, 20000);
+    }
+    bool waitForLine(const QByteArray& line, int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!output_.contains(line) && timer.elapsed() < ms) {
+            kelo_.waitForReadyRead(50);
+            output_ += kelo_.readAllStandardError();
+            QCoreApplication::processEvents();
+            if (kelo_.state() == QProcess::NotRunning) break;
+        }
+        return output_.contains(line);
+    }
+    // The root window's picture, cut to `area`.
+    static QImage screen(const QRect& area) {
+        const testing::HelperRun shot = runServing("import", {"-window", "root", "png:-"});
+        return QImage::fromData(shot.output, "PNG").copy(area);
+    }
+    // The widest of Kelo's windows: the open panel.
+    static QRect panelGeometry() {
+        const QString tree = QString::fromUtf8(runServing("xwininfo", {"-root", "-tree"}).output);
+        static const QRegularExpression line(R"("Kelo": \("kelo" "Kelo"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))");
+        QRect widest;
+        for (auto it = line.globalMatch(tree); it.hasNext();) {
+            const auto m = it.next();
+            const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+            if (r.width() > widest.width()) widest = r;
+        }
+        return widest;
+    }
+    // The row of the sidebar that shows the selection: the brightest band in
+    // a column near the sidebar's right edge, where no title reaches.
+    static int selectedRowCentre(const QImage& window) {
+        int bandStart = -1, bestStart = -1, bestLength = 0;
+        for (int y = 50; y < 320; ++y) {
+            const bool lit = QColor(window.pixel(186, y)).lightness() > 20;
+            if (lit && bandStart < 0) bandStart = y;
+            if ((!lit || y == 319) && bandStart >= 0) {
+                if (y - bandStart > bestLength) {
+                    bestLength = y - bandStart;
+                    bestStart = bandStart;
+                }
+                bandStart = -1;
+            }
+        }
+        return bestLength >= 15 ? bestStart + bestLength / 2 : -1;
+    }
+
+    testing::PrivateSession session_;
+    QProcess kelo_;
+    QByteArray output_;
+};
+
+TEST_F(KeloSettingsBlackBoxTest, TheGearOpensTheWindowAndASearchLeadsToGeneral) {
+    testing::xdotool({"key", "ctrl+alt+super+space"});
+    ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output_.toStdString();
+    testing::processEventsFor(500);
+    const QRect panel = panelGeometry();
+    ASSERT_GT(panel.width(), 400) << "the panel is open";
+    // The gear sits at the right end of the tab strip, below the notch band.
+    const QPoint gear(panel.right() - 41, panel.top() + 52);
+    saveArtifact(screen(panel), "blackbox-panel");
+    testing::xdotool({"mousemove", QString::number(gear.x()), QString::number(gear.y()), "click", "1"});
+    QStringList ids;
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] {
+            ids = windowsNamed("Ajustes do Kelo");
+            return !ids.isEmpty();
+        },
+        5000))
+        << output_.toStdString();
+    EXPECT_TRUE(waitForLine("painel fechado (abrindo Ajustes)", 3000)) << output_.toStdString();
+    const QString id = ids.front();
+    testing::processEventsFor(500);
+    const QRect frame = geometry(id);
+    EXPECT_EQ(frame.size(), QSize(820, 560));
+    saveArtifact(screen(frame), "blackbox-window");
+
+    // Pick "Atalhos" in the sidebar, then search and press Return.
+    const int generalRow = selectedRowCentre(screen(frame));
+    ASSERT_GT(generalRow, 0) << "the first tab is selected";
+    testing::xdotool(
+        {"mousemove", QString::number(frame.x() + 80), QString::number(frame.y() + generalRow + 4 * 29), "click", "1"});
+    testing::processEventsFor(400);
+    const int shortcutsRow = selectedRowCentre(screen(frame));
+    EXPECT_GT(shortcutsRow, generalRow + 80) << "Atalhos is four rows down";
+    // The search field, at the top of the sidebar.
+    testing::xdotool({"mousemove", QString::number(frame.x() + 100), QString::number(frame.y() + 27), "click", "1"});
+    testing::xdotool({"type", "--delay", "40", "tela cheia"});
+    testing::processEventsFor(400);
+    saveArtifact(screen(frame), "blackbox-search");
+    testing::xdotool({"key", "Return"});
+    testing::processEventsFor(500);
+    const QImage after = screen(frame);
+    saveArtifact(after, "blackbox-general");
+    EXPECT_NEAR(selectedRowCentre(after), generalRow, 2) << "back on General";
+    EXPECT_EQ(kelo_.state(), QProcess::Running);
+}
+
+}  // namespace
+}  // namespace kelo

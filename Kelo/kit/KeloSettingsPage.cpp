@@ -1,0 +1,56 @@
+#include "Kelo/kit/KeloSettingsPage.hpp"
+
+#include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloFont.hpp"
+#include "Kelo/kit/KeloScrollBars.hpp"
+
+#include <QVBoxLayout>
+
+namespace kelo {
+
+KeloSettingsPage::KeloSettingsPage(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    KeloScrollBars::apply(this);
+    viewport()->setAutoFillBackground(false);
+    body_ = new QWidget;
+    column_ = new QVBoxLayout(body_);
+    column_->setContentsMargins(20, 20, 20, 20);
+    column_->setSpacing(20);
+    column_->addStretch(1);
+    setWidget(body_);
+    // setWidget turns the body's background filling on; the surface must show through.
+    body_->setAutoFillBackground(false);
+}
+
+void KeloSettingsPage::add(QWidget* widget) {
+    if (!widget) return;
+    // Before the closing stretch, which keeps a short page at the top.
+    column_->insertWidget(column_->count() - 1, widget);
+    // On a page already on screen it shows now, not a turn later (as the layout would have it).
+    if (body_->isVisible() && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+        widget->show();
+    }
+}
+
+KeloSettingsHelp::KeloSettingsHelp(const std::string& text, QWidget* parent)
+    : KeloOneLineLabel(QString::fromStdString(text), parent) {
+    setFont(keloFont(11));
+    // The cut text is painted with the palette's colour.
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, KeloColor::secondary());
+    setPalette(colours);
+}
+
+KeloSettingsWarning::KeloSettingsWarning(const std::string& text, QWidget* parent)
+    : QLabel(QString::fromStdString(text), parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setFont(keloFont(11));
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, KeloColor::orange());
+    setPalette(colours);
+}
+
+}  // namespace kelo
