@@ -42,8 +42,7 @@ TEST(KeloDiagnosticsTest, TheReportReadsTheLiveMascotAndAppearance) {
                   std::string::npos)
             << report;
         // The music module's section, the system reader's (never started without a bus) and the Safari stand-in's.
-        EXPECT_NE(report.find("  - Música: ligado; ligado; sem faixa; fonte do estado atual: nenhuma; "),
-                  std::string::npos)
+        EXPECT_NE(report.find("  - Música: ligado\nsem faixa\nfonte do estado atual: nenhuma\n"), std::string::npos)
             << report;
         EXPECT_NE(report.find("Capa (último clique): nenhum clique desde que o Kelo abriu"), std::string::npos)
             << report;
@@ -51,6 +50,11 @@ TEST(KeloDiagnosticsTest, TheReportReadsTheLiveMascotAndAppearance) {
                   std::string::npos)
             << report;
         EXPECT_NE(report.find("Safari (fonte opcional):\n"), std::string::npos) << report;
+        // The split screen is on by default, with its own pointer watch on this X server.
+        EXPECT_NE(report.find("Split por notch:\n  - Ligado: sim · AXIsProcessTrusted: Confiável\n"
+                              "  - Monitores: tap=sim, global=não, local=sim\n"),
+                  std::string::npos)
+            << report;
     }
     KeloFelpoAssets::setResourceDirectoryForTesting(":/felpo");
     KeloFelpoAssets::resetForTesting();

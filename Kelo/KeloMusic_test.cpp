@@ -6,6 +6,11 @@
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/island/IslandMusicVisualState.hpp"
 #include "Kelo/kit/KeloOneLineLabel.hpp"
+#include "Kelo/music/LyricLineLabel.hpp"
+#include "Kelo/music/LyricLineSwap.hpp"
+#include "Kelo/music/MediaSourceRow.hpp"
+#include "Kelo/music/MediaSourcesSection.hpp"
+#include "Kelo/music/MusicLyricsView.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/music/MusicTabView.hpp"
 #include "Kelo/music/MusicTrackHeader.hpp"
@@ -24,6 +29,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QColor>
 #include <QDBusInterface>
@@ -39,11 +46,13 @@ namespace {
 
 using testing::xdotool;
 
-// Kelo over the test's bus, with the adapter of this build and a transport that refuses every request.
-std::unique_ptr<KeloApplication> keloOn(testing::PrivateBus& bus) {
+// Kelo over the test's bus, with the adapter of this build and a transport
+// that refuses every request (or the one given).
+std::unique_ptr<KeloApplication>
+keloOn(testing::PrivateBus& bus, std::shared_ptr<HTTPDataLoading> http = std::make_shared<ScriptedHTTPLoader>()) {
     KeloApplicationInputs inputs{AppPaths::userFolders(),
                                  std::make_shared<SessionBus>(bus.connect("kelo"), bus.address().toStdString()),
-                                 std::make_shared<ScriptedHTTPLoader>()};
+                                 std::move(http)};
     inputs.adapterSearch.executableDirectory = std::filesystem::path(KELO_ADAPTER_BINARY).parent_path().string();
     auto app = std::make_unique<KeloApplication>(std::move(inputs));
     app->launchSoon();
@@ -199,8 +208,8 @@ TEST_F(KeloMusicTest, TheMusicTabShowsMpvAndAClickPausesIt) {
     MusicTabView* tab = nullptr;
     ASSERT_TRUE(testing::processEventsUntil([&] { return (tab = shownMusicTab()) != nullptr; }, 3000));
     testing::processEventsFor(600);  // the tab slides in
-    EXPECT_EQ(tab->header()->titleLabel()->text(), "Samba de Teste");
-    EXPECT_EQ(tab->header()->stateLabel()->text(), "Tocando · mpv");
+    EXPECT_EQ(tab->header()->titleLabel()->text(), QStringLiteral("\u2068Samba de Teste\u2069"));
+    EXPECT_EQ(tab->header()->stateLabel()->text(), QStringLiteral("Tocando · \u2068mpv\u2069"));
     saveScreen("session-tab-playing.png");
 
     PlayPauseButton* playPause = tab->header()->playPauseButton();
@@ -216,8 +225,8 @@ TEST_F(KeloMusicTest, TheMusicTabShowsMpvAndAClickPausesIt) {
     };
     ASSERT_TRUE(testing::processEventsUntil([&] { return status() == "Paused"; }, 5000)) << status().toStdString();
     ASSERT_TRUE(testing::processEventsUntil([&] { return !app->delegate().island()->activity().musicPlaying; }, 5000));
-    EXPECT_TRUE(
-        testing::processEventsUntil([&] { return tab->header()->stateLabel()->text() == "Pausado · mpv"; }, 5000));
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return tab->header()->stateLabel()->text() == QStringLiteral("Pausado · \u2068mpv\u2069"); }, 5000));
     EXPECT_TRUE(testing::processEventsUntil([&] { return !playPause->isPlaying(); }, 5000));
     testing::processEventsFor(400);  // the glyph's swap
     saveScreen("session-tab-paused.png");
@@ -225,6 +234,135 @@ TEST_F(KeloMusicTest, TheMusicTabShowsMpvAndAClickPausesIt) {
     xdotool({"key", "Escape"});
     EXPECT_TRUE(testing::processEventsUntil(
         [&] { return app->delegate().coordinator()->phase() == PanelPhase::collapsed; }, 3000));
+}
+
+// Whether `widget` lies wholly inside the visible part of the scroll around the tab.
+bool inSight(QWidget* widget, MusicTabView* tab) {
+    for (QWidget* up = tab->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
+            const QRect rect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+            return area->viewport()->rect().contains(rect);
+        }
+    }
+    return false;
+}
+
+// Spotify and mpv play at once and mpv, the latest, is shown: the header's
+// play/pause pauses mpv and nothing else, and no notice is left behind. Then
+// Spotify, still playing, is shown with its synced lyrics in sight at the
+// panel's default size, mpv listed under it.
+TEST_F(KeloMusicTest, WithTwoPlayersTheShownOneIsCommandedAndItsLyricsAreInSight) {
+    KELO_REQUIRE_X11();
+    if (const QString missing = testing::MpvPlayer::missingProgram(); !missing.isEmpty()) {
+        GTEST_SKIP() << "sem player MPRIS real: " << missing.toStdString();
+    }
+    testing::FakeMPRISPlayer spotify(bus);
+    ASSERT_TRUE(spotify.isOnline());
+    spotify.setTrack({"4uLU", "Canção do Spotify", {"Banda"}, "LP", 200'000'000, {}});
+    spotify.setPosition(31'000'000);
+    spotify.setPlaybackStatus("Playing");
+    std::string lrc;
+    for (int second = 0; second < 200; second += 5) {
+        lrc += "[" + std::string(second / 60 < 10 ? "0" : "") + std::to_string(second / 60) + ":" +
+               (second % 60 < 10 ? "0" : "") + std::to_string(second % 60) + ".00]Linha do segundo " +
+               std::to_string(second) + "\\n";
+    }
+    auto lyrics = std::make_shared<ScriptedHTTPLoader>();
+    lyrics->setHandler([lrc](const HTTPRequest& request, std::stop_token) -> ScriptedHTTPLoader::Reply {
+        if (request.url.find("/api/get") == std::string::npos) return ScriptedHTTPLoader::response(404);
+        return ScriptedHTTPLoader::response(
+            200, R"({"id":7,"trackName":"Canção do Spotify","artistName":"Banda","albumName":"LP","duration":200,)"
+                 R"("instrumental":false,"plainLyrics":"x","syncedLyrics":")" +
+                     lrc + R"("})");
+    });
+    auto app = keloOn(bus, lyrics);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return app->delegate().coordinator() != nullptr; }, 5000));
+    MusicModel& music = app->musicModel();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return music.featuredSourceID() == "com.spotify.client"; }, 10000))
+        << music.summary();
+    // mpv starts playing after Spotify: the latest to play is shown.
+    const auto mpv = playInMpv(60, {"Samba de Teste", "Conjunto Sintético", "Disco Gerado"}, QColor(40, 120, 200));
+    ASSERT_TRUE(mpv);
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] {
+            return music.featuredSourceID() == "system:mpv" && music.track()->title == "Samba de Teste" &&
+                   music.sources().list().ordered.size() == 2;
+        },
+        20000))
+        << music.summary();
+
+    xdotool({"mousemove", "960", "700"});
+    xdotool({"key", "ctrl+alt+super+space"});
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return app->delegate().coordinator()->phase() == PanelPhase::expanded; }, 3000));
+    testing::processEventsFor(300);
+    xdotool({"key", "ctrl+2"});
+    MusicTabView* tab = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return (tab = shownMusicTab()) != nullptr; }, 3000));
+    testing::processEventsFor(600);
+    saveScreen("two-players-1-mpv-shown.png");
+
+    PlayPauseButton* playPause = tab->header()->playPauseButton();
+    ASSERT_TRUE(playPause->isVisible() && playPause->isEnabled());
+    const QPoint centre = playPause->mapToGlobal(playPause->rect().center());
+    xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    xdotool({"click", "1"});
+    QDBusConnection probe = bus.connect("sonda");
+    QDBusInterface player(mpv->busName(), "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties", probe);
+    const auto mpvStatus = [&] {
+        QDBusReply<QDBusVariant> reply = player.call("Get", "org.mpris.MediaPlayer2.Player", "PlaybackStatus");
+        return reply.isValid() ? reply.value().variant().toString() : QString();
+    };
+    EXPECT_TRUE(testing::processEventsUntil([&] { return mpvStatus() == "Paused"; }, 5000))
+        << mpvStatus().toStdString();
+    testing::processEventsFor(2500);  // past the reader's 2 s check of the command's effect
+    EXPECT_EQ(spotify.playerProperty("PlaybackStatus").toString(), "Playing");
+    EXPECT_FALSE(spotify.calls().contains("Pause") || spotify.calls().contains("PlayPause"))
+        << spotify.calls().join(", ").toStdString();
+    EXPECT_EQ(music.systemNowPlaying().sendFailures(), 0);
+    saveScreen("two-players-2-after-click.png");
+    // The same command on mpv again, as its control sends it: nothing refused, no notice.
+    music.sources().perform(MediaCommand::togglePlayPause, "system:mpv");
+    testing::processEventsFor(500);
+    EXPECT_EQ(music.sources().shownNotice(), std::nullopt);
+    EXPECT_EQ(music.statusMessage(), std::nullopt);
+    saveScreen("two-players-3-second-command.png");
+
+    // mpv plays again and is shown; the user makes Spotify the main one with a
+    // click on its row: its synced lines show at the panel's default size, mpv
+    // listed under it.
+    QDBusInterface(mpv->busName(), "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player", probe).call("Play");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return music.featuredSourceID() == "system:mpv"; }, 10000))
+        << music.summary();
+    testing::processEventsFor(300);
+    ASSERT_EQ(tab->sourcesSection()->rows().size(), 1u);
+    QAbstractButton* spotifyRow = tab->sourcesSection()->rows()[0]->rowButton();
+    const QPoint rowCentre = spotifyRow->mapToGlobal(spotifyRow->rect().center());
+    xdotool({"mousemove", QString::number(rowCentre.x()), QString::number(rowCentre.y())});
+    xdotool({"click", "1"});
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] {
+            return music.featuredSourceID() == "com.spotify.client" &&
+                   music.lyrics().kind == LyricsUIState::Kind::synced && tab->lyricsView()->currentLine() != nullptr;
+        },
+        15000))
+        << music.summary();
+    testing::processEventsFor(800);
+    EXPECT_EQ(tab->sourcesSection()->rows().size(), 1u) << "mpv listed";
+    const QSize viewport = tab->parentWidget()->parentWidget()->size();
+    std::cout << "tab viewport at the default panel size: " << viewport.width() << "x" << viewport.height()
+              << std::endl;
+    EXPECT_TRUE(inSight(tab->lyricsView()->currentLine(), tab));
+    EXPECT_TRUE(inSight(tab->lyricsView()->nextLine(), tab));
+    saveScreen("two-players-4-spotify-lyrics.png");
+
+    // mpv quits: its row goes, and with it anything said about it.
+    mpv->quit();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return music.sources().list().ordered.size() == 1; }, 10000));
+    EXPECT_EQ(music.sources().shownNotice(), std::nullopt);
+    testing::processEventsFor(400);
+    saveScreen("two-players-5-mpv-gone.png");
+    xdotool({"key", "Escape"});
 }
 
 }  // namespace

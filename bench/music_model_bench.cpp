@@ -6,8 +6,13 @@
 //   - the longest gap of the main loop while Spotify hangs on the bus and the
 //     now-playing adapter never answers (goal: under 16 ms);
 //   - the CPU time of the real `kelo` on Xvfb over a minute, with nothing
-//     playing and with a paused Spotify on its bus (the poll every 2.5 s).
-// Durations: KELO_BENCH_GAP_SECONDS (30) and KELO_BENCH_CPU_SECONDS (60).
+//     playing and with a paused Spotify on its bus (the poll every 2.5 s);
+//   - the share of a core the real `kelo` (and its now-playing adapter) uses
+//     while a playing Spotify resends the same PlaybackStatus and Metadata
+//     about 600 times a second, and while the same Spotify plays quietly
+//     (goal: the flood's share of kelo under 10 %).
+// Durations: KELO_BENCH_GAP_SECONDS (30), KELO_BENCH_CPU_SECONDS (60) and
+// KELO_BENCH_FLOOD_SECONDS (20).
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/music/MusicScriptParser.hpp"
 #include "core/music/PlayerDirectory.hpp"
@@ -249,8 +254,22 @@ double cpuSeconds(qint64 pid) {
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// The CPU seconds of the programs `pid` started that are named `name`.
+double childrenCPU(qint64 pid, const std::string& name) {
+    std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    double total = 0;
+    for (qint64 child = 0; list >> child;) {
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string command;
+        std::getline(comm, command);
+        if (name.rfind(command, 0) == 0) total += cpuSeconds(child);
+    }
+    return total;
+}
+
 // Kelo on its own X server, private folders and the given bus; the network refused.
-double keloCPU(const testing::XvfbServer& x, testing::PrivateBus& bus, double duration) {
+// `adapterUsed`, when given, gets the CPU seconds its now-playing adapter used meanwhile.
+double keloCPU(const testing::XvfbServer& x, testing::PrivateBus& bus, double duration, double* adapterUsed = nullptr) {
     QTemporaryDir root;
     const QString r = root.path();
     for (const char* sub : {"home", "config/Kelo", "data", "cache", "runtime"}) QDir().mkpath(r + "/" + sub);
@@ -278,8 +297,10 @@ double keloCPU(const testing::XvfbServer& x, testing::PrivateBus& bus, double du
     if (!kelo.waitForStarted(10000)) return -1;
     testing::processEventsFor(8000);  // launched, settled, the first reads done
     const double before = cpuSeconds(kelo.processId());
+    const double adapterBefore = childrenCPU(kelo.processId(), "kelo-nowplaying-adapter");
     testing::processEventsFor(static_cast<int>(duration * 1000));
     const double used = cpuSeconds(kelo.processId()) - before;
+    if (adapterUsed) *adapterUsed = childrenCPU(kelo.processId(), "kelo-nowplaying-adapter") - adapterBefore;
     kelo.terminate();
     kelo.waitForFinished(20000);
     return used;
@@ -304,5 +325,49 @@ void BM_KeloCPUWithAPausedPlayer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeloCPUWithAPausedPlayer)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A playing Spotify that resends the same values about 600 times a second, for
+// as long as Kelo is measured.
+void BM_KeloCPUWithAFloodingPlayer(benchmark::State& state) {
+    testing::PrivateBus bus;
+    testing::XvfbServer x;
+    if (!bus.isRunning() || !x.running()) {
+        state.SkipWithError("no private bus or no Xvfb");
+        return;
+    }
+    const double duration = seconds("KELO_BENCH_FLOOD_SECONDS", 20);
+    for (auto _ : state) {
+        testing::FakeMPRISPlayer spotify(bus);
+        spotify.setTrack({"4uLU", "T", {"A"}, "LP", 200'000'000, {}});
+        spotify.setPlaybackStatus("Playing");
+        // The same player playing quietly: what playing music costs anyway (the island's meter).
+        double quietAdapter = 0;
+        const double quiet = keloCPU(x, bus, duration, &quietAdapter);
+        std::int64_t sent = 0;
+        QElapsedTimer flooding;
+        QTimer flood;
+        flood.setTimerType(Qt::PreciseTimer);
+        // 600 a second, caught up every 5 ms: the fake also answers Kelo's
+        // calls on this thread, and a busy turn must not lower the rate.
+        flooding.start();
+        QObject::connect(&flood, &QTimer::timeout, [&] {
+            const std::int64_t due = flooding.elapsed() * 600 / 1000;
+            for (; sent < due; ++sent) spotify.announce({"PlaybackStatus", "Metadata"});
+        });
+        flood.start(5);
+        double adapter = 0;
+        const double kelo = keloCPU(x, bus, duration, &adapter);
+        flood.stop();
+        const double floodSeconds = static_cast<double>(flooding.elapsed()) / 1000.0;
+        state.counters["kelo_core_percent"] = 100 * kelo / duration;
+        state.counters["adapter_core_percent"] = 100 * adapter / duration;
+        state.counters["kelo_quiet_core_percent"] = 100 * quiet / duration;
+        state.counters["adapter_quiet_core_percent"] = 100 * quietAdapter / duration;
+        state.counters["kelo_flood_share_percent"] = 100 * (kelo - quiet) / duration;
+        state.counters["signals_per_second"] = static_cast<double>(sent) / floodSeconds;
+        state.counters["seconds"] = duration;
+    }
+}
+BENCHMARK(BM_KeloCPUWithAFloodingPlayer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

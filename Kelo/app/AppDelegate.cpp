@@ -15,6 +15,7 @@
 #include "Kelo/music/SystemNowPlayingProvider.hpp"
 #include "Kelo/notes/NotesModule.hpp"
 #include "Kelo/platform/StatusItem.hpp"
+#include "Kelo/split/SplitScreenController.hpp"
 
 #include <QApplication>
 #include <QMenu>
@@ -104,11 +105,16 @@ void AppDelegate::applicationDidFinishLaunching() {
         }
     }
 
-    prefsModel_.onChange = [self = QPointer<AppDelegate>(this)](const ShellPreferences&) {
-        if (!self || !self->coordinator_) return;
-        self->coordinator_->updateFullScreenMonitoring();
-        self->coordinator_->rebuildScreens();
+    prefsModel_.onChange = [self = QPointer<AppDelegate>(this)](const ShellPreferences& prefs) {
+        if (!self) return;
+        if (self->coordinator_) {
+            self->coordinator_->updateFullScreenMonitoring();
+            self->coordinator_->rebuildScreens();
+        }
+        if (self->env_.split) self->env_.split->setEnabled(prefs.splitByNotch);
     };
+    wireSplit();
+    if (env_.split) env_.split->setEnabled(prefsModel_.prefs().splitByNotch);
     registry_.onChange = [self = QPointer<AppDelegate>(this)] {
         if (!self || !self->coordinator_) return;
         if (self->island_) self->island_->refresh();
@@ -124,6 +130,22 @@ void AppDelegate::applicationDidFinishLaunching() {
             if (self) self->showOnboardingIfNeeded();
         });
     }
+}
+
+void AppDelegate::wireSplit() {
+    if (!env_.split || !coordinator_) return;
+    // The shell answers while it exists; the controller outlives the delegate.
+    QPointer<AppDelegate> self(this);
+    env_.split->appearanceProvider = [self](const KeloScreen& screen) -> std::optional<SplitTrayAppearance> {
+        if (!self || !self->coordinator_) return std::nullopt;
+        return self->coordinator_->splitAppearance(screen);
+    };
+    env_.split->onWindowDragChanged = [self](bool active, const std::string& reason) {
+        if (self && self->coordinator_) self->coordinator_->windowDragChanged(active, reason);
+    };
+    env_.split->onWindowDragActivity = [self] {
+        if (self && self->coordinator_) self->coordinator_->touchHoverSuppression();
+    };
 }
 
 void AppDelegate::setUpStatusItem() {

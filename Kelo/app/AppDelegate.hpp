@@ -28,6 +28,7 @@ class IslandActivityModel;
 class GlobalHotKeys;
 class LoginItemService;
 class MainExecutor;
+class SplitScreenController;
 class StatusItem;
 
 // What the delegate is built from: the platform services and the factories of
@@ -63,6 +64,9 @@ struct AppEnvironment {
     // off; it outlives the delegate. None: no history (the clipboard wiring
     // then installs only the "openClipboard" shortcut).
     ClipboardModel* clipboard = nullptr;
+    // Window snapping by the notch, switched by the `splitByNotch` preference
+    // and wired to the shell at launch; it outlives the delegate. None: no snapping.
+    SplitScreenController* split = nullptr;
     // The settings window's content, made when the window is first shown; it
     // follows the delegate's settings navigation (tab, sheets, focused option).
     std::function<QWidget*()> makeSettingsContent;
@@ -148,6 +152,8 @@ private:
     void setUpStatusItem();
     void registerModules();
     void wireClipboard();
+    // The split screen's three hooks into the shell.
+    void wireSplit();
     void applyRound9Fixed();
     void showOnboardingIfNeeded();
     std::shared_ptr<KeloModule> lazyModule(std::shared_ptr<KeloModule>& slot, const ModuleID& id);

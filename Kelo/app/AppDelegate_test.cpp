@@ -22,16 +22,20 @@
 #include "Kelo/notes/NotesModel.hpp"
 #include "Kelo/notes/NotesModule.hpp"
 #include "Kelo/notes/NotesTabView.hpp"
+#include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/testing/FakeApplicationLauncher.hpp"
 #include "Kelo/platform/testing/FakeDesktopFiles.hpp"
 #include "Kelo/platform/testing/FakeFrontmostApplication.hpp"
+#include "Kelo/platform/testing/FakeGlobalPointerMonitor.hpp"
 #include "Kelo/platform/testing/FakePasteboard.hpp"
 #include "Kelo/platform/testing/FakePlainTextPaster.hpp"
 #include "Kelo/platform/testing/FakePlayerRaiser.hpp"
+#include "Kelo/split/SplitScreenController.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QDBusConnection>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -111,6 +115,7 @@ protected:
         env.startAccessibilityCard = [this] { events_.push_back("accessibilityCard"); };
         env.accessibilityCardPanelOpened = [this] { events_.push_back("cardPanelOpened"); };
         env.clipboard = clipboard_.get();
+        env.split = split_.get();
         return env;
     }
 
@@ -130,7 +135,20 @@ protected:
         clipboard_ = std::make_unique<ClipboardModel>(defaults_, std::move(env));
     }
 
+    // The real split controller over fakes: a watch that starts, a trusted session.
+    void makeSplit() {
+        SplitScreenEnvironment env(splitScheduler_, main_, defaults_, splitEvents_);
+        env.isProcessTrusted = [] { return true; };
+        auto watch = std::make_unique<FakeGlobalPointerMonitor>();
+        splitWatch_ = watch.get();
+        env.pointerMonitor = std::move(watch);
+        split_ = std::make_unique<SplitScreenController>(std::move(env));
+        QObject::connect(split_.get(), &SplitScreenController::isEnabledChanged,
+                         [this] { events_.push_back(split_->isEnabled() ? "split ligado" : "split desligado"); });
+    }
+
     std::unique_ptr<AppDelegate> launch(bool withShell = true) {
+        if (!split_) makeSplit();
         auto delegate = std::make_unique<AppDelegate>(environment(withShell));
         launching_ = delegate.get();
         loginService_.onStatusRead = [this] { events_.push_back("loginItem.status"); };
@@ -191,6 +209,11 @@ protected:
                                                           nullptr,
                                                           nullptr}};
     // A real notes model for the tests that ask for one.
+    // The split controller, made at the first launch; it outlives the delegates.
+    ManualScheduler splitScheduler_;
+    DesktopEvents splitEvents_{QDBusConnection("kelo-no-bus")};
+    FakeGlobalPointerMonitor* splitWatch_ = nullptr;
+    std::unique_ptr<SplitScreenController> split_;
     QTemporaryDir notesHome_;
     ManualScheduler notesScheduler_;
     FakeDesktopFiles notesFiles_;
@@ -222,6 +245,7 @@ TEST_F(AppDelegateTest, LaunchCallsItsServicesInOrder) {
                            "musica módulo ligado (notificações do Spotify e da Música, abertura/fechamento de apps)",
                            "makeModule clipboard", "makeModule notas", "makeModule calculadora",
                            "makeCoordinator",  // 11
+                           "split ligado",  // 16: splitByNotch is on by default
                            "coordinator.start",  // 18 (the real shell grabs its shortcut here)
                            "grab openClipboard",  // 19
                            "applyIcon",  // 21
@@ -230,6 +254,59 @@ TEST_F(AppDelegateTest, LaunchCallsItsServicesInOrder) {
     EXPECT_EQ(coordinator_->calls, std::vector<std::string>{"start"});  // no island model given here
     EXPECT_EQ(appliedIcon_, KeloAppIconChoice::standard);
     EXPECT_DOUBLE_EQ(scheduledDelay_, 0.6);
+}
+
+TEST_F(AppDelegateTest, TheSplitScreenFollowsSplitByNotchAndReachesTheShell) {
+    auto delegate = launch();
+    // On by default: the controller runs with its watch.
+    EXPECT_TRUE(split_->isEnabled());
+    EXPECT_TRUE(splitWatch_->isRunning());
+    EXPECT_EQ(split_->monitorSummary(), "tap=sim, global=não, local=sim");
+
+    // The three hooks reach the coordinator.
+    ASSERT_TRUE(split_->appearanceProvider && split_->onWindowDragChanged && split_->onWindowDragActivity);
+    coordinator_->appearance.style = ShellStyle::pill;
+    coordinator_->appearance.capsuleFrame = Rect{860, 1048, 200, 32};
+    EXPECT_EQ(split_->appearanceProvider(KeloScreen{}), coordinator_->appearance);
+    coordinator_->calls.clear();
+    split_->onWindowDragChanged(true, "drag confirmado");
+    split_->onWindowDragActivity();
+    split_->onWindowDragChanged(false, "mouseUp");
+    EXPECT_EQ(coordinator_->calls,
+              (std::vector<std::string>{"drag on drag confirmado", "touchHoverSuppression", "drag off mouseUp"}));
+
+    // Switched through the preferences: off stops the watch, on starts it again.
+    delegate->prefsModel().update([](ShellPreferences& p) { p.splitByNotch = false; });
+    EXPECT_FALSE(split_->isEnabled());
+    EXPECT_FALSE(splitWatch_->isRunning());
+    EXPECT_EQ(split_->monitorSummary(), "nenhum");
+    delegate->prefsModel().update([](ShellPreferences& p) { p.splitByNotch = true; });
+    EXPECT_TRUE(split_->isEnabled());
+    EXPECT_TRUE(splitWatch_->isRunning());
+    EXPECT_EQ(splitWatch_->starts, 2);
+
+    // Once the delegate is gone, the hooks do nothing.
+    delegate.reset();
+    EXPECT_EQ(split_->appearanceProvider(KeloScreen{}), std::nullopt);
+    split_->onWindowDragActivity();
+}
+
+TEST_F(AppDelegateTest, SplitByNotchOffInTheSettingsLaunchesWithTheSplitScreenOff) {
+    ShellPreferencesStore(defaults_).save([] {
+        ShellPreferences p;
+        p.splitByNotch = false;
+        return p;
+    }());
+    auto delegate = launch();
+    EXPECT_FALSE(split_->isEnabled());
+    EXPECT_EQ(splitWatch_->starts, 0);
+    EXPECT_EQ(std::count(events_.begin(), events_.end(), "split ligado"), 0);
+    // Any other change of the preferences leaves it off.
+    delegate->prefsModel().update([](ShellPreferences& p) { p.backgroundOpacity = 0.8; });
+    EXPECT_FALSE(split_->isEnabled());
+    delegate->prefsModel().update([](ShellPreferences& p) { p.splitByNotch = true; });
+    EXPECT_TRUE(split_->isEnabled());
+    EXPECT_EQ(splitWatch_->starts, 1);
 }
 
 TEST_F(AppDelegateTest, EveryLaunchSwitchesTheCoverDownloadAndTheSystemReaderBackOn) {
@@ -485,6 +562,7 @@ TEST_F(AppDelegateTest, TheClipboardIsSwitchedOnWiredWatchingAndUnpaused) {
                            "makeModule notas",
                            "makeModule calculadora",
                            "makeCoordinator",
+                           "split ligado",
                            "coordinator.start",
                            "grab openClipboard",
                            "grab pastePlainText",  // 19

@@ -17,6 +17,7 @@
 
 #include <QSysInfo>
 #include <QtGlobal>
+#include <string_view>
 
 namespace kelo {
 
@@ -108,8 +109,12 @@ DiagnosticsInfo AppDiagnostics::collect(const ModuleRegistry& registry, const Sh
     for (const auto& module : registry.allInOrder()) {
         const auto& d = module->descriptor();
         const bool enabled = d.id == ModuleID("home") || registry.isEnabled(d.id);
-        info.modules.push_back(
-            {d.title, std::string(enabled ? "ligado" : "desligado") + "; " + module->diagnosticSummary()});
+        const std::string word = enabled ? "ligado" : "desligado";
+        std::string summary = module->diagnosticSummary();
+        // A summary that opens with the same word (the music and notes models say
+        // whether they run) is not preceded by it twice.
+        const std::string_view opening = std::string_view(summary).substr(0, summary.find_first_of(";\n"));
+        info.modules.push_back({d.title, opening == word ? std::move(summary) : word + "; " + summary});
     }
 
     if (registry.module(ModuleID("musica"))) {
@@ -122,6 +127,7 @@ DiagnosticsInfo AppDiagnostics::collect(const ModuleRegistry& registry, const Sh
     if (coordinator) {
         for (auto& section : coordinator->missionControlSections()) info.extraSections.push_back(std::move(section));
     }
+    if (s.splitLines) info.extraSections.push_back({"Split por notch", s.splitLines()});
     // The kit says what this build draws: no glass, and how the material reads here.
     info.extraSections.push_back(
         {"Aparência", {KeloGlassSupport::tabsDiagnosticLine(buildSDKText()) + "; " + KeloMaterial::diagnosticText()}});

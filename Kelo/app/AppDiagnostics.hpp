@@ -50,6 +50,8 @@ struct Sources {
     std::function<std::vector<std::string>(const std::string& operatingSystem)> systemNowPlayingReportLines;
     // The Safari source's section. Unset: "Safari (fonte opcional)" with "(ainda não iniciado)".
     std::function<DiagnosticsSection()> safariSection;
+    // The split screen's state lines (switch and trust, sources, last event). Unset: no section.
+    std::function<std::vector<std::string>()> splitLines;
     // Whether every mascot picture loads; none while not yet known. Unset: not known.
     std::function<std::optional<bool>()> mascotAssetsLoadable;
 

@@ -34,6 +34,9 @@ public:
     void updateFullScreenMonitoring() override {}
     void applyCompact() override {}
     void setContentDragHold(bool) override {}
+    SplitTrayAppearance splitAppearance(const KeloScreen&) const override { return {}; }
+    void windowDragChanged(bool, const std::string&) override {}
+    void touchHoverSuppression() override {}
     std::vector<std::string> screenDebugLines() const override { return {"DP-1 1920x1080 pílula"}; }
     std::string pillDiagnosticsText() const override { return "DP-1: pílula por falta de notch\nHDMI-1: oculta\n"; }
     std::string displayDiagnosticLine() const override { return "telas: todas"; }
@@ -153,6 +156,22 @@ TEST_F(AppDiagnosticsTest, MissingSubsystemsShowTheirFallbacks) {
     EXPECT_EQ(prefetches_, 0);
 }
 
+// The music and notes models open their summaries with whether they run: the
+// module's own word is not written before the same word again.
+TEST_F(AppDiagnosticsTest, AModuleWordIsNotRepeatedByItsSummary) {
+    registry_.setEnabled(true, ModuleID("notas"));
+    music_->summary = "ligado\nsem faixa\nCapa (último clique): nenhum clique desde que o Kelo abriu";
+    const std::string report = AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_);
+    EXPECT_EQ(block(report, "Módulos:"),
+              (std::vector<std::string>{
+                  "Módulos:", "  - Início: ligado; Home: 2 atalho(s) ativo(s)", "  - Música: ligado", "sem faixa",
+                  "Capa (último clique): nenhum clique desde que o Kelo abriu", "  - Notas: ligado; notas: 3"}));
+    // Words that disagree are both kept: they say different things.
+    registry_.setEnabled(false, ModuleID("notas"));
+    EXPECT_EQ(block(AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_), "Módulos:").back(),
+              "  - Notas: desligado; ligado; notas: 3");
+}
+
 TEST_F(AppDiagnosticsTest, SubsystemsThatExistFillTheirLines) {
     sources_.loginItemStatus = [] { return LoginItemService::Status::enabled; };
     sources_.notificationStatus = [] { return "autorizado"; };
@@ -190,6 +209,14 @@ TEST_F(AppDiagnosticsTest, SubsystemsThatExistFillTheirLines) {
               (std::vector<std::string>{"Now Playing do sistema:", "  - adaptador: rodando",
                                         "  - sistema: Debian GNU/Linux 12 (bookworm); kernel 6.1.0"}));
     EXPECT_EQ(block(report, "Safari (fonte opcional):")[1], "  - desligado");
+    EXPECT_EQ(block(report, "Split por notch:").size(), 0u) << "no section without the controller";
+    sources_.splitLines = [] {
+        return std::vector<std::string>{"Ligado: sim · AXIsProcessTrusted: Confiável",
+                                        "Monitores: tap=sim, global=não, local=sim", "Último evento: nenhum"};
+    };
+    EXPECT_EQ(block(AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_), "Split por notch:"),
+              (std::vector<std::string>{"Split por notch:", "  - Ligado: sim · AXIsProcessTrusted: Confiável",
+                                        "  - Monitores: tap=sim, global=não, local=sim", "  - Último evento: nenhum"}));
 
     // The mascot answer is asked once and kept.
     AppDiagnostics::buildReport(registry_, prefs_, &coordinator_, sources_);

@@ -3,7 +3,8 @@
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/settings/Defaults.hpp"
 #include "Kelo/app/HomeAccessibilityModel.hpp"
-#include "Kelo/app/testing/FakeAccessibilityAccess.hpp"
+#include "Kelo/split/SplitScreenController.hpp"
+#include "Kelo/split/testing/FakeAccessibilityAccess.hpp"
 #include "Kelo/testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST_F(HomeAccessibilityCardViewTest, ClickAsksForAccessAndTheTextTurnsToReAdd) 
     waitUntilShown();
     QTest::mouseClick(card_, Qt::LeftButton);
     EXPECT_EQ(access_.settingsOpened, 1);
-    EXPECT_TRUE(defaults_.boolValue(HomeAccessibilityModel::promptedAccessibilityKey));
+    EXPECT_TRUE(defaults_.boolValue(SplitScreenController::promptedAccessibilityKey));
 
     for (int i = 0; i < 6; ++i) {
         now_ += 1.5;

@@ -2,8 +2,9 @@
 
 #include "core/settings/Defaults.hpp"
 #include "core/text/NumberText.hpp"
-#include "Kelo/app/AccessibilityAccess.hpp"
 #include "Kelo/platform/KeloLog.hpp"
+#include "Kelo/split/AccessibilityAccessChecking.hpp"
+#include "Kelo/split/SplitScreenController.hpp"
 
 #include <algorithm>
 #include <QGuiApplication>
@@ -136,7 +137,7 @@ void HomeAccessibilityModel::refreshCopy() {
 void HomeAccessibilityModel::activate() {
     card_.noteClick(deps_.uptime());
     emit cardChanged();
-    deps_.defaults.set(promptedAccessibilityKey, true);
+    deps_.defaults.set(SplitScreenController::promptedAccessibilityKey, true);
     refreshCopy();
     keloSplitLog.notice("card da Home: clique (pedido de Acessibilidade)");
     deps_.log.log("acessibilidade", "card da Home: pedido de Acessibilidade");

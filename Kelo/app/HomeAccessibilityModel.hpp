@@ -22,7 +22,6 @@ class HomeAccessibilityModel final : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* lastTrustedSigningKey = "kelo.ax.lastTrustedSigning";
-    static constexpr const char* promptedAccessibilityKey = "kelo.split.promptedAccessibility";
 
     struct Dependencies {
         AccessibilityAccessChecking& access;

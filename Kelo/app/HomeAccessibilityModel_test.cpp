@@ -2,8 +2,9 @@
 
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/settings/Defaults.hpp"
-#include "Kelo/app/testing/FakeAccessibilityAccess.hpp"
 #include "Kelo/platform/SystemLog.hpp"
+#include "Kelo/split/SplitScreenController.hpp"
+#include "Kelo/split/testing/FakeAccessibilityAccess.hpp"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -186,7 +187,7 @@ TEST_F(HomeAccessibilityModelTest, ClickAsksAgainAndQuickensTheChecks) {
     for (int i = 0; i < 3; ++i) runScheduledCheck(*model);
     const int before = access_.evaluations;
     model->activate();
-    EXPECT_TRUE(defaults_.boolValue(HomeAccessibilityModel::promptedAccessibilityKey));
+    EXPECT_TRUE(defaults_.boolValue(SplitScreenController::promptedAccessibilityKey));
     EXPECT_EQ(access_.prompts, std::vector<bool>{true});
     EXPECT_EQ(access_.settingsOpened, 1);
     EXPECT_EQ(access_.evaluations, before + 1);  // the trust answer triggers a click check

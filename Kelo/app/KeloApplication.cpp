@@ -8,7 +8,6 @@
 #include "core/settings/JSONFileDefaults.hpp"
 #include "core/support/HTTPDataLoading.hpp"
 #include "core/support/URL.hpp"
-#include "Kelo/app/AccessibilityAccess.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/AppIconApplier.hpp"
 #include "Kelo/app/AppRelauncher.hpp"
@@ -72,6 +71,7 @@
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/shell/ScreenPanelController.hpp"
 #include "Kelo/shell/ShellCoordinator.hpp"
+#include "Kelo/split/SplitScreenController.hpp"
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 #include "Kelo/support/QtScheduler.hpp"
@@ -217,6 +217,13 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
             return std::make_shared<MPRISScriptBackend>(bus->connection(), PlayerDirectory());
         },
         QtMainExecutor::shared(), KeloLog::shared());
+    // Window snapping by the notch: its own pointer watch and window-access queue.
+    SplitScreenEnvironment split(QtScheduler::shared(), QtMainExecutor::shared(), *defaults_, *desktopEvents_);
+    split.usableScreens = [this] { return screens_->usable("split", false); };
+    split.isProcessTrusted = SystemPermissions::isProcessTrusted;
+    split.accessibilityProbe = SystemPermissions::accessibilityProbe;
+    split.pointerMonitor = makeX11GlobalPointerMonitor();
+    split_ = std::make_unique<SplitScreenController>(std::move(split));
     makeMusic(frontmost);
     // The one notes model: its folder is "Notes" in Kelo's data folder unless the user chose one.
     desktopFiles_ = std::make_unique<FreedesktopFiles>(inputs_.sessionBus);
@@ -288,6 +295,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     env.removeDragFiles = [this] { clipboard_->removeDragFiles(); };
     env.commitCurrentNote = [this] { notes_->commitAtQuit(); };
     env.makeSettingsContent = [this] { return makeSettingsView(); };
+    env.split = split_.get();
     env.showWelcomeAlert = WelcomeAlert::show;
     env.installMainMenu = KeloMainMenu::install;
     env.scheduleOnMain = [](double seconds, std::function<void()> job) {
@@ -368,6 +376,7 @@ AppDiagnostics::Sources KeloApplication::diagnosticsSources() {
         return music_->systemNowPlaying().reportLines(operatingSystem, safariPlays);
     };
     s.safariSection = [this] { return music_->sources().safari().diagnosticSection(); };
+    s.splitLines = [this] { return split_->diagnosticLines(); };
     return s;
 }
 
@@ -486,7 +495,7 @@ LyricsService& KeloApplication::lyricsService() {
 HomeAccessibilityModel& KeloApplication::accessibilityCard() {
     if (!accessibilityCard_) {
         accessibilityCard_ = std::make_unique<HomeAccessibilityModel>(HomeAccessibilityModel::Dependencies{
-            AccessibilityAccessQueue::shared(),
+            *split_,
             *defaults_,
             KeloLog::shared(),
             systemUptime,

@@ -36,6 +36,7 @@ class MusicModel;
 class NotesModel;
 class ScreenIdentity;
 class SessionBus;
+class SplitScreenController;
 struct SettingsPages;
 class XDGAutostartLoginItem;
 
@@ -136,6 +137,8 @@ private:
     std::unique_ptr<DesktopEvents> desktopEvents_;
     std::unique_ptr<FullScreenMonitor> fullScreen_;
     std::unique_ptr<MissionControlMonitor> missionControl_;
+    // Window snapping by the notch; the Home card asks it for the window access.
+    std::unique_ptr<SplitScreenController> split_;
     // Before the music model, which sends its scripts through it.
     std::unique_ptr<AppleEventQueue> appleEvents_;
     // Before the music model, its caller.

@@ -6,6 +6,7 @@
 #include "core/home/HomeGridInsets.hpp"
 #include "core/home/HomePlayerFullBleed.hpp"
 #include "core/home/HomeTilePresentation.hpp"
+#include "core/text/DisplayText.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ClipboardTabView.hpp"
 #include "Kelo/home/HomeBentoTile.hpp"
@@ -223,11 +224,12 @@ void HomeTabView::updatePlayer() {
         cover_->setVisible(player_.coverSeed.has_value());
         if (player_.coverSeed) cover_->setSeed(*player_.coverSeed);
         auto* title = static_cast<HomeTextLine*>(titleLine_);
-        title->setText(QString::fromStdString(player_.title));
+        // The player's texts may carry direction overrides or control characters: shown isolated, without them.
+        title->setText(QString::fromStdString(text::isolatedForDisplay(player_.title)));
         title->setColor(player_.titleIsSecondary ? tileWhite(B::fullBleedSecondaryOpacity) : QColor(Qt::white));
         auto* artist = static_cast<HomeTextLine*>(artistLine_);
         artist->setVisible(player_.artist.has_value());
-        artist->setText(player_.artist ? QString::fromStdString(*player_.artist) : QString());
+        artist->setText(player_.artist ? QString::fromStdString(text::isolatedForDisplay(*player_.artist)) : QString());
         progress_->setVisible(player_.showsProgress);
         if (track) progress_->setTrack(*track);
         progress_->refreshControl();

@@ -9,10 +9,10 @@
 #include "Kelo/island/IslandMusicViews.hpp"
 #include "Kelo/island/IslandWaves.hpp"
 #include "Kelo/island/KeloFelpoView.hpp"
-#include "Kelo/island/NotchShapes.hpp"
 #include "Kelo/island/testing/IslandTestSupport.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/kit/KeloSurfaces.hpp"
+#include "Kelo/kit/NotchShapes.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
 
 #include <gtest/gtest.h>

@@ -39,10 +39,7 @@ void LyricLineSwap::setAlignment(Qt::Alignment alignment) {
 
 void LyricLineSwap::setLine(std::string key, const LineFactory& line) {
     QWidget* built = line ? line(this) : nullptr;
-    if (built) {
-        built->setParent(this);
-        built->setGraphicsEffect(new PictureEffect(built));
-    }
+    if (built) built->setParent(this);
     const bool sameKey = hasLine_ && key == key_;
     key_ = std::move(key);
     hasLine_ = true;
@@ -55,6 +52,10 @@ void LyricLineSwap::setLine(std::string key, const LineFactory& line) {
         retire(outgoing_);
         outgoing_ = current_;
         current_ = built;
+        // The two lines carry the motion only while it runs.
+        for (QWidget* moving : {outgoing_, current_}) {
+            if (moving && !moving->graphicsEffect()) moving->setGraphicsEffect(new PictureEffect(moving));
+        }
         progress_.setImmediately(0);
         progress_.animateTo(1, LyricLineMotion::curve(KeloEnvironment::reduceMotion(this)));
     }
@@ -77,6 +78,8 @@ void LyricLineSwap::applyMotion() {
             setMotion(outgoing_, 1 - p, LyricLineMotion::scaleAt(1 - p, reduceMotion));
         }
     }
+    // At rest: drawn plainly.
+    if (current_ && !outgoing_ && p >= 1 && !progress_.isRunning()) current_->setGraphicsEffect(nullptr);
 }
 
 void LyricLineSwap::place(QWidget* line) {

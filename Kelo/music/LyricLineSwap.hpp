@@ -13,7 +13,9 @@ namespace kelo {
 // replacement when the line's key changes: the old line shrinks to 0.96 and
 // fades out while the new one grows from 0.96 and fades in, in the same
 // place, over 0.28 s (a plain 0.08 s fade with Reduce Motion). New content
-// under the same key replaces the line at once.
+// under the same key replaces the line at once. A line at rest is drawn as it
+// is, without an effect: a graphics effect inside a scrolled area can leave it
+// unpainted once the area scrolls.
 class LyricLineSwap final : public QWidget {
     Q_OBJECT
 public:

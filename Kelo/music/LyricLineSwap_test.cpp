@@ -54,8 +54,8 @@ TEST(LyricLineSwapTest, ANewKeySwapsWithTheTransition) {
     EXPECT_NEAR(newCentre.y(), oldCentre.y(), 1);
 
     ASSERT_TRUE(testing::processEventsUntil([&] { return swap.outgoing() == nullptr; }, 1000));
-    EXPECT_EQ(effect(swap.current())->opacity(), 1);
-    EXPECT_EQ(effect(swap.current())->scale(), 1);
+    // At rest the line is drawn as it is: no effect is left on it.
+    EXPECT_EQ(swap.current()->graphicsEffect(), nullptr);
 }
 
 TEST(LyricLineSwapTest, TheSameKeyReplacesAtOnce) {

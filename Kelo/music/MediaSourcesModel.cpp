@@ -86,11 +86,13 @@ void MediaSourcesModel::rebuild(std::vector<MediaSource> sources) {
     const std::vector<MediaSource>& tabs = safari_->sources();
     sources.insert(sources.end(), tabs.begin(), tabs.end());
     sources = MediaSourceDeduper::dropSafariDuplicates(MediaSourceDeduper::dropNativeDuplicates(sources));
-    if (pinnedID_ &&
-        std::none_of(sources.begin(), sources.end(), [&](const MediaSource& s) { return s.id == *pinnedID_; })) {
-        // Gone once is gone: a source that comes back is not pinned again.
-        setPinned(std::nullopt);
-    }
+    const auto listed = [&sources](const std::string& id) {
+        return std::any_of(sources.begin(), sources.end(), [&](const MediaSource& s) { return s.id == id; });
+    };
+    // Gone once is gone: a source that comes back is not pinned again.
+    if (pinnedID_ && !listed(*pinnedID_)) setPinned(std::nullopt);
+    // A notice about a source that left (a player that quit) goes with it.
+    if (noticeSourceID_ && !listed(*noticeSourceID_)) setNotice(std::nullopt);
     setList(aggregator_.update(sources, pinnedID_, clock_()));
 }
 
@@ -105,6 +107,10 @@ void MediaSourcesModel::clearPin() {
     reselectOrRebuild();
 }
 
+void MediaSourcesModel::clearNotice() {
+    setNotice(std::nullopt);
+}
+
 void MediaSourcesModel::perform(MediaCommand command, const std::string& id) {
     const auto it =
         std::find_if(list_.ordered.begin(), list_.ordered.end(), [&](const MediaSource& s) { return s.id == id; });
@@ -112,7 +118,7 @@ void MediaSourcesModel::perform(MediaCommand command, const std::string& id) {
     const MediaSource source = *it;
     const std::optional<MediaCommand> resolved = MediaCommandPlanner::resolve(command, source);
     if (!resolved) {
-        setNotice(MediaControlResult::unsupported().userMessage(source.originName));
+        setNotice(MediaControlResult::unsupported().userMessage(source.originName), source.id);
         return;
     }
     switch (source.kind) {
@@ -122,18 +128,18 @@ void MediaSourcesModel::perform(MediaCommand command, const std::string& id) {
             if (music_) music_->control(verb(*resolved), source.id);
             return;
         case MediaSourceKind::safariTab:
-            safari_->perform(
-                command, source.id,
-                [self = QPointer<MediaSourcesModel>(this), origin = source.originName](MediaControlResult result) {
-                    if (!self) return;
-                    self->setNotice(result.userMessage(origin));
-                    if (result.kind() == MediaControlResult::Kind::needsPermission && self) {
-                        self->safari_->requestAutomation(nullptr);
-                    }
-                });
+            safari_->perform(command, source.id,
+                             [self = QPointer<MediaSourcesModel>(this), origin = source.originName,
+                              id = source.id](MediaControlResult result) {
+                                 if (!self) return;
+                                 self->setNotice(result.userMessage(origin), id);
+                                 if (result.kind() == MediaControlResult::Kind::needsPermission && self) {
+                                     self->safari_->requestAutomation(nullptr);
+                                 }
+                             });
             return;
         case MediaSourceKind::generic:
-            setNotice(MediaControlResult::unsupported().userMessage(source.originName));
+            setNotice(MediaControlResult::unsupported().userMessage(source.originName), source.id);
             return;
         case MediaSourceKind::systemNowPlaying:
             setNotice(std::nullopt);
@@ -176,7 +182,8 @@ void MediaSourcesModel::setPinned(std::optional<std::string> id) {
     emit changed();
 }
 
-void MediaSourcesModel::setNotice(std::optional<std::string> notice) {
+void MediaSourcesModel::setNotice(std::optional<std::string> notice, std::optional<std::string> about) {
+    noticeSourceID_ = notice ? std::move(about) : std::nullopt;
     if (notice == notice_) return;
     notice_ = std::move(notice);
     emit noticeChanged();

@@ -49,6 +49,8 @@ public:
     void promote(const std::string& id);
     // The Music tab's unpin control.
     void clearPin();
+    // The notice has had its day: a command went through, or the featured song changed.
+    void clearNotice();
     // Sends the command to the listed source: Spotify and Music through the
     // music model's scripts, the system source through its reader, Safari tabs
     // through the Safari source; otherwise the unsupported notice.
@@ -69,7 +71,8 @@ signals:
 
 private:
     void setPinned(std::optional<std::string> id);
-    void setNotice(std::optional<std::string> notice);
+    // `about` is the source the notice speaks of: it goes when that source does.
+    void setNotice(std::optional<std::string> notice, std::optional<std::string> about = std::nullopt);
     void reselectOrRebuild();
     // The Safari source's notice while it is switched on.
     std::optional<std::string> safariNotice() const;
@@ -79,6 +82,7 @@ private:
     MediaSourceList list_;
     std::optional<std::string> pinnedID_;
     std::optional<std::string> notice_;
+    std::optional<std::string> noticeSourceID_;
     std::optional<std::string> safariNotice_;
     QPointer<MusicModel> music_;
     MediaSourceAggregator aggregator_;

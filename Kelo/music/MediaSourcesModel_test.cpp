@@ -165,7 +165,8 @@ TEST(MediaSourcesModelSummaryTest, AnEmptyListAndTheSafariSourceOnThisDesktop) {
     EXPECT_FALSE(provider->isEnabled());
     EXPECT_EQ(provider->diagnosticSection().title, "Safari (fonte opcional)");
     EXPECT_EQ(provider->diagnosticSection().lines.back(),
-              "Passo a passo: Ajustes do Sistema > Privacidade e Segurança > Automação > Kelo > ligar Safari");
+              "Passo a passo: no Linux não há Safari nem Automação para liberar; os navegadores chegam ao Kelo pelo "
+              "leitor do Now Playing do sistema (MPRIS).");
     defaults.set("kelo.music.safari.hosts", std::string("youtube.com\nvimeo.com"));
     EXPECT_EQ(safari()->summary(), "fonte Safari: desligado, 2 host(s) permitido(s), 0 aba(s) listada(s)");
 }

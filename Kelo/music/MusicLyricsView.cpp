@@ -4,14 +4,12 @@
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloFont.hpp"
-#include "Kelo/kit/KeloScrollBars.hpp"
 #include "Kelo/music/LyricLineLabel.hpp"
 #include "Kelo/music/LyricLineSwap.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/music/MusicTabStyle.hpp"
 
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -65,7 +63,6 @@ void MusicLyricsView::clearBody() {
     body_ = nullptr;
     note_ = nullptr;
     retry_ = nullptr;
-    plainScroll_ = nullptr;
     plainText_ = nullptr;
     previous_ = nullptr;
     current_ = nullptr;
@@ -109,21 +106,13 @@ void MusicLyricsView::rebuild() {
                 stack->addWidget(retry_, 0, Qt::AlignHCenter);
             }
             if (plan_.body == P::LyricsBody::plain) {
-                plainScroll_ = new QScrollArea(body_);
-                plainScroll_->setFrameShape(QFrame::NoFrame);
-                plainScroll_->setWidgetResizable(true);
-                plainScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                plainScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-                plainScroll_->setAutoFillBackground(false);
-                plainScroll_->viewport()->setAutoFillBackground(false);
-                KeloScrollBars::apply(plainScroll_);
-                plainScroll_->setMinimumHeight(60);
-                plainText_ = S::label(nullptr, M::plainTextSize, MusicTextTone::secondary, true);
-                plainText_->setText(S::qt(plan_.text));
-                plainScroll_->setWidget(plainText_);
-                // The scroll area fills its widget's background by default: the panel shows through instead.
+                // The whole text, in the column: the scroll around the tab is
+                // its one scroll bar, so a second one never stands beside it.
+                plainText_ = S::label(body_, M::plainTextSize, MusicTextTone::secondary, true);
+                plainText_->setText(S::outside(plan_.text, text::DisplayLines::kept));
                 plainText_->setAutoFillBackground(false);
-                stack->addWidget(plainScroll_, 1);
+                stack->addWidget(plainText_);
+                stack->addStretch(1);
             }
             break;
         }
@@ -153,15 +142,16 @@ void MusicLyricsView::tick() {
     const bool first = !lines_;
     lines_ = std::move(lines);
     const LyricsLineWindow::Lines& text = lines_->lines;
-    previous_->setText(S::qt(text.previous));
-    next_->setText(S::qt(text.next));
+    previous_->setText(S::outside(text.previous));
+    next_->setText(S::outside(text.next));
     if (first || current_->key() != text.current) {
-        const QString current = S::qt(text.current);
+        const QString current = S::outside(text.current);
         current_->setLine(text.current, [current](QWidget* parent) -> QWidget* {
             return new LyricLineLabel(current, M::currentLineSize, QFont::DemiBold, KeloColor::primary(),
                                       S::currentLineMaxLines, S::lyricShrinkFloor, parent);
         });
     }
+    emit linesShown();
 }
 
 void MusicLyricsView::updateTimer() {

@@ -9,7 +9,6 @@
 #include <QWidget>
 
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace kelo {
@@ -20,7 +19,7 @@ class LyricLineSwap;
 class MusicModel;
 
 // The Music tab's lyrics: a short note, the failed lookup's message with its
-// retry, the whole text of unsynced lyrics in a scroll view, or the synced
+// retry, the whole text of unsynced lyrics (scrolled with the tab), or the synced
 // lines around the playback position. The synced lines follow a 0.25 s
 // timeline that runs only while they are shown and this view is visible; each
 // tick reads the track's reference position and the user's offset, never
@@ -41,11 +40,14 @@ public:
 
     QLabel* noteLabel() const { return note_; }
     KeloPillButton* retryButton() const { return retry_; }
-    QScrollArea* plainScroll() const { return plainScroll_; }
     QLabel* plainText() const { return plainText_; }
     LyricLineLabel* previousLine() const { return previous_; }
     LyricLineSwap* currentLine() const { return current_; }
     LyricLineLabel* nextLine() const { return next_; }
+
+signals:
+    // The synced lines changed (another line, another document, or shown again).
+    void linesShown();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,7 +70,6 @@ private:
     QWidget* body_ = nullptr;
     QLabel* note_ = nullptr;
     KeloPillButton* retry_ = nullptr;
-    QScrollArea* plainScroll_ = nullptr;
     QLabel* plainText_ = nullptr;
     LyricLineLabel* previous_ = nullptr;
     LyricLineSwap* current_ = nullptr;

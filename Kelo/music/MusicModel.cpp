@@ -201,6 +201,8 @@ void MusicModel::handleAppTerminated(const std::string& bundleID) {
     if (!isWatched(bundleID)) return;
     updateProbe(bundleID, [](PlayerProbe& p) { p.isRunning = false; });
     env_.log.log(kCategory, displayName(bundleID) + " fechou");
+    // What the status line said about the player goes with it.
+    if (statusSubject_ == bundleID) setStatusMessage(std::nullopt);
     apply(NowPlayingSnapshot::nothing(), bundleID, {});
     updatePollTimer();
 }
@@ -209,6 +211,7 @@ void MusicModel::refreshRunningState() {
     for (std::string_view player : watchedPlayers) {
         const std::string id(player);
         const bool running = env_.players.isRunning(id);
+        if (!running && probe(id).isRunning && statusSubject_ == id) setStatusMessage(std::nullopt);
         updateProbe(id, [running](PlayerProbe& p) { p.isRunning = running; });
         if (!running && playerTracks_.count(id)) apply(NowPlayingSnapshot::nothing(), id, {});
     }
@@ -295,8 +298,11 @@ void MusicModel::reselectFeatured() {
         }
     }
     if (next == track_ && nextID == featuredID_) return;
+    // Another song (or none): the list's last command notice is about what went before.
+    const bool anotherSong = nextID != featuredID_ || !next || !track_ || next->identity() != track_->identity();
     track_ = std::move(next);
     featuredID_ = std::move(nextID);
+    if (anotherSong) sources_.clearNotice();
     feedSource_.reset();
     if (featuredID_) {
         if (const auto it = feedSources_.find(*featuredID_); it != feedSources_.end()) feedSource_ = it->second;
@@ -452,7 +458,8 @@ void MusicModel::finishAutomationRequest(const std::string& bundleID, std::int32
         enqueueQueryScript(bundleID);
     } else if (state.kind() == AutomationState::Kind::denied) {
         setStatusMessage("Automação negada para " + displayName(bundleID) +
-                         ". Libere em Ajustes do Sistema > Privacidade e Segurança > Automação.");
+                             ". Libere em Ajustes do Sistema > Privacidade e Segurança > Automação.",
+                         bundleID);
     }
 }
 
@@ -517,6 +524,7 @@ void MusicModel::control(const std::string& verb) {
         if (!system) return;  // a Safari tab or another player is not commanded from here
         const auto command = SystemNowPlayingControlPolicy::commandID(verb, system->isPlaying());
         if (!command) return;
+        sources_.clearNotice();  // as a command given on the listed source does
         if (verb == "next track") {
             systemNowPlaying_->sendTrackCommand(SystemNowPlayingControlPolicy::nextCommandID);
         } else if (verb == "previous track") {
@@ -533,18 +541,19 @@ void MusicModel::control(const std::string& verb, const std::string& bundleID) {
     if (!isWatched(bundleID)) return;
     const std::string name = displayName(bundleID);
     if (!env_.players.isRunning(bundleID)) {
-        setStatusMessage(name + " não está aberto.");
+        setStatusMessage(name + " não está aberto.", bundleID);
         return;
     }
+    // A running player (its bus name has an owner) takes the command: only a
+    // refusal holds it back, not a check that has not answered yet.
     const AutomationState automation = probe(bundleID).automation;
-    if (automation.kind() != AutomationState::Kind::allowed) {
-        setStatusMessage("Para controlar o " + name + ", libere a Automação e toque de novo.");
-        if (automation.kind() == AutomationState::Kind::denied) {
-            if (env_.openPrivacyPane) env_.openPrivacyPane(kAutomationAnchor);
-        } else {
-            scheduleAutomation(bundleID, AutomationConsentIntent::userAction);
-        }
+    if (automation.kind() == AutomationState::Kind::denied) {
+        setStatusMessage("Para controlar o " + name + ", libere a Automação e toque de novo.", bundleID);
+        if (env_.openPrivacyPane) env_.openPrivacyPane(kAutomationAnchor);
         return;
+    }
+    if (automation.kind() != AutomationState::Kind::allowed) {
+        scheduleAutomation(bundleID, AutomationConsentIntent::userAction);
     }
     env_.appleEvents.runScript("tell application id \"" + bundleID + "\" to " + verb,
                                [this, alive = Alive(alive_), verb, bundleID](AppleScriptRunner::Outcome outcome) {
@@ -558,10 +567,11 @@ void MusicModel::controlDone(const std::string& verb, const std::string& bundleI
     if (outcome.failed()) {
         env_.log.error(kCategory, "controle " + verb + " falhou (" + std::to_string(outcome.errorCode.value_or(0)) +
                                       "): " + DiagnosticsLog::sanitize(*outcome.errorMessage));
-        setStatusMessage("Não consegui enviar o comando ao " + displayName(bundleID) + ".");
+        setStatusMessage("Não consegui enviar o comando ao " + displayName(bundleID) + ".", bundleID);
         return;
     }
     setStatusMessage(std::nullopt);
+    sources_.clearNotice();
     schedulePollStep(commandPollDelay);
 }
 
@@ -581,16 +591,16 @@ void MusicModel::seek(double seconds) {
         lastSeek_ = SeekRecord{name, target, SeekOutcome::blocked(SeekBlockReason::playerClosed), date};
         return;
     }
+    // As with a command: only a refusal holds the seek back.
     const AutomationState automation = probe(bundleID).automation;
-    if (automation.kind() != AutomationState::Kind::allowed) {
+    if (automation.kind() == AutomationState::Kind::denied) {
         setSeekNotice(SeekMessages::userMessage(AutomationStatusCode::errAEEventNotPermitted, name));
         lastSeek_ = SeekRecord{name, target, SeekOutcome::blocked(SeekBlockReason::noAutomation), date};
-        if (automation.kind() == AutomationState::Kind::denied) {
-            if (env_.openPrivacyPane) env_.openPrivacyPane(kAutomationAnchor);
-        } else {
-            scheduleAutomation(bundleID, AutomationConsentIntent::userAction);
-        }
+        if (env_.openPrivacyPane) env_.openPrivacyPane(kAutomationAnchor);
         return;
+    }
+    if (automation.kind() != AutomationState::Kind::allowed) {
+        scheduleAutomation(bundleID, AutomationConsentIntent::userAction);
     }
     const std::optional<std::string> script = SeekScript::source(bundleID, target);
     if (!script) {
@@ -1003,7 +1013,8 @@ std::string MusicModel::summary() const {
     parts.push_back(SeekDiagnostics::describe(lastSeek_, time));
     parts.push_back(sources_.summary());
     parts.push_back(LyricsDiagnostics::describe(lyricsEnabled_, lyrics_.diagnosticLabel(), lastLyricsLookup_));
-    return text::join(parts, "; ");
+    // One line a part: joined on one line they made a report line of hundreds of characters.
+    return text::join(parts, "\n");
 }
 
 // --- seams ------------------------------------------------------------------------------------------
@@ -1032,7 +1043,8 @@ void MusicModel::setArtwork(QImage artwork) {
 
 // --- helpers --------------------------------------------------------------------------------------------
 
-void MusicModel::setStatusMessage(std::optional<std::string> message) {
+void MusicModel::setStatusMessage(std::optional<std::string> message, std::optional<std::string> about) {
+    statusSubject_ = message ? std::move(about) : std::nullopt;
     if (message == statusMessage_) return;
     statusMessage_ = std::move(message);
     emit statusMessageChanged();

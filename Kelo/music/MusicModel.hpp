@@ -242,7 +242,8 @@ private:
     void cancelArtworkWork();
 
     // Publishing.
-    void setStatusMessage(std::optional<std::string> message);
+    // `about` is the player the message speaks of: it goes when that player quits.
+    void setStatusMessage(std::optional<std::string> message, std::optional<std::string> about = std::nullopt);
     void setSeekNotice(std::optional<std::string> notice);
     std::string displayName(std::string_view bundleID) const;
     Date now() const { return env_.clock(); }
@@ -264,6 +265,7 @@ private:
     std::optional<MediaSource> featuredSource_;
     std::optional<std::string> feedSource_;
     std::optional<std::string> statusMessage_;
+    std::optional<std::string> statusSubject_;
     std::optional<std::string> seekNotice_;
     std::optional<SeekRecord> lastSeek_;
     SeekFilter seekFilter_;

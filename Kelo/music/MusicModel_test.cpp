@@ -5,6 +5,7 @@
 #include "core/music/PlayerQueryScripts.hpp"
 #include "core/nowplaying/SystemNowPlayingStatus.hpp"
 #include "core/support/URL.hpp"
+#include "core/text/Strings.hpp"
 #include "Kelo/music/testing/MusicTestEnvironment.hpp"
 
 #include <gtest/gtest.h>
@@ -426,15 +427,110 @@ TEST_F(MusicModelTest, ControlRefusesWhatCannotGoAndSendsWhatCan) {
     EXPECT_EQ(env.appleEvents.pendingScripts("tell application id \"com.apple.Safari\"").size(), 0u);
     model->control("next track", kMusic);
     EXPECT_EQ(model->statusMessage(), "Música não está aberto.");
+    // Open but never checked: the command goes, and the check is asked for with it.
     env.players.running.insert(kMusic);
     model->control("next track", kMusic);
-    EXPECT_EQ(model->statusMessage(), "Para controlar o Música, libere a Automação e toque de novo.");
     ASSERT_EQ(env.appleEvents.pendingPermissions(kMusic).size(), 1u);
     EXPECT_TRUE(env.appleEvents.permissions.back().askUserIfNeeded) << "the user's action asks";
+    ASSERT_EQ(env.appleEvents.pendingScripts("tell application id \"com.apple.Music\" to next track").size(), 1u);
+    env.appleEvents.answerScript("tell application id \"com.apple.Music\" to next track", Outcome::success(""));
+    // A refusal holds the next one back.
     env.appleEvents.answerPermission(kMusic, -1743);
     model->control("next track", kMusic);
+    EXPECT_EQ(model->statusMessage(), "Para controlar o Música, libere a Automação e toque de novo.");
     EXPECT_EQ(env.panes, std::vector<std::string>{"Privacy_Automation"});
     EXPECT_TRUE(env.appleEvents.pendingScripts("tell application id \"com.apple.Music\" to").empty());
+}
+
+// A player whose name has an owner is running: its first command and seek do
+// not wait for the check, nor does one after the check timed out.
+TEST_F(MusicModelTest, ARunningPlayerTakesCommandsAndSeeksBeforeItsCheckSettles) {
+    model->start();
+    env.players.running.insert(kSpotify);
+    post(spotifyInfo("T"));
+    ASSERT_EQ(title(), "T");
+    ASSERT_EQ(model->probe(kSpotify).automation.kind(), AutomationState::Kind::notAsked);
+    model->control("playpause");
+    EXPECT_EQ(env.appleEvents.pendingScripts("tell application id \"com.spotify.client\" to playpause").size(), 1u);
+    EXPECT_EQ(model->statusMessage(), std::nullopt);
+    model->seek(50);
+    EXPECT_EQ(
+        env.appleEvents.pendingScripts("tell application id \"com.spotify.client\" to set player position to 50.000")
+            .size(),
+        1u);
+    EXPECT_EQ(model->seekNotice(), std::nullopt);
+    EXPECT_EQ(model->lastSeek(), std::nullopt) << "recorded when it answers";
+
+    env.appleEvents.answerPermission(kSpotify, -1712);
+    ASSERT_EQ(model->probe(kSpotify).automation.kind(), AutomationState::Kind::unknown);
+    model->control("next track");
+    EXPECT_EQ(env.appleEvents.pendingScripts("tell application id \"com.spotify.client\" to next track").size(), 1u);
+    EXPECT_EQ(model->statusMessage(), std::nullopt);
+}
+
+// --- notices --------------------------------------------------------------------------------------
+
+TEST_F(MusicModelTest, TheListsNoticeGoesWithASuccessfulCommandAnotherSongOrItsSource) {
+    spotifyPlays("T");
+    env.systemLine(systemLine("mpv", "Filme", false));
+    SystemNowPlayingRun failed;
+    failed.exitCode = 1;
+    // mpv refused a command: its row lost its commands, so the next one is not offered.
+    const auto refuseOnMpv = [&] {
+        model->sources().perform(MediaCommand::togglePlayPause, "system:mpv");
+        if (!env.runner->pending("send").empty()) {
+            env.runner->answer(failed);
+            env.main.runPending();
+        }
+        model->sources().perform(MediaCommand::togglePlayPause, "system:mpv");
+        ASSERT_TRUE(model->sources().notice());
+        ASSERT_NE(model->sources().notice()->find("não aceita esse comando."), std::string::npos);
+    };
+
+    refuseOnMpv();
+    model->control("playpause");
+    env.appleEvents.answerScript("tell application id \"com.spotify.client\" to playpause", Outcome::success(""));
+    EXPECT_EQ(model->sources().notice(), std::nullopt) << "after a command that went through";
+
+    refuseOnMpv();
+    env.players.post(std::string(SpotifyNotification::name), spotifyInfo("T", "Playing", 200000, 40));
+    EXPECT_TRUE(model->sources().notice()) << "the same song moving on says nothing new";
+    env.players.post(std::string(SpotifyNotification::name), spotifyInfo("U"));
+    ASSERT_EQ(title(), "U");
+    EXPECT_EQ(model->sources().notice(), std::nullopt) << "after another song";
+
+    refuseOnMpv();
+    env.systemLine(R"({"payload":{},"diff":false})");
+    EXPECT_EQ(model->sources().notice(), std::nullopt) << "mpv left";
+}
+
+TEST_F(MusicModelTest, TheStatusLineAboutAPlayerGoesWhenItQuits) {
+    spotifyPlays("T");
+    model->control("next track");
+    env.appleEvents.answerScript("tell application id \"com.spotify.client\" to next track",
+                                 Outcome::failure(-1708, "recusado"));
+    ASSERT_EQ(model->statusMessage(), "Não consegui enviar o comando ao Spotify.");
+    env.players.quit(kSpotify);
+    EXPECT_EQ(model->statusMessage(), std::nullopt);
+
+    // Found closed by the poll, without a quit signal: the same.
+    env.players.launch(kSpotify);
+    env.advance(MusicModel::launchReadDelay);
+    env.appleEvents.answerScript(kSpotifyQuery, Outcome::success(reply("T")));
+    ASSERT_EQ(title(), "T");
+    model->control("next track");
+    env.appleEvents.answerScript("tell application id \"com.spotify.client\" to next track",
+                                 Outcome::failure(-1708, "recusado"));
+    ASSERT_TRUE(model->statusMessage());
+    env.players.running.erase(kSpotify);
+    env.advance(MusicModel::pollInterval);
+    EXPECT_EQ(model->statusMessage(), std::nullopt);
+
+    // What is said of a player that was never open stays.
+    model->control("next track", kSpotify);
+    ASSERT_EQ(model->statusMessage(), "Spotify não está aberto.");
+    env.advance(10);
+    EXPECT_EQ(model->statusMessage(), "Spotify não está aberto.");
 }
 
 TEST_F(MusicModelTest, AFeaturedSystemSourceIsCommandedThroughTheReaderEvenBehindAPinnedTab) {
@@ -737,6 +833,7 @@ TEST_F(MusicModelTest, TheMusicAppCoverCountsOnlyForTheTrackItWasAskedFor) {
 
 TEST_F(MusicModelTest, StopEmptiesTheFeedsAndKeepsTheProbes) {
     spotifyPlays("T");
+    EXPECT_EQ(env.safari->starts, 1) << "start() starts the Safari source";
     env.systemLine(systemLine("mpv", "Filme", false));
     model->stop();
     EXPECT_EQ(model->track(), std::nullopt);
@@ -756,17 +853,22 @@ TEST_F(MusicModelTest, StopEmptiesTheFeedsAndKeepsTheProbes) {
     model->start();
     EXPECT_EQ(env.logged("módulo ligado (notificações do Spotify e da Música, abertura/fechamento de apps)"), 2u);
     EXPECT_EQ(model->probe(kSpotify).automation, AutomationState::allowed());
+    EXPECT_EQ(env.safari->starts, 2);
+    model->start();
+    EXPECT_EQ(env.safari->starts, 2) << "a second start changes nothing";
 }
 
 TEST_F(MusicModelTest, TheSummaryDescribesTheModel) {
     model->start();
     const std::string empty = model->summary();
-    EXPECT_EQ(empty.rfind("ligado; sem faixa; fonte do estado atual: nenhuma; Spotify: fechado, nenhuma notificação "
-                          "recebida, AppleScript ainda não executado, Automação ainda não perguntada (-1744); Música: "
+    EXPECT_EQ(empty.rfind("ligado\nsem faixa\nfonte do estado atual: nenhuma\nSpotify: fechado, nenhuma notificação "
+                          "recebida, AppleScript ainda não executado, Automação ainda não perguntada (-1744)\nMúsica: "
                           "fechado",
                           0),
               0u)
         << empty;
+    // One line a part, the cover's block its own lines; none runs on for hundreds of characters.
+    for (const std::string& line : text::split(empty, '\n')) EXPECT_LT(line.size(), 200u) << line;
     EXPECT_NE(empty.find("poll de segurança: parado (nenhum player aberto)"), std::string::npos);
     EXPECT_NE(empty.find("cor da capa: painel ligada, pílula ligada, cor sem-tinta"), std::string::npos);
     EXPECT_NE(empty.find("último seek: nenhum"), std::string::npos);
@@ -777,9 +879,9 @@ TEST_F(MusicModelTest, TheSummaryDescribesTheModel) {
     post(spotifyInfo("T", "Paused"));
     const std::string paused = model->summary();
     EXPECT_NE(
-        paused.find("; faixa de Spotify, pausada; fonte do estado atual: notificação do Spotify; Spotify: rodando, "
+        paused.find("\nfaixa de Spotify, pausada\nfonte do estado atual: notificação do Spotify\nSpotify: rodando, "
                     "última notificação 08:00:00 (chaves: Album,Artist,Duration,Name,Playback Position,Player "
-                    "State), último AppleScript ok às 08:00:00, Automação permitida"),
+                    "State), último AppleScript ok às 08:00:00, Automação permitida\n"),
         std::string::npos)
         << paused;
     EXPECT_NE(paused.find("poll de segurança: ativo a cada 2,5 s"), std::string::npos);
@@ -792,14 +894,22 @@ TEST_F(MusicModelTest, ADestroyedModelIsReachedByNothing) {
     model->seek(20);
     env.systemLine(systemLine("mpv", "Filme", true));
     model.reset();
-    // Every answer and timer still under way finds the model gone.
+    const std::size_t scripts = env.appleEvents.scripts.size();
+    const std::size_t permissions = env.appleEvents.permissions.size();
+    const std::size_t logLines = env.log.lines().size();
+    // Every answer and timer still under way finds the model gone: a live model
+    // would log the quit, and its poll and the command's poll step would queue
+    // queries (the sanitizer build checks nothing freed is touched).
     env.appleEvents.answerScript("tell application id \"com.spotify.client\" to playpause", Outcome::success(""));
     env.appleEvents.answerScript("tell application id \"com.spotify.client\" to set", Outcome::success(""));
     env.answerLyrics({LyricsResult::notFound(), std::nullopt, {}, false, false});
     env.players.post(std::string(SpotifyNotification::name), spotifyInfo("U"));
     env.players.quit(kSpotify);
     env.advance(120);
-    SUCCEED();
+    EXPECT_EQ(env.appleEvents.scripts.size(), scripts);
+    EXPECT_EQ(env.appleEvents.permissions.size(), permissions);
+    EXPECT_EQ(env.log.lines().size(), logLines);
+    EXPECT_EQ(env.logged("Spotify fechou"), 0u);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(MusicModuleTest, TheDescriptorTheSwitchAndTheSummary) {
     module.setActive(false);
     EXPECT_FALSE(model->isActive());
     const std::string summary = module.diagnosticSummary();
-    EXPECT_EQ(summary.rfind("desligado; sem faixa;", 0), 0u);
+    EXPECT_EQ(summary.rfind("desligado\nsem faixa\n", 0), 0u);
     EXPECT_EQ(summary.substr(summary.rfind('\n') + 1), "Capa (último clique): nenhum clique desde que o Kelo abriu");
 
     std::unique_ptr<QWidget> tab(module.makeTabView(nullptr));

@@ -25,6 +25,10 @@ QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString outside(std::string_view text, text::DisplayLines lines) {
+    return qt(text::isolatedForDisplay(text, lines));
+}
+
 void setColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
     if (palette.color(QPalette::WindowText) == color) return;

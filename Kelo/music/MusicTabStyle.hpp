@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/music/MusicTabPresentation.hpp"
+#include "core/text/DisplayText.hpp"
 
 #include <QColor>
 #include <QFont>
@@ -44,6 +45,8 @@ inline constexpr double headerSpringDamping = 0.92;
 
 QColor color(MusicTextTone tone);
 QString qt(std::string_view text);
+// Text from a player or a service, isolated and without control characters (text::isolatedForDisplay).
+QString outside(std::string_view text, text::DisplayLines lines = text::DisplayLines::one);
 // A plain-text label in the tab's colours: one that wraps grows to its full height.
 QLabel* label(QWidget* parent, double points, MusicTextTone tone, bool wraps, QFont::Weight weight = QFont::Normal);
 void setColor(QWidget* widget, const QColor& color);

@@ -4,6 +4,8 @@
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/music/LyricLineLabel.hpp"
+#include "Kelo/music/LyricLineSwap.hpp"
 #include "Kelo/music/MediaSourcesModel.hpp"
 #include "Kelo/music/MediaSourcesSection.hpp"
 #include "Kelo/music/MusicLyricsView.hpp"
@@ -15,9 +17,12 @@
 #include "Kelo/music/SystemNowPlayingProvider.hpp"
 
 #include <algorithm>
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -126,6 +131,20 @@ MusicTabView::MusicTabView(MusicModel& model, Callbacks callbacks, MusicTabSafar
 
     helpFade_.onChange = [this] { helpFadeStep(); };
 
+    // A small panel cannot show the whole column: the scroll follows the lyrics.
+    connect(lyrics_, &MusicLyricsView::linesShown, this, [this] {
+        // New line widgets are placed by a later layout pass: their moves ask again.
+        for (auto [watched, line] : {std::pair{&watchedCurrentLine_, static_cast<QWidget*>(lyrics_->currentLine())},
+                                     std::pair{&watchedNextLine_, static_cast<QWidget*>(lyrics_->nextLine())}}) {
+            if (line && *watched != line) {
+                *watched = line;
+                line->installEventFilter(this);
+            }
+        }
+        scheduleLyricsFollow();
+    });
+    lyrics_->installEventFilter(this);
+
     connect(&model, &MusicModel::changed, this, &MusicTabView::refresh);
     connect(&model.sources(), &MediaSourcesModel::changed, this, &MusicTabView::refresh);
     connect(&model.systemNowPlaying(), &SystemNowPlayingProvider::changed, this, &MusicTabView::refresh);
@@ -218,6 +237,64 @@ void MusicTabView::refresh() {
     lyrics_->setVisible(slots_.lyrics);
     spacer_->setVisible(!slots_.lyrics);
     setUpdatesEnabled(true);
+
+    const std::optional<std::string> song = model.track() ? std::optional(model.track()->identity()) : std::nullopt;
+    if (song != followedSong_) {
+        followedSong_ = song;
+        followsLyrics_ = true;
+        scheduleLyricsFollow();
+    }
+}
+
+bool MusicTabView::eventFilter(QObject* watched, QEvent* event) {
+    // The lyrics or one of their lines moved or changed size: the follow looks again.
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) scheduleLyricsFollow();
+    return QWidget::eventFilter(watched, event);
+}
+
+QAbstractScrollArea* MusicTabView::enclosingScroll() {
+    if (scroll_) return scroll_;
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
+            scroll_ = area;
+            // A scroll the user makes (wheel, keys, the bar) stops the follow for this song.
+            connect(area->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+                    [this] { followsLyrics_ = false; });
+            break;
+        }
+    }
+    return scroll_;
+}
+
+void MusicTabView::scheduleLyricsFollow() {
+    if (followPending_ || !followsLyrics_) return;
+    followPending_ = true;
+    // After the layout has placed everything.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            followPending_ = false;
+            followLyrics();
+        },
+        Qt::QueuedConnection);
+}
+
+void MusicTabView::followLyrics() {
+    if (!followsLyrics_ || !lyrics_->isVisible()) return;
+    QWidget* current = lyrics_->currentLine();
+    QWidget* next = lyrics_->nextLine();
+    QAbstractScrollArea* area = enclosingScroll();
+    if (!current || !next || !area) return;
+    QWidget* view = area->viewport();
+    const int top = current->mapTo(view, QPoint(0, 0)).y();
+    const int bottom = next->mapTo(view, QPoint(0, next->height())).y();
+    // Down just enough for the next line's end; never past the current line's start.
+    int delta = std::max(0, bottom - view->height());
+    delta = std::min(delta, top);
+    if (top < 0) delta = top;
+    if (delta == 0) return;
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->value() + delta);
 }
 
 void MusicTabView::refreshFeatured(const std::optional<MediaSource>& primary, SafariIndicatorState indicator) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractScrollArea;
 class QLabel;
 class QVBoxLayout;
 
@@ -94,6 +95,12 @@ public:
     const std::vector<KeloPillButton*>& permissionButtons() const { return permissionButtons_; }
     MusicNoticeLabel* statusLabel() const { return status_; }
     MusicLyricsView* lyricsView() const { return lyrics_; }
+    // Whether the scroll around the tab keeps the current lyric line in sight:
+    // until the user scrolls by hand, then again from the next song.
+    bool followsLyrics() const { return followsLyrics_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     MusicTabSafariContext safariContext();
@@ -103,6 +110,11 @@ private:
     void refreshPermissions(const std::vector<MusicTabPresentation::PermissionButton>& buttons);
     void refreshHelpCard(SafariIndicatorState indicator);
     void helpFadeStep();
+    // The scroll area the shell put the tab in, if any.
+    QAbstractScrollArea* enclosingScroll();
+    void scheduleLyricsFollow();
+    // Scrolls the least that shows the current and next synced lines.
+    void followLyrics();
 
     QPointer<MusicModel> model_;
     Callbacks callbacks_;
@@ -137,6 +149,13 @@ private:
     MusicNoticeLabel* status_ = nullptr;
     MusicLyricsView* lyrics_ = nullptr;
     QWidget* spacer_ = nullptr;
+    QPointer<QAbstractScrollArea> scroll_;
+    QPointer<QWidget> watchedCurrentLine_;
+    QPointer<QWidget> watchedNextLine_;
+    bool followsLyrics_ = true;
+    bool followPending_ = false;
+    // The song the follow belongs to: a new one follows again.
+    std::optional<std::string> followedSong_;
 };
 
 }  // namespace kelo

@@ -45,18 +45,26 @@ namespace {
 using testing::MusicTestEnvironment;
 using Outcome = AppleScriptRunner::Outcome;
 
+// A piece of a player's text as the views show it: isolated.
+std::string iso(const std::string& text) {
+    return "\u2068" + text + "\u2069";
+}
+
 constexpr const char* kSpotifyBundle = "com.spotify.client";
 constexpr const char* kMusicBundle = "com.apple.Music";
 constexpr double kTabScale = 2;
+// What the shell gives a tab in the panel at its default size (520 × 320), as
+// measured in the program on a 1920 × 1080 screen.
+const QSize kDefaultTabSize{498, 226};
 
 // The open panel's dark surface with the tab inside, as the shell pads it.
 class TabPanel final : public QWidget {
 public:
-    TabPanel(QWidget* tab, QSize size) {
+    TabPanel(QWidget* tab, QSize size, int margin = 16) {
         resize(size);
         KeloEnvironment::setReduceMotion(this, true);  // every state shows at once
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(16, 16, 16, 16);
+        column->setContentsMargins(margin, margin, margin, margin);
         // As the shell holds a tab: the visible height at least, scrolling past it.
         column->addWidget(new KeloOverflowScroll(tab, this));
     }
@@ -110,6 +118,13 @@ MediaSource source(const std::string& id, MediaSourceKind kind, MediaPlaybackSta
     return s;
 }
 
+QAbstractScrollArea* enclosingScroll(QWidget& widget) {
+    for (QWidget* up = widget.parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) return area;
+    }
+    return nullptr;
+}
+
 class MusicTabViewTest : public ::testing::Test {
 protected:
     void SetUp() override { SymbolImage::setUseThemeIcons(false); }
@@ -118,12 +133,13 @@ protected:
         SymbolImage::setUseThemeIcons(true);
     }
 
-    MusicTabView& show(QSize size = {460, 560}, MusicTabSafariViews safari = {}) {
+    // `margin` 0 puts the tab's scroll exactly at `size`, as the shell does.
+    MusicTabView& show(QSize size = {460, 560}, MusicTabSafariViews safari = {}, int margin = 16) {
         MusicTabView::Callbacks callbacks;
         callbacks.onOpenMusicSettings = [this] { ++settingsOpened; };
         callbacks.onOpenSource = [this](const MusicOpenAction& action) { opened.push_back(action); };
         auto* tab = new MusicTabView(*model, std::move(callbacks), std::move(safari));
-        panel = std::make_unique<TabPanel>(tab, size);
+        panel = std::make_unique<TabPanel>(tab, size, margin);
         panel->show();
         testing::processEventsFor(60);
         return *tab;
@@ -180,7 +196,7 @@ TEST_F(MusicTabViewTest, NothingPlayingSaysWhyForEachReason) {
              env.players.running.insert(kSpotifyBundle);
              model->scheduleAutomation(kSpotifyBundle, AutomationConsentIntent::silentPoll);
          },
-         "lock.shield", "Spotify aberto, falta permissão", "Permitir controle de Spotify"},
+         "lock.shield", "Spotify aberto, sem resposta ainda", "Ler Spotify de novo"},
     };
     for (const Case& c : cases) {
         model = std::make_unique<MusicModel>(env.environment());
@@ -256,9 +272,9 @@ TEST_F(MusicTabViewTest, ASpotifyTrackWithCoverAndSyncedLyrics) {
     tab.header()->progressRow()->setClock([this] { return env.now; });
 
     ASSERT_TRUE(tab.header()->isVisible());
-    EXPECT_EQ(tab.header()->titleLabel()->text().toStdString(), "Canção de Teste");
-    EXPECT_EQ(tab.header()->artistLabel()->text().toStdString(), "Banda de Teste · Disco");
-    EXPECT_EQ(tab.header()->stateLabel()->text().toStdString(), "Tocando · Spotify");
+    EXPECT_EQ(tab.header()->titleLabel()->text().toStdString(), iso("Canção de Teste"));
+    EXPECT_EQ(tab.header()->artistLabel()->text().toStdString(), iso("Banda de Teste") + " · " + iso("Disco"));
+    EXPECT_EQ(tab.header()->stateLabel()->text().toStdString(), "Tocando · " + iso("Spotify"));
     EXPECT_TRUE(tab.header()->cover()->hasImage());
     EXPECT_TRUE(tab.header()->controls()->isVisible());
     EXPECT_EQ(tab.header()->coverButton()->label(), std::optional<std::string>("Abrir Spotify"));
@@ -368,6 +384,93 @@ TEST_F(MusicTabViewTest, TheSafariIndicatorSitsUnderTheEmptyStateOrBesideTheStat
     EXPECT_TRUE(tab.safariCardRequested());
 }
 
+// Whether the window, drawn as the pictures are (at twice the scale), shows
+// light text where `widget` stands.
+bool drawsText(QWidget& window, QWidget* widget) {
+    QImage image(window.size() * kTabScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kTabScale);
+    image.fill(Qt::black);
+    window.render(&image);
+    const QRect logical(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    const QRect rect = QRect(logical.topLeft() * kTabScale, logical.size() * kTabScale) & image.rect();
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (qGray(image.pixel(x, y)) > 200) return true;
+        }
+    }
+    return false;
+}
+
+// Whether `widget` lies wholly inside the visible part of `area`.
+bool inSight(QWidget* widget, QAbstractScrollArea* area) {
+    const QRect rect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+    return area->viewport()->rect().contains(rect);
+}
+
+// The panel at its default size leaves the tab little height: the scroll
+// around it keeps the current and next synced lines in sight until the user
+// scrolls by hand, and again from the next song.
+TEST_F(MusicTabViewTest, AtTheDefaultPanelSizeTheSyncedLinesStayInSight) {
+    spotifyPlays("Canção de Teste");
+    model->setArtwork(tabArtwork(600, 600));
+    const auto syncedLyrics = [this] {
+        env.answerLyrics({LyricsResult::synced(LRCParser::parse("[00:10.00]Primeira linha\n[00:25.00]Segunda linha "
+                                                                "que é bem mais longa que a primeira\n[00:40.00]"
+                                                                "Terceira\n[00:55.00]Quarta\n")),
+                          std::nullopt,
+                          {},
+                          false,
+                          false});
+    };
+    syncedLyrics();
+    env.systemLine(tabSystemLine("mpv", "Filme", false));
+    MusicTabView& tab = show(kDefaultTabSize, {}, 0);
+    MusicLyricsView& lyrics = *tab.lyricsView();
+    lyrics.setClock([this] { return env.now; });
+    tab.header()->progressRow()->setClock([this] { return env.now; });
+    QAbstractScrollArea* scroll = enclosingScroll(tab);
+    ASSERT_NE(scroll, nullptr);
+    testing::processEventsFor(50);
+    ASSERT_EQ(tab.sourcesSection()->rows().size(), 1u);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the column is taller than the tab here";
+    EXPECT_TRUE(inSight(lyrics.currentLine(), scroll));
+    EXPECT_TRUE(inSight(lyrics.nextLine(), scroll));
+    save("lyrics-default-size-one-source");
+
+    // A second source below the first pushes the lines down: still in sight.
+    env.safari->enabled = true;
+    env.safari->show({source("safari:1:1:youtube.com", MediaSourceKind::safariTab, MediaPlaybackState::paused,
+                             "Aula de violão", "youtube.com")});
+    testing::processEventsFor(50);
+    ASSERT_EQ(tab.sourcesSection()->rows().size(), 2u);
+    EXPECT_TRUE(inSight(lyrics.currentLine(), scroll));
+    EXPECT_TRUE(inSight(lyrics.nextLine(), scroll));
+    // Drawn, too: the scroll never leaves the current line unpainted.
+    EXPECT_TRUE(drawsText(*panel, lyrics.currentLine()));
+    save("lyrics-default-size-two-sources");
+
+    // The user scrolls up to the header: it stays there while the lines move on.
+    scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_FALSE(tab.followsLyrics());
+    env.now = addingSeconds(env.now, 12);
+    lyrics.tick();
+    testing::processEventsFor(50);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(inSight(tab.header()->titleLabel(), scroll));
+
+    // The next song is followed again.
+    env.players.post(std::string(SpotifyNotification::name), {{"Name", std::string("Outra")},
+                                                              {"Artist", std::string("Banda de Teste")},
+                                                              {"Player State", std::string("Playing")},
+                                                              {"Duration", 200000.0},
+                                                              {"Playback Position", 30.0}});
+    syncedLyrics();
+    testing::processEventsFor(50);
+    EXPECT_TRUE(tab.followsLyrics());
+    EXPECT_TRUE(inSight(lyrics.currentLine(), scroll));
+    EXPECT_TRUE(inSight(lyrics.nextLine(), scroll));
+}
+
 TEST_F(MusicTabViewTest, EachLyricsStateHasItsBody) {
     spotifyPlays("Faixa");
     env.answerLyrics({LyricsResult::plain(std::string(40, 'x') + "\n<b>não é negrito</b>\n" +
@@ -382,11 +485,15 @@ TEST_F(MusicTabViewTest, EachLyricsStateHasItsBody) {
                       false});
     MusicTabView& tab = show();
     MusicLyricsView& lyrics = *tab.lyricsView();
-    ASSERT_NE(lyrics.plainScroll(), nullptr);
+    ASSERT_NE(lyrics.plainText(), nullptr);
     EXPECT_EQ(lyrics.plainText()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(lyrics.plainText()->text().contains("<b>"));
     EXPECT_FALSE(lyrics.isTicking());
-    EXPECT_GT(lyrics.plainScroll()->verticalScrollBar()->maximum(), 0) << "long lyrics scroll";
+    // Long lyrics scroll with the tab: one scroll bar, never a second one inside.
+    EXPECT_TRUE(tab.findChildren<QAbstractScrollArea*>().isEmpty());
+    QAbstractScrollArea* outer = enclosingScroll(tab);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_GT(outer->verticalScrollBar()->maximum(), 0) << "long lyrics scroll";
     EXPECT_FALSE(lyrics.plainText()->autoFillBackground()) << "the panel shows behind the text";
     save("lyrics-plain");
 
@@ -420,7 +527,7 @@ TEST_F(MusicTabViewTest, ASystemSourceWithOtherSourcesPinnedAndANotice) {
     MusicTabView& tab = show({460, 640});
 
     ASSERT_TRUE(tab.header()->isVisible());
-    EXPECT_EQ(tab.header()->titleLabel()->text().toStdString(), "Filme <i>em</i> cartaz");
+    EXPECT_EQ(tab.header()->titleLabel()->text().toStdString(), iso("Filme <i>em</i> cartaz"));
     EXPECT_EQ(tab.header()->titleLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(tab.header()->transport().kind, MusicTabPresentation::TransportKind::system);
     EXPECT_TRUE(tab.statusLabel()->isVisible());

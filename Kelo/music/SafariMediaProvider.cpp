@@ -468,7 +468,7 @@ DiagnosticsSection SafariMediaProvider::diagnosticSection() const {
     section.title = "Safari (fonte opcional)";
     section.lines = diagnosis_.reportLines(options_.timeZoneID);
     section.lines.push_back("Sites permitidos: " + text::join(policy_.hosts(), ", "));
-    section.lines.push_back("Passo a passo: " + std::string(SafariDiagnosis::automationPath));
+    section.lines.emplace_back(reportSteps);
     return section;
 }
 

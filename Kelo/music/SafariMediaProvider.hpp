@@ -62,6 +62,10 @@ public:
     static constexpr const char* logCategory = "musica";
 
     static constexpr const char* closedNotice = "Abra o Safari e tente de novo (o Kelo não abre o Safari sozinho).";
+    // The report's last line: here there is no Safari, and no Automation pane to walk to.
+    static constexpr const char* reportSteps =
+        "Passo a passo: no Linux não há Safari nem Automação para liberar; os navegadores chegam ao Kelo pelo "
+        "leitor do Now Playing do sistema (MPRIS).";
     static constexpr const char* autoplayNotice =
         "O Safari ou o site não deixou tocar (pode ser bloqueio de autoplay). Toque na aba uma vez.";
     static constexpr const char* testOffText =

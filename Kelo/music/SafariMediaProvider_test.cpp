@@ -538,12 +538,29 @@ TEST_F(SafariMediaProviderTest, AnAnswerAfterTheProviderIsGoneDoesNothing) {
     provider.reset();
     safari.backend->release();
     // The queue's answer reaches the main thread with nobody to apply it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (main.pendingCount() == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const auto waitForMain = [this] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (main.pendingCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return main.pendingCount() > 0;
+    };
+    ASSERT_TRUE(waitForMain()) << "the blocked answer never came back";
+    const std::size_t logLines = log.lines().size();
+    const std::size_t sent = safari.backend->scripts().size();
     main.runPending();
-    SUCCEED();
+    EXPECT_EQ(main.pendingCount(), 0u);
+    // A live provider would scan again on its timer. The queue runs in order,
+    // so once a job sent after the timer's time has answered, any scan sent
+    // before it has run too.
+    scheduler.advance(60);
+    bool answered = false;
+    queue.runScript("sentinela", [&](AppleScriptRunner::Outcome) { answered = true; });
+    ASSERT_TRUE(waitForMain());
+    main.runPending();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(safari.backend->scripts().size(), sent + 1) << "only the sentinel";
+    EXPECT_EQ(log.lines().size(), logLines);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Kelo/music/CoverTile.hpp"
 #include "Kelo/music/MediaSourcesModel.hpp"
 #include "Kelo/music/MusicCoverOpenButton.hpp"
+#include "Kelo/music/MusicTabStyle.hpp"
 #include "Kelo/music/PlayPauseButton.hpp"
 #include "Kelo/music/SafariIndicatorButton.hpp"
 #include "Kelo/music/SafariMediaSource.hpp"
@@ -206,8 +207,8 @@ void SafariPrimaryCard::plan() {
 void SafariPrimaryCard::render() {
     plan();
     tile_->setSeed(source_.title + source_.subtitle);
-    clamped(title_)->setText(QString::fromStdString(source_.title));
-    clamped(subtitle_)->setText(QString::fromStdString(source_.subtitle));
+    clamped(title_)->setText(MusicTabStyle::outside(source_.title));
+    clamped(subtitle_)->setText(MusicTabStyle::outside(source_.subtitle));
     clamped(state_)->setText(QString::fromStdString(stateLine(source_)));
     const bool toggles = source_.canTogglePlayback();
     controls_->setVisible(toggles);

@@ -294,7 +294,7 @@ void SystemNowPlayingProvider::panelOpened() {
 void SystemNowPlayingProvider::sendPlayPause() {
     if (!current_) return;
     const bool playing = current_->isPlaying;
-    send(playing ? 1 : 0, playing);
+    send(playing ? 1 : 0, Effect{current_->appBundleID(), playing});
 }
 
 void SystemNowPlayingProvider::sendTrackCommand(int command) {
@@ -302,7 +302,7 @@ void SystemNowPlayingProvider::sendTrackCommand(int command) {
     send(command, std::nullopt);
 }
 
-void SystemNowPlayingProvider::send(int command, std::optional<bool> effectFrom) {
+void SystemNowPlayingProvider::send(int command, std::optional<Effect> effectFrom) {
     const AdapterLocation location = locate();
     if (!location.isFound()) {
         addSendFailure();
@@ -324,9 +324,14 @@ void SystemNowPlayingProvider::send(int command, std::optional<bool> effectFrom)
                     return;
                 }
                 if (!effectFrom) return;
-                // Accepted: the stream should show the new playing flag soon.
-                after(sendEffectSeconds, [this, command, wasPlaying = *effectFrom] {
-                    if (!current_ || current_->isPlaying != wasPlaying) return;
+                // Accepted: the stream should show the new playing flag soon. Another
+                // application by then (a paused player gives way to one still
+                // playing) says nothing against this one.
+                after(sendEffectSeconds, [this, command, effect = *effectFrom] {
+                    if (!current_ || current_->appBundleID() != effect.app ||
+                        current_->isPlaying != effect.wasPlaying) {
+                        return;
+                    }
                     ++sendFailures_;
                     emit changed();
                     log_.error(logCategory, "send " + number(command) + " aceito, mas o estado não mudou em 2 s");

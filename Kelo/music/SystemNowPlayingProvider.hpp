@@ -115,7 +115,12 @@ private:
     void fetchState(const AdapterFiles& files, Token token, const std::string& reason, bool retryOnEmpty);
     void fetched(const SystemNowPlayingRun& run, const AdapterFiles& files, Token token, const std::string& reason,
                  bool retryOnEmpty, double requestedAt);
-    void send(int command, std::optional<bool> effectFrom);
+    // What a play or pause should change: the application's playing flag.
+    struct Effect {
+        std::string app;
+        bool wasPlaying = false;
+    };
+    void send(int command, std::optional<Effect> effectFrom);
     void clearCurrent();
 
     void setStatus(SystemNowPlayingStatus status);

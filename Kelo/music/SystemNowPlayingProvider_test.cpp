@@ -470,6 +470,16 @@ TEST_F(SystemNowPlayingProviderTest, PlayPauseSendsByTheStateAndChecksItsEffect)
     line(R"({"payload":{},"diff":false})");
     scheduler.advance(2);
     EXPECT_EQ(provider->sendFailures(), 1);
+
+    // Paused, the player gave way to another one still playing: the pause
+    // worked, and the other player's unchanged flag is no failure of it.
+    line(payloadLine("a.b", "Um", true));
+    provider->sendPlayPause();
+    answer(ran(""));
+    line(payloadLine("c.d", "Dois", true));
+    scheduler.advance(2);
+    EXPECT_EQ(provider->sendFailures(), 0);
+    EXPECT_EQ(logged("aceito, mas o estado não mudou"), 1u);
 }
 
 TEST_F(SystemNowPlayingProviderTest, FailedCommandsCount) {

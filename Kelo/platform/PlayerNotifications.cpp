@@ -18,11 +18,21 @@ bool touchesPlayback(const QVariantMap& changed, const QStringList& invalidated)
     return false;
 }
 
+// What a notification says apart from the position, which moves by itself.
+PlayerUserInfo playbackOf(const MPRISPlayerState& state) {
+    PlayerUserInfo info = state.userInfo();
+    info.erase("Playback Position");
+    return info;
+}
+
 }  // namespace
 
 PlayerNotifications::PlayerNotifications(const QDBusConnection& bus, const PlayerDirectory& directory, QObject* parent)
     : QObject(parent),
       bus_(bus) {
+    frame_.setSingleShot(true);
+    frame_.setInterval(coalesceMs);
+    connect(&frame_, &QTimer::timeout, this, &PlayerNotifications::tell);
     if (const auto name = directory.busName(SpotifyNotification::bundleID)) busName_ = QString::fromStdString(*name);
     if (busName_.isEmpty() || !MPRISDBus::usable(bus_)) return;
     subscribed_ = true;
@@ -63,6 +73,12 @@ void PlayerNotifications::ownerIs(const QString& owner) {
     ++generation_;
     owner_ = owner;
     state_ = {};
+    told_.reset();
+    signalled_ = false;
+    rereadWanted_ = false;
+    pending_.clear();
+    pendingInvalidated_.clear();
+    frame_.stop();
     if (owner_.isEmpty()) return;
     // What the player shows now, so the first signal (often only one property) reads whole.
     const int generation = generation_;
@@ -72,6 +88,13 @@ void PlayerNotifications::ownerIs(const QString& owner) {
         const QDBusPendingReply<QVariantMap> reply = *call;
         if (generation != generation_ || reply.isError()) return;
         MPRISPropertyChange known = MPRISDBus::change(reply.value());
+        // What the player showed at the start is no change to tell, unless a
+        // signal already came: this answer may hold the values it announced.
+        if (!told_ && !signalled_) {
+            MPRISPlayerState initial;
+            initial.apply(known);
+            told_ = playbackOf(initial);
+        }
         // Anything a signal already told is newer.
         for (const auto& [name, value] : state_.values) known.values.erase(name);
         if (!state_.metadata.empty()) known.metadata.reset();
@@ -89,11 +112,30 @@ void PlayerNotifications::propertiesChanged(const QString& interface, const QVar
                                             const QStringList& invalidated, const QDBusMessage& message) {
     if (owner_.isEmpty() || message.service() != owner_) return;
     if (interface != QLatin1String(MPRISDBus::playerInterface)) return;
-    state_.apply(MPRISDBus::change(changed, invalidated));
     if (!touchesPlayback(changed, invalidated)) return;
+    signalled_ = true;
+    // Only kept here: read and checked once, when the frame is over.
+    for (const char* name : {"PlaybackStatus", "Metadata"}) {
+        const QString key = QLatin1String(name);
+        if (const auto value = changed.constFind(key); value != changed.constEnd()) {
+            pending_.insert(key, *value);
+            pendingInvalidated_.removeAll(key);
+        } else if (invalidated.contains(key)) {
+            pending_.remove(key);
+            if (!pendingInvalidated_.contains(key)) pendingInvalidated_.append(key);
+            rereadWanted_ = true;
+        }
+    }
+    if (!frame_.isActive()) frame_.start();
+}
 
+void PlayerNotifications::tell() {
+    state_.apply(MPRISDBus::change(pending_, pendingInvalidated_));
+    pending_.clear();
+    pendingInvalidated_.clear();
     const int generation = generation_;
-    if (invalidated.contains("PlaybackStatus") || invalidated.contains("Metadata")) {
+    if (rereadWanted_) {
+        rereadWanted_ = false;
         // The values were not sent: read them all, Position with them.
         auto* watcher = ask("GetAll", {MPRISDBus::playerInterface});
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, generation](QDBusPendingCallWatcher* call) {
@@ -103,11 +145,15 @@ void PlayerNotifications::propertiesChanged(const QString& interface, const QVar
             if (!reply.isError()) state_.apply(MPRISDBus::change(reply.value()));
             MPRISPlayerState snapshot = state_;
             if (reply.isError()) snapshot.values.erase("Position");
-            post(snapshot);
+            postIfChanged(snapshot);
         });
         return;
     }
-    // Position is never signalled: ask for it, and post what the signal said with it.
+    PlayerUserInfo playback = playbackOf(state_);
+    if (told_ == playback) return;
+    // Told now, so the same values arriving while the position is read are not told twice.
+    told_ = std::move(playback);
+    // Position is never signalled: ask for it, and post what the signals said with it.
     MPRISPlayerState snapshot = state_;
     snapshot.values.erase("Position");
     auto* watcher = ask("Get", {MPRISDBus::playerInterface, "Position"});
@@ -119,6 +165,13 @@ void PlayerNotifications::propertiesChanged(const QString& interface, const QVar
                 if (!reply.isError()) snapshot.values["Position"] = MPRISDBus::value(reply.value().variant());
                 post(snapshot);
             });
+}
+
+void PlayerNotifications::postIfChanged(const MPRISPlayerState& state) {
+    PlayerUserInfo playback = playbackOf(state);
+    if (told_ == playback) return;
+    told_ = std::move(playback);
+    post(state);
 }
 
 void PlayerNotifications::post(const MPRISPlayerState& state) {

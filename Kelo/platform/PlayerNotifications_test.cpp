@@ -129,11 +129,44 @@ TEST_F(PlayerNotificationsTest, OnlyPlaybackChangesAreAnnounced) {
     ASSERT_TRUE(waitForPosts(1));
     player->setMetadata({{"xesam:title", QStringLiteral("Chega de Saudade")}});
     ASSERT_TRUE(waitForPosts(2));
+    player->setPlayerPropertySilently("Metadata", QVariantMap{{"xesam:title", QStringLiteral("Wave")}});
     player->connection().send(FakeMPRISPlayer::propertiesChanged({}, {"Metadata"}));
     ASSERT_TRUE(waitForPosts(3));
-    EXPECT_EQ(std::get<std::string>(posted[2].userInfo.at("Name")), "Chega de Saudade");
+    EXPECT_EQ(std::get<std::string>(posted[2].userInfo.at("Name")), "Wave");
     EXPECT_EQ(std::get<std::string>(posted[2].userInfo.at("Player State")), "paused");
     EXPECT_EQ(std::get<double>(posted[2].userInfo.at("Playback Position")), 83.5);
+}
+
+// A player may resend its properties hundreds of times a second: the same
+// values tell nothing (and ask for no position), and a burst of changes is
+// told once, with its last values.
+TEST_F(PlayerNotificationsTest, RepeatedValuesTellNothingAndABurstIsToldOnce) {
+    player->setTrack({"1", "Primeira", {"Ana"}, "LP", 180'000'000, {}});
+    player->setPlaybackStatus("Playing");
+    ASSERT_TRUE(waitForPosts(1));
+    settle();
+    const std::size_t told = posted.size();
+    EXPECT_EQ(std::get<std::string>(posted.back().userInfo.at("Player State")), "playing");
+
+    player->clearCalls();
+    for (int i = 0; i < 200; ++i) player->announce({"PlaybackStatus", "Metadata"});
+    settle();
+    EXPECT_EQ(posted.size(), told);
+    EXPECT_EQ(player->calls().count("Get org.mpris.MediaPlayer2.Player Position"), 0);
+    // Values the player did not send, read again and found the same: nothing either.
+    player->connection().send(FakeMPRISPlayer::propertiesChanged({}, {"Metadata", "PlaybackStatus"}));
+    settle();
+    EXPECT_EQ(posted.size(), told);
+
+    for (int i = 1; i <= 50; ++i) { player->setMetadata({{"xesam:title", QStringLiteral("Faixa %1").arg(i)}}); }
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return posted.size() > told && std::get<std::string>(posted.back().userInfo.at("Name")) == "Faixa 50";
+    }));
+    settle();
+    EXPECT_LT(posted.size() - told, 50u);
+    for (std::size_t i = told + 1; i < posted.size(); ++i) {
+        EXPECT_NE(posted[i].userInfo, posted[i - 1].userInfo) << "told twice: " << i;
+    }
 }
 
 TEST_F(PlayerNotificationsTest, APeersValuesAreTypedCheckedAndCapped) {

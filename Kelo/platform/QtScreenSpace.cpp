@@ -1,5 +1,7 @@
 #include "Kelo/platform/QtScreenSpace.hpp"
 
+#include "core/support/NumericCast.hpp"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -27,6 +29,17 @@ QRectF QtScreenSpace::toQt(const Rect& r) const {
 
 QPointF QtScreenSpace::toQt(Point p) const {
     return {p.x + left_, bottom_ - p.y};
+}
+
+std::optional<QRect> QtScreenSpace::toQtGeometry(const Rect& rect) const {
+    const QRectF r = toQt(rect);
+    const auto x = roundedInt64(r.x()), y = roundedInt64(r.y());
+    const auto w = roundedInt64(r.width()), h = roundedInt64(r.height());
+    constexpr std::int64_t limit = 1 << 24;
+    for (auto v : {x, y, w, h}) {
+        if (!v || *v < -limit || *v > limit) return std::nullopt;
+    }
+    return QRect(static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*w), static_cast<int>(*h));
 }
 
 }  // namespace kelo

@@ -2,7 +2,9 @@
 
 #include "core/support/Geometry.hpp"
 
+#include <optional>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 
 namespace kelo {
@@ -20,6 +22,9 @@ public:
     Point toScreenSpace(const QPointF& point) const;
     QRectF toQt(const Rect& rect) const;
     QPointF toQt(Point point) const;
+    // The window geometry for a frame: toQt rounded to whole points; none when
+    // a value is not a number or lies far beyond any desktop.
+    std::optional<QRect> toQtGeometry(const Rect& rect) const;
 
 private:
     double left_;

@@ -1,6 +1,7 @@
 #include "Kelo/platform/QtScreenSpace.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace kelo {
 namespace {
@@ -30,6 +31,17 @@ TEST(QtScreenSpaceTest, RoundTrips) {
     EXPECT_EQ(space.toScreenSpace(space.toQt(p)), p);
     // A rectangle with a negative size converts in its standardised form.
     EXPECT_EQ(space.toScreenSpace(QRectF(10, 10, -10, -10)), space.toScreenSpace(QRectF(0, 0, 10, 10)));
+}
+
+TEST(QtScreenSpaceTest, WindowGeometryInWholePointsOrNone) {
+    const QtScreenSpace space(QRectF(0, 0, 1920, 1080));
+    // The split tray under a 32-point anchor: its top edge on the screen's top edge.
+    EXPECT_EQ(space.toQtGeometry({590, 898, 740, 182}), QRect(590, 0, 740, 182));
+    EXPECT_EQ(space.toQtGeometry({100.4, 1044.5, 199.6, 35.5}), QRect(100, 0, 200, 36));
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(space.toQtGeometry({nan, 0, 10, 10}), std::nullopt);
+    EXPECT_EQ(space.toQtGeometry({0, 0, std::numeric_limits<double>::infinity(), 10}), std::nullopt);
+    EXPECT_EQ(space.toQtGeometry({1e9, 0, 10, 10}), std::nullopt);
 }
 
 }  // namespace

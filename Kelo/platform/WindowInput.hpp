@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+class QRegion;
+
 namespace kelo::WindowInput {
 
 // What the panels ask of the window system about their own windows.
@@ -17,6 +19,9 @@ struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
 };
+
+// A region in window points as device-pixel rectangles, each grown outward to whole pixels.
+std::vector<Rect> deviceRects(const QRegion& region, double ratio);
 
 // Replaces a window's input shape: pointer input reaches it only inside these
 // rectangles; an empty list lets the pointer through the whole window.

@@ -5,7 +5,7 @@
 #include "Kelo/kit/KeloKeyboardRequest.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/WindowInput.hpp"
-#include "Kelo/shell/KeloPanelThreadGuard.hpp"
+#include "Kelo/support/KeloPanelThreadGuard.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 
 #include <cmath>
@@ -29,16 +29,6 @@ bool isTextEditor(const QWidget* w) {
 // A click lands on a multi-line editor's viewport, not on the editor.
 bool isInTextEditor(const QWidget* w) {
     return w && (isTextEditor(w) || (w->parentWidget() && isTextEditor(w->parentWidget())));
-}
-
-std::optional<QRect> integerRect(const QRectF& r) {
-    const auto x = roundedInt64(r.x()), y = roundedInt64(r.y());
-    const auto w = roundedInt64(r.width()), h = roundedInt64(r.height());
-    constexpr std::int64_t limit = 1 << 24;  // far beyond any desktop
-    for (auto v : {x, y, w, h}) {
-        if (!v || *v < -limit || *v > limit) return std::nullopt;
-    }
-    return QRect(static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*w), static_cast<int>(*h));
 }
 
 }  // namespace
@@ -115,7 +105,7 @@ void KeloPanel::setFrame(const Rect& frame) {
     }
     frame_ = frame;
     // Placed exactly where asked: over the desktop's bars too (no window-manager clamping applies).
-    if (auto rect = integerRect(QtScreenSpace::current().toQt(frame))) setGeometry(*rect);
+    if (auto rect = QtScreenSpace::current().toQtGeometry(frame)) setGeometry(*rect);
     setIgnoresMouseEvents(ignoresMouse_);
 }
 
@@ -154,22 +144,6 @@ void KeloPanel::setIgnoresMouseEvents(bool ignore) {
     WindowInput::setInputShape(static_cast<std::uintptr_t>(winId()), rects);
 }
 
-namespace {
-
-std::vector<WindowInput::Rect> devicePixels(const QRegion& region, qreal ratio) {
-    std::vector<WindowInput::Rect> rects;
-    for (const QRect& r : region) {
-        const int left = static_cast<int>(std::floor(r.x() * ratio));
-        const int top = static_cast<int>(std::floor(r.y() * ratio));
-        const int right = static_cast<int>(std::ceil((r.x() + r.width()) * ratio));
-        const int bottom = static_cast<int>(std::ceil((r.y() + r.height()) * ratio));
-        rects.push_back({left, top, right - left, bottom - top});
-    }
-    return rects;
-}
-
-}  // namespace
-
 void KeloPanel::setOutline(const std::optional<QRegion>& region, bool blurBehind) {
     outline_ = region;
     wantsBlur_ = blurBehind;
@@ -183,7 +157,7 @@ void KeloPanel::applyOutline() {
     if (!composited_) {
         if (shapeApplied_ && appliedShape_ == outline_) return;
         if (outline_) {
-            WindowInput::setBoundingShape(window, devicePixels(*outline_, ratio));
+            WindowInput::setBoundingShape(window, WindowInput::deviceRects(*outline_, ratio));
         } else {
             WindowInput::setBoundingShape(window, std::nullopt);
         }
@@ -196,7 +170,7 @@ void KeloPanel::applyOutline() {
     const bool blur = blurAvailable && wantsBlur_ && outline_;
     if (blur) {
         if (blurApplied_ && appliedShape_ == outline_) return;
-        WindowInput::setBackdropBlur(window, devicePixels(*outline_, ratio));
+        WindowInput::setBackdropBlur(window, WindowInput::deviceRects(*outline_, ratio));
         appliedShape_ = outline_;
     } else if (blurApplied_) {
         WindowInput::setBackdropBlur(window, std::nullopt);

@@ -7,8 +7,8 @@
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/platform/WindowInput.hpp"
 #include "Kelo/shell/KeloPanel.hpp"
-#include "Kelo/shell/KeloPanelThreadGuard.hpp"
 #include "Kelo/shell/ShellContentView.hpp"
+#include "Kelo/support/KeloPanelThreadGuard.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 
 #include <cmath>

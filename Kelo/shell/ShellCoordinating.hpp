@@ -3,6 +3,7 @@
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/modules/ModuleID.hpp"
 #include "core/shell/PanelPhase.hpp"
+#include "core/split/SplitTrayAppearance.hpp"
 
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 namespace kelo {
 
 class IslandActivityModel;
+struct KeloScreen;
 
 // What the delegate, the menus and the diagnostics report ask of the notch
 // shell's coordinator. The coordinator implements it; tests use a fake.
@@ -37,6 +39,16 @@ public:
     // while held, no exit delay, outside click or loss of the keyboard closes it,
     // so its content stays mounted; releasing runs the ordinary exit check once.
     virtual void setContentDragHold(bool held) = 0;
+
+    // The split screen's side. The tray's look on a screen: the screen's
+    // style, the surface preferences and, while its panel shows, the island's
+    // frame. No side effects.
+    virtual SplitTrayAppearance splitAppearance(const KeloScreen& screen) const = 0;
+    // Another application's window is being dragged (true) or no longer is:
+    // hover does not open a panel meanwhile, and an open one closes.
+    virtual void windowDragChanged(bool active, const std::string& reason) = 0;
+    // A drag step: the hover suppression's last activity moves to now, never backwards.
+    virtual void touchHoverSuppression() = 0;
 
     // Diagnostics: a line per screen, the pill diagnosis, the display-targeting
     // line and the sections of the Mission Control monitor.

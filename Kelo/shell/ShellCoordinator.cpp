@@ -365,6 +365,10 @@ void ShellCoordinator::windowDragChanged(bool active, const std::string& reason)
     }
 }
 
+void ShellCoordinator::touchHoverSuppression() {
+    hoverSuppression_.touch(uptime());
+}
+
 void ShellCoordinator::startSuppressionWatchdog() {
     suppressionTimer_.pending = true;
     scheduleSuppressionTick(suppressionTimer_.generation);

@@ -127,7 +127,9 @@ public:
     void expand(const std::string& key, OpenOrigin origin);
     void collapse(const std::string& reason, bool restoreFocus) override;
     bool showTestPill(const std::string& screenKey);
-    void windowDragChanged(bool active, const std::string& reason);
+    void windowDragChanged(bool active, const std::string& reason) override;
+    SplitTrayAppearance splitAppearance(const KeloScreen& screen) const override;
+    void touchHoverSuppression() override;
     void recreatePanels();
     void setIsland(IslandActivityModel* island) override;
 

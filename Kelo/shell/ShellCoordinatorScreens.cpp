@@ -9,31 +9,20 @@
 #include "core/shell/PanelPlacement.hpp"
 #include "core/shell/ShellModeResolver.hpp"
 #include "core/support/Scheduler.hpp"
-#include "core/text/NumberText.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/FullScreenMonitor.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/MissionControlMonitor.hpp"
-#include "Kelo/shell/KeloPanelThreadGuard.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
 #include "Kelo/shell/ScreenContentState.hpp"
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/shell/ShellPreferencesModel.hpp"
+#include "Kelo/support/KeloPanelThreadGuard.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 
 namespace kelo {
-
-namespace {
-
-std::string describeRect(const Rect& r) {
-    using text::formatDoubleDescription;
-    return "(" + formatDoubleDescription(r.minX()) + ", " + formatDoubleDescription(r.minY()) + ", " +
-           formatDoubleDescription(r.width()) + ", " + formatDoubleDescription(r.height()) + ")";
-}
-
-}  // namespace
 
 void ShellCoordinator::start() {
     if (started_) return;
@@ -225,6 +214,26 @@ void ShellCoordinator::rebuildScreens() {
     lastActiveKeys_ = activeSet;
     applyCompact();
     updateVisibility();
+}
+
+SplitTrayAppearance ShellCoordinator::splitAppearance(const KeloScreen& screen) const {
+    const ShellPreferences& preferences = prefs();
+    const ScreenMetrics metrics = KeloScreens::metrics(screen);
+    SplitTrayAppearance appearance;
+    appearance.style = metrics.hasNotch() ? ShellStyle::notch : ShellStyle::pill;
+    for (std::size_t i = 0; i < allScreens_.size() && i < allKeys_.size(); ++i) {
+        if (!(allScreens_[i] == screen)) continue;
+        appearance.style = ShellModeResolver::style(metrics, allKeys_[i], preferences);
+        const ScreenPanelControlling* target = controller(allKeys_[i]);
+        if (target && target->isShown() && !target->collapsedFrame().isEmpty()) {
+            appearance.capsuleFrame = target->collapsedFrame();
+        }
+        break;
+    }
+    appearance.surface = preferences.surfaceStyle;
+    appearance.closedSurface = preferences.closedSurface;
+    appearance.opacity = preferences.backgroundOpacity;
+    return appearance;
 }
 
 ScreenPanelControlling& ShellCoordinator::controllerFor(const std::string& key) {

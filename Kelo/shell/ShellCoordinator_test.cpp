@@ -431,5 +431,73 @@ TEST_F(ShellCoordinatorTest, DiagnosticsTexts) {
     EXPECT_EQ(coordinator_->orderedKeys().size(), 2u);
 }
 
+TEST_F(ShellCoordinatorTest, SplitAppearanceOfAScreenItsStyleAndItsShownIsland) {
+    prefs_.update([](ShellPreferences& p) {
+        p.surfaceStyle = SurfaceStylePreference::material;
+        p.closedSurface = ClosedSurfacePreference::matchPanel;
+        p.backgroundOpacity = 0.7;
+    });
+    const auto screens = screens_.usable("teste", false);
+    ASSERT_EQ(screens.size(), 2u);
+    const KeloScreen unknown = screen(9, "Tela C", {3840, 0, 1280, 800});
+    const std::string a = keyA();
+    const std::string b = keyB();
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        KeloScreen screen;
+        ShellStyle style;
+        // The screen whose island frame is expected, read after the set-up.
+        std::optional<std::string> frameOf;
+    };
+    const Case cases[] = {
+        {"notch, shown", [] {}, screens[0], ShellStyle::notch, a},
+        {"a pill of its own, shown",
+         [&] {
+             prefs_.update([&](ShellPreferences& p) { p.screenOverrides[b] = ShellStyle::pill; });
+             coordinator_->rebuildScreens();
+         },
+         screens[1], ShellStyle::pill, b},
+        {"hidden by the user", [&] { coordinator_->setUserHidden(true); }, screens[0], ShellStyle::notch, std::nullopt},
+        {"shown with an empty frame",
+         [&] {
+             coordinator_->setUserHidden(false);
+             panel(a).apply(PanelFrames{}, ShellStyle::notch, 0, prefs_.prefs(), {}, KeloFelpoLayout::disabled());
+         },
+         screens[0], ShellStyle::notch, std::nullopt},
+        // A screen the shell does not list: its own look, a pill where it has no notch.
+        {"unknown to the shell", [] {}, unknown, ShellStyle::pill, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        c.setUp();
+        const SplitTrayAppearance appearance = coordinator_->splitAppearance(c.screen);
+        EXPECT_EQ(appearance.style, c.style) << c.what;
+        if (c.frameOf) {
+            ASSERT_TRUE(appearance.capsuleFrame) << c.what;
+            EXPECT_EQ(*appearance.capsuleFrame, panel(*c.frameOf).collapsedFrame()) << c.what;
+            EXPECT_FALSE(appearance.capsuleFrame->isEmpty()) << c.what;
+        } else {
+            EXPECT_EQ(appearance.capsuleFrame, std::nullopt) << c.what;
+        }
+        EXPECT_EQ(appearance.surface, SurfaceStylePreference::material) << c.what;
+        EXPECT_EQ(appearance.closedSurface, ClosedSurfacePreference::matchPanel) << c.what;
+        EXPECT_EQ(appearance.opacity, 0.7) << c.what;
+    }
+}
+
+TEST_F(ShellCoordinatorTest, WindowDragStepsKeepTheHoverSuppressionAlive) {
+    coordinator_->touchHoverSuppression();
+    EXPECT_FALSE(coordinator_->hoverSuppression().isActive) << "no drag: nothing to keep alive";
+    coordinator_->windowDragChanged(true, "drag confirmado");
+    for (int i = 0; i < 4; ++i) {
+        scheduler_.advance(4);
+        coordinator_->touchHoverSuppression();
+    }
+    EXPECT_TRUE(coordinator_->hoverSuppression().isActive) << "16 s of steps outlast the 10 s timeout";
+    EXPECT_EQ(coordinator_->hoverSuppression().lastEvent, scheduler_.now());
+    scheduler_.advance(11);
+    EXPECT_FALSE(coordinator_->hoverSuppression().isActive);
+}
+
 }  // namespace
 }  // namespace kelo

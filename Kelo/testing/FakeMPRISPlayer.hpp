@@ -55,6 +55,8 @@ public:
     // Any property of the player interface, of any type.
     void setPlayerProperty(const QString& name, const QVariant& value);
     void setRootProperty(const QString& name, const QVariant& value);
+    // Changes a property without announcing it (a player that only invalidates, or says nothing).
+    void setPlayerPropertySilently(const QString& name, const QVariant& value) { player_[name] = value; }
     // Position moves silently, as MPRIS says.
     void setPosition(qint64 micros);
     QVariant playerProperty(const QString& name) const { return player_.value(name); }

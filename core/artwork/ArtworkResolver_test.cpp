@@ -308,6 +308,22 @@ TEST_F(ArtworkResolverTest, Cancellation) {
     EXPECT_EQ(resolution.usedSource, ArtworkSource::appleScript);
 }
 
+// Stopped while the oEmbed lookup ran, for a track without an album: the
+// chain ends there, before the iTunes step would record its own attempt.
+TEST_F(ArtworkResolverTest, CancellationBetweenTheOEmbedAndITunesStepsEndsTheChain) {
+    std::stop_source stop;
+    services_.serve(oEmbedURL(), 404, "");
+    services_.onRequest = [&](const HTTPRequest& request) {
+        if (request.url == oEmbedURL()) stop.request_stop();
+    };
+    const ArtworkResolution resolution = resolve("", trackID, "Banda", std::nullopt, stop.get_token());
+    EXPECT_EQ(resolution.status, ArtworkStatus::failed("cancelada"));
+    EXPECT_EQ(resolution.finalReason, "cancelada");
+    ASSERT_EQ(resolution.attempts.size(), 2u);
+    EXPECT_EQ(resolution.attempts[1].source, ArtworkSource::spotifyOEmbed);
+    EXPECT_EQ(services_.urls(), std::vector<std::string>{oEmbedURL()});
+}
+
 TEST_F(ArtworkResolverTest, CancellationBetweenAlbumSearchesDropsTheNotes) {
     std::stop_source stop;
     services_.serve(searchURL("Banda Nome"), 200, R"({"results":[]})");

@@ -19,10 +19,7 @@ std::optional<URL> validate(std::string_view text) {
 
 bool isAllowedHost(std::string_view host) {
     for (std::string_view suffix : allowedHostSuffixes) {
-        if (host == suffix) return true;
-        if (host.size() > suffix.size() && host.ends_with(suffix) && host[host.size() - suffix.size() - 1] == '.') {
-            return true;
-        }
+        if (isHostWithin(host, suffix)) return true;
     }
     return false;
 }

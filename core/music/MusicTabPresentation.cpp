@@ -3,6 +3,7 @@
 #include "core/lyrics/LyricsSyncOffset.hpp"
 #include "core/nowplaying/SystemNowPlayingAppNames.hpp"
 #include "core/nowplaying/SystemNowPlayingControlPolicy.hpp"
+#include "core/text/DisplayText.hpp"
 
 namespace kelo::MusicTabPresentation {
 
@@ -64,12 +65,13 @@ std::string playerName(std::string_view bundleID) {
 }
 
 TrackText trackText(const NowPlayingTrack& track) {
+    // Each piece from the player is isolated on its own, so none turns the others or the " · " around.
     TrackText out;
-    out.title = track.title;
-    out.artistLine = track.artist;
-    if (track.album && !track.album->empty()) out.artistLine += " · " + *track.album;
+    out.title = text::isolatedForDisplay(track.title);
+    out.artistLine = text::isolatedForDisplay(track.artist);
+    if (track.album && !track.album->empty()) out.artistLine += " · " + text::isolatedForDisplay(*track.album);
     out.stateLine = std::string(track.isPlaying ? "Tocando" : "Pausado") + " · " +
-                    (track.sourceBundleID ? playerName(*track.sourceBundleID) : "?");
+                    (track.sourceBundleID ? text::isolatedForDisplay(playerName(*track.sourceBundleID)) : "?");
     return out;
 }
 
@@ -100,9 +102,10 @@ EmptyState emptyState(const MusicEmptyReason& reason) {
     switch (reason.kind) {
         case MusicEmptyReason::Kind::needsAutomation: {
             const std::string name = playerName(reason.bundleID);
-            return {"lock.shield", name + " aberto, falta permissão",
-                    "O macOS precisa da sua permissão de Automação para o Kelo ler a faixa que está tocando.",
-                    "Permitir controle de " + name, reason.bundleID};
+            // Here nothing asks for consent: the player is open, and its first
+            // answer over the bus has not come yet (or the bus timed out).
+            return {"lock.shield", name + " aberto, sem resposta ainda", std::string(unansweredDetail),
+                    "Ler " + name + " de novo", reason.bundleID};
         }
         case MusicEmptyReason::Kind::automationDenied:
             return {"exclamationmark.lock", "Sem permissão de Automação",
@@ -126,7 +129,7 @@ std::vector<PermissionButton> permissionButtons(bool hasTrack, bool safariPrimar
     for (const PlayerStatus& player : lackingPermission) {
         const bool denied = player.automation.kind() == AutomationState::Kind::denied;
         out.push_back({player.bundleID, denied ? std::string("Abrir Ajustes de Automação")
-                                               : "Permitir controle de " + playerName(player.bundleID)});
+                                               : "Ler " + playerName(player.bundleID) + " de novo"});
     }
     return out;
 }
@@ -217,9 +220,9 @@ SourceRow sourceRow(const MediaSource& source, bool showsArtwork) {
     row.id = source.id;
     row.kindSymbol = kindSymbol(source.kind);
     row.showsArtwork = showsArtwork;
-    row.title = source.title;
-    row.detail = source.originName;
-    if (!source.subtitle.empty()) row.detail += " · " + source.subtitle;
+    row.title = text::isolatedForDisplay(source.title);
+    row.detail = text::isolatedForDisplay(source.originName);
+    if (!source.subtitle.empty()) row.detail += " · " + text::isolatedForDisplay(source.subtitle);
     switch (source.state) {
         case MediaPlaybackState::playing:
             row.stateSymbol = "waveform";

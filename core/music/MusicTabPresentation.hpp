@@ -65,6 +65,9 @@ bool isSafariPrimary(const std::optional<MediaSource>& primary);
 
 // --- the track header ------------------------------------------------------------
 
+// The pieces a player sent are display text: isolated, without control
+// characters (text::isolatedForDisplay), so a right-to-left override in one
+// cannot turn what stands beside it.
 struct TrackText {
     std::string title;
     // The artist, then " · " and the album when there is one.
@@ -126,7 +129,12 @@ EmptyState emptyState(const MusicEmptyReason& reason);
 // --- permissions -------------------------------------------------------------------------
 
 inline constexpr std::string_view permissionExplanation =
-    "Para ver a posição exata e controlar play/pause/próxima, o macOS precisa da sua permissão de Automação.";
+    "Para ver a posição exata e controlar play/pause/próxima, o Kelo precisa de uma resposta do player pelo "
+    "barramento de sessão (MPRIS).";
+// The empty state's detail while an open player has not answered.
+inline constexpr std::string_view unansweredDetail =
+    "O Kelo fala com os players pelo barramento de sessão (MPRIS), e este ainda não respondeu. Toque abaixo para "
+    "tentar de novo.";
 
 struct PermissionButton {
     std::string bundleID;
@@ -203,6 +211,7 @@ struct SourceRow {
     // The kind's symbol, drawn when the row has no cover.
     std::string kindSymbol;
     bool showsArtwork = false;
+    // Display text, like TrackText's pieces.
     std::string title;
     // The origin, then " · " and the subtitle when there is one.
     std::string detail;

@@ -7,6 +7,11 @@
 namespace kelo {
 namespace {
 
+// A piece of outside text as the views show it.
+std::string iso(const std::string& text) {
+    return "\u2068" + text + "\u2069";
+}
+
 namespace Tab = MusicTabPresentation;
 
 const Date kAt = Date{} + std::chrono::seconds(1'800'000'000);
@@ -93,13 +98,20 @@ TEST(MusicTabPresentationTest, TrackTextNamesTheSourceAndTheAlbumWhenThereIsOne)
         std::optional<std::string> album;
         Tab::TrackText expected;
     };
+    const std::string title = iso("Águas de Março");
     const Case cases[] = {
-        {"com.spotify.client", true, "Elis & Tom", {"Águas de Março", "Elis · Elis & Tom", "Tocando · Spotify"}},
-        {"com.apple.Music", false, "Elis & Tom", {"Águas de Março", "Elis · Elis & Tom", "Pausado · Música"}},
-        {std::nullopt, true, std::nullopt, {"Águas de Março", "Elis", "Tocando · ?"}},
-        {std::nullopt, false, "", {"Águas de Março", "Elis", "Pausado · ?"}},
-        {"org.mozilla.firefox", true, std::nullopt, {"Águas de Março", "Elis", "Tocando · Firefox"}},
-        {"mpv", true, std::nullopt, {"Águas de Março", "Elis", "Tocando · mpv"}},
+        {"com.spotify.client",
+         true,
+         "Elis & Tom",
+         {title, iso("Elis") + " · " + iso("Elis & Tom"), "Tocando · " + iso("Spotify")}},
+        {"com.apple.Music",
+         false,
+         "Elis & Tom",
+         {title, iso("Elis") + " · " + iso("Elis & Tom"), "Pausado · " + iso("Música")}},
+        {std::nullopt, true, std::nullopt, {title, iso("Elis"), "Tocando · ?"}},
+        {std::nullopt, false, "", {title, iso("Elis"), "Pausado · ?"}},
+        {"org.mozilla.firefox", true, std::nullopt, {title, iso("Elis"), "Tocando · " + iso("Firefox")}},
+        {"mpv", true, std::nullopt, {title, iso("Elis"), "Tocando · " + iso("mpv")}},
     };
     for (const Case& c : cases) {
         NowPlayingTrack t = tabTrack(c.bundleID, c.playing);
@@ -136,7 +148,7 @@ TEST(MusicTabPresentationTest, SystemTransportOffersOnlyWhatTheSourceCanAndExpla
     EXPECT_TRUE(plan.playPause.enabled);
     EXPECT_EQ(plan.playPause.opacity, 1);
     EXPECT_EQ(plan.playPause.accessibleName, "Tocar");
-    EXPECT_EQ(plan.playPause.toolTip, "vai para o app eleito pelo sistema, não controla cada aba");
+    EXPECT_EQ(plan.playPause.toolTip, "vai para o player eleito pelo Now Playing do sistema (MPRIS)");
 
     // After a failed send the source has no capabilities left, and the tooltip says so.
     auto failed = system;
@@ -162,9 +174,10 @@ TEST(MusicTabPresentationTest, EachEmptyReasonHasItsTextsAndButton) {
     };
     const Case cases[] = {
         {{player(spotify, true, AutomationState::notAsked())},
-         {"lock.shield", "Spotify aberto, falta permissão",
-          "O macOS precisa da sua permissão de Automação para o Kelo ler a faixa que está tocando.",
-          "Permitir controle de Spotify", spotify}},
+         {"lock.shield", "Spotify aberto, sem resposta ainda",
+          "O Kelo fala com os players pelo barramento de sessão (MPRIS), e este ainda não respondeu. Toque abaixo "
+          "para tentar de novo.",
+          "Ler Spotify de novo", spotify}},
         {{player(music, true, AutomationState::denied())},
          {"exclamationmark.lock", "Sem permissão de Automação",
           "A Automação para Música está negada. Libere em Ajustes do Sistema > Privacidade e Segurança > Automação.",
@@ -189,7 +202,7 @@ TEST(MusicTabPresentationTest, EachEmptyReasonHasItsTextsAndButton) {
 TEST(MusicTabPresentationTest, PermissionListHasOneButtonPerPlayerWhileATrackShows) {
     const std::vector<PlayerStatus> lacking = {player("com.spotify.client", true, AutomationState::notAsked()),
                                                player("com.apple.Music", true, AutomationState::denied())};
-    const std::vector<Tab::PermissionButton> expected = {{"com.spotify.client", "Permitir controle de Spotify"},
+    const std::vector<Tab::PermissionButton> expected = {{"com.spotify.client", "Ler Spotify de novo"},
                                                        {"com.apple.Music", "Abrir Ajustes de Automação"}};
     EXPECT_EQ(Tab::permissionButtons(true, false, lacking), expected);
     EXPECT_TRUE(Tab::permissionButtons(false, false, lacking).empty()) << "the empty state asks instead";
@@ -274,6 +287,26 @@ TEST(MusicTabPresentationTest, SyncedLinesFollowThePositionTheOffsetAndTheDurati
 
 // --- sources -------------------------------------------------------------------------------------
 
+// A player's texts cannot turn what stands beside them, and its control
+// characters are not drawn as boxes.
+TEST(MusicTabPresentationTest, PlayerTextsAreIsolatedAndLoseControlCharacters) {
+    MediaSource s = source("system:mpv", MediaSourceKind::systemNowPlaying, MediaPlaybackState::playing);
+    s.title = "abc\u202Edef\x01\x1B[2J";
+    s.originName = "mpv (Now Playing)";
+    s.subtitle = "\u202Bautor\tnome";
+    const Tab::SourceRow row = Tab::sourceRow(s, false);
+    EXPECT_EQ(row.title, iso("abc\u202Edef[2J"));
+    EXPECT_EQ(row.detail, iso("mpv (Now Playing)") + " · " + iso("\u202Bautor nome"));
+
+    NowPlayingTrack t = tabTrack("mpv", true);
+    t.title = "\u202Etítulo\n";
+    t.artist = "\u202Eartista";
+    t.album = "disco\x7F";
+    const Tab::TrackText text = Tab::trackText(t);
+    EXPECT_EQ(text.title, iso("\u202Etítulo "));
+    EXPECT_EQ(text.artistLine, iso("\u202Eartista") + " · " + iso("disco"));
+}
+
 TEST(MusicTabPresentationTest, SourceRowsDescribeTheSourceItsStateAndItsButton) {
     MediaSource s = source("com.apple.Music", MediaSourceKind::music, MediaPlaybackState::playing);
     s.title = "Samba";
@@ -281,7 +314,8 @@ TEST(MusicTabPresentationTest, SourceRowsDescribeTheSourceItsStateAndItsButton) 
     s.subtitle = "Cartola";
     Tab::SourceRow row = Tab::sourceRow(s, false);
     EXPECT_EQ(row.kindSymbol, "music.quarternote.3");
-    EXPECT_EQ(row.detail, "Música · Cartola");
+    EXPECT_EQ(row.title, iso("Samba"));
+    EXPECT_EQ(row.detail, iso("Música") + " · " + iso("Cartola"));
     EXPECT_EQ(row.stateSymbol, "waveform");
     EXPECT_EQ(row.stateTone, MusicTextTone::secondary);
     EXPECT_EQ(row.accessibleName, "Música: Samba, tocando. Tocar para tornar principal.");
@@ -292,7 +326,7 @@ TEST(MusicTabPresentationTest, SourceRowsDescribeTheSourceItsStateAndItsButton) 
     s.subtitle.clear();
     s.state = MediaPlaybackState::paused;
     row = Tab::sourceRow(s, false);
-    EXPECT_EQ(row.detail, "Música");
+    EXPECT_EQ(row.detail, iso("Música"));
     EXPECT_EQ(row.stateSymbol, std::nullopt);
     EXPECT_EQ(row.playPauseSymbol, "play.fill");
     EXPECT_EQ(row.playPauseAccessibleName, "Tocar Música");

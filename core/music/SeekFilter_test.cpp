@@ -26,6 +26,8 @@ TEST(SeekFilterTest, ReportsAfterASeekWhilePlaying) {
         {"old position inside the hold window", 30, 1, "a", 300, {false, 91}, true},
         {"arrived within tolerance", 91.5, 1, "a", 300, {true, 91.5}, false},
         {"at the edge of the tolerance", 93, 1, "a", 300, {true, 93}, false},
+        {"just past the tolerance", 93.01, 1, "a", 300, {false, 91}, true},
+        {"just short of the tolerance", 88.99, 1, "a", 300, {false, 91}, true},
         {"the window is over", 30, 2, "a", 300, {true, 30}, false},
         {"exactly at the window's end", 30, 1.5, "a", 300, {true, 30}, false},
         {"another track", 30, 1, "b", 300, {true, 30}, false},

@@ -3,6 +3,7 @@
 #include "core/support/URL.hpp"
 #include "core/text/Base64.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -26,6 +27,20 @@ public:
 private:
     int fd_;
 };
+
+// Reads until `bytes` holds `limit` bytes or the file ends; false on a read error.
+bool readUpTo(int fd, std::size_t limit, std::string& bytes) {
+    std::array<char, 65536> buffer{};
+    while (bytes.size() < limit) {
+        const std::size_t want = std::min(buffer.size(), limit - bytes.size());
+        const ssize_t n = ::read(fd, buffer.data(), want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -75,20 +90,16 @@ std::optional<AdapterArtwork> AdapterArtworkReader::read(std::string_view url) {
                             static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
     if (lastIdentity_ == identity) return last_;
 
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    std::array<char, 65536> buffer{};
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        bytes.append(buffer.data(), static_cast<std::size_t>(n));
-        // A file that grew past the cap while we read is refused all the same.
-        if (bytes.size() >= AdapterArtwork::maxBytes) return std::nullopt;
-    }
     std::optional<AdapterArtwork> artwork;
+    // The signature first: a file that does not start like an image is not read on.
+    std::string bytes;
+    if (!readUpTo(file.get(), AdapterArtwork::signatureBytes, bytes)) return std::nullopt;
     if (const auto type = AdapterArtwork::imageMimeType(bytes)) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+        // A file that grew past the cap while we read is refused all the same.
+        if (!readUpTo(file.get(), AdapterArtwork::maxBytes, bytes) || bytes.size() >= AdapterArtwork::maxBytes) {
+            return std::nullopt;
+        }
         artwork = AdapterArtwork{std::string(*type), text::base64Encode(bytes)};
     }
     lastIdentity_ = identity;

@@ -15,9 +15,12 @@ namespace kelo {
 // is trusted only this far: a `file://` URL naming a regular file under 6 MiB
 // that starts like a PNG, JPEG, GIF or WebP image. Anything else (another
 // scheme, a device, a pipe, a folder, a larger or foreign file) gives no cover,
-// and the path never reaches anything but one read-only open.
+// and the path never reaches anything but one read-only open. Only a file
+// whose first bytes are an image's is read past them.
 struct AdapterArtwork {
     static constexpr std::size_t maxBytes = 6 * 1024 * 1024;  // files must be smaller
+    // Enough of the file's start to tell every type below.
+    static constexpr std::size_t signatureBytes = 12;
 
     std::string mimeType;
     std::string base64;

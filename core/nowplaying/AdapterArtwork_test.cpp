@@ -108,6 +108,33 @@ TEST(AdapterArtworkTest, OnlyRegularImageFilesUnderTheCapAreRead) {
     EXPECT_EQ(artwork->base64, text::base64Encode(kPNG + "pixels"));
 }
 
+// The bytes this process has read so far, as the kernel counts them.
+std::uint64_t bytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return 0;
+}
+
+TEST(AdapterArtworkTest, AFileThatIsNoImageIsNotReadPastItsStart) {
+    Folder folder;
+    const std::string big = folder.write("big.png", std::string(5 * 1024 * 1024, 'x'));
+    const std::string image = folder.write("big-image.png", kPNG + std::string(5 * 1024 * 1024, 'x'));
+    AdapterArtworkReader reader;
+    const std::uint64_t before = bytesReadByProcess();
+    EXPECT_FALSE(reader.read("file://" + big));
+    const std::uint64_t afterForeign = bytesReadByProcess();
+    EXPECT_LT(afterForeign - before, 64u * 1024);
+    // An image is still read whole.
+    const auto artwork = reader.read("file://" + image);
+    ASSERT_TRUE(artwork);
+    EXPECT_GE(bytesReadByProcess() - afterForeign, 5u * 1024 * 1024);
+    EXPECT_EQ(artwork->base64.size(), text::base64Encode(kPNG + std::string(5 * 1024 * 1024, 'x')).size());
+}
+
 TEST(AdapterArtworkTest, TheReaderReadsAgainOnlyWhenTheFileChanged) {
     Folder folder;
     const std::string path = folder.write("cover.png", kPNG + "one");

@@ -62,7 +62,8 @@ TEST(AdapterOutputBufferTest, AnyChunkingGivesTheSameLines) {
 }
 
 TEST(AdapterOutputBufferTest, AnUnfinishedLineOverTheCapIsDropped) {
-    constexpr std::size_t cap = AdapterOutputBuffer::maxUnfinishedLine;
+    // The number itself, not the constant: a changed cap must fail here.
+    constexpr std::size_t cap = 8'000'000;
     {
         AdapterOutputBuffer buffer;
         EXPECT_TRUE(buffer.appendOutput(std::string(cap, 'x')).empty());

@@ -15,7 +15,8 @@ inline constexpr int pauseCommandID = 1;
 inline constexpr int nextCommandID = 4;
 inline constexpr int previousCommandID = 5;
 
-inline constexpr std::string_view electedAppNote = "vai para o app eleito pelo sistema, não controla cada aba";
+// The original names the system's app and browser tabs; here the reader elects among MPRIS players.
+inline constexpr std::string_view electedAppNote = "vai para o player eleito pelo Now Playing do sistema (MPRIS)";
 inline constexpr std::string_view unavailableNote = "controle indisponível para esta fonte";
 
 // The number for a player verb: "playpause", "play" and "pause" only toggle

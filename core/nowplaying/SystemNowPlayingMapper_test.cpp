@@ -123,7 +123,7 @@ TEST(SystemNowPlayingControlPolicyTest, CommandNumbersCapabilitiesAndNotes) {
     EXPECT_EQ(capabilities(-1).size(), 4u);
     EXPECT_FALSE(capabilities(0).count(MediaCapability::seek));
     EXPECT_TRUE(capabilities(1).empty());
-    EXPECT_EQ(note(0), "vai para o app eleito pelo sistema, não controla cada aba");
+    EXPECT_EQ(note(0), "vai para o player eleito pelo Now Playing do sistema (MPRIS)");
     EXPECT_EQ(note(1), "controle indisponível para esta fonte");
 }
 

@@ -141,4 +141,8 @@ std::string description(const Rect& rect) {
            formatDoubleDescription(rect.size.width) + ", " + formatDoubleDescription(rect.size.height) + ")";
 }
 
+std::string describeRect(const Rect& rect) {
+    return description(rect.standardized());
+}
+
 }  // namespace kelo

@@ -91,5 +91,8 @@ struct Rect {
 
 // The platform's rectangle description in log lines: "(0.0, 0.0, 1512.0, 982.0)".
 std::string description(const Rect& rect);
+// The same of the standardised rectangle: a size given negative reads as the
+// rectangle it covers.
+std::string describeRect(const Rect& rect);
 
 }  // namespace kelo

@@ -106,6 +106,10 @@ TEST(RectTest, HalfOpenAndClosedContainment) {
 TEST(RectTest, DescriptionLikeThePlatformsLogLines) {
     EXPECT_EQ(description({0, 0, 1512, 982}), "(0.0, 0.0, 1512.0, 982.0)");
     EXPECT_EQ(description({-1920, 24.5, 1920, 1080}), "(-1920.0, 24.5, 1920.0, 1080.0)");
+    // As given, or as the rectangle it covers.
+    EXPECT_EQ(description({100, 50, -100, -50}), "(100.0, 50.0, -100.0, -50.0)");
+    EXPECT_EQ(describeRect({100, 50, -100, -50}), "(0.0, 0.0, 100.0, 50.0)");
+    EXPECT_EQ(describeRect({860, 1048, 200, 32}), "(860.0, 1048.0, 200.0, 32.0)");
 }
 
 }  // namespace

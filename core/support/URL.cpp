@@ -325,4 +325,10 @@ std::string makeURL(const URL& base, std::string_view path, const std::vector<UR
     return url.string();
 }
 
+bool isHostWithin(std::string_view host, std::string_view domain) {
+    if (domain.empty()) return false;
+    if (host == domain) return true;
+    return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
+}
+
 }  // namespace kelo

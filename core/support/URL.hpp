@@ -74,4 +74,8 @@ Expected<std::vector<URLQueryItem>, URLParseError> decodeQuery(std::string_view 
 // items as its query, each name and value percent-encoded. No items: no "?".
 std::string makeURL(const URL& base, std::string_view path, const std::vector<URLQueryItem>& items);
 
+// Whether a lower-case host is `domain` itself or ends with "." and it (any
+// subdomain). "evilzoom.us" is not within "zoom.us"; a trailing dot is not stripped.
+bool isHostWithin(std::string_view host, std::string_view domain);
+
 }  // namespace kelo

@@ -143,5 +143,25 @@ TEST(URLTest, BuildingKeepsOnlySchemeHostAndPort) {
     EXPECT_EQ(decodeQuery(*parsed.query).value(), items);
 }
 
+TEST(URLTest, HostWithinDomain) {
+    struct Case {
+        const char* host;
+        const char* domain;
+        bool within;
+    };
+    const Case cases[] = {
+        {"zoom.us", "zoom.us", true},
+        {"acme.zoom.us", "zoom.us", true},
+        {"a.b.zoom.us", "zoom.us", true},
+        {"evilzoom.us", "zoom.us", false},
+        {"zoom.us.evil.example", "zoom.us", false},
+        {"zoom.us.", "zoom.us", false},
+        {"us", "zoom.us", false},
+        {"", "zoom.us", false},
+        {"zoom.us", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isHostWithin(c.host, c.domain), c.within) << c.host << " in " << c.domain;
+}
+
 }  // namespace
 }  // namespace kelo

@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <unicode/calendar.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -69,8 +70,21 @@ bool expect(std::string_view text, std::size_t& pos, char c) {
 }  // namespace
 
 struct DateFormatter::Impl {
-    std::unique_ptr<icu::SimpleDateFormat> format;
+    std::unique_ptr<icu::DateFormat> format;
 };
+
+DateFormatter::DateFormatter() : impl_(std::make_unique<Impl>()) {}
+
+DateFormatter DateFormatter::mediumTime(std::string_view locale, std::string_view timeZoneID) {
+    DateFormatter formatter;
+    formatter.impl_->format.reset(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, icu::Locale(std::string(locale).c_str())));
+    if (formatter.impl_->format) {
+        formatter.impl_->format->adoptTimeZone(makeZone(timeZoneID).release());
+        formatter.impl_->format->setLenient(false);
+    }
+    return formatter;
+}
 
 DateFormatter::DateFormatter(std::string_view pattern, std::string_view locale, std::string_view timeZoneID)
     : impl_(std::make_unique<Impl>()) {
@@ -108,6 +122,57 @@ std::optional<Date> DateFormatter::parse(std::string_view text) const {
         return std::nullopt;
     }
     return dateFromSecondsSince1970(millis / 1000.0);
+}
+
+struct Calendar::Impl {
+    std::unique_ptr<icu::Calendar> calendar;
+
+    // A copy set to the date: ICU's calendars keep the date they work on.
+    std::unique_ptr<icu::Calendar> at(Date date) const {
+        if (!calendar) return nullptr;
+        std::unique_ptr<icu::Calendar> copy(calendar->clone());
+        if (!copy) return nullptr;
+        UErrorCode status = U_ZERO_ERROR;
+        copy->setTime(secondsSince1970(date) * 1000.0, status);
+        return U_SUCCESS(status) ? std::move(copy) : nullptr;
+    }
+};
+
+Calendar::Calendar(std::string_view timeZoneID, std::string_view locale) : impl_(std::make_unique<Impl>()) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale icuLocale = locale.empty() ? icu::Locale::getDefault() : icu::Locale(std::string(locale).c_str());
+    impl_->calendar.reset(icu::Calendar::createInstance(makeZone(timeZoneID).release(), icuLocale, status));
+    if (U_FAILURE(status)) impl_->calendar.reset();
+}
+
+Calendar::~Calendar() = default;
+Calendar::Calendar(Calendar&&) noexcept = default;
+Calendar& Calendar::operator=(Calendar&&) noexcept = default;
+
+std::optional<CalendarDay> Calendar::day(Date date) const {
+    const auto calendar = impl_ ? impl_->at(date) : nullptr;
+    if (!calendar) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    CalendarDay day;
+    day.year = calendar->get(UCAL_YEAR, status);
+    day.month = calendar->get(UCAL_MONTH, status) + 1;  // ICU counts months from 0
+    day.day = calendar->get(UCAL_DATE, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return day;
+}
+
+std::optional<std::int64_t> Calendar::daysBetween(Date from, Date to) const {
+    // The local Julian day numbers the days whatever the calendar, and stays
+    // whole across daylight-saving changes, where counting hours would not.
+    if (!impl_) return std::nullopt;
+    const auto start = impl_->at(from);
+    const auto end = impl_->at(to);
+    if (!start || !end) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int64_t first = start->get(UCAL_JULIAN_DAY, status);
+    const std::int64_t last = end->get(UCAL_JULIAN_DAY, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return last - first;
 }
 
 std::string formatDate(Date date, std::string_view pattern, std::string_view timeZoneID, std::string_view locale) {

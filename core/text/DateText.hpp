@@ -2,6 +2,7 @@
 
 #include "core/support/Date.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,12 +17,51 @@ class DateFormatter {
 public:
     // An empty time-zone id means the machine's current zone.
     DateFormatter(std::string_view pattern, std::string_view locale = "en_US_POSIX", std::string_view timeZoneID = "");
+    // The locale's medium time style without a date ("14:03:12" in pt_BR).
+    static DateFormatter mediumTime(std::string_view locale, std::string_view timeZoneID = "");
     ~DateFormatter();
     DateFormatter(DateFormatter&&) noexcept;
     DateFormatter& operator=(DateFormatter&&) noexcept;
 
     std::string format(Date date) const;
     std::optional<Date> parse(std::string_view text) const;
+
+private:
+    DateFormatter();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// A day as a calendar names it: the year, the month (from 1) and the day of the month.
+struct CalendarDay {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+
+    bool operator==(const CalendarDay&) const = default;
+};
+
+// Days as a calendar in a time zone counts them: ICU's calendar for the locale
+// (Gregorian for pt_BR; another where the locale names one, "th_TH" or
+// "ja_JP@calendar=japanese"). Made once and reused; each call works on its
+// own copy, so one calendar may serve several threads.
+class Calendar {
+public:
+    // An empty time-zone id means the machine's current zone, an empty locale
+    // the process's default one.
+    explicit Calendar(std::string_view timeZoneID = "", std::string_view locale = "");
+    ~Calendar();
+    Calendar(Calendar&&) noexcept;
+    Calendar& operator=(Calendar&&) noexcept;
+
+    // Nothing when the calendar cannot tell (it could not be made).
+    std::optional<CalendarDay> day(Date date) const;
+
+    // Whole days from the start of the day of `from` to the start of the day of
+    // `to`, negative when `to` falls on an earlier day. Local dates are
+    // compared, so a day of 23 or 25 hours at a daylight-saving change, or one
+    // that starts at 01:00, still counts as one day.
+    std::optional<std::int64_t> daysBetween(Date from, Date to) const;
 
 private:
     struct Impl;

@@ -13,6 +13,8 @@ namespace {
 class OffsetMap {
 public:
     explicit OffsetMap(std::string_view utf8) {
+        // At most one UTF-16 unit per byte: one allocation, no copying as it grows.
+        byteOffset_.reserve(utf8.size() + 1);
         forEachCodePoint(utf8, [&](char32_t cp, std::size_t offset, std::size_t) {
             byteOffset_.push_back(offset);
             if (cp >= 0x10000) byteOffset_.push_back(offset);
@@ -102,8 +104,12 @@ std::vector<Regex::Match> Regex::allMatches(std::string_view text) const {
     const icu::UnicodeString source = toICU(text);
     std::unique_ptr<icu::RegexMatcher> matcher(pattern_->matcher(source, status));
     if (U_FAILURE(status)) return result;
-    const OffsetMap map(text);
-    while (matcher->find(status) && U_SUCCESS(status)) result.push_back(readMatch(*matcher, map, text));
+    // Built at the first match: a search that finds nothing in a long text pays only for the search.
+    std::optional<OffsetMap> map;
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        if (!map) map.emplace(text);
+        result.push_back(readMatch(*matcher, *map, text));
+    }
     return result;
 }
 

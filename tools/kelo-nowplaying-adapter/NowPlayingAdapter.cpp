@@ -1,6 +1,8 @@
 #include "tools/kelo-nowplaying-adapter/NowPlayingAdapter.hpp"
 
+#include "Kelo/platform/MPRISDBus.hpp"
 #include "Kelo/platform/MPRISPlayerWatcher.hpp"
+#include "Kelo/platform/ReportedPlayerBus.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 
 #include <cerrno>
@@ -125,7 +127,9 @@ void exitWhenStandardOutputCloses() {
 NowPlayingAdapter::NowPlayingAdapter(const SessionBus& bus, AdapterCommandLine command, Finished finished)
     : command_(command),
       finished_(std::move(finished)),
-      watcher_(std::make_unique<MPRISPlayerWatcher>(bus.connection())) {
+      bus_(bus),
+      watcher_(std::make_unique<MPRISPlayerWatcher>(bus.connection())),
+      reporter_(std::make_unique<ReportedPlayerBus>(bus.connection())) {
     debounce_.setSingleShot(true);
     debounce_.setTimerType(Qt::PreciseTimer);
     debounce_.setInterval(command_.debounceMilliseconds);
@@ -197,15 +201,19 @@ void NowPlayingAdapter::flush() {
     seeked_.clear();
     if (!elected) {
         const auto empty = AdapterPayloadWriter::empty();
-        if (lastIdentity_ != empty.identity) writeLine(AdapterPayloadWriter::streamLine(empty));
+        if (lastIdentity_ != empty.identity) {
+            writeLine(AdapterPayloadWriter::streamLine(empty));
+            reported({});
+        }
         lastIdentity_ = empty.identity;
         return;
     }
-    report(*elected, [this, flush, jumped](AdapterPayloadWriter::Payload payload) {
+    report(*elected, [this, flush, jumped, name = *elected](AdapterPayloadWriter::Payload payload) {
         // A later flush has its own read under way.
         if (flush != flushes_) return;
         if (!jumped && lastIdentity_ == payload.identity) return;
         writeLine(AdapterPayloadWriter::streamLine(payload));
+        reported(name);
         lastIdentity_ = payload.identity;
     });
 }
@@ -234,16 +242,38 @@ void NowPlayingAdapter::report(const std::string& name, std::function<void(Adapt
     });
 }
 
+void NowPlayingAdapter::reported(const std::string& name) {
+    if (!reporter_->publish(name) && !reporterComplained_) {
+        reporterComplained_ = true;
+        complain("não consegui publicar o player eleito no barramento; get e send elegem sozinhos");
+    }
+}
+
+void NowPlayingAdapter::chooseTarget(std::function<void(std::optional<std::string>)> decided) {
+    ReportedPlayerBus::ask(bus_.connection(), &context_, MPRISPlayerWatcher::callTimeoutMs,
+                           [this, decided = std::move(decided)](const std::optional<std::string>& name) {
+                               if (!name) {
+                                   // No stream on this bus (or a silent one): our own election.
+                                   electAll();
+                                   decided(election_.elect());
+                                   return;
+                               }
+                               decided(name->empty() ? std::nullopt : name);
+                           });
+}
+
 void NowPlayingAdapter::answerGet() {
     if (done_) return;
     done_ = true;
-    electAll();
-    const auto elected = election_.elect();
-    if (!elected) {
+    chooseTarget([this](const std::optional<std::string>& target) { getFor(target); });
+}
+
+void NowPlayingAdapter::getFor(const std::optional<std::string>& target) {
+    if (!target || watcher_->players().count(*target) == 0) {
         reply(std::nullopt);
         return;
     }
-    report(*elected, [this](AdapterPayloadWriter::Payload payload) { reply(payload); });
+    report(*target, [this](AdapterPayloadWriter::Payload payload) { reply(payload); });
     // The player left while its Position was asked for: nobody to report.
     QTimer::singleShot(MPRISPlayerWatcher::callTimeoutMs + 500, &context_, [this] { reply(std::nullopt); });
 }
@@ -257,21 +287,24 @@ void NowPlayingAdapter::reply(const std::optional<AdapterPayloadWriter::Payload>
 void NowPlayingAdapter::answerSend() {
     if (done_) return;
     done_ = true;
-    electAll();
-    const auto elected = election_.elect();
-    if (!elected) {
-        complain("nenhum player MPRIS para receber o comando");
+    chooseTarget([this](const std::optional<std::string>& target) { sendTo(target); });
+}
+
+void NowPlayingAdapter::sendTo(const std::optional<std::string>& target) {
+    const auto& players = watcher_->players();
+    const auto player = target ? players.find(*target) : players.end();
+    if (player == players.end()) {
+        complain(target ? *target + " saiu do barramento" : "nenhum player MPRIS para receber o comando");
         finish(1);
         return;
     }
     const PlayerMethod method = *methodFor(command_.sendCommand);
-    const auto& player = watcher_->players().at(*elected);
-    if (!player.state.flag(method.flag).value_or(false)) {
-        complain(*elected + " não aceita " + method.method + " agora (" + method.flag + " falso)");
+    if (!player->second.state.flag(method.flag).value_or(false)) {
+        complain(*target + " não aceita " + method.method + " agora (" + method.flag + " falso)");
         finish(1);
         return;
     }
-    const std::string name = *elected;
+    const std::string name = *target;
     watcher_->callPlayer(name, method.method, [this, name](std::optional<std::string> error) {
         if (error) complain(name + ": " + *error);
         finish(error ? 1 : 0);

@@ -18,6 +18,7 @@
 namespace kelo {
 
 class MPRISPlayerWatcher;
+class ReportedPlayerBus;
 class SessionBus;
 
 // What the command line asks for.
@@ -43,6 +44,11 @@ void exitWhenStandardOutputCloses();
 // One command of the adapter over the players of a bus. `finished` is called
 // with the exit status when a one-shot command is done; the stream never
 // finishes by itself.
+//
+// A get or a send has no history of who turned Playing when, so it asks the
+// stream of the same bus which player its last line described (the stream
+// answers through `ReportedPlayerBus` once it has written a line) and acts on that
+// one: what Kelo shows is what it commands. Without a stream it elects alone.
 class NowPlayingAdapter {
 public:
     using Finished = std::function<void(int status)>;
@@ -61,14 +67,23 @@ private:
     void flush();
     // Reads the elected player's Position and hands over its payload.
     void report(const std::string& name, std::function<void(AdapterPayloadWriter::Payload)> done);
+    // Asks the stream of this bus for the player it last reported, then calls
+    // `decided` with it: nothing when none is reported, our own election when
+    // no stream answers.
+    void chooseTarget(std::function<void(std::optional<std::string>)> decided);
     void answerGet();
+    void getFor(const std::optional<std::string>& target);
     // The get's one answer: the payload, or null.
     void reply(const std::optional<AdapterPayloadWriter::Payload>& payload);
     void answerSend();
+    void sendTo(const std::optional<std::string>& target);
+    // The stream: the line just written described `name` (empty: nothing plays).
+    void reported(const std::string& name);
     void finish(int status);
 
     AdapterCommandLine command_;
     Finished finished_;
+    const SessionBus& bus_;
     QObject context_;
     std::unique_ptr<MPRISPlayerWatcher> watcher_;
     PlayerDirectory directory_;
@@ -82,6 +97,9 @@ private:
     std::optional<std::string> lastIdentity_;
     std::set<std::string> seeked_;
     int flushes_ = 0;
+    // What the stream tells the one-shot commands; registered after its first line.
+    std::unique_ptr<ReportedPlayerBus> reporter_;
+    bool reporterComplained_ = false;
 };
 
 }  // namespace kelo

@@ -275,6 +275,48 @@ TEST_F(NowPlayingAdapterTest, SendChecksThePlayerAndAnswersWithItsStatus) {
     EXPECT_EQ(send("5").first, 1);
 }
 
+// Two players play at once: a one-shot command has no history of who started
+// last, so it must act on the one the stream reported, whatever the names' order.
+TEST_F(NowPlayingAdapterTest, SendAndGetActOnThePlayerTheStreamReported) {
+    for (const bool laterNameFirst : {false, true}) {
+        SCOPED_TRACE(laterNameFirst ? "b toca primeiro" : "a toca primeiro");
+        auto run = stream();
+        ASSERT_TRUE(run->waitForLines(1));
+        FakeMPRISPlayer a(bus, "org.mpris.MediaPlayer2.a");
+        FakeMPRISPlayer b(bus, "org.mpris.MediaPlayer2.b");
+        a.setRootProperty("DesktopEntry", "player-a");
+        b.setRootProperty("DesktopEntry", "player-b");
+        FakeMPRISPlayer& first = laterNameFirst ? b : a;
+        FakeMPRISPlayer& second = laterNameFirst ? a : b;
+        play(first, "1", "Primeiro");
+        ASSERT_TRUE(run->waitForLines(2));
+        play(second, "2", "Segundo");
+        ASSERT_TRUE(run->waitForLines(3));
+        const std::string shown = laterNameFirst ? "player-a Segundo tocando" : "player-b Segundo tocando";
+        ASSERT_EQ(summary(run->lines().back()), shown);
+
+        const auto [status, reply] = get();
+        EXPECT_EQ(status, 0);
+        const auto event = SystemNowPlayingFeed::parseGet(reply, kNow);
+        ASSERT_TRUE(event.isState()) << reply;
+        EXPECT_EQ(event.state->title, "Segundo");
+
+        first.clearCalls();
+        second.clearCalls();
+        const auto [sent, error] = send("1");
+        EXPECT_EQ(sent, 0) << error;
+        EXPECT_EQ(second.playerProperty("PlaybackStatus").toString(), "Paused");
+        EXPECT_EQ(first.playerProperty("PlaybackStatus").toString(), "Playing");
+        EXPECT_FALSE(first.calls().contains("Pause"));
+
+        // The stream then shows the one still playing, and the next command goes there.
+        ASSERT_TRUE(testing::processEventsUntil(
+            [&] { return summary(run->lines().back()).find("Primeiro tocando") != std::string::npos; }));
+        EXPECT_EQ(send("1").first, 0);
+        EXPECT_EQ(first.playerProperty("PlaybackStatus").toString(), "Paused");
+    }
+}
+
 TEST_F(NowPlayingAdapterTest, SigtermOrAClosedOutputEndsTheStreamAtOnce) {
     {
         auto run = stream();

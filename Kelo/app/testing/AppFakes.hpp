@@ -45,6 +45,12 @@ public:
     void updateFullScreenMonitoring() override { calls.push_back("updateFullScreenMonitoring"); }
     void applyCompact() override { calls.push_back("applyCompact"); }
     void setContentDragHold(bool held) override { calls.push_back(held ? "hold" : "release"); }
+    SplitTrayAppearance splitAppearance(const KeloScreen&) const override { return appearance; }
+    void windowDragChanged(bool active, const std::string& reason) override {
+        calls.push_back(std::string(active ? "drag on " : "drag off ") + reason);
+    }
+    void touchHoverSuppression() override { calls.push_back("touchHoverSuppression"); }
+    SplitTrayAppearance appearance;
     std::vector<std::string> screenDebugLines() const override { return {"tela de teste"}; }
     std::string pillDiagnosticsText() const override { return "pílula ok"; }
     std::string displayDiagnosticLine() const override { return "telas: todas"; }

@@ -7,7 +7,7 @@
 
 namespace kelo {
 
-// Delivers what the test hands it, while started.
+// Delivers what the test hands it, while started, of the kinds watched.
 class FakeGlobalPointerMonitor final : public GlobalPointerMonitor {
 public:
     bool available = true;
@@ -25,8 +25,15 @@ public:
     void setOwnWindows(std::vector<std::uint32_t> windows) override { ownWindows = std::move(windows); }
 
     void deliver(const Event& event) {
-        if (!running_) return;
+        if (!running_ || !watchedKinds.count(event.kind)) return;
         if (auto callback = onEvent) callback(event);
+    }
+
+    // The stream ends by itself, as when the server drops the recording.
+    void endStream(unsigned reason) {
+        if (!running_) return;
+        running_ = false;
+        if (auto callback = onStreamEnded) callback(reason);
     }
 
 private:

@@ -86,6 +86,52 @@ TEST(GlobalPointerMonitorX11Test, MovesAndPressesAnywhereArriveInTheYUpSpace) {
     EXPECT_TRUE(testing::processEventsUntil([&] { return r.has(Kind::moved, {10, 1060}); }));
 }
 
+TEST(GlobalPointerMonitorX11Test, LeftDragsAndReleasesOnlyForAWatcherThatAsks) {
+    KELO_REQUIRE_X11();
+    Recorder plain;
+    Recorder drags;
+    drags.monitor->watchedKinds = {Kind::moved, Kind::leftDown, Kind::rightDown, Kind::leftDragged, Kind::leftUp};
+    ASSERT_TRUE(plain.monitor->start());
+    ASSERT_TRUE(drags.monitor->start());
+    ASSERT_TRUE(testing::xdotool({"mousemove", "100", "100"}));
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return drags.has(Kind::moved, {100, 980}) && plain.has(Kind::moved, {100, 980});
+    }));
+    plain.events.clear();
+    drags.events.clear();
+
+    ASSERT_TRUE(testing::xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testing::xdotool({"mousemove", "200", "300"}));
+    ASSERT_TRUE(testing::xdotool({"mousemove", "250", "320"}));
+    ASSERT_TRUE(testing::xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(testing::xdotool({"mousedown", "3"}));  // a right-button drag is nobody's drag
+    ASSERT_TRUE(testing::xdotool({"mousemove", "300", "320"}));
+    ASSERT_TRUE(testing::xdotool({"mouseup", "3"}));
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return drags.has(Kind::rightDown, {250, 760}) && plain.has(Kind::rightDown, {250, 760});
+    }));
+    testing::processEventsFor(150);
+
+    // Down, the drags (merged when they came together; the last one where the pointer ended), up.
+    ASSERT_GE(drags.events.size(), 4u);
+    EXPECT_EQ(drags.events.front().kind, Kind::leftDown);
+    EXPECT_EQ(drags.events.front().location, (Point{100, 980}));
+    const Event& up = drags.events[drags.events.size() - 2];
+    EXPECT_EQ(up.kind, Kind::leftUp);
+    EXPECT_EQ(up.location, (Point{250, 760}));
+    const Event& lastDrag = drags.events[drags.events.size() - 3];
+    EXPECT_EQ(lastDrag.kind, Kind::leftDragged);
+    EXPECT_EQ(lastDrag.location, (Point{250, 760}));
+    EXPECT_EQ(lastDrag.window, 0u);  // not looked up
+    for (std::size_t i = 1; i + 2 < drags.events.size(); ++i) EXPECT_EQ(drags.events[i].kind, Kind::leftDragged);
+    EXPECT_EQ(drags.events.back().kind, Kind::rightDown);
+
+    // The watcher that did not ask sees exactly what it saw before: the presses.
+    ASSERT_EQ(plain.events.size(), 2u);
+    EXPECT_EQ(plain.events[0].kind, Kind::leftDown);
+    EXPECT_EQ(plain.events[1].kind, Kind::rightDown);
+}
+
 // An unmanaged window of another program.
 class ForeignWindow {
 public:

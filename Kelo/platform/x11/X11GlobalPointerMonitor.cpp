@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -61,10 +62,19 @@ struct RawEvent {
     std::vector<std::uint32_t> path;
 };
 
-// Appends a recorded batch, a move replacing a move just before it.
-void append(std::vector<RawEvent>& events, RawEvent event) {
-    if (event.kind == GlobalPointerMonitor::EventKind::moved && !events.empty() &&
-        events.back().kind == GlobalPointerMonitor::EventKind::moved) {
+unsigned kindBit(GlobalPointerMonitor::EventKind kind) {
+    return 1u << static_cast<unsigned>(kind);
+}
+
+// Moves and drags keep only their latest position when nothing came between.
+bool merges(GlobalPointerMonitor::EventKind kind) {
+    return kind == GlobalPointerMonitor::EventKind::moved || kind == GlobalPointerMonitor::EventKind::leftDragged;
+}
+
+// Appends to a batch, a move or drag replacing one of its kind just before it.
+template <typename Events>
+void append(Events& events, RawEvent event) {
+    if (merges(event.kind) && !events.empty() && events.back().kind == event.kind) {
         events.back() = std::move(event);
     } else {
         events.push_back(std::move(event));
@@ -96,6 +106,9 @@ public:
 
     bool start() override {
         if (running_) return true;
+        unsigned watched = 0;
+        for (EventKind kind : watchedKinds) watched |= kindBit(kind);
+        watched_ = watched;
         if (!X11Connection::shared()) {
             logOnce("sem X11: o monitor global do mouse não funciona nesta sessão");
             return false;
@@ -131,7 +144,8 @@ public:
         xcb_flush(data_);
         wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         running_ = true;
-        worker_ = std::thread([this] { read(); });
+        const unsigned generation = ++generation_;
+        worker_ = std::thread([this, generation] { read(generation); });
         return true;
     }
 
@@ -176,30 +190,34 @@ private:
     }
 
     // Worker thread: waits on the data connection and the stop signal only, so it costs nothing while idle.
-    void read() {
+    void read(unsigned generation) {
         pollfd fds[2] = {{xcb_get_file_descriptor(data_), POLLIN, 0}, {wake_, POLLIN, 0}};
         for (;;) {
             // Everything that has arrived is read first, so a fast pointer costs one lookup per turn.
             std::vector<RawEvent> events;
-            bool ended = false;
+            std::optional<unsigned> ended;
             while (!ended) {
                 void* reply = nullptr;
                 xcb_generic_error_t* error = nullptr;
                 if (!xcb_poll_for_reply(data_, enableSequence_, &reply, &error)) break;
                 if (error || !reply) {
+                    // The server ended the stream with an error.
+                    ended = error ? error->error_code : 0u;
                     std::free(error);
-                    ended = true;  // the server ended the stream
                     break;
                 }
                 auto* record = static_cast<xcb_record_enable_context_reply_t*>(reply);
-                ended = record->category == kEndOfData;
-                if (record->category == kFromServer) parse(record, events);
+                if (record->category == kEndOfData) ended = kEndOfData;
+                if (record->category == kFromServer) parse(record, watched_, events);
                 std::free(reply);
             }
             publish(std::move(events));
-            if (ended) return;
-            if (xcb_connection_has_error(data_)) {
+            if (!ended && xcb_connection_has_error(data_)) {
                 logOnce("a conexão do monitor global do mouse caiu");
+                ended = 0u;
+            }
+            if (ended) {
+                streamEnded(generation, *ended);
                 return;
             }
             if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
@@ -207,8 +225,21 @@ private:
         }
     }
 
+    // Worker thread: tells the main thread, which stops this run unless stop() came first.
+    void streamEnded(unsigned generation, unsigned reason) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, reason] {
+                if (!running_ || generation_ != generation) return;
+                stop();
+                if (auto callback = onStreamEnded) callback(reason);
+            },
+            Qt::QueuedConnection);
+    }
+
     // Worker thread: one reply carries a batch of 32-byte device events.
-    static void parse(const xcb_record_enable_context_reply_t* record, std::vector<RawEvent>& events) {
+    static void parse(const xcb_record_enable_context_reply_t* record, unsigned watched,
+                      std::vector<RawEvent>& events) {
         const auto* bytes = xcb_record_enable_context_data(record);
         const int length = xcb_record_enable_context_data_length(record);
         for (int offset = 0; offset + 32 <= length; offset += 32) {
@@ -220,30 +251,35 @@ private:
             std::memcpy(&x, e + 20, sizeof x);
             std::memcpy(&y, e + 22, sizeof y);
             std::memcpy(&state, e + 28, sizeof state);
+            std::optional<EventKind> kind;
             if (type == XCB_MOTION_NOTIFY) {
-                if (state & kAnyButtonMask) continue;  // a drag, not a move
-                append(events, {EventKind::moved, x, y, {}});
+                // A move with a button held is a drag, and only the left button's counts.
+                if (!(state & kAnyButtonMask)) {
+                    kind = EventKind::moved;
+                } else if (state & XCB_BUTTON_MASK_1) {
+                    kind = EventKind::leftDragged;
+                }
             } else if (type == XCB_BUTTON_PRESS && (e[1] == 1 || e[1] == 3)) {
-                append(events, {e[1] == 1 ? EventKind::leftDown : EventKind::rightDown, x, y, {}});
+                kind = e[1] == 1 ? EventKind::leftDown : EventKind::rightDown;
+            } else if (type == XCB_BUTTON_RELEASE && e[1] == 1) {
+                kind = EventKind::leftUp;
             }
+            if (kind && (watched & kindBit(*kind))) append(events, {*kind, x, y, {}});
         }
     }
 
     // Worker thread: finds the windows under each event and hands the batch to the main thread.
     void publish(std::vector<RawEvent> events) {
         if (events.empty()) return;
-        for (RawEvent& event : events) locate(event);
+        // A drag's window is never asked for: the watcher of drags follows the position only.
+        for (RawEvent& event : events) {
+            if (event.kind != EventKind::leftDragged) locate(event);
+        }
         bool wasEmpty = false;
         {
             std::lock_guard lock(mutex_);
             wasEmpty = pending_.empty();
-            for (RawEvent& event : events) {
-                if (event.kind == EventKind::moved && !pending_.empty() && pending_.back().kind == EventKind::moved) {
-                    pending_.back() = std::move(event);
-                } else {
-                    pending_.push_back(std::move(event));
-                }
-            }
+            for (RawEvent& event : events) append(pending_, std::move(event));
         }
         if (wasEmpty)
             QMetaObject::invokeMethod(
@@ -297,6 +333,10 @@ private:
     unsigned int enableSequence_ = 0;
     int wake_ = -1;
     std::atomic<bool> running_{false};
+    // The watched kinds as bits, copied at start for the worker.
+    std::atomic<unsigned> watched_{0};
+    // One per start: an end told by an earlier run is not this run's.
+    unsigned generation_ = 0;
     std::thread worker_;
 
     std::mutex mutex_;

@@ -4,9 +4,11 @@
 #include "Kelo/platform/x11/X11Properties.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <QRect>
+#include <QRegion>
 #include <xcb/shape.h>
 
 namespace kelo {
@@ -34,6 +36,18 @@ std::vector<xcb_rectangle_t> xcbRects(const std::vector<WindowInput::Rect>& rect
 }
 
 }  // namespace
+
+std::vector<WindowInput::Rect> WindowInput::deviceRects(const QRegion& region, double ratio) {
+    std::vector<Rect> rects;
+    for (const QRect& r : region) {
+        const int left = static_cast<int>(std::floor(r.x() * ratio));
+        const int top = static_cast<int>(std::floor(r.y() * ratio));
+        const int right = static_cast<int>(std::ceil((r.x() + r.width()) * ratio));
+        const int bottom = static_cast<int>(std::ceil((r.y() + r.height()) * ratio));
+        rects.push_back({left, top, right - left, bottom - top});
+    }
+    return rects;
+}
 
 bool WindowInput::compositorRunning() {
     return X11Connection::compositorRunning();
