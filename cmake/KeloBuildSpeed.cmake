@@ -105,6 +105,11 @@ function(kelo_speed_up_program target kind)
       # folder, so GCC would refuse the shared header everywhere.
       kelo_pch_host(kelo_pch_qt_tests LIBS KeloPlatform GTest::gtest GTest::gmock
                     HEADERS ${KELO_PCH_STD} ${KELO_PCH_QT} ${KELO_PCH_QT_DBUS} ${KELO_PCH_TEST})
+      # -pthread (which defines _REENTRANT) on every such program and on the
+      # header's maker: libsecret's flags bring it into some, and GCC refuses a
+      # header made under other macros.
+      target_compile_options(kelo_pch_qt_tests PRIVATE -pthread)
+      target_compile_options(${target} PRIVATE -pthread)
       target_precompile_headers(${target} REUSE_FROM kelo_pch_qt_tests)
     else()
       message(FATAL_ERROR "kelo_speed_up_program: the kind is CORE or QT, not ${kind}")
