@@ -331,19 +331,24 @@ TEST_F(SettingsViewTest, ASheetAskedWhileTheWindowIsClosedOpensWithIt) {
 TEST_F(SettingsViewTest, TheLoginStatusIsReadOnShowOnChangeAndWhenKeloBecomesActive) {
     loginStatus_ = LoginItemService::Status::requiresApproval;
     open();
-    EXPECT_EQ(statusReads_, 1);
+    QCoreApplication::processEvents();
+    // Read on show, and once more when this first window also makes Kelo the
+    // active application (it depends on what the process showed before).
+    const int shown = statusReads_;
+    EXPECT_GE(shown, 1);
+    EXPECT_LE(shown, 2);
     EXPECT_TRUE(view_->state().loginOn()) << "waiting for approval counts as on";
     EXPECT_EQ(view_->state().shortcutAdvice(), std::vector<std::string>{"Sem atalho definido."});
     loginStatus_ = LoginItemService::Status::notFound;
     ASSERT_TRUE(loginChanged_);
     loginChanged_();
-    EXPECT_EQ(statusReads_, 2);
+    EXPECT_EQ(statusReads_, shown + 1);
     EXPECT_FALSE(view_->state().loginOn());
     EXPECT_EQ(view_->state().loginStatus(), LoginItemService::Status::notFound);
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
-    EXPECT_EQ(statusReads_, 3);
+    EXPECT_EQ(statusReads_, shown + 2);
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-    EXPECT_EQ(statusReads_, 3);
+    EXPECT_EQ(statusReads_, shown + 2);
 }
 
 TEST_F(SettingsViewTest, TheBackgroundFollowsTheSurfacePreferencesLive) {
