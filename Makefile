@@ -1,6 +1,8 @@
 # make run   builds and starts Kelo
 # make test  builds and runs every test
 # make fuzz  runs every fuzz target with libFuzzer and the sanitizers
+# make test-sanitize  every test under AddressSanitizer and UBSan (build-asan/)
+# make test-thread    the threaded programs' tests under ThreadSanitizer (build-tsan/)
 # make install    installs into /usr/local (PREFIX=... for another prefix)
 # make uninstall  removes what the last make install put there
 # make package    builds the Debian package (build/kelo_*.deb)
@@ -8,7 +10,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench fuzz install uninstall package clean
+.PHONY: all deps configure build run test test-sanitize test-thread bench fuzz install uninstall package clean
 
 all: build
 
@@ -28,6 +30,12 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+test-sanitize: deps
+	@JOBS=$(JOBS) scripts/test-sanitize address
+
+test-thread: deps
+	@JOBS=$(JOBS) scripts/test-sanitize thread
 
 # Not after `build`: under sudo that would leave root's files in the build folder.
 install:

@@ -97,8 +97,9 @@ protected:
     SettingsView* view() { return window() ? window()->findChild<SettingsView*>() : nullptr; }
     // Waits for the window to be on screen; answers whether it is.
     bool shown() {
+        // Qt shows the window before the window manager maps it: wait for both.
         return testing::processEventsUntil([&] { return window() && window()->isVisible(); }, 5000) &&
-               !windowsNamed("Ajustes do Kelo").isEmpty();
+               testing::processEventsUntil([&] { return !windowsNamed("Ajustes do Kelo").isEmpty(); }, 5000);
     }
     int visibleSheets() {
         int sheets = 0;

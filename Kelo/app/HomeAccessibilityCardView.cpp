@@ -15,14 +15,14 @@ namespace kelo {
 
 namespace {
 
-constexpr int kPadding = 8;
-constexpr int kSpacing = 8;
+constexpr int kCardPadding = 8;
+constexpr int kCardSpacing = 8;
 constexpr int kLineSpacing = 2;
 constexpr int kSymbolSize = 18;
-constexpr double kCornerRadius = 18;
+constexpr double kCardCornerRadius = 18;
 constexpr int kTransitionMs = 350;
 
-QColor white(double opacity) {
+QColor cardWhite(double opacity) {
     return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity));
 }
 
@@ -122,7 +122,7 @@ QFont HomeAccessibilityCardView::subtitleFont() const {
 }
 
 int HomeAccessibilityCardView::textWidth(int width) const {
-    return std::max(width - 2 * kPadding - kSymbolSize - kSpacing, 20);
+    return std::max(width - 2 * kCardPadding - kSymbolSize - kCardSpacing, 20);
 }
 
 QRect HomeAccessibilityCardView::subtitleRect(int width, int top) const {
@@ -132,13 +132,13 @@ QRect HomeAccessibilityCardView::subtitleRect(int width, int top) const {
     QRect bounds = fm.boundingRect(QRect(0, 0, available, 10000), Qt::TextWordWrap, subtitleText);
     // At most two lines.
     bounds.setHeight(std::min(bounds.height(), 2 * fm.lineSpacing()));
-    return QRect(kPadding + kSymbolSize + kSpacing, top, available, bounds.height());
+    return QRect(kCardPadding + kSymbolSize + kCardSpacing, top, available, bounds.height());
 }
 
 int HomeAccessibilityCardView::fullHeight(int width) const {
     const int titleHeight = QFontMetrics(titleFont()).height();
     const int textHeight = titleHeight + kLineSpacing + subtitleRect(width, 0).height();
-    return 2 * kPadding + std::max(textHeight, kSymbolSize);
+    return 2 * kCardPadding + std::max(textHeight, kSymbolSize);
 }
 
 int HomeAccessibilityCardView::heightForWidth(int width) const {
@@ -182,18 +182,18 @@ void HomeAccessibilityCardView::paintEvent(QPaintEvent*) {
     const QRectF tile = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool active = hovering_ || isDown();
     QPainterPath shape;
-    shape.addRoundedRect(tile, kCornerRadius, kCornerRadius);
-    p.fillPath(shape, white(active ? 0.15 : 0.09));
+    shape.addRoundedRect(tile, kCardCornerRadius, kCardCornerRadius);
+    p.fillPath(shape, cardWhite(active ? 0.15 : 0.09));
     const double border = active ? 0.20 : (rendering_ == SurfaceRendering::solid ? 0 : 0.08);
-    if (border > 0) p.strokePath(shape, QPen(white(border), 1));
+    if (border > 0) p.strokePath(shape, QPen(cardWhite(border), 1));
 
-    const int textLeft = kPadding + kSymbolSize + kSpacing;
+    const int textLeft = kCardPadding + kSymbolSize + kCardSpacing;
     const QFontMetrics titleMetrics(titleFont());
     const QRect subtitleBox = subtitleRect(width(), 0);
     const int textHeight = titleMetrics.height() + kLineSpacing + subtitleBox.height();
     const int textTop = (height() - textHeight) / 2;
 
-    drawSplitSymbol(p, QRectF(kPadding, (height() - kSymbolSize) / 2.0, kSymbolSize, kSymbolSize));
+    drawSplitSymbol(p, QRectF(kCardPadding, (height() - kSymbolSize) / 2.0, kSymbolSize, kSymbolSize));
 
     p.setFont(titleFont());
     p.setPen(KeloColor::primary());

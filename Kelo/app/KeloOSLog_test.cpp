@@ -8,7 +8,7 @@
 namespace kelo {
 namespace {
 
-class RecordingSystemLog final : public SystemLog {
+class RecordingOSLog final : public SystemLog {
 public:
     struct Entry {
         std::string category;
@@ -24,7 +24,7 @@ public:
 };
 
 TEST(KeloLogTest, InstalledSinkForwardsWithLevelsAndChannelsStayOutOfMemory) {
-    auto recorder = std::make_shared<RecordingSystemLog>();
+    auto recorder = std::make_shared<RecordingOSLog>();
     SystemLog::replaceShared(recorder);
     KeloLog::shared().log("antes", "não encaminhado");
     KeloOSLog::install();

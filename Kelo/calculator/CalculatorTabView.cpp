@@ -20,7 +20,7 @@ namespace kelo {
 
 namespace {
 
-namespace M = CalculatorLayoutMetrics;
+namespace Layout = CalculatorLayoutMetrics;
 
 int px(double points) {
     return static_cast<int>(std::lround(points));
@@ -97,7 +97,7 @@ CalculatorTabView::CalculatorTabView(CalculatorModel& model, CalculatorKeypadSet
     resultRow_ = new CalculatorResultRow(model, this);
 
     keypad_ = new CalculatorKeypadView(
-        M::minKeyHeight,
+        Layout::minKeyHeight,
         [this](const CalcKey& key) {
             if (!model_) return;
             // This tab's keypad edits this tab's field, whichever tab view was built last.
@@ -122,7 +122,7 @@ CalculatorTabView::CalculatorTabView(CalculatorModel& model, CalculatorKeypadSet
 }
 
 QSize CalculatorTabView::sizeHint() const {
-    return {320, px(2 * M::verticalPadding + M::fieldHeight + M::sectionSpacing + M::resultHeight)};
+    return {320, px(2 * Layout::verticalPadding + Layout::fieldHeight + Layout::sectionSpacing + Layout::resultHeight)};
 }
 
 void CalculatorTabView::toggleCard(Card card) {
@@ -189,12 +189,12 @@ void CalculatorTabView::showEvent(QShowEvent* event) {
 
 void CalculatorTabView::relayout() {
     const int w = width();
-    plan_ = M::plan(height(), showKeypad_ && showKeypad_->wanted());
-    int y = px(M::verticalPadding);
-    inputRow_->setGeometry(0, y, w, px(M::fieldHeight));
-    y += px(M::fieldHeight + M::sectionSpacing);
-    resultRow_->setGeometry(0, y, w, px(M::resultHeight));
-    y += px(M::resultHeight + M::sectionSpacing);
+    plan_ = Layout::plan(height(), showKeypad_ && showKeypad_->wanted());
+    int y = px(Layout::verticalPadding);
+    inputRow_->setGeometry(0, y, w, px(Layout::fieldHeight));
+    y += px(Layout::fieldHeight + Layout::sectionSpacing);
+    resultRow_->setGeometry(0, y, w, px(Layout::resultHeight));
+    y += px(Layout::resultHeight + Layout::sectionSpacing);
     keypad_->setVisible(plan_.showsKeypad);
     if (plan_.showsKeypad) {
         keypad_->setKeyHeight(plan_.keyHeight);

@@ -27,7 +27,7 @@ namespace kelo {
 
 namespace {
 
-namespace P = ClipboardRowPresentation;
+namespace Row = ClipboardRowPresentation;
 
 // One formatter for every row, made when the first row needs it (it loads locale data).
 const text::RelativeDateFormatter& relativeDates() {
@@ -66,14 +66,14 @@ private:
 ClipboardRowLeadingView::ClipboardRowLeadingView(QWidget* parent)
     : QWidget(parent),
       flash_(new KeloAnimatedValue(0, this)) {
-    setFixedSize(static_cast<int>(P::leadingSize), static_cast<int>(P::leadingSize));
+    setFixedSize(static_cast<int>(Row::leadingSize), static_cast<int>(Row::leadingSize));
     flash_->onChange = [this] { update(); };
 }
 
 ClipboardRowLeadingView::~ClipboardRowLeadingView() = default;
 
 QSize ClipboardRowLeadingView::sizeHint() const {
-    return {static_cast<int>(P::leadingSize), static_cast<int>(P::leadingSize)};
+    return {static_cast<int>(Row::leadingSize), static_cast<int>(Row::leadingSize)};
 }
 
 void ClipboardRowLeadingView::setContent(ClipboardRowLeading leading, QImage thumbnail) {
@@ -85,7 +85,7 @@ void ClipboardRowLeadingView::setContent(ClipboardRowLeading leading, QImage thu
 void ClipboardRowLeadingView::setCopied(bool copied, bool reduceMotion) {
     if (copied == copied_) return;
     copied_ = copied;
-    const auto animation = P::copiedAnimation(reduceMotion);
+    const auto animation = Row::copiedAnimation(reduceMotion);
     if (animation) {
         flash_->animateTo(copied ? 1 : 0, MotionCurve::easeOut(*animation));
     } else {
@@ -103,7 +103,7 @@ void ClipboardRowLeadingView::paintBase(QPainter& painter, const QRectF& box) co
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath square;
-    square.addRoundedRect(box, P::leadingCornerRadius, P::leadingCornerRadius);
+    square.addRoundedRect(box, Row::leadingCornerRadius, Row::leadingCornerRadius);
     if (leading_.kind == ClipboardRowLeading::Kind::thumbnail && !thumbnail_.isNull()) {
         // Scaled to fill the square, the middle kept.
         const QSizeF scaled = QSizeF(thumbnail_.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
@@ -136,9 +136,9 @@ void ClipboardRowLeadingView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(flash);
     QPainterPath square;
-    square.addRoundedRect(QRectF(rect()), P::leadingCornerRadius, P::leadingCornerRadius);
+    square.addRoundedRect(QRectF(rect()), Row::leadingCornerRadius, Row::leadingCornerRadius);
     QColor green = systemGreen();
-    green.setAlphaF(static_cast<float>(P::flashFillOpacity));
+    green.setAlphaF(static_cast<float>(Row::flashFillOpacity));
     painter.fillPath(square, green);
     SymbolImage::paintCentred(painter, QRectF(rect()).center(), 14, "checkmark", Qt::white,
                               SymbolImage::Weight::semibold);
@@ -171,10 +171,10 @@ ClipboardRowView::ClipboardRowView(ClipboardModel& model, ClipboardItem item, QW
     texts->addWidget(meta_);
     layout->addLayout(texts, 1);
 
-    pinButton_ = new KeloIconButton("pin", P::buttonSize, KeloIconButton::Look::plain, this);
+    pinButton_ = new KeloIconButton("pin", Row::buttonSize, KeloIconButton::Look::plain, this);
     pinButton_->setSymbolPointSize(11);
     layout->addWidget(pinButton_, 0, Qt::AlignVCenter);
-    deleteButton_ = new KeloIconButton("trash", P::buttonSize, KeloIconButton::Look::plain, this);
+    deleteButton_ = new KeloIconButton("trash", Row::buttonSize, KeloIconButton::Look::plain, this);
     deleteButton_->setSymbolPointSize(11);
     deleteButton_->setHelpText(QStringLiteral("Apagar"));
     layout->addWidget(deleteButton_, 0, Qt::AlignVCenter);
@@ -202,10 +202,10 @@ void ClipboardRowView::refresh() {
     const auto* paths = item_.content.asFiles();
     allMissing_ = paths && model_->filesState(*paths).allMissing();
     const QImage thumbnail = model_->thumbnail(item_);
-    leading_->setContent(P::leading(item_, !thumbnail.isNull()), thumbnail);
-    previewText_ = QString::fromStdString(P::preview(item_));
+    leading_->setContent(Row::leading(item_, !thumbnail.isNull()), thumbnail);
+    previewText_ = QString::fromStdString(Row::preview(item_));
     preview_->setText(previewText_);
-    metaText_ = QString::fromStdString(P::metaText(item_, allMissing_, model_->now(), relativeDates()));
+    metaText_ = QString::fromStdString(Row::metaText(item_, allMissing_, model_->now(), relativeDates()));
     meta_->setText(metaText_);
     meta_->setToolTip(metaText_);
     setAccessibleName(previewText_);
@@ -221,7 +221,7 @@ void ClipboardRowView::refreshCopied() {
 }
 
 void ClipboardRowView::applyButtons() {
-    const ClipboardRowButtons buttons = P::buttons(hovering_, item_.isPinned);
+    const ClipboardRowButtons buttons = Row::buttons(hovering_, item_.isPinned);
     pinButton_->setSymbol(buttons.pinSymbol);
     pinButton_->setSymbolColor(buttons.pinIsOrange ? KeloColor::orange() : KeloColor::secondary());
     pinButton_->setHelpText(QString::fromStdString(buttons.pinTooltip));
@@ -253,7 +253,7 @@ void ClipboardRowView::setHovering(bool hovering) {
 void ClipboardRowView::paintEvent(QPaintEvent*) {
     if (!hovering_) return;
     QPainter painter(this);
-    KeloFilledBox::paintRoundedFill(painter, rect(), P::rowCornerRadius, KeloColor::fill());
+    KeloFilledBox::paintRoundedFill(painter, rect(), Row::rowCornerRadius, KeloColor::fill());
 }
 
 void ClipboardRowView::enterEvent(QEnterEvent* event) {
@@ -301,7 +301,7 @@ void ClipboardRowView::contextMenuEvent(QContextMenuEvent* event) {
 
 QMenu* ClipboardRowView::makeContextMenu() {
     auto* menu = new QMenu(this);
-    const auto entries = P::contextMenu(item_.isPinned, allMissing_);
+    const auto entries = Row::contextMenu(item_.isPinned, allMissing_);
     const QPointer<ClipboardModel> model = model_;
     const ClipboardItem item = item_;
     for (const auto& entry : entries) {
@@ -331,7 +331,7 @@ QMenu* ClipboardRowView::makeContextMenu() {
 QPixmap ClipboardRowView::dragPreview() const {
     const QFont font = keloFont(11);
     const QFontMetrics metrics(font);
-    const int square = static_cast<int>(P::leadingSize);
+    const int square = static_cast<int>(Row::leadingSize);
     const int maxWidth = static_cast<int>(ClipboardDrag::previewMaxWidth);
     const QString text = metrics.elidedText(previewText_, Qt::ElideRight, maxWidth - square - 8);
     const int width = std::min(maxWidth, square + 8 + metrics.horizontalAdvance(text) + 1);
@@ -359,7 +359,7 @@ void ClipboardRowView::startDrag() {
         auto* drag = new QDrag(this);
         drag->setMimeData(data.release());
         drag->setPixmap(dragPreview());
-        drag->setHotSpot(QPoint(static_cast<int>(P::leadingSize) / 2, static_cast<int>(P::leadingSize) / 2));
+        drag->setHotSpot(QPoint(static_cast<int>(Row::leadingSize) / 2, static_cast<int>(Row::leadingSize) / 2));
         drag->exec(Qt::CopyAction, Qt::CopyAction);
     }
     if (!self) return;

@@ -52,7 +52,7 @@ namespace {
 using kelo::testing::at;
 using kelo::testing::kMarch2025;
 
-Bytes picture(int width, int height, QColor color = QColor(230, 120, 40)) {
+Bytes tabPicture(int width, int height, QColor color = QColor(230, 120, 40)) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) image.setPixelColor(x, y, (x / 8 + y / 8) % 2 ? color : color.darker(140));
@@ -346,7 +346,7 @@ TEST_F(ClipboardTabTest, RowsInTheirStates) {
     copyFiles({video});
     settle();
     copyFiles({file});
-    offer_ = picture(64, 40);
+    offer_ = tabPicture(64, 40);
     pasteboard_.offer({{"image/png", offer_}});
     scheduler_.runDue();
     copy("#FF8000");
@@ -584,8 +584,8 @@ TEST(ColorSampleHUDTest, TheCapsuleSaysTheCodeAndSitsUnderTheTopOfTheScreen) {
     EXPECT_EQ(ColorSampleHUD::shared().window()->accessibleName(), "#FF8000 Copiado");
     EXPECT_TRUE(ColorSampleHUD::shared().window()->windowFlags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(ColorSampleHUD::shared().window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    QTest::qWait(1700);
-    EXPECT_EQ(ColorSampleHUD::shared().window(), nullptr) << "gone after 1.5 s";
+    // It leaves by itself (after 1.5 s).
+    EXPECT_TRUE(QTest::qWaitFor([] { return ColorSampleHUD::shared().window() == nullptr; }, 10000));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace kelo {
 
 namespace {
 
-constexpr const char* category = "capturas";
+constexpr const char* kScreenshotCategory = "capturas";
 
 bool isDirectory(const std::string& path) {
     std::error_code error;
@@ -87,7 +87,7 @@ void ScreenshotWatcher::start() {
     const auto files = listing(folder_->path);
     if (!files) {
         ++failures_;
-        if (env_.log) env_.log->log(category, CaptureTexts::logCannotList);
+        if (env_.log) env_.log->log(kScreenshotCategory, CaptureTexts::logCannotList);
         setStatus(std::string(CaptureTexts::statusNoAccess));
         return;
     }
@@ -97,11 +97,11 @@ void ScreenshotWatcher::start() {
     state_.seed(names);
     if (!watch_->start(folder_->path)) {
         ++failures_;
-        if (env_.log) env_.log->log(category, CaptureTexts::logCannotWatch);
+        if (env_.log) env_.log->log(kScreenshotCategory, CaptureTexts::logCannotWatch);
         setStatus(std::string(CaptureTexts::statusCannotWatch));
         return;
     }
-    if (env_.log) env_.log->log(category, CaptureTexts::logWatching(folderText_));
+    if (env_.log) env_.log->log(kScreenshotCategory, CaptureTexts::logWatching(folderText_));
     setStatus(CaptureTexts::statusWatching(files->size()));
 }
 
@@ -119,7 +119,7 @@ void ScreenshotWatcher::folderChanged() {
 void ScreenshotWatcher::folderVanished() {
     if (!folder_) return;
     stop();
-    if (env_.log) env_.log->log(category, CaptureTexts::logFolderGone);
+    if (env_.log) env_.log->log(kScreenshotCategory, CaptureTexts::logFolderGone);
     setStatus(std::string(CaptureTexts::statusFolderGone));
 }
 
@@ -176,14 +176,14 @@ void ScreenshotWatcher::deliver(const CaptureReady& ready, const std::string& fo
         }
         ++copiedRecordings_;
         model_.recordCapture(ClipboardIngest::makeFiles({path}), ClipboardOrigin::recording);
-        if (env_.log) env_.log->log(category, CaptureTexts::logRecordingCopied);
+        if (env_.log) env_.log->log(kScreenshotCategory, CaptureTexts::logRecordingCopied);
         setStatus(CaptureTexts::statusCopied(CaptureKind::recording, now, env_.timeZoneID));
         return;
     }
     auto png = pngData(path);
     if (!png) {
         ++failures_;
-        if (env_.log) env_.log->log(category, CaptureTexts::logScreenshotUnreadable);
+        if (env_.log) env_.log->log(kScreenshotCategory, CaptureTexts::logScreenshotUnreadable);
         setStatus(std::string(CaptureTexts::statusScreenshotUnreadable));
         return;
     }
@@ -197,7 +197,7 @@ void ScreenshotWatcher::deliver(const CaptureReady& ready, const std::string& fo
     ++copiedScreenshots_;
     const std::size_t byteCount = png->size();
     model_.recordCapture(ClipboardIngest::makeImage(std::move(*png)), ClipboardOrigin::screenshot);
-    if (env_.log) env_.log->log(category, CaptureTexts::logScreenshotCopied(byteCount));
+    if (env_.log) env_.log->log(kScreenshotCategory, CaptureTexts::logScreenshotCopied(byteCount));
     setStatus(CaptureTexts::statusCopied(CaptureKind::screenshot, now, env_.timeZoneID));
 }
 
@@ -239,7 +239,7 @@ void ScreenshotWatcher::setEnabled(bool on) {
         defaults_.set(CaptureTexts::enabledKey, false);
         enabled_ = false;
         stop();
-        if (env_.log) env_.log->log(category, CaptureTexts::logTurnedOff);
+        if (env_.log) env_.log->log(kScreenshotCategory, CaptureTexts::logTurnedOff);
         setStatus(std::string(CaptureTexts::statusOff));
         return;
     }

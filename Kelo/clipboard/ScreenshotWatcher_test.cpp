@@ -39,7 +39,7 @@ void write(const std::filesystem::path& path, const Bytes& bytes, std::ios::open
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool contains(const std::vector<std::string>& lines, const std::string& part) {
+bool containsName(const std::vector<std::string>& lines, const std::string& part) {
     return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; });
 }
 
@@ -129,7 +129,7 @@ TEST_F(ScreenshotWatcherTest, ConsentIsAskedOnceAndOffStopsEverything) {
     EXPECT_TRUE(watcher().enabled());
     EXPECT_TRUE(defaults_.boolValue(CaptureTexts::consentGivenKey));
     EXPECT_EQ(watcher().status(), "observando (1 arquivos já existentes serão ignorados)");
-    EXPECT_TRUE(contains(log_.lines(), "[capturas] observando a pasta (~/Imagens/Screenshots (do sistema))"));
+    EXPECT_TRUE(containsName(log_.lines(), "[capturas] observando a pasta (~/Imagens/Screenshots (do sistema))"));
 
     watcher().setEnabled(false);
     watcher().setEnabled(true);
@@ -137,7 +137,7 @@ TEST_F(ScreenshotWatcherTest, ConsentIsAskedOnceAndOffStopsEverything) {
     watcher().setEnabled(false);
     EXPECT_EQ(watcher().status(), "desligado");
     EXPECT_FALSE(watcher().isWatching());
-    EXPECT_TRUE(contains(log_.lines(), "observação das capturas desligada"));
+    EXPECT_TRUE(containsName(log_.lines(), "observação das capturas desligada"));
 }
 
 TEST_F(ScreenshotWatcherTest, NewScreenshotsGoToTheClipboardAsPNGAndIntoTheHistory) {
@@ -153,7 +153,7 @@ TEST_F(ScreenshotWatcherTest, NewScreenshotsGoToTheClipboardAsPNGAndIntoTheHisto
     EXPECT_EQ(pasteboard_.types(), std::vector<std::string>{"image/png"});
     EXPECT_EQ(watcher().status(), "última: print copiado às 13:01:02");
     EXPECT_TRUE(
-        contains(log_.lines(), "[capturas] print copiado para o clipboard (" + std::to_string(png.size()) + " bytes)"));
+        containsName(log_.lines(), "[capturas] print copiado para o clipboard (" + std::to_string(png.size()) + " bytes)"));
     settle();
     ASSERT_EQ(model_->items().size(), 1u);
     EXPECT_EQ(model_->items()[0].origin, ClipboardOrigin::screenshot);
@@ -205,7 +205,7 @@ TEST_F(ScreenshotWatcherTest, RecordingsGoAsTheFileAndRefusalsAreCounted) {
     write(shots() / "Screenshot grande.png", big);
     ASSERT_TRUE(until([&] { return watcher().failures() == 1; }));
     EXPECT_EQ(watcher().status(), "não consegui ler o print (grande demais ou formato não suportado)");
-    EXPECT_TRUE(contains(log_.lines(), "[capturas] print não lido"));
+    EXPECT_TRUE(containsName(log_.lines(), "[capturas] print não lido"));
 
     // The desktop refuses the write: counted, and marked all the same, so the history does not take it for a copy.
     pasteboard_.failWrites = true;
@@ -234,7 +234,7 @@ TEST_F(ScreenshotWatcherTest, TheFolderGoingAwayStopsTheWatchAFileGoingAwayDoesN
     std::filesystem::rename(shots(), home() / "Imagens" / "Prints");
     ASSERT_TRUE(kelo::testing::processEventsUntil([&] { return !watcher().isWatching(); }));
     EXPECT_EQ(watcher().status(), "a pasta observada foi movida ou apagada; desligue e ligue de novo");
-    EXPECT_TRUE(contains(log_.lines(), "[capturas] pasta observada sumiu"));
+    EXPECT_TRUE(containsName(log_.lines(), "[capturas] pasta observada sumiu"));
     EXPECT_TRUE(watcher().enabled());
 
     // Back on: now the system folder is the pictures folder itself.
@@ -257,7 +257,7 @@ TEST_F(ScreenshotWatcherTest, AChosenFolderThatIsGoneFallsBackToTheDesktopAndAnU
     EXPECT_FALSE(watcher().isWatching());
     EXPECT_EQ(watcher().status(), "sem acesso à pasta (confira se ela existe e se o seu usuário pode lê-la)");
     EXPECT_EQ(watcher().failures(), 1);
-    EXPECT_TRUE(contains(log_.lines(), "[capturas] não consegui listar a pasta: acesso negado ou pasta indisponível"));
+    EXPECT_TRUE(containsName(log_.lines(), "[capturas] não consegui listar a pasta: acesso negado ou pasta indisponível"));
 }
 
 }  // namespace

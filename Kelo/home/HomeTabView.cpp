@@ -13,6 +13,7 @@
 #include "Kelo/home/HomePlayerControls.hpp"
 #include "Kelo/home/HomeProgressHover.hpp"
 #include "Kelo/home/HomeShortcutButton.hpp"
+#include "Kelo/home/HomeTileContent.hpp"
 #include "Kelo/home/KeloShortcutStore.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
@@ -21,7 +22,6 @@
 #include "Kelo/modules/ModuleRegistry.hpp"
 #include "Kelo/music/CoverView.hpp"
 #include "Kelo/music/HomePlayerTint.hpp"
-#include "Kelo/music/LyricLineSwap.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/music/MusicProgressRow.hpp"
 
@@ -30,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -38,297 +37,15 @@ namespace kelo {
 namespace {
 
 namespace B = KeloHomeBento;
-namespace P = HomeTabPresentation;
+namespace Home = HomeTabPresentation;
 
-QString qtext(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QColor white(double opacity) {
+QColor tileWhite(double opacity) {
     return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity));
 }
 
 QColor fromRGB(const CoverRGB& c, double alpha = 1) {
     return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue),
                             static_cast<float>(alpha));
-}
-
-// One line of text: tail-truncated, optionally shrunk (down to `minScale` of
-// its size) before truncating, in a fixed height. It never widens its tile and
-// takes no clicks: a click falls through to the tile under it.
-class HomeTextLine final : public QWidget {
-public:
-    HomeTextLine(QFont font, QColor color, double lineHeight, double minScale = 1, QWidget* parent = nullptr)
-        : QWidget(parent),
-          font_(std::move(font)),
-          color_(std::move(color)),
-          minScale_(minScale) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(static_cast<int>(std::ceil(std::max(lineHeight, 1.0))));
-    }
-
-    void setText(const QString& text) {
-        if (text == text_) return;
-        text_ = text;
-        setAccessibleName(text);
-        update();
-    }
-    const QString& text() const { return text_; }
-    void setColor(const QColor& color) {
-        if (color == color_) return;
-        color_ = color;
-        update();
-    }
-
-    QSize sizeHint() const override { return {QFontMetrics(font_).horizontalAdvance(text_), height()}; }
-    QSize minimumSizeHint() const override { return {0, height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        QFont font = font_;
-        const int width = std::max(0, this->width());
-        if (minScale_ < 1 && QFontMetrics(font).horizontalAdvance(text_) > width) {
-            // Smaller first, down to the least scale; past that, truncated.
-            const int full = font_.pixelSize();
-            const int least = std::max(1, static_cast<int>(std::ceil(full * minScale_)));
-            for (int size = full - 1; size >= least; --size) {
-                font.setPixelSize(size);
-                if (QFontMetrics(font).horizontalAdvance(text_) <= width) break;
-            }
-        }
-        const QFontMetrics metrics(font);
-        painter.setFont(font);
-        painter.setPen(color_);
-        painter.drawText(QRect(0, 0, width, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(text_, Qt::ElideRight, width));
-    }
-
-private:
-    QFont font_;
-    QColor color_;
-    double minScale_;
-    QString text_;
-};
-
-// A tile's empty or waiting state: the symbol at 20 points above the text at
-// 11, both tertiary, centred in the tile; the text takes at most two lines.
-class HomeEmptyStateView final : public QWidget {
-public:
-    explicit HomeEmptyStateView(QWidget* parent = nullptr) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-    }
-
-    void setState(const HomeEmptyState& state) {
-        if (state == state_) return;
-        state_ = state;
-        setAccessibleName(QString::fromStdString(state.text));
-        update();
-    }
-    const HomeEmptyState& state() const { return state_; }
-
-    // The text's lines and the symbol's side as drawn at the current size.
-    QStringList lines() const { return arrange().lines; }
-    int symbolSideShown() const { return arrange().symbol; }
-
-    QSize sizeHint() const override { return {120, symbolSide() + kSpacing + 2 * lineHeight()}; }
-    QSize minimumSizeHint() const override { return {0, symbolSide() + kSpacing + lineHeight()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        const QFont font = keloFont(11);
-        const QFontMetrics metrics(font);
-        const Arrangement a = arrange();
-        const int textHeight = static_cast<int>(a.lines.size()) * metrics.height();
-        const int total = a.symbol + kSpacing + textHeight;
-        const int top = std::max(0, (height() - total) / 2);
-        SymbolImage::paint(painter, QRectF((width() - a.symbol) / 2.0, top, a.symbol, a.symbol), state_.symbol,
-                           KeloColor::tertiary(), SymbolImage::Weight::regular);
-        painter.setFont(font);
-        painter.setPen(KeloColor::tertiary());
-        int y = top + a.symbol + kSpacing;
-        for (const QString& line : a.lines) {
-            painter.drawText(QRect(0, y, width(), metrics.height()), Qt::AlignHCenter | Qt::AlignVCenter, line);
-            y += metrics.height();
-        }
-    }
-
-private:
-    static constexpr int kSpacing = 4;
-    // The least a symbol is drawn when a small tile needs the room for the text's second line.
-    static constexpr int kLeastSymbol = 12;
-    static int symbolSide() { return static_cast<int>(std::ceil(SymbolImage::sideForPointSize(B::emptyIconSize))); }
-    static int lineHeight() { return QFontMetrics(keloFont(11)).height(); }
-
-    struct Arrangement {
-        QStringList lines;
-        int symbol = 0;
-    };
-
-    // At most two lines, the second truncated at its tail. A text that needs
-    // two lines keeps them in a short tile by drawing the symbol smaller;
-    // only when even that does not fit is it one truncated line.
-    Arrangement arrange() const {
-        const QFont font = keloFont(11);
-        const QFontMetrics metrics(font);
-        const int width = std::max(0, this->width());
-        const QString text = QString::fromStdString(state_.text);
-        Arrangement a{{}, symbolSide()};
-        const QStringList two = wrapped(text, font, metrics, width, 2);
-        if (two.size() < 2) {
-            a.lines = two;
-            return a;
-        }
-        const int roomForSymbol = height() - kSpacing - 2 * metrics.height();
-        if (roomForSymbol >= kLeastSymbol) {
-            a.symbol = std::min(a.symbol, roomForSymbol);
-            a.lines = two;
-        } else {
-            a.lines = wrapped(text, font, metrics, width, 1);
-        }
-        return a;
-    }
-
-    static QStringList wrapped(const QString& text, const QFont& font, const QFontMetrics& metrics, int width,
-                               int maxLines) {
-        QStringList lines;
-        QTextLayout layout(text, font);
-        layout.beginLayout();
-        while (static_cast<int>(lines.size()) < maxLines) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid()) break;
-            line.setLineWidth(width);
-            if (static_cast<int>(lines.size()) == maxLines - 1) {
-                lines << metrics.elidedText(text.mid(line.textStart()).trimmed(), Qt::ElideRight, width);
-                break;
-            }
-            lines << text.mid(line.textStart(), line.textLength()).trimmed();
-        }
-        layout.endLayout();
-        return lines;
-    }
-
-    HomeEmptyState state_;
-};
-
-// One clipboard entry on Home: its colour swatch or its kind's symbol, then
-// its one-line text, on a rounded white 0.08 row 22 points high. It takes no
-// clicks: the whole tile opens the Clipboard tab.
-class HomeClipboardRowView final : public QWidget {
-public:
-    explicit HomeClipboardRowView(HomeClipboardPreview::Row row, QWidget* parent = nullptr)
-        : QWidget(parent),
-          row_(std::move(row)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(static_cast<int>(B::clipboardRowHeight));
-        setAccessibleName(QString::fromStdString(row_.text));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        const QRectF bounds(rect());
-        QPainterPath shape;
-        shape.addRoundedRect(bounds, B::rowCornerRadius, B::rowCornerRadius);
-        painter.fillPath(shape, white(B::rowFillOpacity));
-
-        constexpr double padding = 8;
-        constexpr double spacing = 4;
-        const HomeClipboardPreview::Mark mark = HomeClipboardPreview::mark(row_);
-        double x = padding;
-        const double mid = bounds.center().y();
-        if (mark.swatch) {
-            const double side = ColorHex::homeSwatchSize;
-            const QRectF circle(x, mid - side / 2, side, side);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgbF(static_cast<float>(mark.swatch->red),
-                                              static_cast<float>(mark.swatch->green),
-                                              static_cast<float>(mark.swatch->blue)));
-            painter.drawEllipse(circle);
-            const double w = ColorHex::swatchStrokeWidth;
-            painter.setPen(QPen(white(ColorHex::swatchStrokeOpacity), w));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(circle.adjusted(w / 2, w / 2, -w / 2, -w / 2));
-            x += side;
-        } else {
-            const double side = SymbolImage::sideForPointSize(11);
-            SymbolImage::paint(painter, QRectF(x, mid - side / 2, side, side), mark.symbol, KeloColor::tertiary());
-            x += side;
-        }
-        x += spacing;
-        const QFont font = keloFont(11);
-        const QFontMetrics metrics(font);
-        const int room = std::max(0, static_cast<int>(bounds.width() - x - padding));
-        painter.setFont(font);
-        painter.setPen(KeloColor::secondary());
-        painter.drawText(QRectF(x, 0, room, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(QString::fromStdString(row_.text), Qt::ElideRight, room));
-    }
-
-private:
-    HomeClipboardPreview::Row row_;
-};
-
-// The three lyric lines, sitting at the bottom of the lyrics tile: the
-// previous and next lines small and tertiary, the current one large in a
-// LyricLineSwap so that a new line replaces it with that view's transition.
-class HomeLyricLinesView final : public QWidget {
-public:
-    explicit HomeLyricLinesView(QWidget* parent = nullptr) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(static_cast<int>(B::lyricLineSpacing));
-        column->addStretch(1);
-        const QFont small = keloFont(B::lyricPreviousFontSize);
-        previous_ = new HomeTextLine(small, KeloColor::tertiary(), QFontMetrics(small).height(), 1, this);
-        column->addWidget(previous_);
-        current_ = new LyricLineSwap(Qt::AlignLeft | Qt::AlignVCenter, this);
-        current_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        current_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        current_->setFixedHeight(currentHeight());
-        column->addWidget(current_);
-        next_ = new HomeTextLine(keloFont(B::lyricNextFontSize), KeloColor::tertiary(), QFontMetrics(small).height(), 1,
-                                 this);
-        column->addWidget(next_);
-    }
-
-    void show(const HomeLyricSnippet& snippet) {
-        previous_->setText(QString::fromStdString(snippet.previous));
-        next_->setText(QString::fromStdString(snippet.next));
-        const QString current = QString::fromStdString(snippet.current);
-        const int height = currentHeight();
-        current_->setLine(snippet.current, [current, height](QWidget* parent) {
-            auto* line = new HomeTextLine(currentFont(), KeloColor::primary(), height, B::lyricCurrentMinScale, parent);
-            line->setText(current);
-            return line;
-        });
-    }
-
-private:
-    static QFont currentFont() { return keloFont(B::lyricCurrentFontSize, QFont::DemiBold); }
-    static int currentHeight() { return QFontMetrics(currentFont()).height(); }
-
-    HomeTextLine* previous_ = nullptr;
-    LyricLineSwap* current_ = nullptr;
-    HomeTextLine* next_ = nullptr;
-};
-
-HomeTextLine* tileLabel(std::string_view text, QWidget* parent) {
-    const QFont font = keloFont(B::tileLabelFontSize, QFont::Medium);
-    auto* label = new HomeTextLine(font, KeloColor::tertiary(), QFontMetrics(font).height(), 1, parent);
-    label->setText(qtext(text));
-    return label;
 }
 
 HomeLyricsCase lyricsCase(LyricsUIState::Kind kind) {
@@ -375,7 +92,7 @@ HomeTabView::HomeTabView(HomeTabModels models, QWidget* parent) : QWidget(parent
         if (!artFade_.isRunning() && artFade_.value() >= 1) leavingArt_ = QImage();
         if (playerTile_) playerTile_->update();
     };
-    timeline_.setInterval(static_cast<int>(P::lyricsTickSeconds * 1000));
+    timeline_.setInterval(static_cast<int>(Home::lyricsTickSeconds * 1000));
     connect(&timeline_, &QTimer::timeout, this, &HomeTabView::tick);
 
     auto* column = new QVBoxLayout(this);
@@ -431,8 +148,8 @@ HomeTabView::HomeTabView(HomeTabModels models, QWidget* parent) : QWidget(parent
         connect(&m_.tint, &HomePlayerTint::changed, playerTile_, qOverload<>(&QWidget::update)),
     };
 
-    visibility_ = HomeBentoVisibility::resolve(m_.registry.isEnabled(P::musicModuleID),
-                                               m_.registry.isEnabled(P::clipboardModuleID));
+    visibility_ = HomeBentoVisibility::resolve(m_.registry.isEnabled(Home::musicModuleID),
+                                               m_.registry.isEnabled(Home::clipboardModuleID));
     updateVisibility();
     updatePlayer();
     updateLyrics();
@@ -457,7 +174,7 @@ void HomeTabView::open(const ModuleID& id) {
 
 void HomeTabView::buildPlayerTile() {
     playerTile_ = new HomeBentoTile(
-        std::string(P::openMusicTitle), [this] { open(P::musicModuleID); }, this);
+        std::string(Home::openMusicTitle), [this] { open(Home::musicModuleID); }, this);
     auto* content = playerTile_->content();
 
     auto* disabled = new HomeEmptyStateView(playerTile_);
@@ -476,11 +193,11 @@ void HomeTabView::buildPlayerTile() {
     titleLine_ = new HomeTextLine(keloFont(B::playerTitleFontSize, QFont::DemiBold), Qt::white,
                                   B::playerTitleLineHeight, 1, playerBody_);
     body->addWidget(titleLine_);
-    artistLine_ = new HomeTextLine(keloFont(B::playerArtistFontSize), white(B::fullBleedSecondaryOpacity),
+    artistLine_ = new HomeTextLine(keloFont(B::playerArtistFontSize), tileWhite(B::fullBleedSecondaryOpacity),
                                    B::playerArtistLineHeight, 1, playerBody_);
     body->addWidget(artistLine_);
     body->addSpacing(static_cast<int>(B::playerTextToBarSpacing));
-    progress_ = new HomeProgressHover(m_.music, Qt::white, white(B::fullBleedSecondaryOpacity), playerBody_);
+    progress_ = new HomeProgressHover(m_.music, Qt::white, tileWhite(B::fullBleedSecondaryOpacity), playerBody_);
     if (m_.clock) progress_->row()->setClock(m_.clock);
     body->addWidget(progress_);
     body->addSpacing(4);
@@ -493,7 +210,7 @@ void HomeTabView::buildPlayerTile() {
 void HomeTabView::updatePlayer() {
     const auto& track = m_.music.track();
     const bool hasArtwork = !m_.music.artwork().isNull();
-    player_ = P::player(track, hasArtwork, !visibility_.musicDisabled);
+    player_ = Home::player(track, hasArtwork, !visibility_.musicDisabled);
 
     playerDisabled_->setVisible(player_.disabled.has_value());
     playerBody_->setVisible(!player_.disabled.has_value());
@@ -509,7 +226,7 @@ void HomeTabView::updatePlayer() {
         auto* title = static_cast<HomeTextLine*>(titleLine_);
         // The player's texts may carry direction overrides or control characters: shown isolated, without them.
         title->setText(QString::fromStdString(text::isolatedForDisplay(player_.title)));
-        title->setColor(player_.titleIsSecondary ? white(B::fullBleedSecondaryOpacity) : QColor(Qt::white));
+        title->setColor(player_.titleIsSecondary ? tileWhite(B::fullBleedSecondaryOpacity) : QColor(Qt::white));
         auto* artist = static_cast<HomeTextLine*>(artistLine_);
         artist->setVisible(player_.artist.has_value());
         artist->setText(player_.artist ? QString::fromStdString(text::isolatedForDisplay(*player_.artist)) : QString());
@@ -532,12 +249,12 @@ void HomeTabView::updateArtwork() {
         track ? HomePaletteCache::key(track->title, track->artist,
                                       track->album ? std::optional<std::string_view>(*track->album) : std::nullopt)
               : HomePaletteCache::key(std::nullopt, std::nullopt, std::nullopt);
-    const std::string identity = P::tintIdentity(paletteKey, artworkIdentity);
+    const std::string identity = Home::tintIdentity(paletteKey, artworkIdentity);
     tintIdentity_ = identity;
     if (identity == artIdentity_) return;
     artIdentity_ = identity;
     // A new identity fades the art in (ease-in-out 0.6 s; at once under Reduce Motion).
-    const MotionCurve curve = P::tintAnimation(reduceMotion());
+    const MotionCurve curve = Home::tintAnimation(reduceMotion());
     if (art_.cacheKey() != artwork.cacheKey() || art_.isNull() != artwork.isNull()) {
         leavingArt_ = isVisible() && curve.kind != MotionCurve::Kind::none ? art_ : QImage();
         art_ = artwork;
@@ -604,10 +321,10 @@ void HomeTabView::paintPlayerBackdrop(QPainter& painter, const QRectF& bounds) {
 
 void HomeTabView::buildLyricsTile() {
     lyricsTile_ = new HomeBentoTile(
-        std::string(P::openMusicTitle), [this] { open(P::musicModuleID); }, this);
+        std::string(Home::openMusicTitle), [this] { open(Home::musicModuleID); }, this);
     auto* content = lyricsTile_->content();
     content->setSpacing(4);
-    content->addWidget(tileLabel(P::lyricsLabel, lyricsTile_));
+    content->addWidget(homeTileLabel(Home::lyricsLabel, lyricsTile_));
     lyricsEmpty_ = new HomeEmptyStateView(lyricsTile_);
     content->addWidget(lyricsEmpty_, 1);
     lyricsLines_ = new HomeLyricLinesView(lyricsTile_);
@@ -617,7 +334,7 @@ void HomeTabView::buildLyricsTile() {
 void HomeTabView::updateLyrics() {
     const auto& track = m_.music.track();
     const LyricsUIState& lyrics = m_.music.lyrics();
-    lyricsBody_ = P::lyricsBody(track.has_value(), lyricsCase(lyrics.kind));
+    lyricsBody_ = Home::lyricsBody(track.has_value(), lyricsCase(lyrics.kind));
     const bool empty = lyricsBody_.kind == HomeLyricsBody::Kind::empty;
     lyricsEmpty_->setVisible(empty);
     lyricsLines_->setVisible(!empty);
@@ -633,7 +350,7 @@ void HomeTabView::updateLyrics() {
 
 void HomeTabView::updateTimeline() {
     const bool synced = lyricsBody_.kind == HomeLyricsBody::Kind::synced;
-    const bool run = isVisible() && P::runsLyricsTimeline(m_.music.track().has_value(),
+    const bool run = isVisible() && Home::runsLyricsTimeline(m_.music.track().has_value(),
                                                           lyricsCase(m_.music.lyrics().kind), visibility_.showLyrics);
     if (synced) tick();  // the lines of now, whether or not the clock runs
     if (run && !timeline_.isActive()) {
@@ -658,7 +375,7 @@ void HomeTabView::tick() {
 
 void HomeTabView::buildClipboardTile() {
     clipboardTile_ = new HomeBentoTile(
-        std::string(P::openClipboardTitle), [this] { open(P::clipboardModuleID); }, this);
+        std::string(Home::openClipboardTitle), [this] { open(Home::clipboardModuleID); }, this);
     auto* content = clipboardTile_->content();
     content->setSpacing(4);
     clipboardHeader_ = new QWidget(clipboardTile_);
@@ -666,7 +383,7 @@ void HomeTabView::buildClipboardTile() {
     auto* header = new QHBoxLayout(clipboardHeader_);
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(4);
-    header->addWidget(tileLabel(P::clipboardLabel, clipboardHeader_), 1);
+    header->addWidget(homeTileLabel(Home::clipboardLabel, clipboardHeader_), 1);
     // The eyedropper keeps its own clicks; the rest of the header opens the tab.
     colorPicker_ = ColorPickerButton::make(m_.clipboard, ColorHex::homeButtonSize, clipboardHeader_);
     header->addWidget(colorPicker_, 0, Qt::AlignVCenter);
@@ -684,7 +401,7 @@ void HomeTabView::buildClipboardTile() {
 
 std::optional<HomeEmptyState> HomeTabView::clipboardEmptyState() const {
     if (!rows_.empty()) return std::nullopt;
-    return P::clipboardEmptyState(m_.clipboard.paused());
+    return Home::clipboardEmptyState(m_.clipboard.paused());
 }
 
 void HomeTabView::updateClipboard() {
@@ -712,7 +429,7 @@ void HomeTabView::updateClipboard() {
 // --- shortcuts --------------------------------------------------------------------
 
 void HomeTabView::rebuildShortcuts() {
-    area_ = P::shortcutArea(m_.shortcuts.user(), visibility_.shortcutsFullWidth());
+    area_ = Home::shortcutArea(m_.shortcuts.user(), visibility_.shortcutsFullWidth());
     auto* column = static_cast<QVBoxLayout*>(shortcutsArea_->layout());
     while (QLayoutItem* item = column->takeAt(0)) {
         if (QLayout* row = item->layout()) {
@@ -765,8 +482,8 @@ std::vector<HomeShortcutButton*> HomeTabView::shortcutButtons() const {
 // --- visibility and lifetime ------------------------------------------------------
 
 void HomeTabView::updateVisibility() {
-    const HomeBentoVisibility wanted = HomeBentoVisibility::resolve(m_.registry.isEnabled(P::musicModuleID),
-                                                                    m_.registry.isEnabled(P::clipboardModuleID));
+    const HomeBentoVisibility wanted = HomeBentoVisibility::resolve(m_.registry.isEnabled(Home::musicModuleID),
+                                                                    m_.registry.isEnabled(Home::clipboardModuleID));
     const bool widthChanged = wanted.shortcutsFullWidth() != visibility_.shortcutsFullWidth();
     const bool musicChanged = wanted.musicDisabled != visibility_.musicDisabled;
     visibility_ = wanted;

@@ -487,12 +487,14 @@ TEST_F(HomeTabTest, SyncedLyricsFollowThePositionAndTickOnlyWhileShown) {
 
     // The timeline reads the clock: 4 s on, the next line.
     musicEnv_.now = addingSeconds(musicEnv_.now, 4);
-    QTest::qWait(400);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return tab_->lyricSnippet() && tab_->lyricSnippet()->current == "É ela, menina"; }, 10000));
     EXPECT_EQ(tab_->lyricSnippet()->current, "É ela, menina");
 
     // An offset beyond 10 s counts as 10 s.
     music_->setLyricsOffset(15000);
-    QTest::qWait(400);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return tab_->lyricSnippet() && tab_->lyricSnippet()->current == "Que vem e que passa"; }, 10000));
     EXPECT_EQ(tab_->lyricSnippet()->current, "Que vem e que passa");
 
     tab_->hide();

@@ -17,7 +17,7 @@ QPainterPath rectPath(const QRectF& r) {
     return path;
 }
 
-QImage render(QWidget& widget) {
+QImage renderedImage(QWidget& widget) {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -73,14 +73,14 @@ TEST(KeloSurfaceTest, OpenSolidSurfaceShowsTheUserOpacityAndTheTopBand) {
     surface.setExpanded(true);
     surface.setUserOpacity(0.5);
     surface.setTopBand(40);
-    QImage image = render(surface);
+    QImage image = renderedImage(surface);
     EXPECT_NEAR(image.pixelColor(50, 90).alphaF(), 0.5, 0.01);
     EXPECT_GT(image.pixelColor(50, 1).alphaF(), 0.97);  // black at the top edge
     EXPECT_NEAR(image.pixelColor(50, 90).alphaF(), image.pixelColor(50, 60).alphaF(), 0.01);
 
     // A closed surface ignores the band and the slider.
     surface.setExpanded(false);
-    image = render(surface);
+    image = renderedImage(surface);
     EXPECT_EQ(image.pixelColor(50, 90), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(50, 1), QColor(Qt::black));
 }

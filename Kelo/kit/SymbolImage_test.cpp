@@ -1,9 +1,13 @@
 #include "Kelo/kit/SymbolImage.hpp"
 
+#include "Kelo/kit/SymbolGlyphs.hpp"
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <set>
+#include <string>
 
 namespace kelo {
 namespace {
@@ -92,6 +96,19 @@ TEST_F(SymbolImageTest, EveryUsedSymbolHasADrawnGlyph) {
         EXPECT_EQ(pixmap.devicePixelRatio(), 2);
         EXPECT_GT(inkedPixels(pixmap, coral), 60) << name;
     }
+}
+
+// Only the first row of a name is ever drawn: a second one, in any family, is dead.
+TEST(SymbolGlyphsTest, EachNameIsDrawnByOneRowOnly) {
+    std::set<std::string, std::less<>> names;
+    for (const auto family : SymbolGlyphs::families()) {
+        for (const SymbolGlyphs::Entry& entry : family) {
+            EXPECT_TRUE(names.emplace(entry.name).second) << entry.name;
+            EXPECT_NE(entry.make, nullptr) << entry.name;
+            EXPECT_EQ(SymbolGlyphs::find(entry.name), entry.make) << entry.name;
+        }
+    }
+    EXPECT_EQ(SymbolGlyphs::find("no.such.symbol"), nullptr);
 }
 
 // A sheet of the drawn glyphs, large, with their names: to look at, not compared.

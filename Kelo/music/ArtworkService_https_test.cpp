@@ -51,7 +51,7 @@ const std::string iTunes(ArtworkHosts::iTunesSearch);
 
 const std::string trackID = "4uLU6hMCjMI75M1A2tKUQC";
 
-Bytes encoded(const QImage& image, const char* format) {
+Bytes encodedImage(const QImage& image, const char* format) {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -59,10 +59,10 @@ Bytes encoded(const QImage& image, const char* format) {
     return Bytes(data.begin(), data.end());
 }
 
-Bytes pngCover(int width, int height, QColor color) {
+Bytes coverPNG(int width, int height, QColor color) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(color);
-    return encoded(image, "png");
+    return encodedImage(image, "png");
 }
 
 std::string text(const Bytes& bytes) {
@@ -158,7 +158,7 @@ protected:
 };
 
 TEST_F(ArtworkOverHTTPSTest, AnArtURLIsDownloadedOnceThenReadFromDisk) {
-    const Bytes png = pngCover(64, 64, QColor(30, 200, 90));
+    const Bytes png = coverPNG(64, 64, QColor(30, 200, 90));
     const std::string url = "https://" + spotifyImages + "/image/ab67616d0000b273d8601e15fa1b4351fe1fc6ae";
     serve(spotifyImages + "/image/ab67616d0000b273d8601e15fa1b4351fe1fc6ae", image(png));
 
@@ -213,7 +213,7 @@ TEST_F(ArtworkOverHTTPSTest, AnArtURLIsDownloadedOnceThenReadFromDisk) {
 }
 
 TEST_F(ArtworkOverHTTPSTest, RefusedAddressesAndHopsGiveNoCover) {
-    const Bytes png = pngCover(8, 8, Qt::red);
+    const Bytes png = coverPNG(8, 8, Qt::red);
     // Were any of these reached, it would hand over a cover.
     serve(offTheList + "/cover.png", image(png));
     serve(spotifyImages + "/plain.png", image(png));
@@ -342,7 +342,7 @@ TEST_F(ArtworkOverHTTPSTest, ACoverOverSixMebibytesIsRefusedHoweverItIsFramed) {
 }
 
 TEST_F(ArtworkOverHTTPSTest, TheOEmbedStepDeliversWhenTheArtURLFails) {
-    const Bytes png = pngCover(300, 300, QColor(200, 40, 160));
+    const Bytes png = coverPNG(300, 300, QColor(200, 40, 160));
     const std::string thumbnail = "https://" + spotifyCDN + "/image/ab67616d00001e02d8601e15fa1b4351fe1fc6ae";
     serve(spotifyImages + "/image/gone", Reply::text(404, "não existe"));
     serve(spotifyWeb + "/oembed", Reply::json(200, R"({"html":"<iframe></iframe>","thumbnail_url":")" + thumbnail +
@@ -373,7 +373,7 @@ TEST_F(ArtworkOverHTTPSTest, TheOEmbedStepDeliversWhenTheArtURLFails) {
 }
 
 TEST_F(ArtworkOverHTTPSTest, TheITunesStepDeliversWhenTheOthersFail) {
-    const Bytes png = pngCover(600, 600, QColor(20, 60, 220));
+    const Bytes png = coverPNG(600, 600, QColor(20, 60, 220));
     // An oEmbed reply one byte over its cap.
     serve(spotifyWeb + "/oembed", Reply::json(200, std::string(ArtworkLoader::maxJSONBytes + 1, ' ')));
     serve(iTunes + "/search", [this](const Request& request) {
@@ -423,7 +423,7 @@ TEST_F(ArtworkOverHTTPSTest, TheITunesStepDeliversWhenTheOthersFail) {
 }
 
 TEST_F(ArtworkOverHTTPSTest, TheServiceDeliversTheDecodedCoverOnTheMainThread) {
-    const Bytes png = pngCover(1600, 1200, QColor(255, 0, 0));
+    const Bytes png = coverPNG(1600, 1200, QColor(255, 0, 0));
     const std::string thumbnail = "https://" + spotifyCDN + "/image/ab67616d00001e02cafe";
     serve(spotifyWeb + "/oembed", Reply::json(200, R"({"thumbnail_url":")" + thumbnail + R"("})"));
     serve(spotifyCDN + "/image/ab67616d00001e02cafe", image(png));
@@ -463,10 +463,10 @@ TEST_F(ArtworkOverHTTPSTest, TheServiceDeliversTheDecodedCoverOnTheMainThread) {
 
 TEST_F(ArtworkOverHTTPSTest, ANewerTrackStopsTheRunningDownload) {
     // An image host that holds its answer back far longer than the test waits.
-    Reply stalled = image(pngCover(8, 8, Qt::red));
+    Reply stalled = image(coverPNG(8, 8, Qt::red));
     stalled.delayBeforeHeaders = 30;
     serve(spotifyImages + "/image/stalled", stalled);
-    const Bytes png = pngCover(40, 20, QColor(255, 255, 255));
+    const Bytes png = coverPNG(40, 20, QColor(255, 255, 255));
     serve(spotifyImages + "/image/next", image(png));
 
     std::vector<ArtworkDelivery> received;

@@ -12,7 +12,7 @@
 namespace kelo {
 namespace {
 
-QImage cover(QColor color) {
+QImage tintCover(QColor color) {
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(color);
     return image;
@@ -64,7 +64,7 @@ TEST(HomePlayerTintTest, StartsNeutralAndAppliesAComputedCover) {
     EXPECT_EQ(f.tint.backdrop(), HomePlayerBackdrop::make(std::nullopt));
     EXPECT_TRUE(f.tint.blurImage().isNull());
 
-    f.tint.refresh(song("Song"), cover(red), "art-1");
+    f.tint.refresh(song("Song"), tintCover(red), "art-1");
     EXPECT_EQ(f.changes, 0);  // nothing until the worker answers
     f.held.runFirst();
     f.main.runPending();
@@ -75,16 +75,16 @@ TEST(HomePlayerTintTest, StartsNeutralAndAppliesAComputedCover) {
     EXPECT_EQ(f.changes, 1);
 
     // Back to the same track and cover: straight from the caches.
-    f.tint.refresh(song("Other"), cover(blue), "art-2");
+    f.tint.refresh(song("Other"), tintCover(blue), "art-2");
     f.held.runFirst();
     f.main.runPending();
-    f.tint.refresh(song("Song"), cover(red), "art-1");
+    f.tint.refresh(song("Song"), tintCover(red), "art-1");
     EXPECT_TRUE(f.held.jobs.empty());
     EXPECT_EQ(f.tint.blurKey(), HomePlayerTint::key(song("Song"), "art-1"));
     EXPECT_EQ(f.tint.computationsStarted(), 2);
 
     // No track, or no cover: neutral, no blur, the empty key.
-    f.tint.refresh(std::nullopt, cover(red), "art-1");
+    f.tint.refresh(std::nullopt, tintCover(red), "art-1");
     EXPECT_TRUE(f.tint.palette().isNeutral);
     EXPECT_TRUE(f.tint.blurImage().isNull());
     EXPECT_EQ(f.tint.blurKey(), "");
@@ -94,8 +94,8 @@ TEST(HomePlayerTintTest, StartsNeutralAndAppliesAComputedCover) {
 
 TEST(HomePlayerTintTest, ALateResultOfAnEarlierTrackIsDropped) {
     Fixture f;
-    f.tint.refresh(song("A"), cover(red), "art-a");
-    f.tint.refresh(song("B"), cover(blue), "art-b");
+    f.tint.refresh(song("A"), tintCover(red), "art-a");
+    f.tint.refresh(song("B"), tintCover(blue), "art-b");
     f.held.runLast();  // B answers first
     f.main.runPending();
     const HomePlayerPalette b = f.tint.palette();
@@ -109,11 +109,11 @@ TEST(HomePlayerTintTest, ALateResultOfAnEarlierTrackIsDropped) {
 TEST(HomePlayerTintTest, ANewCoverForTheSameTrackIsSampledAgain) {
     // As the caches were keyed by title, artist and album alone, the old cover's palette stayed.
     Fixture f;
-    f.tint.refresh(song("Song"), cover(red), "art-1");
+    f.tint.refresh(song("Song"), tintCover(red), "art-1");
     f.held.runFirst();
     f.main.runPending();
     const HomePlayerPalette redPalette = f.tint.palette();
-    f.tint.refresh(song("Song"), cover(blue), "art-2");
+    f.tint.refresh(song("Song"), tintCover(blue), "art-2");
     ASSERT_EQ(f.held.jobs.size(), 1u);
     f.held.runFirst();
     f.main.runPending();
@@ -124,9 +124,9 @@ TEST(HomePlayerTintTest, ANewCoverForTheSameTrackIsSampledAgain) {
 TEST(HomePlayerTintTest, OnlyTheLatestOfTwoComputationsForOneKeyApplies) {
     // A → B → A: the first A's result comes back last but is no longer the latest request.
     Fixture f;
-    f.tint.refresh(song("A"), cover(red), "art-a");
-    f.tint.refresh(song("B"), cover(blue), "art-b");
-    f.tint.refresh(song("A"), cover(red), "art-a");
+    f.tint.refresh(song("A"), tintCover(red), "art-a");
+    f.tint.refresh(song("B"), tintCover(blue), "art-b");
+    f.tint.refresh(song("A"), tintCover(red), "art-a");
     ASSERT_EQ(f.held.jobs.size(), 3u);
     f.held.runLast();
     f.main.runPending();
@@ -138,24 +138,24 @@ TEST(HomePlayerTintTest, OnlyTheLatestOfTwoComputationsForOneKeyApplies) {
     EXPECT_EQ(f.tint.blurKey(), HomePlayerTint::key(song("A"), "art-a"));
 
     // Asking again for the key being computed starts nothing new.
-    f.tint.refresh(song("C"), cover(blue), "art-c");
-    f.tint.refresh(song("C"), cover(blue), "art-c");
+    f.tint.refresh(song("C"), tintCover(blue), "art-c");
+    f.tint.refresh(song("C"), tintCover(blue), "art-c");
     EXPECT_EQ(f.held.jobs.size(), 1u);
 }
 
 TEST(HomePlayerTintTest, TheBlurIsNotRepublishedUnderTheSameKey) {
     Fixture f;
-    f.tint.refresh(song("Song"), cover(red), "art-1");
+    f.tint.refresh(song("Song"), tintCover(red), "art-1");
     f.held.runFirst();
     f.main.runPending();
     EXPECT_EQ(f.blurChanges, 1);
-    f.tint.refresh(song("Song"), cover(red), "art-1");
+    f.tint.refresh(song("Song"), tintCover(red), "art-1");
     EXPECT_EQ(f.blurChanges, 1);
 }
 
 TEST(HomePlayerTintTest, ACoverWithoutColourStillGetsItsBlur) {
     Fixture f;
-    f.tint.refresh(song("Dark"), cover(Qt::black), "art-black");
+    f.tint.refresh(song("Dark"), tintCover(Qt::black), "art-black");
     f.held.runFirst();
     f.main.runPending();
     EXPECT_TRUE(f.tint.palette().isNeutral);
@@ -181,11 +181,11 @@ TEST(HomePlayerTintTest, TheBlurIs32PixelsAndSmooth) {
 
 TEST(HomePlayerTintTest, TheOwnWorkerComputesOffTheMainThread) {
     auto tint = std::make_unique<HomePlayerTint>(QtMainExecutor::shared());
-    tint->refresh(song("Song"), cover(red), "art-1");
+    tint->refresh(song("Song"), tintCover(red), "art-1");
     ASSERT_TRUE(testing::processEventsUntil([&] { return tint->resultsApplied() == 1; }, 3000));
     EXPECT_FALSE(tint->palette().isNeutral);
     // Destroyed with a computation under way: its result finds nobody.
-    tint->refresh(song("Other"), cover(blue), "art-2");
+    tint->refresh(song("Other"), tintCover(blue), "art-2");
     tint.reset();
     testing::processEventsFor(50);
 }

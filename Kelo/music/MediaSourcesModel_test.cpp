@@ -16,9 +16,9 @@ namespace {
 using testing::MusicTestEnvironment;
 using Outcome = AppleScriptRunner::Outcome;
 
-const std::string kSpotify = "com.spotify.client";
+const std::string kSpotifyID = "com.spotify.client";
 
-MediaSource tab(const std::string& id, MediaPlaybackState state) {
+MediaSource safariTab(const std::string& id, MediaPlaybackState state) {
     MediaSource s;
     s.id = id;
     s.kind = MediaSourceKind::safariTab;
@@ -29,7 +29,7 @@ MediaSource tab(const std::string& id, MediaPlaybackState state) {
     return s;
 }
 
-std::string reply(const std::string& state) {
+std::string stateReply(const std::string& state) {
     return MusicScriptParser::compose({state, "T", "A", "LP", "200000", "10", "", ""});
 }
 
@@ -38,16 +38,16 @@ protected:
     MediaSourcesModelTest() {
         QObject::connect(&sources(), &MediaSourcesModel::listChanged, [this] { ++listChanges; });
         env.safari->enabled = true;
-        env.players.running.insert(kSpotify);
+        env.players.running.insert(kSpotifyID);
         model->start();
-        env.appleEvents.answerPermission(kSpotify, 0);
+        env.appleEvents.answerPermission(kSpotifyID, 0);
     }
     MediaSourcesModel& sources() { return model->sources(); }
     void spotify(const std::string& state) {
-        if (env.appleEvents.pendingScripts(PlayerQueryScripts::query(kSpotify)).empty()) {
-            model->scheduleAutomation(kSpotify, AutomationConsentIntent::silentPoll);
+        if (env.appleEvents.pendingScripts(PlayerQueryScripts::query(kSpotifyID)).empty()) {
+            model->scheduleAutomation(kSpotifyID, AutomationConsentIntent::silentPoll);
         }
-        env.appleEvents.answerScript(PlayerQueryScripts::query(kSpotify), Outcome::success(reply(state)));
+        env.appleEvents.answerScript(PlayerQueryScripts::query(kSpotifyID), Outcome::success(stateReply(state)));
     }
     std::vector<std::string> ids() {
         std::vector<std::string> out;
@@ -62,9 +62,9 @@ protected:
 
 TEST_F(MediaSourcesModelTest, APinPutsItsSourceFirstUntilItIsUnpinnedOrGone) {
     spotify("playing");
-    env.safari->show({tab("safari:1:1:youtube.com", MediaPlaybackState::paused),
-                      tab("safari:1:2:youtube.com", MediaPlaybackState::paused)});
-    EXPECT_EQ(ids(), (std::vector<std::string>{kSpotify, "safari:1:1:youtube.com", "safari:1:2:youtube.com"}));
+    env.safari->show({safariTab("safari:1:1:youtube.com", MediaPlaybackState::paused),
+                      safariTab("safari:1:2:youtube.com", MediaPlaybackState::paused)});
+    EXPECT_EQ(ids(), (std::vector<std::string>{kSpotifyID, "safari:1:1:youtube.com", "safari:1:2:youtube.com"}));
     sources().promote("safari:1:1:youtube.com");
     EXPECT_EQ(ids().front(), "safari:1:1:youtube.com");
     EXPECT_TRUE(sources().list().isPinned);
@@ -72,16 +72,16 @@ TEST_F(MediaSourcesModelTest, APinPutsItsSourceFirstUntilItIsUnpinnedOrGone) {
     EXPECT_EQ(ids().front(), "safari:1:2:youtube.com");
     sources().promote("safari:1:2:youtube.com");  // and goes
     EXPECT_EQ(sources().pinnedID(), std::nullopt);
-    EXPECT_EQ(ids().front(), kSpotify);
+    EXPECT_EQ(ids().front(), kSpotifyID);
 
     sources().promote("safari:1:2:youtube.com");
-    env.safari->show({tab("safari:1:1:youtube.com", MediaPlaybackState::paused)});
+    env.safari->show({safariTab("safari:1:1:youtube.com", MediaPlaybackState::paused)});
     EXPECT_EQ(sources().pinnedID(), std::nullopt) << "the pinned tab closed";
-    env.safari->show({tab("safari:1:1:youtube.com", MediaPlaybackState::paused),
-                      tab("safari:1:2:youtube.com", MediaPlaybackState::paused)});
+    env.safari->show({safariTab("safari:1:1:youtube.com", MediaPlaybackState::paused),
+                      safariTab("safari:1:2:youtube.com", MediaPlaybackState::paused)});
     EXPECT_FALSE(sources().list().isPinned) << "and coming back does not pin it again";
 
-    sources().promote(kSpotify);
+    sources().promote(kSpotifyID);
     sources().clearPin();
     EXPECT_EQ(sources().pinnedID(), std::nullopt);
 }
@@ -98,20 +98,20 @@ TEST_F(MediaSourcesModelTest, AnUnchangedListIsNotPublishedAgain) {
 
 TEST_F(MediaSourcesModelTest, CommandsGoToTheirSource) {
     spotify("playing");
-    sources().perform(MediaCommand::togglePlayPause, kSpotify);
+    sources().perform(MediaCommand::togglePlayPause, kSpotifyID);
     EXPECT_EQ(env.appleEvents.pendingScripts("tell application id \"com.spotify.client\" to pause").size(), 1u);
     spotify("paused");
-    sources().perform(MediaCommand::togglePlayPause, kSpotify);
+    sources().perform(MediaCommand::togglePlayPause, kSpotifyID);
     EXPECT_EQ(env.appleEvents.pendingScripts("tell application id \"com.spotify.client\" to play").size(), 1u);
 
-    sources().perform(MediaCommand::previous, kSpotify);
+    sources().perform(MediaCommand::previous, kSpotifyID);
     EXPECT_EQ(sources().notice(), "Spotify não aceita esse comando.");
     EXPECT_EQ(sources().shownNotice(), "Spotify não aceita esse comando.");
     sources().perform(MediaCommand::next, "com.nobody.listed");
     EXPECT_EQ(sources().notice(), "Spotify não aceita esse comando.") << "an id not listed changes nothing";
 
     // A Safari tab: the provider answers; a missing permission also asks for it.
-    env.safari->show({tab("safari:1:1:youtube.com", MediaPlaybackState::playing)});
+    env.safari->show({safariTab("safari:1:1:youtube.com", MediaPlaybackState::playing)});
     sources().perform(MediaCommand::pause, "safari:1:1:youtube.com");
     ASSERT_EQ(env.safari->commands.size(), 1u);
     env.safari->commands[0].completion(MediaControlResult::needsPermission());

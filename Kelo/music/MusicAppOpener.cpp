@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kCategory = "musica";
+constexpr const char* kOpenerCategory = "musica";
 
 bool isExecutableFile(const fs::path& path) {
     std::error_code ec;
@@ -46,11 +46,11 @@ MusicAppOpener::~MusicAppOpener() = default;
 void MusicAppOpener::perform(const MusicOpenAction& action, std::function<void()> done) {
     switch (action.kind) {
         case MusicOpenAction::Kind::activateApp:
-            env_.log.log(kCategory, "clique na capa: abrindo " + MusicOpenPlanner::appName(action).value_or("app"));
+            env_.log.log(kOpenerCategory, "clique na capa: abrindo " + MusicOpenPlanner::appName(action).value_or("app"));
             activate(action.bundleID, CoverOpenMethod::openApplication, std::move(done));
             return;
         case MusicOpenAction::Kind::focusSafariTab:
-            env_.log.log(kCategory, "clique na capa: trazendo a aba do Safari");
+            env_.log.log(kOpenerCategory, "clique na capa: trazendo a aba do Safari");
             focusSafariTab(action.windowID, action.tabIndex, std::move(done));
             return;
         case MusicOpenAction::Kind::none:
@@ -94,9 +94,9 @@ void MusicAppOpener::launchFromDesktopEntry(const std::string& bundleID, CoverOp
     const auto launch = findLaunch(bundleID);
     if (!launch) {
         if (launch.error().first == Missing::unusable) {
-            env_.log.log(kCategory, "abrir app: " + DiagnosticsLog::sanitize(launch.error().second));
+            env_.log.log(kOpenerCategory, "abrir app: " + DiagnosticsLog::sanitize(launch.error().second));
         }
-        env_.log.log(kCategory, "abrir app: não achei o app " + DiagnosticsLog::sanitize(bundleID));
+        env_.log.log(kOpenerCategory, "abrir app: não achei o app " + DiagnosticsLog::sanitize(bundleID));
         finish(CoverOpenResult::failed("app não encontrado"),
                safari ? std::nullopt : std::optional<CoverOpenMethod>(CoverOpenMethod::runningActivate), done);
         return;
@@ -104,7 +104,7 @@ void MusicAppOpener::launchFromDesktopEntry(const std::string& bundleID, CoverOp
     const auto started = env_.launcher.launch(launch->program, launch->arguments);
     if (!started) {
         const std::string text = DiagnosticsLog::sanitize(started.error());
-        env_.log.error(kCategory, "abrir app falhou: " + text);
+        env_.log.error(kOpenerCategory, "abrir app falhou: " + text);
         finish(CoverOpenResult::failed(text), std::nullopt, done);
         return;
     }
@@ -167,7 +167,7 @@ void MusicAppOpener::focusSafariTab(std::int64_t windowID, std::int64_t tabIndex
                                 done = std::move(done)](AppleScriptRunner::Outcome outcome) mutable {
                                    if (alive.expired()) return;
                                    if (outcome.failed()) {
-                                       env_.log.log(kCategory, "abrir aba do Safari falhou (" +
+                                       env_.log.log(kOpenerCategory, "abrir aba do Safari falhou (" +
                                                                    std::to_string(outcome.errorCode.value_or(0)) +
                                                                    "); só ativando o Safari");
                                    }

@@ -14,7 +14,7 @@ namespace kelo {
 namespace {
 
 namespace fs = std::filesystem;
-using Outcome = PlayerRaising::Outcome;
+using RaisingOutcome = PlayerRaising::Outcome;
 
 const Date kNow = Date{} + std::chrono::seconds(1704186303);  // 2024-01-02 09:05:03 UTC
 
@@ -78,7 +78,7 @@ TEST_F(MusicAppOpenerTest, ARunningPlayerIsRaisedOrItsWindowActivated) {
     EXPECT_EQ(line(), "Capa (último clique): 09:05:03 · com.spotify.client · NSWorkspace.openApplication · Kelo "
                       "ativo · aguardando resposta");
     EXPECT_EQ(done, 0);
-    raiser.answer({Outcome::Kind::raised, std::nullopt});
+    raiser.answer({RaisingOutcome::Kind::raised, std::nullopt});
     EXPECT_EQ(done, 1);
     EXPECT_EQ(line(), "Capa (último clique): 09:05:03 · com.spotify.client · NSRunningApplication.activate · Kelo "
                       "ativo · ok");
@@ -86,17 +86,17 @@ TEST_F(MusicAppOpenerTest, ARunningPlayerIsRaisedOrItsWindowActivated) {
     const RunningApplication window{77, 4321, std::string("Spotify")};
     frontmost->windows.push_back(window);
     open("com.spotify.client");
-    raiser.answer({Outcome::Kind::process, 4321});
+    raiser.answer({RaisingOutcome::Kind::process, 4321});
     EXPECT_EQ(frontmost->lastActivated, window);
     EXPECT_EQ(opener->lastRecord()->result, CoverOpenResult::ok());
 
     keloActive = false;
     open("com.spotify.client");
-    raiser.answer({Outcome::Kind::process, 999});  // no window of that process
+    raiser.answer({RaisingOutcome::Kind::process, 999});  // no window of that process
     EXPECT_EQ(opener->lastRecord()->result, CoverOpenResult::failed("activate recusado"));
     EXPECT_FALSE(opener->lastRecord()->keloWasActive);
     open("com.spotify.client");
-    raiser.answer({Outcome::Kind::process, std::nullopt});
+    raiser.answer({RaisingOutcome::Kind::process, std::nullopt});
     EXPECT_EQ(opener->lastRecord()->result, CoverOpenResult::failed("activate recusado"));
     EXPECT_EQ(done, 4);
     EXPECT_TRUE(launcher.launches.empty());
@@ -193,7 +193,7 @@ TEST_F(MusicAppOpenerTest, NoneIsOnlyRecordedAndSafariHasNoTabHere) {
     ASSERT_EQ(appleEvents.scripts.size(), 1u);
     appleEvents.answerScript("", AppleScriptRunner::Outcome::failure(-1728, "no tab"));
     EXPECT_EQ(logged("abrir aba do Safari falhou (-1728); só ativando o Safari"), 1u);
-    raiser.answer({Outcome::Kind::raised, std::nullopt});
+    raiser.answer({RaisingOutcome::Kind::raised, std::nullopt});
     EXPECT_EQ(opener->lastRecord()->method, CoverOpenMethod::safariTab);
     EXPECT_EQ(done, 2);
 }
@@ -201,7 +201,7 @@ TEST_F(MusicAppOpenerTest, NoneIsOnlyRecordedAndSafariHasNoTabHere) {
 TEST_F(MusicAppOpenerTest, ALaterClickTakesTheResultOfAnEarlierOne) {
     open("com.spotify.client");
     open("org.videolan.vlc");
-    raiser.answer({Outcome::Kind::raised, std::nullopt});  // Spotify's answer
+    raiser.answer({RaisingOutcome::Kind::raised, std::nullopt});  // Spotify's answer
     EXPECT_EQ(opener->lastRecord()->bundleID, "org.videolan.vlc");
     EXPECT_EQ(opener->lastRecord()->result, CoverOpenResult::ok());
     EXPECT_EQ(done, 1);

@@ -15,7 +15,7 @@
 
 namespace kelo {
 
-namespace P = MusicProgressPresentation;
+namespace Progress = MusicProgressPresentation;
 
 namespace {
 
@@ -28,9 +28,9 @@ public:
     QString text(QAccessible::Text t) const override {
         switch (t) {
             case QAccessible::Name:
-                return QString::fromUtf8(P::accessibilityLabel);
+                return QString::fromUtf8(Progress::accessibilityLabel);
             case QAccessible::Value:
-                return QString::fromStdString(P::accessibilityValue(bar()->shownFraction()));
+                return QString::fromStdString(Progress::accessibilityValue(bar()->shownFraction()));
             default:
                 return QAccessibleWidget::text(t);
         }
@@ -67,7 +67,7 @@ void installAccessibleFactory() {
     (void)installed;
 }
 
-double unit(double value) {
+double barUnit(double value) {
     return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0;
 }
 
@@ -84,17 +84,17 @@ MusicProgressBar::MusicProgressBar(QWidget* parent) : QWidget(parent) {
     installAccessibleFactory();
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(static_cast<int>(P::areaHeight));
+    setFixedHeight(static_cast<int>(Progress::areaHeight));
     expand_.onChange = [this] { update(); };
     shown_.onChange = [this] { update(); };
 }
 
 QSize MusicProgressBar::sizeHint() const {
-    return {160, static_cast<int>(P::areaHeight)};
+    return {160, static_cast<int>(Progress::areaHeight)};
 }
 
 QSize MusicProgressBar::minimumSizeHint() const {
-    return {static_cast<int>(P::knobSide) * 2, static_cast<int>(P::areaHeight)};
+    return {static_cast<int>(Progress::knobSide) * 2, static_cast<int>(Progress::areaHeight)};
 }
 
 bool MusicProgressBar::reduceMotion() const {
@@ -102,15 +102,15 @@ bool MusicProgressBar::reduceMotion() const {
 }
 
 double MusicProgressBar::shownFraction() const {
-    return P::shownFraction(fraction_, scrub_);
+    return Progress::shownFraction(fraction_, scrub_);
 }
 
 bool MusicProgressBar::isExpanded() const {
-    return P::isExpanded(interactive_, hovering_, isScrubbing());
+    return Progress::isExpanded(interactive_, hovering_, isScrubbing());
 }
 
 void MusicProgressBar::setFraction(double fraction) {
-    fraction_ = unit(fraction);
+    fraction_ = barUnit(fraction);
     if (isScrubbing()) return;
     // The live position moves with the clock at once; only a scrub's changes glide.
     if (shown_.isRunning()) {
@@ -149,11 +149,11 @@ void MusicProgressBar::updateExpanded() {
 }
 
 void MusicProgressBar::stepForward() {
-    if (onSeek) onSeek(P::incremented(shownFraction()));
+    if (onSeek) onSeek(Progress::incremented(shownFraction()));
 }
 
 void MusicProgressBar::stepBackward() {
-    if (onSeek) onSeek(P::decremented(shownFraction()));
+    if (onSeek) onSeek(Progress::decremented(shownFraction()));
 }
 
 void MusicProgressBar::mousePressEvent(QMouseEvent* event) {
@@ -207,13 +207,13 @@ void MusicProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double w = width();
-    const double expand = unit(expand_.value());
-    const double thickness = P::restingThickness + (P::expandedThickness - P::restingThickness) * expand;
+    const double expand = barUnit(expand_.value());
+    const double thickness = Progress::restingThickness + (Progress::expandedThickness - Progress::restingThickness) * expand;
     const double midY = height() / 2.0;
     const QRectF track(0, midY - thickness / 2, w, thickness);
     painter.fillPath(capsule(track), QColor::fromRgbF(1, 1, 1, static_cast<float>(MusicControlsStyle::trackOpacity)));
 
-    const double shown = unit(shown_.value());
+    const double shown = barUnit(shown_.value());
     if (shown > 0) {
         QColor fill = tint_;
         fill.setAlphaF(static_cast<float>(tint_.alphaF() * MusicControlsStyle::fillOpacity));
@@ -223,8 +223,8 @@ void MusicProgressBar::paintEvent(QPaintEvent*) {
     if (expand > 0) {
         const double knobScale =
             MusicControlsStyle::restingKnobScale + (1 - MusicControlsStyle::restingKnobScale) * expand;
-        const double side = P::knobSide * knobScale;
-        const QPointF centre(P::knobX(shown, w) + P::knobSide / 2, midY);
+        const double side = Progress::knobSide * knobScale;
+        const QPointF centre(Progress::knobX(shown, w) + Progress::knobSide / 2, midY);
         painter.setOpacity(expand);
         // The knob's soft shadow, one point down.
         const QPointF shadowCentre = centre + QPointF(0, MusicControlsStyle::knobShadowOffsetY * knobScale);

@@ -12,7 +12,7 @@
 
 namespace kelo {
 
-namespace P = MusicProgressPresentation;
+namespace Progress = MusicProgressPresentation;
 
 namespace {
 
@@ -36,7 +36,7 @@ MusicProgressRow::MusicProgressRow(bool timesBelow, QWidget* parent)
     : QWidget(parent),
       timesBelow_(timesBelow),
       clock_(currentDate) {
-    timer_.setInterval(static_cast<int>(P::tickSeconds * 1000));
+    timer_.setInterval(static_cast<int>(Progress::tickSeconds * 1000));
     connect(&timer_, &QTimer::timeout, this, &MusicProgressRow::refresh);
 
     bar_ = new MusicProgressBar(this);
@@ -66,7 +66,7 @@ void MusicProgressRow::rebuildLayout() {
     QWidget* old = timeline_;
     timeline_ = new QWidget(this);
     const int minWidth = static_cast<int>(MusicControlsStyle::timeMinWidth);
-    bar_->setFixedHeight(static_cast<int>(P::areaHeight));
+    bar_->setFixedHeight(static_cast<int>(Progress::areaHeight));
     for (QLabel* label : {elapsed_, total_}) {
         label->setMinimumHeight(0);
         label->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -102,7 +102,7 @@ void MusicProgressRow::rebuildLayout() {
             // less than a full line of the font; centred, the line still
             // holds the digits, which sit between the baseline and the caps.
             const double spacing = MusicControlsStyle::timesBelowSpacing;
-            const int barHeight = static_cast<int>(P::knobSide);
+            const int barHeight = static_cast<int>(Progress::knobSide);
             const int timesHeight =
                 std::max(0, static_cast<int>(std::lround(*timesBelowHeight_ - spacing)) - barHeight);
             bar_->setFixedHeight(barHeight);
@@ -190,13 +190,13 @@ void MusicProgressRow::updateTimer() {
 }
 
 void MusicProgressRow::refresh() {
-    P::RowInput input;
+    Progress::RowInput input;
     input.duration = track_.duration;
     input.elapsed = track_.elapsed(clock_());
     input.scrub = bar_->scrubFraction();
     input.canControl = canControl_;
     input.seekNotice = seekNotice_;
-    plan_ = P::row(input);
+    plan_ = Progress::row(input);
 
     bar_->setFraction(plan_.fraction);
     bar_->setInteractive(plan_.interactive);

@@ -50,17 +50,17 @@ std::string iso(const std::string& text) {
     return "\u2068" + text + "\u2069";
 }
 
-constexpr const char* kSpotify = "com.spotify.client";
-constexpr const char* kMusic = "com.apple.Music";
-constexpr double kScale = 2;
+constexpr const char* kSpotifyBundle = "com.spotify.client";
+constexpr const char* kMusicBundle = "com.apple.Music";
+constexpr double kTabScale = 2;
 // What the shell gives a tab in the panel at its default size (520 × 320), as
 // measured in the program on a 1920 × 1080 screen.
 const QSize kDefaultTabSize{498, 226};
 
 // The open panel's dark surface with the tab inside, as the shell pads it.
-class Panel final : public QWidget {
+class TabPanel final : public QWidget {
 public:
-    Panel(QWidget* tab, QSize size, int margin = 16) {
+    TabPanel(QWidget* tab, QSize size, int margin = 16) {
         resize(size);
         KeloEnvironment::setReduceMotion(this, true);  // every state shows at once
         auto* column = new QVBoxLayout(this);
@@ -79,7 +79,7 @@ protected:
     }
 };
 
-QImage artwork(int width, int height) {
+QImage tabArtwork(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
     QLinearGradient gradient(0, 0, width, height);
@@ -99,7 +99,7 @@ std::string spotifyReply(const std::string& title, const std::string& state = "p
     return MusicScriptParser::compose({state, title, "Banda de Teste", "Disco", "200000", position, "", ""});
 }
 
-std::string systemLine(const std::string& bundleID, const std::string& title, bool playing) {
+std::string tabSystemLine(const std::string& bundleID, const std::string& title, bool playing) {
     return R"({"payload":{"bundleIdentifier":")" + bundleID + R"(","title":")" + title +
            R"(","artist":"Artista","playing":)" + (playing ? "true" : "false") +
            R"(,"duration":180,"elapsedTime":20},"diff":false})";
@@ -139,7 +139,7 @@ protected:
         callbacks.onOpenMusicSettings = [this] { ++settingsOpened; };
         callbacks.onOpenSource = [this](const MusicOpenAction& action) { opened.push_back(action); };
         auto* tab = new MusicTabView(*model, std::move(callbacks), std::move(safari));
-        panel = std::make_unique<Panel>(tab, size, margin);
+        panel = std::make_unique<TabPanel>(tab, size, margin);
         panel->show();
         testing::processEventsFor(60);
         return *tab;
@@ -147,8 +147,8 @@ protected:
 
     void save(const QString& name) {
         testing::processEventsFor(320);  // the cover's and the lyric line's fades end
-        QImage image(panel->size() * kScale, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(kScale);
+        QImage image(panel->size() * kTabScale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(kTabScale);
         image.fill(Qt::transparent);
         panel->render(&image);
         const QString dir = KELO_MUSIC_ARTIFACTS_DIR;
@@ -158,15 +158,15 @@ protected:
 
     // Spotify runs with Automation allowed and plays `title`.
     void spotifyPlays(const std::string& title, const std::string& state = "playing") {
-        env.players.running.insert(kSpotify);
+        env.players.running.insert(kSpotifyBundle);
         model->start();
-        env.appleEvents.answerPermission(kSpotify, 0);
-        env.appleEvents.answerScript(PlayerQueryScripts::query(kSpotify), Outcome::success(spotifyReply(title, state)));
+        env.appleEvents.answerPermission(kSpotifyBundle, 0);
+        env.appleEvents.answerScript(PlayerQueryScripts::query(kSpotifyBundle), Outcome::success(spotifyReply(title, state)));
     }
 
     MusicTestEnvironment env;
     std::unique_ptr<MusicModel> model = std::make_unique<MusicModel>(env.environment());
-    std::unique_ptr<Panel> panel;
+    std::unique_ptr<TabPanel> panel;
     int settingsOpened = 0;
     std::vector<MusicOpenAction> opened;
 };
@@ -183,18 +183,18 @@ TEST_F(MusicTabViewTest, NothingPlayingSaysWhyForEachReason) {
         {"no-player", [] {}, "music.note", "Nada tocando", std::nullopt},
         {"player-idle",
          [this] {
-             env.players.running.insert(kSpotify);
+             env.players.running.insert(kSpotifyBundle);
              model->start();
-             env.appleEvents.answerPermission(kSpotify, 0);
+             env.appleEvents.answerPermission(kSpotifyBundle, 0);
              env.appleEvents.answerScript(
-                 PlayerQueryScripts::query(kSpotify),
+                 PlayerQueryScripts::query(kSpotifyBundle),
                  Outcome::success(MusicScriptParser::compose({"stopped", "", "", "", "", "", "", ""})));
          },
          "pause.circle", "Nada tocando", std::nullopt},
         {"needs-permission",
          [this] {
-             env.players.running.insert(kSpotify);
-             model->scheduleAutomation(kSpotify, AutomationConsentIntent::silentPoll);
+             env.players.running.insert(kSpotifyBundle);
+             model->scheduleAutomation(kSpotifyBundle, AutomationConsentIntent::silentPoll);
          },
          "lock.shield", "Spotify aberto, sem resposta ainda", "Ler Spotify de novo"},
     };
@@ -218,13 +218,13 @@ TEST_F(MusicTabViewTest, NothingPlayingSaysWhyForEachReason) {
 }
 
 TEST_F(MusicTabViewTest, ThePermissionButtonOfTheEmptyStateAsksThePlayer) {
-    env.players.running.insert(kSpotify);
-    model->scheduleAutomation(kSpotify, AutomationConsentIntent::silentPoll);
-    const std::size_t before = env.appleEvents.pendingPermissions(kSpotify).size();
+    env.players.running.insert(kSpotifyBundle);
+    model->scheduleAutomation(kSpotifyBundle, AutomationConsentIntent::silentPoll);
+    const std::size_t before = env.appleEvents.pendingPermissions(kSpotifyBundle).size();
     MusicTabView& tab = show();
     ASSERT_NE(tab.emptyState()->actionButton(), nullptr);
     tab.emptyState()->actionButton()->click();
-    EXPECT_GE(env.appleEvents.pendingPermissions(kSpotify).size(), before);
+    EXPECT_GE(env.appleEvents.pendingPermissions(kSpotifyBundle).size(), before);
     EXPECT_TRUE(env.panes.empty());
 }
 
@@ -233,9 +233,9 @@ TEST_F(MusicTabViewTest, ARefusalSendsToTheSystemSettingsOnlyWhereTheyOpen) {
         MusicEnvironment environment = env.environment();
         if (!panes) environment.openPrivacyPane = nullptr;
         model = std::make_unique<MusicModel>(std::move(environment));
-        env.players.running = {kMusic};
-        model->scheduleAutomation(kMusic, AutomationConsentIntent::silentPoll);
-        env.appleEvents.answerPermission(kMusic, -1743);
+        env.players.running = {kMusicBundle};
+        model->scheduleAutomation(kMusicBundle, AutomationConsentIntent::silentPoll);
+        env.appleEvents.answerPermission(kMusicBundle, -1743);
         MusicTabView& tab = show();
         ASSERT_NE(tab.emptyState(), nullptr);
         EXPECT_EQ(tab.emptyState()->titleLabel()->text().toStdString(), "Sem permissão de Automação");
@@ -258,7 +258,7 @@ TEST_F(MusicTabViewTest, ARefusalSendsToTheSystemSettingsOnlyWhereTheyOpen) {
 
 TEST_F(MusicTabViewTest, ASpotifyTrackWithCoverAndSyncedLyrics) {
     spotifyPlays("Canção de Teste");
-    model->setArtwork(artwork(600, 600));
+    model->setArtwork(tabArtwork(600, 600));
     env.answerLyrics(
         {LyricsResult::synced(LRCParser::parse("[00:10.00]Primeira linha\n[00:25.00]Segunda linha "
                                                "que é bem mais longa que a primeira\n[00:40.00]Terceira\n")),
@@ -295,7 +295,7 @@ TEST_F(MusicTabViewTest, ASpotifyTrackWithCoverAndSyncedLyrics) {
     EXPECT_EQ(env.appleEvents.pendingScripts("tell application id \"com.spotify.client\" to playpause").size(), 1u);
     tab.header()->coverButton()->click();
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], MusicOpenAction::activateApp(kSpotify));
+    EXPECT_EQ(opened[0], MusicOpenAction::activateApp(kSpotifyBundle));
 
     // Hidden, the lyrics timer stops.
     panel->hide();
@@ -304,7 +304,7 @@ TEST_F(MusicTabViewTest, ASpotifyTrackWithCoverAndSyncedLyrics) {
 
 TEST_F(MusicTabViewTest, NarrowWidthsMoveTheControlsThenTheTitleBelow) {
     spotifyPlays("Um título bem comprido para uma faixa que não cabe");
-    model->setArtwork(artwork(1600, 900));
+    model->setArtwork(tabArtwork(1600, 900));
     for (const int width : {460, 330, 250}) {
         MusicTabView& tab = show({width, 420});
         const MusicHeaderPlan plan = tab.header()->plan();
@@ -387,12 +387,12 @@ TEST_F(MusicTabViewTest, TheSafariIndicatorSitsUnderTheEmptyStateOrBesideTheStat
 // Whether the window, drawn as the pictures are (at twice the scale), shows
 // light text where `widget` stands.
 bool drawsText(QWidget& window, QWidget* widget) {
-    QImage image(window.size() * kScale, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kScale);
+    QImage image(window.size() * kTabScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kTabScale);
     image.fill(Qt::black);
     window.render(&image);
     const QRect logical(widget->mapTo(&window, QPoint(0, 0)), widget->size());
-    const QRect rect = QRect(logical.topLeft() * kScale, logical.size() * kScale) & image.rect();
+    const QRect rect = QRect(logical.topLeft() * kTabScale, logical.size() * kTabScale) & image.rect();
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         for (int x = rect.left(); x <= rect.right(); ++x) {
             if (qGray(image.pixel(x, y)) > 200) return true;
@@ -412,7 +412,7 @@ bool inSight(QWidget* widget, QAbstractScrollArea* area) {
 // scrolls by hand, and again from the next song.
 TEST_F(MusicTabViewTest, AtTheDefaultPanelSizeTheSyncedLinesStayInSight) {
     spotifyPlays("Canção de Teste");
-    model->setArtwork(artwork(600, 600));
+    model->setArtwork(tabArtwork(600, 600));
     const auto syncedLyrics = [this] {
         env.answerLyrics({LyricsResult::synced(LRCParser::parse("[00:10.00]Primeira linha\n[00:25.00]Segunda linha "
                                                                 "que é bem mais longa que a primeira\n[00:40.00]"
@@ -423,7 +423,7 @@ TEST_F(MusicTabViewTest, AtTheDefaultPanelSizeTheSyncedLinesStayInSight) {
                           false});
     };
     syncedLyrics();
-    env.systemLine(systemLine("mpv", "Filme", false));
+    env.systemLine(tabSystemLine("mpv", "Filme", false));
     MusicTabView& tab = show(kDefaultTabSize, {}, 0);
     MusicLyricsView& lyrics = *tab.lyricsView();
     lyrics.setClock([this] { return env.now; });
@@ -516,14 +516,14 @@ TEST_F(MusicTabViewTest, EachLyricsStateHasItsBody) {
 }
 
 TEST_F(MusicTabViewTest, ASystemSourceWithOtherSourcesPinnedAndANotice) {
-    env.players.running.insert(kSpotify);
+    env.players.running.insert(kSpotifyBundle);
     model->start();
-    env.systemLine(systemLine("mpv", "Filme <i>em</i> cartaz", true));
-    model->setArtwork(artwork(300, 300));
+    env.systemLine(tabSystemLine("mpv", "Filme <i>em</i> cartaz", true));
+    model->setArtwork(tabArtwork(300, 300));
     env.safari->show(
         {source("safari:1", MediaSourceKind::safariTab, MediaPlaybackState::paused, "Vídeo", "youtube.com", "Canal"),
          source("safari:2", MediaSourceKind::safariTab, MediaPlaybackState::unknown, "Aula", "vimeo.com")});
-    model->control("playpause", kMusic);  // not running: the status line says so
+    model->control("playpause", kMusicBundle);  // not running: the status line says so
     MusicTabView& tab = show({460, 640});
 
     ASSERT_TRUE(tab.header()->isVisible());

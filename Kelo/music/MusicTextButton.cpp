@@ -12,7 +12,7 @@ namespace kelo {
 namespace {
 
 constexpr int kGap = 4;
-constexpr int kPadding = 2;
+constexpr int kButtonPadding = 2;
 constexpr int kFlags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
 
 QColor mixed(const QColor& from, const QColor& to, double t) {
@@ -41,7 +41,7 @@ double MusicTextButton::symbolSide() const {
 
 QRect MusicTextButton::textRect(int width) const {
     const int lead = symbol_.empty() ? 0 : static_cast<int>(std::ceil(symbolSide())) + kGap;
-    const int available = std::max(width - lead - 2 * kPadding, 1);
+    const int available = std::max(width - lead - 2 * kButtonPadding, 1);
     return fontMetrics().boundingRect(QRect(0, 0, available, 10000), kFlags, text());
 }
 
@@ -49,7 +49,7 @@ QSize MusicTextButton::sizeHint() const {
     const int lead = symbol_.empty() ? 0 : static_cast<int>(std::ceil(symbolSide())) + kGap;
     const int textWidth = fontMetrics().horizontalAdvance(text());
     const int height = std::max(fontMetrics().height(), static_cast<int>(std::ceil(symbolSide())));
-    return {lead + textWidth + 2 * kPadding + 1, height + 2 * kPadding};
+    return {lead + textWidth + 2 * kButtonPadding + 1, height + 2 * kButtonPadding};
 }
 
 QSize MusicTextButton::minimumSizeHint() const {
@@ -60,7 +60,7 @@ QSize MusicTextButton::minimumSizeHint() const {
 
 int MusicTextButton::heightForWidth(int width) const {
     const int height = std::max(textRect(width).height(), static_cast<int>(std::ceil(symbolSide())));
-    return height + 2 * kPadding;
+    return height + 2 * kButtonPadding;
 }
 
 void MusicTextButton::paintEvent(QPaintEvent*) {
@@ -70,14 +70,14 @@ void MusicTextButton::paintEvent(QPaintEvent*) {
     const int lead = symbol_.empty() ? 0 : static_cast<int>(std::ceil(symbolSide())) + kGap;
     const QRect text = textRect(width());
     const int contentWidth = lead + text.width();
-    const int left = std::max((width() - contentWidth) / 2, kPadding);
+    const int left = std::max((width() - contentWidth) / 2, kButtonPadding);
     if (!symbol_.empty()) {
         const double side = symbolSide();
         SymbolImage::paint(painter, QRectF(left, (height() - side) / 2, side, side), symbol_, color);
     }
     painter.setPen(color);
     painter.setFont(font());
-    painter.drawText(QRect(left + lead, kPadding, text.width() + 1, height() - 2 * kPadding), kFlags, this->text());
+    painter.drawText(QRect(left + lead, kButtonPadding, text.width() + 1, height() - 2 * kButtonPadding), kFlags, this->text());
 }
 
 }  // namespace kelo

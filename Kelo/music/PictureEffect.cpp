@@ -14,7 +14,7 @@ namespace kelo {
 
 namespace {
 
-double unit(double value) {
+double effectUnit(double value) {
     return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0;
 }
 
@@ -26,7 +26,7 @@ double shadowSigma() {
 // Adds `amount` to every colour channel of a premultiplied picture, keeping each below its alpha.
 void brighten(QImage& image, double amount) {
     if (!(amount > 0)) return;
-    const int add = static_cast<int>(std::lround(unit(amount) * 255));
+    const int add = static_cast<int>(std::lround(effectUnit(amount) * 255));
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<std::uint8_t*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -62,14 +62,14 @@ void PictureEffect::setScale(double scale) {
 }
 
 void PictureEffect::setBrightness(double amount) {
-    const double b = unit(amount);
+    const double b = effectUnit(amount);
     if (b == brightness_) return;
     brightness_ = b;
     update();
 }
 
 void PictureEffect::setOpacity(double opacity) {
-    const double o = unit(opacity);
+    const double o = effectUnit(opacity);
     if (o == opacity_) return;
     opacity_ = o;
     update();

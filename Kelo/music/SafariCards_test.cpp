@@ -26,7 +26,7 @@ namespace {
 using Problem = SafariDiagnosis::Problem::Kind;
 using testing::FakeSafariSource;
 
-constexpr double kScale = 2;
+constexpr double kCardScale = 2;
 
 // A diagnosis whose problem is `kind`.
 SafariDiagnosis diagnosisFor(Problem kind) {
@@ -75,7 +75,7 @@ SafariDiagnosis diagnosisFor(Problem kind) {
     return d;
 }
 
-MediaSource tab(std::string title, MediaPlaybackState state, std::set<MediaCapability> capabilities) {
+MediaSource cardTab(std::string title, MediaPlaybackState state, std::set<MediaCapability> capabilities) {
     MediaSource s;
     s.id = "safari:1:1:youtube.com";
     s.kind = MediaSourceKind::safariTab;
@@ -89,9 +89,9 @@ MediaSource tab(std::string title, MediaPlaybackState state, std::set<MediaCapab
 }
 
 // The open panel's dark surface.
-class Panel final : public QWidget {
+class CardPanel final : public QWidget {
 public:
-    explicit Panel(int width) {
+    explicit CardPanel(int width) {
         KeloEnvironment::setReduceMotion(this, true);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(20, 20, 20, 20);
@@ -138,8 +138,8 @@ protected:
         // A window is not sized by its content's wrapped height: ask for it.
         scene.resize(scene.width(), scene.heightForWidth(scene.width()));
         testing::processEventsFor(20);
-        QImage image(scene.size() * kScale, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(kScale);
+        QImage image(scene.size() * kCardScale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(kCardScale);
         image.fill(Qt::transparent);
         scene.render(&image);
         return image;
@@ -283,7 +283,7 @@ TEST_F(SafariCardsTest, OutsideTextIsNeverReadAsMarkup) {
 // --- primary card ----------------------------------------------------------------------------------
 
 TEST_F(SafariCardsTest, ThePrimaryCardShowsTheTabAndSendsItsCommands) {
-    const MediaSource playing = tab("Clipe", MediaPlaybackState::playing,
+    const MediaSource playing = cardTab("Clipe", MediaPlaybackState::playing,
                                     {MediaCapability::play, MediaCapability::pause, MediaCapability::next});
     safari->candidates = {{7, 3, "Clipe"}};
     safari->show({playing});
@@ -324,7 +324,7 @@ TEST_F(SafariCardsTest, ThePrimaryCardShowsTheTabAndSendsItsCommands) {
         {{}, false, false},
     };
     for (const Case& c : cases) {
-        card.setSource(tab("Clipe", MediaPlaybackState::paused, c.capabilities));
+        card.setSource(cardTab("Clipe", MediaPlaybackState::paused, c.capabilities));
         EXPECT_EQ(!card.playPauseButton()->isHidden() && !card.playPauseButton()->parentWidget()->isHidden(),
                   c.playPause);
         EXPECT_EQ(!card.nextButton()->isHidden() && !card.nextButton()->parentWidget()->isHidden(), c.next);
@@ -342,13 +342,13 @@ TEST_F(SafariCardsTest, ThePrimaryCardShowsTheTabAndSendsItsCommands) {
 
 TEST_F(SafariCardsTest, Pictures) {
     const MediaSource playing =
-        tab("Lo-fi hip hop radio 📚 beats to relax/study to <img src=x> — transmissão ao vivo 24 horas",
+        cardTab("Lo-fi hip hop radio 📚 beats to relax/study to <img src=x> — transmissão ao vivo 24 horas",
             MediaPlaybackState::playing, {MediaCapability::play, MediaCapability::pause, MediaCapability::next});
     safari->show({playing});
     sources->rebuild();
     setDiagnosis(Problem::automationDenied);
     {
-        Panel panel(440);
+        CardPanel panel(440);
         auto* card = new SafariPrimaryCard(*sources, playing);
         card->setIndicator(SafariIndicatorButton::stateOf(*safari));
         panel.column()->addWidget(card);
@@ -360,8 +360,8 @@ TEST_F(SafariCardsTest, Pictures) {
         EXPECT_GE(card->height(), SafariPrimaryCard::coverSide);
     }
     {
-        Panel panel(440);
-        auto* card = new SafariPrimaryCard(*sources, tab("Faixa pausada", MediaPlaybackState::paused,
+        CardPanel panel(440);
+        auto* card = new SafariPrimaryCard(*sources, cardTab("Faixa pausada", MediaPlaybackState::paused,
                                                          {MediaCapability::play, MediaCapability::pause}));
         panel.column()->addWidget(card);
         save(grab(panel), "safari_primary_card_paused.png");
@@ -373,7 +373,7 @@ TEST_F(SafariCardsTest, Pictures) {
     for (const Problem problem : problems) {
         SCOPED_TRACE(toString(problem));
         setDiagnosis(problem);
-        Panel panel(440);
+        CardPanel panel(440);
         auto* help = new SafariInfoCard(*safari, actions(false));
         panel.column()->addWidget(help);
         grab(panel);

@@ -24,8 +24,8 @@ constexpr const char* kOpenPane = "Abrir Ajustes de Automação";
 constexpr const char* kCopy = "Copiar comando";
 constexpr const char* kShowSteps = "Como resolver";
 constexpr const char* kHideSteps = "Esconder passos";
-constexpr const char* kAutomationAnchor = "Privacy_Automation";
-constexpr double kPadding = 10;
+constexpr const char* kCardAutomationAnchor = "Privacy_Automation";
+constexpr double kInfoCardPadding = 10;
 constexpr double kRadius = 10;
 
 QString qs(const std::string& s) {
@@ -92,7 +92,7 @@ SafariInfoCard::SafariInfoCard(SafariMediaSource& safari, SafariCardActions acti
     setSizePolicy(policy);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(kInfoCardPadding, kInfoCardPadding, kInfoCardPadding, kInfoCardPadding);
     column->setSpacing(4);
 
     auto* header = new QHBoxLayout;
@@ -123,7 +123,7 @@ SafariInfoCard::SafariInfoCard(SafariMediaSource& safari, SafariCardActions acti
     };
     add(kAllow, nullptr, [this] { safari_.requestAutomation(nullptr); });
     add(kOpenPane, "Abrir Ajustes do Sistema, Privacidade e Segurança, Automação", [this] {
-        if (actions_.openPrivacyPane) actions_.openPrivacyPane(kAutomationAnchor);
+        if (actions_.openPrivacyPane) actions_.openPrivacyPane(kCardAutomationAnchor);
     });
     add(kCopy, "Copiar o comando tccutil para zerar a Automação do Kelo", [this] {
         if (actions_.copyText) actions_.copyText(SafariDiagnosis::resetCommand(bundleID()));
@@ -159,7 +159,7 @@ void SafariInfoCard::refresh() {
     // With nothing to say the card takes no room at all.
     const QList<QWidget*> children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* child : children) child->setVisible(show);
-    layout()->setContentsMargins(show ? QMargins(kPadding, kPadding, kPadding, kPadding) : QMargins());
+    layout()->setContentsMargins(show ? QMargins(kInfoCardPadding, kInfoCardPadding, kInfoCardPadding, kInfoCardPadding) : QMargins());
     if (show) {
         text_->setText(qs(*banner));
         colour(text_, diagnosis.bannerNeedsAction() ? SafariIndicatorButton::amber() : KeloColor::secondary());

@@ -18,7 +18,7 @@
 namespace kelo {
 namespace {
 
-using Kind = SafariSourceStatus::Kind;
+using SourceKind = SafariSourceStatus::Kind;
 using testing::FakeSafari;
 
 constexpr const char* kVideo = "https://youtube.com/watch?v=1";
@@ -93,7 +93,7 @@ protected:
 TEST_F(SafariMediaProviderTest, WithSafariClosedTheSourceWaitsAndAsksTheUserToOpenIt) {
     safari.setRunning(false);
     SafariMediaProvider& p = started();
-    EXPECT_EQ(p.status(), SafariSourceStatus::of(Kind::safariNotRunning));
+    EXPECT_EQ(p.status(), SafariSourceStatus::of(SourceKind::safariNotRunning));
     EXPECT_EQ(p.status().label(), "Safari fechado");
     EXPECT_FALSE(p.isTimerRunning());
     EXPECT_EQ(p.summary(), "fonte Safari: Safari fechado, 6 host(s) permitido(s), 0 aba(s) listada(s)");
@@ -161,7 +161,7 @@ TEST_F(SafariMediaProviderTest, LaunchAndQuitStartAndStopTheScans) {
     safari.quit();
     settle();
     EXPECT_FALSE(p.isTimerRunning());
-    EXPECT_EQ(p.status(), SafariSourceStatus::of(Kind::safariNotRunning));
+    EXPECT_EQ(p.status(), SafariSourceStatus::of(SourceKind::safariNotRunning));
     EXPECT_TRUE(p.sources().empty());
     advance(SafariMediaProvider::scanInterval * 3);
     EXPECT_EQ(tabListsSent(), 2);
@@ -190,34 +190,34 @@ TEST_F(SafariMediaProviderTest, ScanOutcomesGiveTheirStatusAndDiagnosis) {
     };
     using P = SafariDiagnosis::Problem::Kind;
     const std::vector<Case> cases{
-        {"never asked", [](FakeSafari& s) { s.setPermission(-1744); }, SafariSourceStatus::of(Kind::needsAutomation),
+        {"never asked", [](FakeSafari& s) { s.setPermission(-1744); }, SafariSourceStatus::of(SourceKind::needsAutomation),
          P::automationNeverAsked, std::nullopt},
         {"silent check timed out", [](FakeSafari& s) { s.setPermission(-1712); },
-         SafariSourceStatus::of(Kind::needsAutomation), P::automationUnknown, std::nullopt},
-        {"denied", [](FakeSafari& s) { s.setPermission(-1743); }, SafariSourceStatus::of(Kind::automationDenied),
+         SafariSourceStatus::of(SourceKind::needsAutomation), P::automationUnknown, std::nullopt},
+        {"denied", [](FakeSafari& s) { s.setPermission(-1743); }, SafariSourceStatus::of(SourceKind::automationDenied),
          P::automationDenied, std::nullopt},
         {"list denied", [](FakeSafari& s) { s.failTabList(-1743, "Not authorised to send Apple events to Safari."); },
-         SafariSourceStatus::of(Kind::automationDenied), P::automationDenied, -1743},
+         SafariSourceStatus::of(SourceKind::automationDenied), P::automationDenied, -1743},
         {"list timed out", [](FakeSafari& s) { s.failTabList(-1712, "AppleEvent timed out."); },
          SafariSourceStatus::error(-1712), P::automationUnknown, -1712},
         {"list: Safari gone", [](FakeSafari& s) { s.failTabList(-600, "Application isn't running."); },
-         SafariSourceStatus::of(Kind::safariNotRunning), P::safariClosed, -600},
+         SafariSourceStatus::of(SourceKind::safariNotRunning), P::safariClosed, -600},
         {"list failed otherwise", [](FakeSafari& s) { s.failTabList(-2700, "erro"); }, SafariSourceStatus::error(-2700),
          P::automationUnknown, -2700},
         {"list: JavaScript blocked", [](FakeSafari& s) { s.failTabList(8, kJSBlocked); },
-         SafariSourceStatus::of(Kind::javascriptDisabled), P::automationUnknown, 8},
+         SafariSourceStatus::of(SourceKind::javascriptDisabled), P::automationUnknown, 8},
         {"read: JavaScript blocked",
          [](FakeSafari& s) {
              s.setTabs({{1, 1, kVideo}});
              s.failReading(1, 1, 8, kJSBlocked);
          },
-         SafariSourceStatus::of(Kind::javascriptDisabled), P::javascriptBlocked, 8},
+         SafariSourceStatus::of(SourceKind::javascriptDisabled), P::javascriptBlocked, 8},
         {"read denied",
          [](FakeSafari& s) {
              s.setTabs({{1, 1, kVideo}});
              s.failReading(1, 1, -1743, "Not authorised");
          },
-         SafariSourceStatus::of(Kind::automationDenied), P::automationDenied, -1743},
+         SafariSourceStatus::of(SourceKind::automationDenied), P::automationDenied, -1743},
         {"no tab on an allowed host",
          [](FakeSafari& s) {
              s.setTabs({{1, 1, kElsewhere}});
@@ -250,7 +250,7 @@ TEST_F(SafariMediaProviderTest, ScanOutcomesGiveTheirStatusAndDiagnosis) {
         EXPECT_EQ(provider->diagnosis().problem().kind, c.problem) << toString(provider->diagnosis().problem().kind);
         EXPECT_EQ(provider->diagnosis().currentErrorCode, c.currentError);
         EXPECT_TRUE(provider->diagnosis().scannedAtLeastOnce);
-        EXPECT_EQ(provider->sources().size(), static_cast<std::size_t>(c.status.kind == Kind::ok ? c.status.value : 0));
+        EXPECT_EQ(provider->sources().size(), static_cast<std::size_t>(c.status.kind == SourceKind::ok ? c.status.value : 0));
         provider->stop();
         provider.reset();
     }
@@ -521,7 +521,7 @@ TEST_F(SafariMediaProviderTest, AScanThatAnswersAfterTheSwitchWentOffListsNothin
         }
         safari.backend->release();
         settle();
-        EXPECT_EQ(p.status(), SafariSourceStatus::of(Kind::off));
+        EXPECT_EQ(p.status(), SafariSourceStatus::of(SourceKind::off));
         EXPECT_TRUE(p.sources().empty());
         EXPECT_EQ(changes, 0);
         EXPECT_FALSE(p.isScanInFlight());

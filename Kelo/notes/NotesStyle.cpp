@@ -14,7 +14,7 @@ namespace kelo {
 
 namespace {
 
-QString rgba(const QColor& c) {
+QString cssColor(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
 
@@ -57,7 +57,7 @@ void NotesStyle::styleScrollBar(QScrollBar& bar) {
                                      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
                                      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
                                      " background: transparent; }")
-                          .arg(rgba(KeloColor::fillHover())));
+                          .arg(cssColor(KeloColor::fillHover())));
 }
 
 void NotesStyle::styleLabel(QLabel& label, const QFont& font, const QColor& color) {

@@ -36,7 +36,7 @@ QString qt(const std::string& text) {
 }
 
 // One formatter for every row, made when the first row needs it (it loads locale data).
-const text::RelativeDateFormatter& relativeDates() {
+const text::RelativeDateFormatter& noteDates() {
     static const text::RelativeDateFormatter formatter("pt_BR");
     return formatter;
 }
@@ -368,7 +368,7 @@ void NotesTabView::refreshList() {
         const NoteSummary& note = notes[index];
         rows.push_back(
             {note.fileName, qt(note.title),
-             note.preview.empty() ? qt(relativeDates().localizedString(note.modified, now)) : qt(note.preview)});
+             note.preview.empty() ? qt(noteDates().localizedString(note.modified, now)) : qt(note.preview)});
     }
     list_->setRows(std::move(rows));
     list_->setSelectedFile(model_->selectedFile());

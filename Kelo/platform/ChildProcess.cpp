@@ -33,6 +33,9 @@ std::string describe(int error) {
     return std::generic_category().message(error);
 }
 
+}  // namespace
+
+// Not file-local: Handle::Shared, declared in the header, holds one.
 class Descriptor {
 public:
     Descriptor() = default;
@@ -58,6 +61,8 @@ public:
 private:
     int fd_ = -1;
 };
+
+namespace {
 
 std::vector<char*> argv(const std::string& executable, const std::vector<std::string>& arguments) {
     std::vector<char*> out;

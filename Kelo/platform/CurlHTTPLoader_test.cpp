@@ -30,7 +30,7 @@ HTTPRequest get(std::string url, double idle = 5, double total = 20) {
     return request;
 }
 
-double secondsSince(Clock::time_point start) {
+double secondsSinceStart(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -164,7 +164,7 @@ TEST_F(CurlHTTPLoaderTest, IdleLimitCoversTheWaitForHeadersAndAStalledBody) {
     server.enqueue(late);
     auto start = Clock::now();
     EXPECT_EQ(errorOf(loader.load(get(server.url("/late"), 1))), URLErrorCode::timedOut);
-    EXPECT_LT(secondsSince(start), 3.5);
+    EXPECT_LT(secondsSinceStart(start), 3.5);
 
     // One byte every three seconds: less than a byte a second for longer than the limit.
     Reply drip = Reply::text(200, "abcdef");
@@ -173,7 +173,7 @@ TEST_F(CurlHTTPLoaderTest, IdleLimitCoversTheWaitForHeadersAndAStalledBody) {
     server.enqueue(drip);
     start = Clock::now();
     EXPECT_EQ(errorOf(loader.load(get(server.url("/drip"), 1))), URLErrorCode::timedOut);
-    EXPECT_LT(secondsSince(start), 10);
+    EXPECT_LT(secondsSinceStart(start), 10);
 }
 
 TEST_F(CurlHTTPLoaderTest, TotalLimitEndsABodyThatKeepsComing) {
@@ -184,7 +184,7 @@ TEST_F(CurlHTTPLoaderTest, TotalLimitEndsABodyThatKeepsComing) {
     server.enqueue(drip);
     const auto start = Clock::now();
     EXPECT_EQ(errorOf(loader.load(get(server.url("/long"), 5, 1))), URLErrorCode::timedOut);
-    EXPECT_LT(secondsSince(start), 3);
+    EXPECT_LT(secondsSinceStart(start), 3);
 
     // The same drip within its limits arrives whole.
     Reply shortDrip = Reply::sized(500);
@@ -443,7 +443,7 @@ TEST_F(CurlHTTPLoaderTest, StopDuringTheTransferCancelsIt) {
         stop.request_stop();
     });
     EXPECT_EQ(errorOf(loader.load(get(server.url("/drip")), stop.get_token())), URLErrorCode::cancelled);
-    EXPECT_LT(secondsSince(stoppedAt), 2.5);
+    EXPECT_LT(secondsSinceStart(stoppedAt), 2.5);
 }
 
 // Saves and clears the proxy variables, restoring them at the end.

@@ -16,7 +16,7 @@ std::string_view trimmedBlanks(std::string_view text) {
     return text;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
+bool sameHeaderName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -80,7 +80,7 @@ std::optional<std::uint64_t> HTTPResponseHead::contentLength() const {
     if (headerValue(headers_, "Transfer-Encoding")) return std::nullopt;
     std::optional<std::uint64_t> length;
     for (const auto& [name, value] : headers_) {
-        if (!sameName(name, "Content-Length")) continue;
+        if (!sameHeaderName(name, "Content-Length")) continue;
         if (value.empty()) return std::nullopt;
         for (char c : value) {
             if (!isDigit(c)) return std::nullopt;

@@ -26,19 +26,19 @@ bool logHas(const std::string& text) {
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
-struct Fixture {
+struct MonitorFixture {
     DesktopEvents events{QDBusConnection(QStringLiteral("kelo-no-bus"))};
     std::shared_ptr<FakeMissionControlWindows> source = std::make_shared<FakeMissionControlWindows>();
     MissionControlMonitor monitor{events, source};
     std::vector<bool> changes;
-    Fixture() {
+    MonitorFixture() {
         monitor.onChange = [this](bool active) { changes.push_back(active); };
         monitor.screenFramesProvider = [] { return std::vector<Rect>{kScreen}; };
     }
 };
 
 TEST(MissionControlMonitorTest, FlipsAfterTwoEqualReadingsFromPollsAndDesktopEvents) {
-    Fixture f;
+    MonitorFixture f;
     f.monitor.start();
     EXPECT_EQ(f.source->reads, 1);  // one reading at start
     f.monitor.start();

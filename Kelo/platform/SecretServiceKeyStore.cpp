@@ -6,8 +6,12 @@
 
 #include <condition_variable>
 #include <functional>
-#include <libsecret/secret.h>
 #include <mutex>
+// Qt's `signals` keyword is a macro; GLib's headers have a field of that name.
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
 #include <optional>
 #include <string_view>
 #include <thread>

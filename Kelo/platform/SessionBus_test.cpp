@@ -2,7 +2,11 @@
 
 #include <cstdlib>
 #include <fstream>
+// Qt's `signals` keyword is a macro; GLib's headers have a field of that name.
+#pragma push_macro("signals")
+#undef signals
 #include <gio/gio.h>
+#pragma pop_macro("signals")
 #include <optional>
 #include <QTemporaryDir>
 #include <string>

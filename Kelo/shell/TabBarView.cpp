@@ -19,8 +19,8 @@ namespace kelo {
 
 namespace {
 constexpr int kStripHeight = 30;
-constexpr int kSpacing = 4;
-constexpr int kPadding = 2;
+constexpr int kTabSpacing = 4;
+constexpr int kTabPadding = 2;
 }  // namespace
 
 // The row of chips over the rail, with the sliding capsule behind them.
@@ -28,8 +28,8 @@ class TabBarView::Strip final : public QWidget {
 public:
     explicit Strip(TabBarView* bar) : QWidget(bar), bar_(bar) {
         auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-        layout->setSpacing(kSpacing);
+        layout->setContentsMargins(kTabPadding, kTabPadding, kTabPadding, kTabPadding);
+        layout->setSpacing(kTabSpacing);
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }
     QHBoxLayout* row() const { return static_cast<QHBoxLayout*>(layout()); }
@@ -78,12 +78,12 @@ TabBarView::TabBarView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
-    setFixedHeight(kStripHeight + 2 * kPadding);
+    setFixedHeight(kStripHeight + 2 * kTabPadding);
 }
 
 QSize TabBarView::sizeHint() const {
     const int width = static_cast<int>(std::min<double>(strip_->sizeHint().width(), std::max(available_, 0.0)));
-    return {width, kStripHeight + 2 * kPadding};
+    return {width, kStripHeight + 2 * kTabPadding};
 }
 
 void TabBarView::setTabs(std::vector<TabBarEntry> tabs, std::optional<ModuleID> selected, double available,

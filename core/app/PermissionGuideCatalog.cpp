@@ -1,6 +1,7 @@
 #include "core/app/PermissionGuideCatalog.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace kelo {
 
@@ -27,8 +28,17 @@ namespace {
 
 // On Linux no settings pane grants window access or player control: the
 // sentences that sent the user to one name what does it here instead.
-constexpr const char* kX11Session =
+constexpr std::string_view kX11Session =
     "No Linux não há chave para ligar: o Kelo precisa de uma sessão X11 (Xorg) com um gerenciador de janelas.";
+
+// A sentence followed by the X11 one. Appending to a string made from a
+// literal trips a false -Warray-bounds in GCC 12 (its bug 105329).
+std::string withX11Session(std::string_view sentence) {
+    std::string text;
+    text.reserve(sentence.size() + kX11Session.size());
+    text.append(sentence).append(kX11Session);
+    return text;
+}
 
 PermissionGuideEntry accessibilityEntry() {
     return {"accessibility",
@@ -36,9 +46,8 @@ PermissionGuideEntry accessibilityEntry() {
             "figure.wave",
             {"Contador de não lidas do Slack (lê o selo do Dock)",
              "Colar como texto simples (o Kelo aperta Ctrl+V por você)"},
-            std::string("No Slack: quando você clica em \"Liberar Acessibilidade\" na aba Slack (o Kelo abre o painel "
-                        "certo). Em colar como texto simples o Kelo NÃO pede sozinho: ele só copia e avisa. ") +
-                kX11Session,
+            withX11Session("No Slack: quando você clica em \"Liberar Acessibilidade\" na aba Slack (o Kelo abre o "
+                           "painel certo). Em colar como texto simples o Kelo NÃO pede sozinho: ele só copia e avisa. "),
             "O contador do Slack fica vazio. Colar como texto simples só copia e avisa para você apertar Ctrl+V.",
             "Privacy_Accessibility",
             false,
@@ -49,7 +58,7 @@ PermissionGuideEntry accessibilityEntry() {
 PermissionGuideEntry visibleAccessibilityEntry() {
     PermissionGuideEntry entry = accessibilityEntry();
     entry.usedFor = {"Colar como texto simples (o Kelo aperta Ctrl+V por você)"};
-    entry.whenAsked = std::string("O Kelo NÃO pede sozinho: ele só copia e avisa. ") + kX11Session;
+    entry.whenAsked = withX11Session("O Kelo NÃO pede sozinho: ele só copia e avisa. ");
     entry.withoutIt = "Colar como texto simples só copia e avisa para você apertar Ctrl+V.";
     return entry;
 }

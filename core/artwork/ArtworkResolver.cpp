@@ -14,7 +14,7 @@ namespace kelo::ArtworkResolver {
 
 namespace {
 
-using Kind = ArtworkParseOutcome::Kind;
+using OutcomeKind = ArtworkParseOutcome::Kind;
 
 ArtworkLoadResult loadImage(const ArtworkLoader& loader, const URL& url, std::stop_token stop) {
     return loader.load(url, ArtworkCacheKey::key(url), stop);
@@ -80,16 +80,16 @@ ArtworkResolution resolve(const ArtworkLoader& loader, std::string_view appleScr
         } else {
             ArtworkParseOutcome parsed = SpotifyOEmbed::parseThumbnail(replyBytes(fetched));
             switch (parsed.kind) {
-                case Kind::malformed:
+                case OutcomeKind::malformed:
                     outcome = "HTTP 200, JSON em formato inesperado";
                     break;
-                case Kind::missing:
+                case OutcomeKind::missing:
                     outcome = "HTTP 200, sem thumbnail_url";
                     break;
-                case Kind::blocked:
+                case OutcomeKind::blocked:
                     outcome = "HTTP 200, thumbnail em domínio não permitido (" + parsed.host + ")";
                     break;
-                case Kind::found:
+                case OutcomeKind::found:
                     thumbnail = std::move(parsed.url);
                     break;
             }
@@ -128,16 +128,16 @@ ArtworkResolution resolve(const ArtworkLoader& loader, std::string_view appleScr
             } else {
                 ArtworkParseOutcome parsed = ITunesSearch::parseBest(replyBytes(fetched), artist, album.value_or(""));
                 switch (parsed.kind) {
-                    case Kind::malformed:
+                    case OutcomeKind::malformed:
                         notes.push_back(prefix + "JSON em formato inesperado");
                         break;
-                    case Kind::missing:
+                    case OutcomeKind::missing:
                         notes.push_back(prefix + "HTTP 200, nenhum álbum casou");
                         break;
-                    case Kind::blocked:
+                    case OutcomeKind::blocked:
                         notes.push_back(prefix + "imagem em domínio não permitido (" + parsed.host + ")");
                         break;
-                    case Kind::found:
+                    case OutcomeKind::found:
                         albumURL = std::move(parsed.url);
                         break;
                 }

@@ -10,11 +10,11 @@ namespace kelo {
 
 namespace {
 
-using Kind = ArtworkStatus::Kind;
+using StatusKind = ArtworkStatus::Kind;
 
-constexpr std::array allKinds = {Kind::diskHit,  Kind::downloaded, Kind::localData, Kind::unavailable,
-                                 Kind::failed,   Kind::idle,       Kind::noTrack,   Kind::waitingForURL,
-                                 Kind::optedOut, Kind::blockedURL, Kind::loading,   Kind::memoryHit};
+constexpr std::array allStatusKinds = {StatusKind::diskHit,  StatusKind::downloaded, StatusKind::localData, StatusKind::unavailable,
+                                 StatusKind::failed,   StatusKind::idle,       StatusKind::noTrack,   StatusKind::waitingForURL,
+                                 StatusKind::optedOut, StatusKind::blockedURL, StatusKind::loading,   StatusKind::memoryHit};
 
 // "a, b ou c": the image hosts as the refusal names them.
 std::string allowedHostList() {
@@ -31,30 +31,30 @@ std::string allowedHostList() {
 
 std::string ArtworkStatus::description() const {
     switch (kind) {
-        case Kind::diskHit:
+        case StatusKind::diskHit:
             return "ok (cache em disco, " + text::formatInteger(bytes) + " bytes)";
-        case Kind::downloaded:
+        case StatusKind::downloaded:
             return "ok (baixada, HTTP " + text::formatInteger(httpStatus) + ", " + text::formatInteger(bytes) +
                    " bytes)";
-        case Kind::localData:
+        case StatusKind::localData:
             return "ok (dados locais do player, " + text::formatInteger(bytes) + " bytes)";
-        case Kind::unavailable:
+        case StatusKind::unavailable:
             return "indisponível: " + text;
-        case Kind::failed:
+        case StatusKind::failed:
             return "falhou: " + text;
-        case Kind::idle:
+        case StatusKind::idle:
             return "inativa";
-        case Kind::noTrack:
+        case StatusKind::noTrack:
             return "sem faixa";
-        case Kind::waitingForURL:
+        case StatusKind::waitingForURL:
             return "sem URL de capa (ainda)";
-        case Kind::optedOut:
+        case StatusKind::optedOut:
             return "download desligado nos Ajustes";
-        case Kind::blockedURL:
+        case StatusKind::blockedURL:
             return "URL recusada (não é HTTPS de " + allowedHostList() + ")";
-        case Kind::loading:
+        case StatusKind::loading:
             return "baixando";
-        case Kind::memoryHit:
+        case StatusKind::memoryHit:
             return "ok (cache em memória)";
     }
     return "inativa";
@@ -62,36 +62,36 @@ std::string ArtworkStatus::description() const {
 
 std::string toString(ArtworkStatus::Kind kind) {
     switch (kind) {
-        case Kind::diskHit:
+        case StatusKind::diskHit:
             return "diskHit";
-        case Kind::downloaded:
+        case StatusKind::downloaded:
             return "downloaded";
-        case Kind::localData:
+        case StatusKind::localData:
             return "localData";
-        case Kind::unavailable:
+        case StatusKind::unavailable:
             return "unavailable";
-        case Kind::failed:
+        case StatusKind::failed:
             return "failed";
-        case Kind::idle:
+        case StatusKind::idle:
             return "idle";
-        case Kind::noTrack:
+        case StatusKind::noTrack:
             return "noTrack";
-        case Kind::waitingForURL:
+        case StatusKind::waitingForURL:
             return "waitingForURL";
-        case Kind::optedOut:
+        case StatusKind::optedOut:
             return "optedOut";
-        case Kind::blockedURL:
+        case StatusKind::blockedURL:
             return "blockedURL";
-        case Kind::loading:
+        case StatusKind::loading:
             return "loading";
-        case Kind::memoryHit:
+        case StatusKind::memoryHit:
             return "memoryHit";
     }
     return "idle";
 }
 
 std::optional<ArtworkStatus::Kind> artworkStatusKindFromString(std::string_view text) {
-    return enumFromString<ArtworkStatus::Kind>(text, allKinds);
+    return enumFromString<ArtworkStatus::Kind>(text, allStatusKinds);
 }
 
 }  // namespace kelo

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int side = CoverBlur::backdropSide;
 
-std::vector<std::uint8_t> filled(int width, int height, std::array<std::uint8_t, 4> rgba) {
+std::vector<std::uint8_t> filledImage(int width, int height, std::array<std::uint8_t, 4> rgba) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width * height * 4));
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = rgba[i % 4];
     return bytes;
@@ -22,14 +22,14 @@ std::uint8_t at(const std::vector<std::uint8_t>& bytes, int width, int x, int y,
 
 TEST(CoverBlurTest, AFlatPictureStaysFlatToItsEdges) {
     // Repeating the edge keeps the rim from darkening.
-    auto bytes = filled(side, side, {200, 100, 50, 255});
+    auto bytes = filledImage(side, side, {200, 100, 50, 255});
     CoverBlur::gaussian(bytes, side, side, side * 4, CoverBlur::backdropRadius);
-    EXPECT_EQ(bytes, filled(side, side, {200, 100, 50, 255}));
+    EXPECT_EQ(bytes, filledImage(side, side, {200, 100, 50, 255}));
 }
 
 TEST(CoverBlurTest, ASharpEdgeBecomesAGradientThatKeepsItsMean) {
     // Left half black, right half white.
-    auto bytes = filled(side, side, {0, 0, 0, 255});
+    auto bytes = filledImage(side, side, {0, 0, 0, 255});
     for (int y = 0; y < side; ++y) {
         for (int x = side / 2; x < side; ++x) {
             for (int c = 0; c < 3; ++c) bytes[static_cast<std::size_t>((y * side + x) * 4 + c)] = 255;
@@ -61,7 +61,7 @@ TEST(CoverBlurTest, RowPaddingIsLeftAlone) {
 }
 
 TEST(CoverBlurTest, BadArgumentsChangeNothing) {
-    const auto original = filled(4, 4, {1, 2, 3, 4});
+    const auto original = filledImage(4, 4, {1, 2, 3, 4});
     auto bytes = original;
     bytes[0] = 255;
     const auto before = bytes;

@@ -7,7 +7,7 @@
 namespace kelo {
 namespace {
 
-void expectNear(const CoverRGB& actual, const CoverRGB& expected, double tolerance = 1e-9) {
+void expectNearRGB(const CoverRGB& actual, const CoverRGB& expected, double tolerance = 1e-9) {
     EXPECT_NEAR(actual.red, expected.red, tolerance);
     EXPECT_NEAR(actual.green, expected.green, tolerance);
     EXPECT_NEAR(actual.blue, expected.blue, tolerance);
@@ -15,18 +15,18 @@ void expectNear(const CoverRGB& actual, const CoverRGB& expected, double toleran
 
 TEST(HomePlayerPaletteTest, WithoutACoverThePaletteAndBackdropAreNeutral) {
     const HomePlayerPalette palette = HomePlayerPalette::make(std::nullopt);
-    expectNear(palette.top, {0.2, 0.2, 0.22});
-    expectNear(palette.bottom, {0.13, 0.13, 0.15});
+    expectNearRGB(palette.top, {0.2, 0.2, 0.22});
+    expectNearRGB(palette.bottom, {0.13, 0.13, 0.15});
     EXPECT_EQ(palette.text, CoverRGB::white);
-    expectNear(palette.secondaryText, {0.72, 0.72, 0.727});
+    expectNearRGB(palette.secondaryText, {0.72, 0.72, 0.727});
     EXPECT_EQ(palette.accent, CoverRGB::white);
     EXPECT_TRUE(palette.isNeutral);
 
     const HomePlayerBackdrop backdrop = HomePlayerBackdrop::make(std::nullopt);
     EXPECT_EQ(backdrop.scrimOpacity, 0);
-    expectNear(backdrop.effectiveBase, {0.2, 0.2, 0.22});
+    expectNearRGB(backdrop.effectiveBase, {0.2, 0.2, 0.22});
     EXPECT_EQ(backdrop.text, CoverRGB::white);
-    expectNear(backdrop.secondaryText, {0.72, 0.72, 0.727});
+    expectNearRGB(backdrop.secondaryText, {0.72, 0.72, 0.727});
     EXPECT_EQ(backdrop.accent, CoverRGB::white);
     EXPECT_TRUE(backdrop.isNeutral);
 }
@@ -39,7 +39,7 @@ TEST(HomePlayerPaletteTest, AGreyCoverHasItsTopDarkenedForWhiteAndAScrimOf054) {
     EXPECT_GE(HomePlayerPalette::contrast(CoverRGB::white, palette.top), HomePlayerPalette::whiteTextRatio);
     EXPECT_LT(HomePlayerPalette::contrast(CoverRGB::white, palette.top.mixed(CoverRGB::white, 0.01)),
               HomePlayerPalette::whiteTextRatio);
-    expectNear(palette.bottom, {0.266, 0.266, 0.266});
+    expectNearRGB(palette.bottom, {0.266, 0.266, 0.266});
     EXPECT_FALSE(palette.isNeutral);
     // The lighter stop is the top: the secondary text and accent read over it.
     EXPECT_GE(HomePlayerPalette::contrast(palette.secondaryText, palette.top), HomePlayerPalette::minimumTextContrast);
@@ -54,14 +54,14 @@ TEST(HomePlayerPaletteTest, AGreyCoverHasItsTopDarkenedForWhiteAndAScrimOf054) {
 TEST(HomePlayerPaletteTest, ARedCoverKeepsItsStopsAndGetsALightenedAccent) {
     const CoverRGB red{0.85, 0.17, 0.17};
     const HomePlayerPalette palette = HomePlayerPalette::make(red);
-    expectNear(palette.top, red.mixed(HomePlayerPalette::black, 0.3));
-    expectNear(palette.bottom, red.mixed(HomePlayerPalette::black, 0.62));
-    expectNear(palette.accent, {0.91, 0.502, 0.502});
+    expectNearRGB(palette.top, red.mixed(HomePlayerPalette::black, 0.3));
+    expectNearRGB(palette.bottom, red.mixed(HomePlayerPalette::black, 0.62));
+    expectNearRGB(palette.accent, {0.91, 0.502, 0.502});
 
     const HomePlayerBackdrop backdrop = HomePlayerBackdrop::make(red);
     EXPECT_DOUBLE_EQ(backdrop.scrimOpacity, 0.3);
-    expectNear(backdrop.accent, {0.91, 0.502, 0.502});
-    expectNear(backdrop.effectiveBase, red.mixed(HomePlayerPalette::black, 0.3));
+    expectNearRGB(backdrop.accent, {0.91, 0.502, 0.502});
+    expectNearRGB(backdrop.effectiveBase, red.mixed(HomePlayerPalette::black, 0.3));
 }
 
 TEST(HomePlayerPaletteTest, ScrimsAreCountedInWholeStepsFromThirtyPercent) {
@@ -82,7 +82,7 @@ TEST(HomePlayerPaletteTest, SecondaryTextFallsBackToWhiteOverAMidGrey) {
     const CoverRGB mid{0.45, 0.45, 0.45};
     EXPECT_EQ(HomePlayerBackdrop::secondary(mid), CoverRGB::white);
     // Over black the first try already reads.
-    expectNear(HomePlayerBackdrop::secondary({0, 0, 0}), {0.65, 0.65, 0.65});
+    expectNearRGB(HomePlayerBackdrop::secondary({0, 0, 0}), {0.65, 0.65, 0.65});
 }
 
 TEST(HomePlayerPaletteTest, NonFiniteChannelsCountAsZero) {

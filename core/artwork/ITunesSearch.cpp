@@ -16,7 +16,7 @@ namespace kelo::ITunesSearch {
 
 namespace {
 
-std::string asciiLowercased(std::string_view text) {
+std::string asciiLowercasedTerm(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -42,7 +42,7 @@ std::string stripReleaseSuffix(std::string_view album) {
     for (std::string_view separator : separators) {
         const std::size_t at = result.rfind(separator);
         if (at == std::string::npos) continue;
-        const std::string suffix = asciiLowercased(
+        const std::string suffix = asciiLowercasedTerm(
             text::trimmed(std::string_view(result).substr(at + separator.size()), text::WhitespaceSet::spacesAndTabs));
         if (suffix == "single" || suffix == "ep") {
             result = text::trimmed(std::string_view(result).substr(0, at), text::WhitespaceSet::spacesAndTabs);

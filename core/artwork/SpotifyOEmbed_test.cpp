@@ -9,7 +9,7 @@ namespace {
 
 const std::string id = "4uLU6hMCjMI75M1A2tKUQC";
 
-std::vector<std::uint8_t> bytes(std::string_view text) {
+std::vector<std::uint8_t> replyBytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
@@ -94,7 +94,7 @@ TEST(SpotifyOEmbedTest, ThumbnailOutcomes) {
         {"{\"thumbnail_url\":\"\xFF\"}", Outcome::malformed()},
         {"", Outcome::malformed()},
     };
-    for (const auto& [reply, outcome] : cases) EXPECT_EQ(SpotifyOEmbed::parseThumbnail(bytes(reply)), outcome) << reply;
+    for (const auto& [reply, outcome] : cases) EXPECT_EQ(SpotifyOEmbed::parseThumbnail(replyBytes(reply)), outcome) << reply;
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 namespace kelo {
 namespace {
 
-using K = CalcKey::Kind;
+using Key = CalcKey::Kind;
 
-CalcKey key(K kind) {
+CalcKey key(Key kind) {
     return CalcKey::of(kind);
 }
 CalcKey digit(int n) {
@@ -33,38 +33,38 @@ const std::string emoji = "\xF0\x9F\x98\x80";
 TEST(CalculatorKeypadTest, AppliesKeysAtTheCaret) {
     const std::vector<EditCase> cases = {
         {"digit on empty", {"", 0, 0}, digit(7), {"7", 1, 0}},
-        {"comma on empty starts a number", {"", 0, 0}, key(K::decimal), {"0,", 2, 0}},
-        {"backspace on empty", {"", 0, 0}, key(K::backspace), {"", 0, 0}},
-        {"equals confirms and keeps the state", {"1+2", 1, 1}, key(K::equals), {"1+2", 1, 1}, true},
-        {"comma after digits", {"12", 2, 0}, key(K::decimal), {"12,", 3, 0}},
-        {"comma after a comma", {"12,", 3, 0}, key(K::decimal), {"12,", 3, 0}},
-        {"comma after an operator", {"12,5+", 5, 0}, key(K::decimal), {"12,5+0,", 7, 0}},
-        {"comma in a number with a point", {"1.5", 3, 0}, key(K::decimal), {"1.5", 3, 0}},
-        {"comma in a number with a comma", {"2+12,50", 7, 0}, key(K::decimal), {"2+12,50", 7, 0}},
-        {"comma after a point", {"1.", 2, 0}, key(K::decimal), {"1.", 2, 0}},
-        {"digit run reaching the start", {"3\u00D74", 1, 0}, key(K::decimal), {"3,\u00D74", 2, 0}},
-        {"comma after a space", {"3 ", 2, 0}, key(K::decimal), {"3 0,", 4, 0}},
-        {"comma after a letter", {"pi", 2, 0}, key(K::decimal), {"pi0,", 4, 0}},
-        {"comma after a non-ASCII digit", {"\u0663", 1, 0}, key(K::decimal), {"\u06630,", 3, 0}},
-        {"comma replaces a selection", {"12+34", 3, 2}, key(K::decimal), {"12+0,", 5, 0}},
-        {"operator replaces a selection", {"1234", 1, 2}, key(K::multiply), {"1\u00D74", 2, 0}},
-        {"backspace deletes a selection", {"1234", 1, 2}, key(K::backspace), {"14", 1, 0}},
-        {"backspace in the middle", {"1234", 2, 0}, key(K::backspace), {"134", 1, 0}},
-        {"backspace after a non-ASCII operator", {"3\u22124", 2, 0}, key(K::backspace), {"34", 1, 0}},
-        {"backspace after an emoji takes both halves", {"1" + emoji, 3, 0}, key(K::backspace), {"1", 1, 0}},
-        {"backspace inside an emoji leaves no broken text", {emoji, 1, 0}, key(K::backspace), {"\uFFFD", 0, 0}},
-        {"insert after an emoji counts UTF-16", {emoji + "1", 2, 0}, key(K::add), {emoji + "+1", 3, 0}},
+        {"comma on empty starts a number", {"", 0, 0}, key(Key::decimal), {"0,", 2, 0}},
+        {"backspace on empty", {"", 0, 0}, key(Key::backspace), {"", 0, 0}},
+        {"equals confirms and keeps the state", {"1+2", 1, 1}, key(Key::equals), {"1+2", 1, 1}, true},
+        {"comma after digits", {"12", 2, 0}, key(Key::decimal), {"12,", 3, 0}},
+        {"comma after a comma", {"12,", 3, 0}, key(Key::decimal), {"12,", 3, 0}},
+        {"comma after an operator", {"12,5+", 5, 0}, key(Key::decimal), {"12,5+0,", 7, 0}},
+        {"comma in a number with a point", {"1.5", 3, 0}, key(Key::decimal), {"1.5", 3, 0}},
+        {"comma in a number with a comma", {"2+12,50", 7, 0}, key(Key::decimal), {"2+12,50", 7, 0}},
+        {"comma after a point", {"1.", 2, 0}, key(Key::decimal), {"1.", 2, 0}},
+        {"digit run reaching the start", {"3\u00D74", 1, 0}, key(Key::decimal), {"3,\u00D74", 2, 0}},
+        {"comma after a space", {"3 ", 2, 0}, key(Key::decimal), {"3 0,", 4, 0}},
+        {"comma after a letter", {"pi", 2, 0}, key(Key::decimal), {"pi0,", 4, 0}},
+        {"comma after a non-ASCII digit", {"\u0663", 1, 0}, key(Key::decimal), {"\u06630,", 3, 0}},
+        {"comma replaces a selection", {"12+34", 3, 2}, key(Key::decimal), {"12+0,", 5, 0}},
+        {"operator replaces a selection", {"1234", 1, 2}, key(Key::multiply), {"1\u00D74", 2, 0}},
+        {"backspace deletes a selection", {"1234", 1, 2}, key(Key::backspace), {"14", 1, 0}},
+        {"backspace in the middle", {"1234", 2, 0}, key(Key::backspace), {"134", 1, 0}},
+        {"backspace after a non-ASCII operator", {"3\u22124", 2, 0}, key(Key::backspace), {"34", 1, 0}},
+        {"backspace after an emoji takes both halves", {"1" + emoji, 3, 0}, key(Key::backspace), {"1", 1, 0}},
+        {"backspace inside an emoji leaves no broken text", {emoji, 1, 0}, key(Key::backspace), {"\uFFFD", 0, 0}},
+        {"insert after an emoji counts UTF-16", {emoji + "1", 2, 0}, key(Key::add), {emoji + "+1", 3, 0}},
         {"selection over an emoji", {"1" + emoji + "2", 1, 2}, digit(5), {"152", 2, 0}},
-        {"clear empties and resets", {"12+3", 2, 1}, key(K::clear), {"", 0, 0}},
+        {"clear empties and resets", {"12+3", 2, 1}, key(Key::clear), {"", 0, 0}},
         {"location past the end is clamped", {"12", 99, 0}, digit(3), {"123", 3, 0}},
         {"negative location becomes 0", {"12", -4, 0}, digit(3), {"312", 1, 0}},
         {"selection past the end is cut", {"123", 1, 50}, digit(9), {"19", 2, 0}},
-        {"negative selection length is none", {"123", 1, -2}, key(K::backspace), {"23", 0, 0}},
-        {"clamped caret before backspace", {"12", 7, 0}, key(K::backspace), {"1", 1, 0}},
-        {"equals clamps what it returns", {"12", 7, 3}, key(K::equals), {"12", 2, 0}, true},
-        {"percent", {"15", 2, 0}, key(K::percent), {"15%", 3, 0}},
-        {"subtract inserts the minus sign", {"5", 1, 0}, key(K::subtract), {"5\u2212", 2, 0}},
-        {"parentheses", {"", 0, 0}, key(K::openParen), {"(", 1, 0}},
+        {"negative selection length is none", {"123", 1, -2}, key(Key::backspace), {"23", 0, 0}},
+        {"clamped caret before backspace", {"12", 7, 0}, key(Key::backspace), {"1", 1, 0}},
+        {"equals clamps what it returns", {"12", 7, 3}, key(Key::equals), {"12", 2, 0}, true},
+        {"percent", {"15", 2, 0}, key(Key::percent), {"15%", 3, 0}},
+        {"subtract inserts the minus sign", {"5", 1, 0}, key(Key::subtract), {"5\u2212", 2, 0}},
+        {"parentheses", {"", 0, 0}, key(Key::openParen), {"(", 1, 0}},
     };
     for (const auto& c : cases) {
         const CalcKeyResult result = CalculatorKeypad::apply(c.key, c.before);
@@ -83,8 +83,8 @@ TEST(CalculatorKeypadTest, EditStateHelpers) {
 
 TEST(CalculatorKeypadTest, WhatTheKeysTypeIsReadByTheCalculator) {
     const std::vector<CalcKey> presses = {
-        key(K::openParen), digit(7), key(K::divide), digit(2), key(K::closeParen), key(K::multiply), digit(4),
-        key(K::subtract),  digit(1), key(K::add),    digit(2), key(K::decimal),    digit(5),         key(K::percent),
+        key(Key::openParen), digit(7), key(Key::divide), digit(2), key(Key::closeParen), key(Key::multiply), digit(4),
+        key(Key::subtract),  digit(1), key(Key::add),    digit(2), key(Key::decimal),    digit(5),         key(Key::percent),
     };
     CalcEditState state;
     for (const auto& k : presses) state = CalculatorKeypad::apply(k, state).state;
@@ -94,17 +94,17 @@ TEST(CalculatorKeypadTest, WhatTheKeysTypeIsReadByTheCalculator) {
 
 TEST(CalculatorKeypadTest, KeyTableAndGrid) {
     EXPECT_EQ(digit(4).label(), "4");
-    EXPECT_EQ(key(K::decimal).accessibilityLabel(), "vírgula");
-    EXPECT_EQ(key(K::divide).accessibilityLabel(), "dividido por");
-    EXPECT_EQ(key(K::backspace).label(), "\u232B");
-    EXPECT_EQ(key(K::backspace).insertion(), std::nullopt);
-    EXPECT_EQ(key(K::subtract).insertion(), "\u2212");
+    EXPECT_EQ(key(Key::decimal).accessibilityLabel(), "vírgula");
+    EXPECT_EQ(key(Key::divide).accessibilityLabel(), "dividido por");
+    EXPECT_EQ(key(Key::backspace).label(), "\u232B");
+    EXPECT_EQ(key(Key::backspace).insertion(), std::nullopt);
+    EXPECT_EQ(key(Key::subtract).insertion(), "\u2212");
 
-    std::set<K> operators;
-    for (int k = 0; k <= static_cast<int>(K::equals); ++k) {
-        if (key(static_cast<K>(k)).isOperator()) operators.insert(static_cast<K>(k));
+    std::set<Key> operators;
+    for (int k = 0; k <= static_cast<int>(Key::equals); ++k) {
+        if (key(static_cast<Key>(k)).isOperator()) operators.insert(static_cast<Key>(k));
     }
-    EXPECT_EQ(operators, (std::set<K>{K::add, K::subtract, K::multiply, K::divide}));
+    EXPECT_EQ(operators, (std::set<Key>{Key::add, Key::subtract, Key::multiply, Key::divide}));
 
     // Every row fills the six columns; each of the 21 keys appears once.
     std::unordered_set<CalcKey> seen;

@@ -10,7 +10,7 @@ namespace {
 
 using F = ClipboardDragImageFormat;
 
-Bytes bytes(std::initializer_list<int> values) {
+Bytes dragBytes(std::initializer_list<int> values) {
     Bytes out;
     for (const int v : values) out.push_back(static_cast<std::uint8_t>(v));
     return out;
@@ -28,13 +28,13 @@ TEST(ClipboardDragTest, Sniff) {
         Bytes data;
         std::optional<F> format;
     } cases[] = {
-        {"png", bytes({0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}), F::png},
-        {"png, 7 bytes", bytes({0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A}), std::nullopt},
-        {"jpeg", bytes({0xFF, 0xD8, 0xFF, 0xE0}), F::jpeg},
-        {"jpeg, 3 bytes", bytes({0xFF, 0xD8, 0xFF}), F::jpeg},
+        {"png", dragBytes({0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}), F::png},
+        {"png, 7 bytes", dragBytes({0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A}), std::nullopt},
+        {"jpeg", dragBytes({0xFF, 0xD8, 0xFF, 0xE0}), F::jpeg},
+        {"jpeg, 3 bytes", dragBytes({0xFF, 0xD8, 0xFF}), F::jpeg},
         {"gif", ascii("GIF89a"), F::gif},
-        {"tiff II", bytes({0x49, 0x49, 0x2A, 0x00}), F::tiff},
-        {"tiff MM", bytes({0x4D, 0x4D, 0x00, 0x2A, 1}), F::tiff},
+        {"tiff II", dragBytes({0x49, 0x49, 0x2A, 0x00}), F::tiff},
+        {"tiff MM", dragBytes({0x4D, 0x4D, 0x00, 0x2A, 1}), F::tiff},
         {"webp", ascii("WEBP", 8, ascii("RIFF")), F::webp},
         {"riff without webp", ascii("WAVE", 8, ascii("RIFF")), std::nullopt},
         {"heic", ascii("heic", 8, ascii("ftyp", 4)), F::heic},
@@ -112,7 +112,7 @@ TEST(ClipboardDragTest, Plans) {
     const auto image = ClipboardContent::image(ImageDescriptor{"00", 1, 1, 1, "00.img", {}});
     EXPECT_EQ(ClipboardDrag::plan(image, {}, std::nullopt, date, "UTC"), std::nullopt);
     EXPECT_EQ(ClipboardDrag::plan(image, {}, Bytes{}, date, "UTC"), std::nullopt);
-    EXPECT_EQ(ClipboardDrag::plan(image, {}, bytes({0xFF, 0xD8, 0xFF}), date, "UTC"),
+    EXPECT_EQ(ClipboardDrag::plan(image, {}, dragBytes({0xFF, 0xD8, 0xFF}), date, "UTC"),
               ClipboardDragPlan::makeImage(F::jpeg, "Imagem do Kelo 2024-05-01 14.05.09.jpg"));
     EXPECT_EQ(ClipboardDrag::plan(image, {}, ascii("????"), date, "America/Sao_Paulo"),
               ClipboardDragPlan::makeImage(F::png, "Imagem do Kelo 2024-05-01 11.05.09.png"));
@@ -180,7 +180,7 @@ TEST(ClipboardDragTest, WhatADragCarries) {
     EXPECT_EQ(ClipboardDrag::typeIdentifiers(png), (std::vector<std::string>{"text/uri-list", "image/png"}));
     EXPECT_FALSE(ClipboardDrag::needsTempFile(files));
     EXPECT_TRUE(ClipboardDrag::needsTempFile(png));
-    EXPECT_TRUE(ClipboardDrag::tempFileTakesRawBytes(jpeg, bytes({0xFF, 0xD8, 0xFF})));
+    EXPECT_TRUE(ClipboardDrag::tempFileTakesRawBytes(jpeg, dragBytes({0xFF, 0xD8, 0xFF})));
     EXPECT_FALSE(ClipboardDrag::tempFileTakesRawBytes(png, ascii("????")));  // unknown bytes: the PNG rendition
 
     const auto textOffer = ClipboardDrag::offer(text, true, false, false);

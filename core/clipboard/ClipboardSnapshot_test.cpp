@@ -8,7 +8,7 @@ namespace kelo {
 namespace {
 
 using namespace kelo::testing;
-using ErrorKind = ClipboardSnapshotError::Kind;
+using SnapshotErrorKind = ClipboardSnapshotError::Kind;
 
 const char* const kItem =
     R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","content":{"text":{"_0":"oi"}},"createdAt":"2025-03-01T12:00:00Z"})";
@@ -24,39 +24,39 @@ std::string document(const std::string& version, const std::string& items = std:
 TEST(ClipboardSnapshotTest, VersionProbe) {
     const struct {
         std::string text;
-        std::optional<ErrorKind> error;
+        std::optional<SnapshotErrorKind> error;
         std::int64_t version;
     } cases[] = {
         {document("1"), std::nullopt, 1},
         {document("0"), std::nullopt, 0},
         {document("-4"), std::nullopt, -4},
         {document("1.0"), std::nullopt, 1},
-        {document("2"), ErrorKind::newerVersion, 2},
-        {R"({"version":2})", ErrorKind::newerVersion, 2},  // newer wins whatever else is missing
-        {R"({"version":9223372036854775807,"x":})", ErrorKind::corrupt, 0},  // not JSON at all
-        {document("9223372036854775807"), ErrorKind::newerVersion, 9223372036854775807},
-        {document(""), ErrorKind::corrupt, 0},
-        {document("null"), ErrorKind::corrupt, 0},
-        {document("\"1\""), ErrorKind::corrupt, 0},
-        {document("1.5"), ErrorKind::corrupt, 0},
-        {document("1e300"), ErrorKind::corrupt, 0},
-        {document("18446744073709551615"), ErrorKind::corrupt, 0},
-        {"[1]", ErrorKind::corrupt, 0},
-        {"", ErrorKind::corrupt, 0},
-        {"{\"version\":1", ErrorKind::corrupt, 0},
+        {document("2"), SnapshotErrorKind::newerVersion, 2},
+        {R"({"version":2})", SnapshotErrorKind::newerVersion, 2},  // newer wins whatever else is missing
+        {R"({"version":9223372036854775807,"x":})", SnapshotErrorKind::corrupt, 0},  // not JSON at all
+        {document("9223372036854775807"), SnapshotErrorKind::newerVersion, 9223372036854775807},
+        {document(""), SnapshotErrorKind::corrupt, 0},
+        {document("null"), SnapshotErrorKind::corrupt, 0},
+        {document("\"1\""), SnapshotErrorKind::corrupt, 0},
+        {document("1.5"), SnapshotErrorKind::corrupt, 0},
+        {document("1e300"), SnapshotErrorKind::corrupt, 0},
+        {document("18446744073709551615"), SnapshotErrorKind::corrupt, 0},
+        {"[1]", SnapshotErrorKind::corrupt, 0},
+        {"", SnapshotErrorKind::corrupt, 0},
+        {"{\"version\":1", SnapshotErrorKind::corrupt, 0},
     };
     for (const auto& c : cases) {
         const auto decoded = ClipboardSnapshot::decode(c.text);
         if (c.error) {
             ASSERT_FALSE(decoded) << c.text;
             EXPECT_EQ(decoded.error().kind, *c.error) << c.text;
-            if (*c.error == ErrorKind::newerVersion) { EXPECT_EQ(decoded.error().version, c.version); }
+            if (*c.error == SnapshotErrorKind::newerVersion) { EXPECT_EQ(decoded.error().version, c.version); }
         } else {
             ASSERT_TRUE(decoded) << c.text;
             EXPECT_EQ(decoded->version, c.version);
         }
     }
-    EXPECT_EQ((ClipboardSnapshotError{ErrorKind::newerVersion, 2}.description()), "formato: newerVersion(2)");
+    EXPECT_EQ((ClipboardSnapshotError{SnapshotErrorKind::newerVersion, 2}.description()), "formato: newerVersion(2)");
     EXPECT_EQ(ClipboardSnapshotError{}.description(), "formato: corrupt");
 }
 
@@ -79,13 +79,13 @@ TEST(ClipboardSnapshotTest, AnyBadPartMakesTheWholeDocumentCorrupt) {
          }) {
         const auto decoded = ClipboardSnapshot::decode(bad);
         ASSERT_FALSE(decoded) << bad;
-        EXPECT_EQ(decoded.error().kind, ErrorKind::corrupt) << bad;
+        EXPECT_EQ(decoded.error().kind, SnapshotErrorKind::corrupt) << bad;
     }
 }
 
 TEST(ClipboardSnapshotTest, NestingIsBounded) {
     std::string deep = document("1", "[" + std::string(5000, '[') + std::string(5000, ']') + "]");
-    EXPECT_EQ(ClipboardSnapshot::decode(deep).error().kind, ErrorKind::corrupt);
+    EXPECT_EQ(ClipboardSnapshot::decode(deep).error().kind, SnapshotErrorKind::corrupt);
     // Brackets inside strings do not count.
     const std::string bracketText = R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","content":{"text":{"_0":")" +
                                     std::string(100, '[') + R"(\"]]"}},"createdAt":"2025-03-01T12:00:00Z"}])";

@@ -5,7 +5,7 @@
 namespace kelo {
 namespace {
 
-ClipboardItem entry(ClipboardContent content, bool pinned = false) {
+ClipboardItem summaryEntry(ClipboardContent content, bool pinned = false) {
     return ClipboardItem(UUID::random(), std::move(content), Date{}, std::nullopt, std::nullopt, pinned,
                          ClipboardOrigin::copy);
 }
@@ -32,10 +32,10 @@ TEST(ClipboardSummaryTest, StateIsTheFirstThatHolds) {
 
 TEST(ClipboardSummaryTest, ItemKinds) {
     EXPECT_EQ(ClipboardSummary::itemsPart({}), "itens: 0 (fixados 0)");
-    const std::vector<ClipboardItem> items = {entry(ClipboardContent::text("a"), true),
-                                              entry(ClipboardContent::text("b")), entry(ClipboardContent::text("c")),
-                                              entry(ClipboardContent::text("https://kelo.app")),
-                                              entry(ClipboardContent::files({"/x"}))};
+    const std::vector<ClipboardItem> items = {summaryEntry(ClipboardContent::text("a"), true),
+                                              summaryEntry(ClipboardContent::text("b")), summaryEntry(ClipboardContent::text("c")),
+                                              summaryEntry(ClipboardContent::text("https://kelo.app")),
+                                              summaryEntry(ClipboardContent::files({"/x"}))};
     EXPECT_EQ(ClipboardSummary::itemsPart(items), "itens: 5 (fixados 1; arquivos 1, link 1, texto 3)");
 }
 

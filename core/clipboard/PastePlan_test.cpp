@@ -5,7 +5,7 @@
 namespace kelo {
 namespace {
 
-using Kind = ClipboardContent::Kind;
+using ContentKind = ClipboardContent::Kind;
 
 TEST(PastePlanTest, PlainTextPastePlans) {
     EXPECT_EQ(PastePlan::plan(true, true), PasteAction::writeThenSimulatePaste);
@@ -35,21 +35,21 @@ TEST(PastePlanTest, UsingARowPastesOnlyWhenAsked) {
 }
 
 TEST(PastePlanTest, BannersByActionAndKind) {
-    EXPECT_EQ(PastePlan::message(PasteAction::writeThenSimulatePaste, Kind::text), std::nullopt);
-    const auto text = PastePlan::message(PasteAction::writeThenAskUserToPaste, Kind::text);
+    EXPECT_EQ(PastePlan::message(PasteAction::writeThenSimulatePaste, ContentKind::text), std::nullopt);
+    const auto text = PastePlan::message(PasteAction::writeThenAskUserToPaste, ContentKind::text);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text, "Copiei como texto simples. Aperte Ctrl+V para colar (para o Kelo colar sozinho, libere a "
                           "Acessibilidade em Ajustes > Permissões).");
     EXPECT_EQ(text->seconds, 10);
     // An image or a file list is not pasted as plain text, so the banner does not say it is.
-    for (const auto kind : {Kind::image, Kind::files}) {
+    for (const auto kind : {ContentKind::image, ContentKind::files}) {
         const auto banner = PastePlan::message(PasteAction::writeThenAskUserToPaste, kind);
         ASSERT_TRUE(banner);
         EXPECT_EQ(banner->text, "Copiei. Aperte Ctrl+V para colar (para o Kelo colar sozinho, libere a Acessibilidade "
                                 "em Ajustes > Permissões).");
         EXPECT_EQ(banner->seconds, 10);
     }
-    EXPECT_EQ(PastePlan::message(PasteAction::nothingToPaste, Kind::image),
+    EXPECT_EQ(PastePlan::message(PasteAction::nothingToPaste, ContentKind::image),
               (ClipboardBanner{"Este item não tem versão em texto simples.", 4}));
     // No key events could be made.
     EXPECT_EQ(ClipboardBanners::pasteKeysFailed(),

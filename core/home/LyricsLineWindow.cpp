@@ -10,7 +10,7 @@ std::string trimmedLine(std::string_view line) {
     return text::trimmed(line, text::WhitespaceSet::whitespaces);
 }
 
-bool isBlank(std::string_view line) {
+bool isBlankLine(std::string_view line) {
     return text::isBlank(line, text::WhitespaceSet::whitespaces);
 }
 
@@ -18,7 +18,7 @@ bool isBlank(std::string_view line) {
 template <typename TextAt>
 Lines window(std::size_t count, TextAt textAt, std::optional<std::size_t> index, bool skipEmpty) {
     Lines out;
-    if (index && *index < count && !isBlank(textAt(*index))) {
+    if (index && *index < count && !isBlankLine(textAt(*index))) {
         out.current = std::string(textAt(*index));
     } else {
         out.current = std::string(placeholder);
@@ -28,7 +28,7 @@ Lines window(std::size_t count, TextAt textAt, std::optional<std::size_t> index,
     if (index && *index > 0) {
         if (skipEmpty) {
             for (std::size_t i = *index; i-- > 0;) {
-                if (!isBlank(textAt(i))) {
+                if (!isBlankLine(textAt(i))) {
                     out.previous = trimmedLine(textAt(i));
                     break;
                 }
@@ -41,7 +41,7 @@ Lines window(std::size_t count, TextAt textAt, std::optional<std::size_t> index,
     const std::size_t from = index ? *index + 1 : 0;
     if (skipEmpty) {
         for (std::size_t i = from; i < count; ++i) {
-            if (!isBlank(textAt(i))) {
+            if (!isBlankLine(textAt(i))) {
                 out.next = trimmedLine(textAt(i));
                 break;
             }

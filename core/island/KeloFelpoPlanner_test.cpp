@@ -7,10 +7,10 @@ namespace kelo {
 namespace {
 
 using Segments = std::vector<IslandSegment>;
-constexpr auto music = IslandSegment::music;
-constexpr auto pomodoro = IslandSegment::pomodoro;
-constexpr auto meeting = IslandSegment::meeting;
-constexpr auto caffeine = IslandSegment::caffeine;
+constexpr auto musicSegment = IslandSegment::music;
+constexpr auto pomodoroSegment = IslandSegment::pomodoro;
+constexpr auto meetingSegment = IslandSegment::meeting;
+constexpr auto caffeineSegment = IslandSegment::caffeine;
 
 void expectRect(const Rect& actual, const Rect& expected) {
     EXPECT_NEAR(actual.minX(), expected.minX(), 1e-9);
@@ -25,7 +25,7 @@ TEST(KeloFelpoMetricsTest, ActivePillNumbers) {
     EXPECT_NEAR(KeloFelpoMetrics::musicLeadingInset(26), 11.479166666666666, 1e-12);
     EXPECT_DOUBLE_EQ(KeloFelpoMetrics::minReservedLeading(26) + KeloFelpoMetrics::minTrailingInset, 65.4375);
     EXPECT_DOUBLE_EQ(KeloFelpoMetrics::reservedLeading(26), 23.4375 + 18 + 28);
-    EXPECT_NEAR(KeloFelpoMetrics::reservedLeading(26, {music}), 11.479166666666666 + 23.4375 + 22, 1e-12);
+    EXPECT_NEAR(KeloFelpoMetrics::reservedLeading(26, {musicSegment}), 11.479166666666666 + 23.4375 + 22, 1e-12);
     EXPECT_EQ(KeloFelpoMetrics::felpoSize(0), (Size{0.9375, 1}));  // never below 1 point
     // The paws: 2.5 points hang below a 26-point pill; the fingertips reach 2.5 − 3 × 25/96.
     EXPECT_DOUBLE_EQ(KeloFelpoMetrics::cutRow(26, KeloFelpoPawStyle::overhang), (25 - 2.5) / (25.0 / 96));
@@ -36,10 +36,10 @@ TEST(KeloFelpoMetricsTest, ActivePillNumbers) {
 }
 
 TEST(KeloFelpoPlannerTest, ModeAndImage) {
-    EXPECT_EQ(KeloFelpoPlanner::mode(false, {music}), KeloFelpoMode::disabled);
+    EXPECT_EQ(KeloFelpoPlanner::mode(false, {musicSegment}), KeloFelpoMode::disabled);
     EXPECT_EQ(KeloFelpoPlanner::mode(true, {}), KeloFelpoMode::idleCentered);
-    EXPECT_EQ(KeloFelpoPlanner::mode(true, {pomodoro, music}), KeloFelpoMode::withMusic);
-    EXPECT_EQ(KeloFelpoPlanner::mode(true, {caffeine}), KeloFelpoMode::withActivity);
+    EXPECT_EQ(KeloFelpoPlanner::mode(true, {pomodoroSegment, musicSegment}), KeloFelpoMode::withMusic);
+    EXPECT_EQ(KeloFelpoPlanner::mode(true, {caffeineSegment}), KeloFelpoMode::withActivity);
     EXPECT_EQ(KeloFelpoPlanner::image(KeloFelpoMode::disabled), std::nullopt);
     EXPECT_EQ(KeloFelpoPlanner::image(KeloFelpoMode::idleCentered), KeloFelpoImage::looking);
     EXPECT_EQ(KeloFelpoPlanner::image(KeloFelpoMode::withMusic), KeloFelpoImage::headphones);
@@ -55,11 +55,11 @@ TEST(KeloFelpoPlannerTest, ModeAndImage) {
 
 TEST(KeloFelpoPlannerTest, CollapsedSizes) {
     EXPECT_EQ(KeloFelpoPlanner::collapsedSize({}), (Size{64, 24}));
-    EXPECT_NEAR(KeloFelpoPlanner::collapsedSize({music}).width, 111.91666666666666, 1e-9);
-    EXPECT_DOUBLE_EQ(KeloFelpoPlanner::collapsedSize({meeting}).width, 163.4375);
-    EXPECT_DOUBLE_EQ(KeloFelpoPlanner::collapsedSize({caffeine}).width, 130);
-    EXPECT_EQ(KeloFelpoPlanner::collapsedSize({music, pomodoro, meeting, caffeine}), (Size{200, 26}));
-    EXPECT_DOUBLE_EQ(KeloFelpoPlanner::groupWidth({music, caffeine}), 44 + 8 + 16);
+    EXPECT_NEAR(KeloFelpoPlanner::collapsedSize({musicSegment}).width, 111.91666666666666, 1e-9);
+    EXPECT_DOUBLE_EQ(KeloFelpoPlanner::collapsedSize({meetingSegment}).width, 163.4375);
+    EXPECT_DOUBLE_EQ(KeloFelpoPlanner::collapsedSize({caffeineSegment}).width, 130);
+    EXPECT_EQ(KeloFelpoPlanner::collapsedSize({musicSegment, pomodoroSegment, meetingSegment, caffeineSegment}), (Size{200, 26}));
+    EXPECT_DOUBLE_EQ(KeloFelpoPlanner::groupWidth({musicSegment, caffeineSegment}), 44 + 8 + 16);
     EXPECT_DOUBLE_EQ(KeloFelpoPlanner::groupWidth({}), 0);
 }
 
@@ -70,20 +70,20 @@ TEST(KeloFelpoPlannerTest, Layouts) {
     EXPECT_EQ(idle.image, KeloFelpoImage::looking);
     EXPECT_DOUBLE_EQ(idle.windowExtraBottom(), 3.5);
 
-    const KeloFelpoLayout withMusic = KeloFelpoPlanner::layout(KeloFelpoMode::withMusic, {music}, {111.92, 26});
+    const KeloFelpoLayout withMusic = KeloFelpoPlanner::layout(KeloFelpoMode::withMusic, {musicSegment}, {111.92, 26});
     expectRect(withMusic.felpoFrame, Rect(11.479166666666666, 3.5, 23.4375, 25));
     expectRect(withMusic.contentFrame, Rect(56.92, 0, 44, 26));
     EXPECT_EQ(withMusic.image, KeloFelpoImage::headphones);
 
     // Too narrow for the group: 10 points right of the mascot, cut to what remains.
     const KeloFelpoLayout narrow =
-        KeloFelpoPlanner::layout(KeloFelpoMode::withActivity, {pomodoro, meeting}, {100, 26});
+        KeloFelpoPlanner::layout(KeloFelpoMode::withActivity, {pomodoroSegment, meetingSegment}, {100, 26});
     EXPECT_DOUBLE_EQ(narrow.contentFrame.minX(), 18 + 23.4375 + 10);
     EXPECT_DOUBLE_EQ(narrow.contentFrame.width(), 100 - (18 + 23.4375 + 10));
-    const KeloFelpoLayout tiny = KeloFelpoPlanner::layout(KeloFelpoMode::withActivity, {meeting}, {40, 26});
+    const KeloFelpoLayout tiny = KeloFelpoPlanner::layout(KeloFelpoMode::withActivity, {meetingSegment}, {40, 26});
     EXPECT_DOUBLE_EQ(tiny.contentFrame.width(), 0);
 
-    const KeloFelpoLayout off = KeloFelpoPlanner::layout(KeloFelpoMode::disabled, {music}, {120, 26});
+    const KeloFelpoLayout off = KeloFelpoPlanner::layout(KeloFelpoMode::disabled, {musicSegment}, {120, 26});
     EXPECT_EQ(off.size, (Size{120, 26}));
     EXPECT_EQ(off.felpoFrame, Rect());
     EXPECT_EQ(off.image, std::nullopt);

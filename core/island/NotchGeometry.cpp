@@ -11,7 +11,7 @@ double nonNegativeFinite(double value) {
     return std::isfinite(value) && value >= 0 ? value : 0;
 }
 // NaN and negative lengths become 0; +infinity stays.
-double nonNegative(double value) {
+double clampedNonNegative(double value) {
     return value >= 0 ? value : 0;
 }
 
@@ -37,8 +37,8 @@ NotchRadii clamped(Size size, double top, double bottom) {
 }
 
 NotchKeyPoints keyPoints(Size size, double top, double bottom) {
-    const double w = nonNegative(size.width);
-    const double h = nonNegative(size.height);
+    const double w = clampedNonNegative(size.width);
+    const double h = clampedNonNegative(size.height);
     const NotchRadii r = clamped(size, top, bottom);
     const double t = r.top;
     const double b = r.bottom;

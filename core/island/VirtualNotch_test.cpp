@@ -6,7 +6,7 @@
 namespace kelo {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // A screen without a housing whose menu bar is `menuBar` points tall.
 ScreenMetrics plainScreen(double width, double height, double menuBar) {
@@ -77,7 +77,7 @@ TEST(VirtualNotchTest, UsabilityOfACollapsedFrame) {
         {"two points above the top", {660, 952, 192, 32}, false},
         {"half a point high", {660, 950, 192, 0.5}, false},
         {"one by one", {0, 0, 1, 1}, true},
-        {"infinite origin", {-kInf, 950, 192, 32}, false},
+        {"infinite origin", {-kInfinity, 950, 192, 32}, false},
         {"null", Rect::null(), false},
         {"left of the screen", {-2, 950, 192, 32}, false},
     };

@@ -9,7 +9,7 @@ namespace kelo::LRCLIBMatcher {
 
 namespace {
 
-bool hasText(const std::optional<std::string>& text) {
+bool hasLyricsText(const std::optional<std::string>& text) {
     return text && !text::isBlank(*text);
 }
 
@@ -32,8 +32,8 @@ struct Wanted {
 };
 
 std::optional<double> score(const LRCLIBTrack& candidate, const Wanted& wanted, double tolerance, bool exactOnly) {
-    const bool synced = hasText(candidate.syncedLyrics);
-    const bool plain = hasText(candidate.plainLyrics);
+    const bool synced = hasLyricsText(candidate.syncedLyrics);
+    const bool plain = hasLyricsText(candidate.plainLyrics);
     const bool instrumental = candidate.instrumental.value_or(false);
     if (!synced && !plain && !instrumental) return std::nullopt;
 

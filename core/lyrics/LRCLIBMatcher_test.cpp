@@ -7,7 +7,7 @@
 namespace kelo {
 namespace {
 
-LRCLIBTrack record(std::int64_t id, std::string title, std::string artist, std::optional<double> duration,
+LRCLIBTrack matchRecord(std::int64_t id, std::string title, std::string artist, std::optional<double> duration,
                    std::optional<std::string> synced = "[00:01.00]la",
                    std::optional<std::string> plain = std::nullopt) {
     LRCLIBTrack track;
@@ -28,9 +28,9 @@ std::optional<std::int64_t> chosenID(const std::vector<LRCLIBTrack>& candidates,
 TEST(LRCLIBMatcherTest, WorkedExamplePicksTheSyncedExactMatch) {
     const TrackQuery query{"Song (Remastered)", "A feat. B", std::nullopt, 200.0};
     const std::vector<LRCLIBTrack> candidates = {
-        record(3, "Song Live", "A", 200.0),  // 10 + 5 + 20 + 15 = 50
-        record(2, "Song", "A & B", 200.0, std::nullopt, "la la"),  // 10 + 20 + 20 + 2 = 52
-        record(1, "Song", "A", 201.0),  // 9 + 20 + 20 + 15 = 64
+        matchRecord(3, "Song Live", "A", 200.0),  // 10 + 5 + 20 + 15 = 50
+        matchRecord(2, "Song", "A & B", 200.0, std::nullopt, "la la"),  // 10 + 20 + 20 + 2 = 52
+        matchRecord(1, "Song", "A", 201.0),  // 9 + 20 + 20 + 15 = 64
     };
     EXPECT_EQ(chosenID(candidates, query), 1);
     // Without the winner, the plain exact match beats the synced partial title.
@@ -59,27 +59,27 @@ TEST(LRCLIBMatcherTest, DurationTolerancesOfBothPasses) {
         {189.5, std::nullopt, "10.5 s short fails both"},
     };
     for (const DurationCase& c : cases) {
-        EXPECT_EQ(chosenID({record(1, "Song", "A", c.candidate)}, query), c.chosen) << c.why;
+        EXPECT_EQ(chosenID({matchRecord(1, "Song", "A", c.candidate)}, query), c.chosen) << c.why;
     }
     // The second pass wants identical keys: a partial title 3.5 s off is never taken.
-    EXPECT_EQ(chosenID({record(1, "Song Live", "A", 203.5)}, query), std::nullopt);
-    EXPECT_EQ(chosenID({record(1, "Song", "A & B", 203.5)}, query), 1) << "'a' equals the primary key";
-    EXPECT_EQ(chosenID({record(1, "Song", "A B", 203.5)}, query), std::nullopt);
+    EXPECT_EQ(chosenID({matchRecord(1, "Song Live", "A", 203.5)}, query), std::nullopt);
+    EXPECT_EQ(chosenID({matchRecord(1, "Song", "A & B", 203.5)}, query), 1) << "'a' equals the primary key";
+    EXPECT_EQ(chosenID({matchRecord(1, "Song", "A B", 203.5)}, query), std::nullopt);
 }
 
 TEST(LRCLIBMatcherTest, ExactDurationBeatsTheRelaxedOneInTheSecondPass) {
     const TrackQuery query{"Song", "A", std::nullopt, 200.0};
-    EXPECT_EQ(chosenID({record(1, "Song", "A", 208.0), record(2, "Song", "A", 204.0)}, query), 2);
+    EXPECT_EQ(chosenID({matchRecord(1, "Song", "A", 208.0), matchRecord(2, "Song", "A", 204.0)}, query), 2);
 }
 
 TEST(LRCLIBMatcherTest, UnknownDurationsNeverReject) {
     const TrackQuery noDuration{"Song", "A", std::nullopt, std::nullopt};
-    EXPECT_EQ(chosenID({record(1, "Song", "A", 5000.0)}, noDuration), 1);
+    EXPECT_EQ(chosenID({matchRecord(1, "Song", "A", 5000.0)}, noDuration), 1);
     // No second pass without a duration: a partial title that only the first pass takes still wins there.
-    EXPECT_EQ(chosenID({record(1, "Song Live", "A", std::nullopt)}, noDuration), 1);
+    EXPECT_EQ(chosenID({matchRecord(1, "Song Live", "A", std::nullopt)}, noDuration), 1);
 
     const TrackQuery withDuration{"Song", "A", std::nullopt, 200.0};
-    EXPECT_EQ(chosenID({record(1, "Song", "A", std::nullopt)}, withDuration), 1);
+    EXPECT_EQ(chosenID({matchRecord(1, "Song", "A", std::nullopt)}, withDuration), 1);
 }
 
 TEST(LRCLIBMatcherTest, NonFiniteDurationsCountAsUnknown) {
@@ -87,59 +87,59 @@ TEST(LRCLIBMatcherTest, NonFiniteDurationsCountAsUnknown) {
     const double inf = std::numeric_limits<double>::infinity();
     // A NaN score would make every later comparison false and the choice arbitrary.
     const TrackQuery nanQuery{"Song", "A", std::nullopt, nan};
-    EXPECT_EQ(chosenID({record(1, "Song", "A", 200.0, std::nullopt, "plain"), record(2, "Song", "A", 200.0)}, nanQuery),
+    EXPECT_EQ(chosenID({matchRecord(1, "Song", "A", 200.0, std::nullopt, "plain"), matchRecord(2, "Song", "A", 200.0)}, nanQuery),
               2);
     const TrackQuery query{"Song", "A", std::nullopt, 200.0};
-    EXPECT_EQ(chosenID({record(1, "Song", "A", 200.0, std::nullopt, "plain"), record(2, "Song", "A", nan)}, query), 2);
-    EXPECT_EQ(chosenID({record(1, "Song", "A", 200.0, std::nullopt, "plain"), record(2, "Song", "A", inf)}, query), 2);
+    EXPECT_EQ(chosenID({matchRecord(1, "Song", "A", 200.0, std::nullopt, "plain"), matchRecord(2, "Song", "A", nan)}, query), 2);
+    EXPECT_EQ(chosenID({matchRecord(1, "Song", "A", 200.0, std::nullopt, "plain"), matchRecord(2, "Song", "A", inf)}, query), 2);
 }
 
 TEST(LRCLIBMatcherTest, ContentAndInstrumentalRules) {
     const TrackQuery query{"Song", "A", "Album", 200.0};
-    LRCLIBTrack empty = record(1, "Song", "A", 200.0, " \n ", "\t");
+    LRCLIBTrack empty = matchRecord(1, "Song", "A", 200.0, " \n ", "\t");
     EXPECT_EQ(chosenID({empty}, query), std::nullopt) << "blank texts and no flag";
 
-    LRCLIBTrack instrumental = record(2, "Song", "A", 200.0, std::nullopt, std::nullopt);
+    LRCLIBTrack instrumental = matchRecord(2, "Song", "A", 200.0, std::nullopt, std::nullopt);
     instrumental.instrumental = true;
     EXPECT_EQ(chosenID({instrumental}, query), 2);
 
     // The flag costs one point, so the same record without it wins.
-    LRCLIBTrack flagged = record(3, "Song", "A", 200.0);
+    LRCLIBTrack flagged = matchRecord(3, "Song", "A", 200.0);
     flagged.instrumental = true;
-    const LRCLIBTrack plainFlagless = record(4, "Song", "A", 200.0);
+    const LRCLIBTrack plainFlagless = matchRecord(4, "Song", "A", 200.0);
     EXPECT_EQ(chosenID({flagged, plainFlagless}, query), 4);
 }
 
 TEST(LRCLIBMatcherTest, WholeWordsOnly) {
-    EXPECT_EQ(chosenID({record(1, "Lovely", "A", 200.0)}, {"Love", "A", std::nullopt, 200.0}), std::nullopt);
-    EXPECT_EQ(chosenID({record(1, "Song Reprise 2", "A", 200.0)}, {"Song", "A", std::nullopt, 200.0}), 1);
-    EXPECT_EQ(chosenID({record(1, "Song", "A", 200.0)}, {"Song Reprise 2", "A", std::nullopt, 200.0}), 1);
-    EXPECT_EQ(chosenID({record(1, "Song", "Annie", 200.0)}, {"Song", "Ann", std::nullopt, 200.0}), std::nullopt);
-    EXPECT_EQ(chosenID({record(1, "Song", "The Band", 200.0)}, {"Song", "Band", std::nullopt, 200.0}), 1);
+    EXPECT_EQ(chosenID({matchRecord(1, "Lovely", "A", 200.0)}, {"Love", "A", std::nullopt, 200.0}), std::nullopt);
+    EXPECT_EQ(chosenID({matchRecord(1, "Song Reprise 2", "A", 200.0)}, {"Song", "A", std::nullopt, 200.0}), 1);
+    EXPECT_EQ(chosenID({matchRecord(1, "Song", "A", 200.0)}, {"Song Reprise 2", "A", std::nullopt, 200.0}), 1);
+    EXPECT_EQ(chosenID({matchRecord(1, "Song", "Annie", 200.0)}, {"Song", "Ann", std::nullopt, 200.0}), std::nullopt);
+    EXPECT_EQ(chosenID({matchRecord(1, "Song", "The Band", 200.0)}, {"Song", "Band", std::nullopt, 200.0}), 1);
 }
 
 TEST(LRCLIBMatcherTest, EmptyKeysRejectEverything) {
-    const std::vector<LRCLIBTrack> candidates = {record(1, "Song", "A", 200.0), record(2, "!!!", "A", 200.0)};
+    const std::vector<LRCLIBTrack> candidates = {matchRecord(1, "Song", "A", 200.0), matchRecord(2, "!!!", "A", 200.0)};
     EXPECT_EQ(chosenID(candidates, {"!!!", "A", std::nullopt, 200.0}), std::nullopt);
     EXPECT_EQ(chosenID(candidates, {"Song", "", std::nullopt, 200.0}), std::nullopt);
     EXPECT_EQ(chosenID({}, {"Song", "A", std::nullopt, 200.0}), std::nullopt);
-    LRCLIBTrack noArtist = record(3, "Song", "A", 200.0);
+    LRCLIBTrack noArtist = matchRecord(3, "Song", "A", 200.0);
     noArtist.artistName.reset();
     EXPECT_EQ(chosenID({noArtist}, {"Song", "A", std::nullopt, 200.0}), std::nullopt);
 }
 
 TEST(LRCLIBMatcherTest, ArtistListsMatchThroughThePrimaryKey) {
-    EXPECT_EQ(chosenID({record(1, "Song", "A", 200.0)}, {"Song", "A, B", std::nullopt, 200.0}), 1);
-    EXPECT_EQ(chosenID({record(1, "Canção", "Zé Neto", 200.0)},
+    EXPECT_EQ(chosenID({matchRecord(1, "Song", "A", 200.0)}, {"Song", "A, B", std::nullopt, 200.0}), 1);
+    EXPECT_EQ(chosenID({matchRecord(1, "Canção", "Zé Neto", 200.0)},
                        {"CANCAO (Ao Vivo)", "Zé Neto & Cristiano", std::nullopt, 200.0}),
               1);
 }
 
 TEST(LRCLIBMatcherTest, AlbumAndTies) {
     const TrackQuery query{"Song", "A", "Greatest Hits", 200.0};
-    LRCLIBTrack single = record(1, "Song", "A", 200.0);
+    LRCLIBTrack single = matchRecord(1, "Song", "A", 200.0);
     single.albumName = "Single";
-    LRCLIBTrack album = record(2, "Song", "A", 200.0);
+    LRCLIBTrack album = matchRecord(2, "Song", "A", 200.0);
     album.albumName = "GREATEST HITS!";
     EXPECT_EQ(chosenID({single, album}, query), 2) << "an equal album adds 3";
     EXPECT_EQ(chosenID({single}, query), 1) << "a different album never rejects";

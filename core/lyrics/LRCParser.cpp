@@ -15,12 +15,12 @@ namespace {
 
 using text::WhitespaceSet;
 
-bool isDigit(char c) {
+bool isAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
 bool allDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), isDigit);
+    return !s.empty() && std::all_of(s.begin(), s.end(), isAsciiDigit);
 }
 
 bool isAsciiLetter(char c) {
@@ -35,7 +35,7 @@ bool isDecimal(std::string_view s) {
         if (c == '.') {
             if (seenPoint) return false;
             seenPoint = true;
-        } else if (!isDigit(c)) {
+        } else if (!isAsciiDigit(c)) {
             return false;
         }
     }
@@ -64,7 +64,7 @@ std::optional<std::int64_t> parseOffset(std::string_view value) {
 }
 
 bool isTimeTagChar(char c) {
-    return isDigit(c) || c == ':' || c == '.';
+    return isAsciiDigit(c) || c == ':' || c == '.';
 }
 
 // Word tags "<mm:ss.xx>" go. One pass: a time tag holds only digits, ':' and

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 // (eviction would take it anyway), so it is not read into memory.
 constexpr std::size_t largestEntryBytes = static_cast<std::size_t>(LyricsCachePolicy::maxBytes);
 
-Date modificationDate(const fs::directory_entry& entry) {
+Date entryModificationDate(const fs::directory_entry& entry) {
     std::error_code error;
     const fs::file_time_type when = entry.last_write_time(error);
     if (error) return Date::min();  // unknown dates go first
@@ -63,7 +63,7 @@ void LyricsDiskCache::evictIfNeeded(std::int64_t maxBytes, int maxEntries) const
         files.push_back(
             {entry.path().filename().string(),
              sizeError || size > static_cast<std::uintmax_t>(INT64_MAX) ? 0 : static_cast<std::int64_t>(size),
-             modificationDate(entry)});
+             entryModificationDate(entry)});
     }
     if (error) return;  // a listing cut short could evict the wrong files
     for (const std::string& name : LyricsCachePolicy::evictions(files, maxBytes, maxEntries)) {

@@ -11,7 +11,7 @@ namespace kelo {
 
 namespace {
 
-constexpr std::array allKinds = {LyricsDiskEntry::Kind::lyrics, LyricsDiskEntry::Kind::instrumental,
+constexpr std::array allEntryKinds = {LyricsDiskEntry::Kind::lyrics, LyricsDiskEntry::Kind::instrumental,
                                  LyricsDiskEntry::Kind::notFound};
 
 // A missing or null key is absent; any other type fails the entry.
@@ -38,7 +38,7 @@ std::string_view toString(LyricsDiskEntry::Kind kind) {
 }
 
 std::optional<LyricsDiskEntry::Kind> lyricsDiskEntryKindFromString(std::string_view text) {
-    return enumFromString<LyricsDiskEntry::Kind>(text, allKinds);
+    return enumFromString<LyricsDiskEntry::Kind>(text, allEntryKinds);
 }
 
 LyricsDiskEntry LyricsDiskEntry::from(const std::optional<LRCLIBTrack>& track, Date savedAt) {

@@ -7,24 +7,24 @@
 namespace kelo {
 namespace {
 
-using Kind = LyricsAttempt::Kind;
+using AttemptKind = LyricsAttempt::Kind;
 
 TEST(LyricsLookupPlannerTest, CleanTrackGetsThreeAttemptsWithItsOwnQuery) {
     const TrackQuery query{"Song", "Artist", "Album", 215.0};
     const std::vector<LyricsAttempt> plan = LyricsLookupPlanner::plan(query);
     EXPECT_EQ(plan, (std::vector<LyricsAttempt>{
-                        {Kind::get, query, false}, {Kind::search, query, false}, {Kind::searchText, query, false}}));
+                        {AttemptKind::get, query, false}, {AttemptKind::search, query, false}, {AttemptKind::searchText, query, false}}));
 }
 
 TEST(LyricsLookupPlannerTest, NoisyTrackGetsFiveAttemptsEndingWithTheCleanedQuery) {
     const TrackQuery query{"Song (2011 Remaster)", "Artist", "Album", 215.0};
     const TrackQuery cleaned{"Song", "Artist", std::nullopt, 215.0};
     const std::vector<LyricsAttempt> plan = LyricsLookupPlanner::plan(query);
-    EXPECT_EQ(plan, (std::vector<LyricsAttempt>{{Kind::get, query, false},
-                                                {Kind::search, query, false},
-                                                {Kind::get, cleaned, true},
-                                                {Kind::search, cleaned, true},
-                                                {Kind::searchText, cleaned, true}}));
+    EXPECT_EQ(plan, (std::vector<LyricsAttempt>{{AttemptKind::get, query, false},
+                                                {AttemptKind::search, query, false},
+                                                {AttemptKind::get, cleaned, true},
+                                                {AttemptKind::search, cleaned, true},
+                                                {AttemptKind::searchText, cleaned, true}}));
 
     std::vector<std::string> labels;
     for (const LyricsAttempt& attempt : plan) labels.push_back(attempt.label());
@@ -58,7 +58,7 @@ TEST(LyricsAttemptTest, GetLabelListsOnlyTheFieldsSent) {
         {" \t", std::nullopt, "/api/get [título, artista]"},
     };
     for (const Case& c : cases) {
-        const LyricsAttempt attempt{Kind::get, {"t", "a", c.album, c.duration}, false};
+        const LyricsAttempt attempt{AttemptKind::get, {"t", "a", c.album, c.duration}, false};
         EXPECT_EQ(attempt.label(), c.label);
     }
 }

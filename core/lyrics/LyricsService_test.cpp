@@ -41,7 +41,7 @@ TEST(LyricsServiceMapTest, RecordToResult) {
 
 namespace fs = std::filesystem;
 
-const Date noon = dateFromSecondsSince1970(1'750'000'000).value();
+const Date kServiceNoon = dateFromSecondsSince1970(1'750'000'000).value();
 
 std::string plainRecord(int id, std::string_view lyrics = "Letra") {
     return "{\"id\":" + std::to_string(id) + ",\"plainLyrics\":\"" + std::string(lyrics) + "\"}";
@@ -97,7 +97,7 @@ protected:
 
     ManualMainExecutor main_;
     std::shared_ptr<ScriptedHTTPLoader> http_ = std::make_shared<ScriptedHTTPLoader>();
-    std::atomic<Date> now_{noon};
+    std::atomic<Date> now_{kServiceNoon};
     std::atomic<double> uptime_{500};
     fs::path dir_;
     std::unique_ptr<LyricsService> service_;
@@ -164,7 +164,7 @@ TEST_F(LyricsServiceTest, DiskAnswersANewInstanceWithoutARequest) {
 
     // Stale by the wall clock: deleted and looked up again.
     make();
-    now_ = addingSeconds(noon, 31.0 * 86400);
+    now_ = addingSeconds(kServiceNoon, 31.0 * 86400);
     http_->reply(503);
     http_->reply(503);
     http_->reply(503);
@@ -184,7 +184,7 @@ TEST_F(LyricsServiceTest, NotFoundGoesToMemoryAndDisk) {
     EXPECT_EQ(result.steps.size(), 3u);
     EXPECT_EQ(result.steps[0].note, "registro sem letra");
     EXPECT_TRUE(lookup(song).fromCache);
-    const auto entry = LyricsDiskCache(dir_ / "lyrics").read(LyricsCachePolicy::key(song), noon);
+    const auto entry = LyricsDiskCache(dir_ / "lyrics").read(LyricsCachePolicy::key(song), kServiceNoon);
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->kind, LyricsDiskEntry::Kind::notFound);
 }
@@ -200,7 +200,7 @@ TEST_F(LyricsServiceTest, TransientFailuresAreRememberedForSixtySeconds) {
     EXPECT_EQ(http_->requestCount(), 4u);
 
     uptime_ = 559.9;
-    now_ = addingSeconds(noon, -7200);  // the wall clock jumping back changes nothing
+    now_ = addingSeconds(kServiceNoon, -7200);  // the wall clock jumping back changes nothing
     const LyricsLookupResult remembered = lookup(song);
     EXPECT_EQ(remembered.failure, failed.failure);
     EXPECT_EQ(remembered.steps, failed.steps);

@@ -5,9 +5,9 @@
 namespace kelo {
 namespace {
 
-constexpr auto playing = MediaPlaybackState::playing;
-constexpr auto paused = MediaPlaybackState::paused;
-constexpr auto unknown = MediaPlaybackState::unknown;
+constexpr auto kPlaying = MediaPlaybackState::playing;
+constexpr auto kPaused = MediaPlaybackState::paused;
+constexpr auto kUnknown = MediaPlaybackState::unknown;
 
 MediaSource src(std::string id, MediaPlaybackState state) {
     MediaSource s;
@@ -44,54 +44,54 @@ TEST(MediaSourceAggregatorTest, SequencesOfUpdates) {
     const Sequence sequences[] = {
         {"the latest start of play leads; a pause drops behind any player",
          {
-             {{src("spotify", playing)}, std::nullopt, 0, {"spotify"}},
-             {{src("spotify", playing), src("tab", playing)}, std::nullopt, 5, {"tab", "spotify"}},
-             {{src("spotify", playing), src("tab", paused)}, std::nullopt, 7, {"spotify", "tab"}},
+             {{src("spotify", kPlaying)}, std::nullopt, 0, {"spotify"}},
+             {{src("spotify", kPlaying), src("tab", kPlaying)}, std::nullopt, 5, {"tab", "spotify"}},
+             {{src("spotify", kPlaying), src("tab", kPaused)}, std::nullopt, 7, {"spotify", "tab"}},
          }},
         {"playing before paused before unknown, whatever the input order",
          {
-             {{src("u", unknown), src("p", paused), src("s", playing)}, std::nullopt, 0, {"s", "p", "u"}},
+             {{src("u", kUnknown), src("p", kPaused), src("s", kPlaying)}, std::nullopt, 0, {"s", "p", "u"}},
          }},
         {"a source that keeps playing keeps its start; one that starts later leads",
          {
-             {{src("a", playing), src("b", paused)}, std::nullopt, 0, {"a", "b"}},
-             {{src("a", playing), src("b", playing)}, std::nullopt, 1, {"b", "a"}},
-             {{src("a", playing), src("b", playing)}, std::nullopt, 2, {"b", "a"}},
+             {{src("a", kPlaying), src("b", kPaused)}, std::nullopt, 0, {"a", "b"}},
+             {{src("a", kPlaying), src("b", kPlaying)}, std::nullopt, 1, {"b", "a"}},
+             {{src("a", kPlaying), src("b", kPlaying)}, std::nullopt, 2, {"b", "a"}},
          }},
         {"two that start together follow the order they were listed in",
          {
-             {{src("x", playing), src("y", playing)}, std::nullopt, 0, {"x", "y"}},
-             {{src("y", playing), src("x", playing)}, std::nullopt, 1, {"x", "y"}},
+             {{src("x", kPlaying), src("y", kPlaying)}, std::nullopt, 0, {"x", "y"}},
+             {{src("y", kPlaying), src("x", kPlaying)}, std::nullopt, 1, {"x", "y"}},
          }},
         {"among paused ones the latest to play leads; never-played ones follow by first sight",
          {
-             {{src("n1", paused), src("a", playing), src("n2", paused), src("b", playing)},
+             {{src("n1", kPaused), src("a", kPlaying), src("n2", kPaused), src("b", kPlaying)},
               std::nullopt,
               0,
               {"a", "b", "n1", "n2"}},
-             {{src("n1", paused), src("a", playing), src("n2", paused), src("b", paused)},
+             {{src("n1", kPaused), src("a", kPlaying), src("n2", kPaused), src("b", kPaused)},
               std::nullopt,
               1,
               {"a", "b", "n1", "n2"}},
-             {{src("n2", paused), src("n1", paused), src("a", paused), src("b", paused)},
+             {{src("n2", kPaused), src("n1", kPaused), src("a", kPaused), src("b", kPaused)},
               std::nullopt,
               2,
               {"a", "b", "n1", "n2"}},
          }},
         {"a source that vanishes for one update comes back as newly seen",
          {
-             {{src("back", paused), src("old", paused)}, std::nullopt, 0, {"back", "old"}},
-             {{src("old", paused)}, std::nullopt, 1, {"old"}},
-             {{src("back", paused), src("old", paused)}, std::nullopt, 2, {"old", "back"}},
+             {{src("back", kPaused), src("old", kPaused)}, std::nullopt, 0, {"back", "old"}},
+             {{src("old", kPaused)}, std::nullopt, 1, {"old"}},
+             {{src("back", kPaused), src("old", kPaused)}, std::nullopt, 2, {"old", "back"}},
          }},
         {"a pinned paused source goes ahead of a playing one",
          {
-             {{src("a", playing), src("b", paused)}, "b", 0, {"b", "a"}, true},
-             {{src("a", playing), src("b", paused), src("c", playing)}, "b", 1, {"b", "c", "a"}, true},
+             {{src("a", kPlaying), src("b", kPaused)}, "b", 0, {"b", "a"}, true},
+             {{src("a", kPlaying), src("b", kPaused), src("c", kPlaying)}, "b", 1, {"b", "c", "a"}, true},
          }},
         {"a pin that is not listed leaves the ranking alone",
          {
-             {{src("a", paused), src("b", playing)}, "gone", 0, {"b", "a"}, false},
+             {{src("a", kPaused), src("b", kPlaying)}, "gone", 0, {"b", "a"}, false},
              {{}, "gone", 1, {}, false},
          }},
     };
@@ -109,25 +109,25 @@ TEST(MediaSourceAggregatorTest, SequencesOfUpdates) {
 
 TEST(MediaSourceAggregatorTest, RecordsFollowPlayAndVanish) {
     MediaSourceAggregator aggregator;
-    aggregator.update({src("a", playing), src("b", paused)}, std::nullopt, at(0));
+    aggregator.update({src("a", kPlaying), src("b", kPaused)}, std::nullopt, at(0));
     const auto& a0 = aggregator.records().at("a");
     EXPECT_EQ(a0.order, 0);
     EXPECT_EQ(a0.playingSince, at(0));
     EXPECT_EQ(a0.lastPlayingAt, at(0));
     EXPECT_EQ(aggregator.records().at("b").lastPlayingAt, std::nullopt);
 
-    aggregator.update({src("a", playing), src("b", paused)}, std::nullopt, at(1));
+    aggregator.update({src("a", kPlaying), src("b", kPaused)}, std::nullopt, at(1));
     EXPECT_EQ(aggregator.records().at("a").playingSince, at(0));
     EXPECT_EQ(aggregator.records().at("a").lastPlayingAt, at(1));
 
     // Paused: the run ends but the last moment of play stays.
-    aggregator.update({src("a", paused)}, std::nullopt, at(2));
+    aggregator.update({src("a", kPaused)}, std::nullopt, at(2));
     EXPECT_EQ(aggregator.records().at("a").playingSince, std::nullopt);
     EXPECT_EQ(aggregator.records().at("a").lastPlayingAt, at(1));
     EXPECT_EQ(aggregator.records().count("b"), 0u);
 
     // Back after a gap: a new first-sight number and a new start of play.
-    aggregator.update({src("b", playing), src("a", paused)}, std::nullopt, at(3));
+    aggregator.update({src("b", kPlaying), src("a", kPaused)}, std::nullopt, at(3));
     EXPECT_EQ(aggregator.records().at("b").order, 2);
     EXPECT_EQ(aggregator.records().at("b").playingSince, at(3));
     EXPECT_EQ(aggregator.nextOrder(), 3);
@@ -143,9 +143,9 @@ TEST(MediaSourceAggregatorTest, RecordsFollowPlayAndVanish) {
 
 TEST(MediaSourceAggregatorTest, RepeatedIdsShareOneRecordAndKeepBothEntries) {
     MediaSourceAggregator aggregator;
-    const MediaSourceList list = aggregator.update({src("a", paused), src("a", playing)}, "a", at(0));
+    const MediaSourceList list = aggregator.update({src("a", kPaused), src("a", kPlaying)}, "a", at(0));
     ASSERT_EQ(list.ordered.size(), 2u);
-    EXPECT_EQ(list.ordered[0].state, playing);  // the pin takes the first of them after ranking
+    EXPECT_EQ(list.ordered[0].state, kPlaying);  // the pin takes the first of them after ranking
     EXPECT_TRUE(list.isPinned);
     EXPECT_EQ(aggregator.records().size(), 1u);
 }

@@ -8,8 +8,8 @@
 namespace kelo {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double kHeaderNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kHeaderInf = std::numeric_limits<double>::infinity();
 using C = MusicControlsPlacement;
 using T = MusicTitlePlacement;
 
@@ -36,8 +36,8 @@ TEST(MusicHeaderLayoutTest, ThresholdsOfTheRowWidth) {
              Case{1920, 1080, 128, {wide, C::below, T::belowCover}},
              Case{1920, 1080, 100, {{100, 56.25, CoverAspect::wide16x9}, C::below, T::belowCover}},
              Case{1920, 1080, -1, {wide, C::beside, T::besideCover}},  // like an unmeasured row
-             Case{1920, 1080, nan, {wide, C::beside, T::besideCover}},
-             Case{1920, 1080, inf, {wide, C::beside, T::besideCover}},
+             Case{1920, 1080, kHeaderNaN, {wide, C::beside, T::besideCover}},
+             Case{1920, 1080, kHeaderInf, {wide, C::beside, T::besideCover}},
          }) {
         SCOPED_TRACE(::testing::Message() << c.imageWidth << " x " << c.imageHeight << " in " << c.rowWidth);
         EXPECT_EQ(MusicHeaderLayout::plan(c.imageWidth, c.imageHeight, c.rowWidth), c.expected);
@@ -48,7 +48,7 @@ TEST(MusicHeaderLayoutTest, TheWideRangeIncludesItsEnds) {
     EXPECT_EQ(MusicHeaderLayout::plan(160, 100, 0).cover, (CoverLayoutSize{72 * 1.6, 72, CoverAspect::wide16x9}));
     EXPECT_EQ(MusicHeaderLayout::plan(190, 100, 0).cover.aspect, CoverAspect::wide16x9);
     EXPECT_NEAR(MusicHeaderLayout::plan(190, 100, 0).cover.width, 136.8, 1e-9);
-    for (auto [w, h] : {std::pair{159.0, 100.0}, {191.0, 100.0}, {nan, 100.0}, {inf, 100.0}, {100.0, nan}}) {
+    for (auto [w, h] : {std::pair{159.0, 100.0}, {191.0, 100.0}, {kHeaderNaN, 100.0}, {kHeaderInf, 100.0}, {100.0, kHeaderNaN}}) {
         EXPECT_EQ(MusicHeaderLayout::plan(w, h, 500).cover, square);
     }
 }

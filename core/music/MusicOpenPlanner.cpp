@@ -9,12 +9,12 @@ namespace kelo {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
+std::string trimmedText(std::string_view text) {
     return text::trimmed(text, text::WhitespaceSet::whitespacesAndNewlines);
 }
 
 std::string lowered(std::string_view text) {
-    return text::lowercased(text::nfc(trimmed(text)));
+    return text::lowercased(text::nfc(trimmedText(text)));
 }
 
 // ".helper" anywhere, in any letter case (identifiers are ASCII).
@@ -36,7 +36,7 @@ std::size_t findHelper(std::string_view id) {
 
 std::optional<std::string> MusicOpenPlanner::normalizedBundleID(const std::optional<std::string>& bundleID,
                                                                 const std::optional<std::string>& appName) {
-    const std::string id = trimmed(bundleID.value_or(""));
+    const std::string id = trimmedText(bundleID.value_or(""));
     if (!id.empty()) {
         if (id.starts_with("com.apple.WebKit.")) return std::string(safariID);
         const std::size_t helper = findHelper(id);

@@ -12,7 +12,7 @@ std::string iso(const std::string& text) {
     return "\u2068" + text + "\u2069";
 }
 
-namespace P = MusicTabPresentation;
+namespace Tab = MusicTabPresentation;
 
 const Date kAt = Date{} + std::chrono::seconds(1'800'000'000);
 
@@ -28,7 +28,7 @@ MediaSource source(std::string id, MediaSourceKind kind, MediaPlaybackState stat
     return s;
 }
 
-NowPlayingTrack track(std::optional<std::string> bundleID, bool playing = true) {
+NowPlayingTrack tabTrack(std::optional<std::string> bundleID, bool playing = true) {
     NowPlayingTrack t;
     t.title = "Águas de Março";
     t.artist = "Elis";
@@ -59,34 +59,34 @@ TEST(MusicTabPresentationTest, SlotsFollowTheFeaturedSourceTrackAndNotices) {
     const auto spotify = source("com.spotify.client", MediaSourceKind::spotify);
     struct Case {
         const char* name;
-        P::SlotsInput input;
-        P::Slots expected;
+        Tab::SlotsInput input;
+        Tab::Slots expected;
     };
     const Case cases[] = {
-        {"nothing at all", {}, {P::Featured::emptyState, false, false, false, false, false, true}},
+        {"nothing at all", {}, {Tab::Featured::emptyState, false, false, false, false, false, true}},
         {"a track with a player lacking permission",
          {true, spotify, SafariIndicatorState::hidden, false, false, 1, false},
-         {P::Featured::trackHeader, false, false, false, true, false, true}},
+         {Tab::Featured::trackHeader, false, false, false, true, false, true}},
         // The card replaces the header, the permissions and the lyrics; the notices stay.
         {"a Safari tab as primary",
          {true, safariTab, SafariIndicatorState::attention, true, true, 2, true},
-         {P::Featured::safariCard, false, true, true, false, true, false}},
+         {Tab::Featured::safariCard, false, true, true, false, true, false}},
         {"no track, Safari has something to say",
          {false, std::nullopt, SafariIndicatorState::info, false, false, 0, false},
-         {P::Featured::emptyState, true, false, false, false, false, true}},
+         {Tab::Featured::emptyState, true, false, false, false, false, true}},
         // No track: the empty state asks for the permission itself.
         {"no track, a player lacking permission",
          {false, std::nullopt, SafariIndicatorState::hidden, false, false, 1, false},
-         {P::Featured::emptyState, false, false, false, false, false, true}},
+         {Tab::Featured::emptyState, false, false, false, false, false, true}},
         // The help card needs both the request and an indicator.
         {"help card asked for while the indicator is hidden",
          {true, spotify, SafariIndicatorState::hidden, true, false, 0, false},
-         {P::Featured::trackHeader, false, false, false, false, false, true}},
+         {Tab::Featured::trackHeader, false, false, false, false, false, true}},
         {"status message and system notice",
          {true, spotify, SafariIndicatorState::hidden, false, true, 0, true},
-         {P::Featured::trackHeader, false, false, true, false, true, true}},
+         {Tab::Featured::trackHeader, false, false, true, false, true, true}},
     };
-    for (const Case& c : cases) EXPECT_EQ(P::columnSlots(c.input), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(Tab::columnSlots(c.input), c.expected) << c.name;
 }
 
 // --- header ------------------------------------------------------------------------------------
@@ -96,7 +96,7 @@ TEST(MusicTabPresentationTest, TrackTextNamesTheSourceAndTheAlbumWhenThereIsOne)
         std::optional<std::string> bundleID;
         bool playing;
         std::optional<std::string> album;
-        P::TrackText expected;
+        Tab::TrackText expected;
     };
     const std::string title = iso("Águas de Março");
     const Case cases[] = {
@@ -114,15 +114,15 @@ TEST(MusicTabPresentationTest, TrackTextNamesTheSourceAndTheAlbumWhenThereIsOne)
         {"mpv", true, std::nullopt, {title, iso("Elis"), "Tocando · " + iso("mpv")}},
     };
     for (const Case& c : cases) {
-        NowPlayingTrack t = track(c.bundleID, c.playing);
+        NowPlayingTrack t = tabTrack(c.bundleID, c.playing);
         t.album = c.album;
-        EXPECT_EQ(P::trackText(t), c.expected) << c.bundleID.value_or("none");
+        EXPECT_EQ(Tab::trackText(t), c.expected) << c.bundleID.value_or("none");
     }
 }
 
 TEST(MusicTabPresentationTest, PlayerTransportHasEveryButton) {
-    const auto plan = P::transport(true, track("com.spotify.client", true), std::nullopt, 0);
-    EXPECT_EQ(plan.kind, P::TransportKind::player);
+    const auto plan = Tab::transport(true, tabTrack("com.spotify.client", true), std::nullopt, 0);
+    EXPECT_EQ(plan.kind, Tab::TransportKind::player);
     EXPECT_TRUE(plan.isPlaying);
     for (const auto* button : {&plan.previous, &plan.playPause, &plan.next}) {
         EXPECT_TRUE(button->enabled);
@@ -137,8 +137,8 @@ TEST(MusicTabPresentationTest, PlayerTransportHasEveryButton) {
 TEST(MusicTabPresentationTest, SystemTransportOffersOnlyWhatTheSourceCanAndExplainsItsCommands) {
     // Without previous and next: those two dimmed and disabled.
     const auto system = source("system:mpv", MediaSourceKind::systemNowPlaying, MediaPlaybackState::paused);
-    auto plan = P::transport(false, track("mpv"), system, 0);
-    EXPECT_EQ(plan.kind, P::TransportKind::system);
+    auto plan = Tab::transport(false, tabTrack("mpv"), system, 0);
+    EXPECT_EQ(plan.kind, Tab::TransportKind::system);
     EXPECT_EQ(plan.sourceID, "system:mpv");
     EXPECT_FALSE(plan.isPlaying) << "the source's state, not the track's";
     EXPECT_FALSE(plan.previous.enabled);
@@ -153,14 +153,14 @@ TEST(MusicTabPresentationTest, SystemTransportOffersOnlyWhatTheSourceCanAndExpla
     // After a failed send the source has no capabilities left, and the tooltip says so.
     auto failed = system;
     failed.capabilities = SystemNowPlayingControlPolicy::capabilities(1);
-    plan = P::transport(false, track("mpv"), failed, 1);
+    plan = Tab::transport(false, tabTrack("mpv"), failed, 1);
     EXPECT_FALSE(plan.playPause.enabled);
     EXPECT_EQ(plan.playPause.opacity, 0.35);
     EXPECT_EQ(plan.playPause.toolTip, "controle indisponível para esta fonte");
 
     // Neither Spotify, Music nor the featured system source: no buttons at all.
-    EXPECT_EQ(P::transport(false, track("org.videolan.vlc"), std::nullopt, 0).kind, P::TransportKind::none);
-    EXPECT_EQ(P::transport(true, std::nullopt, std::nullopt, 0).kind, P::TransportKind::none);
+    EXPECT_EQ(Tab::transport(false, tabTrack("org.videolan.vlc"), std::nullopt, 0).kind, Tab::TransportKind::none);
+    EXPECT_EQ(Tab::transport(true, std::nullopt, std::nullopt, 0).kind, Tab::TransportKind::none);
 }
 
 // --- empty state and permissions ----------------------------------------------------------------
@@ -170,7 +170,7 @@ TEST(MusicTabPresentationTest, EachEmptyReasonHasItsTextsAndButton) {
     const std::string music = "com.apple.Music";
     struct Case {
         std::vector<PlayerStatus> players;
-        P::EmptyState expected;
+        Tab::EmptyState expected;
     };
     const Case cases[] = {
         {{player(spotify, true, AutomationState::notAsked())},
@@ -195,42 +195,42 @@ TEST(MusicTabPresentationTest, EachEmptyReasonHasItsTextsAndButton) {
           std::nullopt}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(P::emptyState(MusicEmptyState::reason(c.players)), c.expected) << c.expected.title;
+        EXPECT_EQ(Tab::emptyState(MusicEmptyState::reason(c.players)), c.expected) << c.expected.title;
     }
 }
 
 TEST(MusicTabPresentationTest, PermissionListHasOneButtonPerPlayerWhileATrackShows) {
     const std::vector<PlayerStatus> lacking = {player("com.spotify.client", true, AutomationState::notAsked()),
                                                player("com.apple.Music", true, AutomationState::denied())};
-    const std::vector<P::PermissionButton> expected = {{"com.spotify.client", "Ler Spotify de novo"},
+    const std::vector<Tab::PermissionButton> expected = {{"com.spotify.client", "Ler Spotify de novo"},
                                                        {"com.apple.Music", "Abrir Ajustes de Automação"}};
-    EXPECT_EQ(P::permissionButtons(true, false, lacking), expected);
-    EXPECT_TRUE(P::permissionButtons(false, false, lacking).empty()) << "the empty state asks instead";
-    EXPECT_TRUE(P::permissionButtons(true, true, lacking).empty()) << "the Safari card stands there";
-    EXPECT_TRUE(P::permissionButtons(true, false, {}).empty());
+    EXPECT_EQ(Tab::permissionButtons(true, false, lacking), expected);
+    EXPECT_TRUE(Tab::permissionButtons(false, false, lacking).empty()) << "the empty state asks instead";
+    EXPECT_TRUE(Tab::permissionButtons(true, true, lacking).empty()) << "the Safari card stands there";
+    EXPECT_TRUE(Tab::permissionButtons(true, false, {}).empty());
 
-    EXPECT_EQ(P::permissionAction(AutomationState::denied()), P::PermissionAction::openAutomationPane);
+    EXPECT_EQ(Tab::permissionAction(AutomationState::denied()), Tab::PermissionAction::openAutomationPane);
     for (const AutomationState& state : {AutomationState::notAsked(), AutomationState::allowed(),
                                          AutomationState::unknown(-1712), AutomationState::appNotRunning()}) {
-        EXPECT_EQ(P::permissionAction(state), P::PermissionAction::scheduleAutomation) << state.label();
+        EXPECT_EQ(Tab::permissionAction(state), Tab::PermissionAction::scheduleAutomation) << state.label();
     }
 }
 
 TEST(MusicTabPresentationTest, TheSystemNoticeLinksToSafariReadingOnlyWhileItIsOff) {
-    EXPECT_EQ(P::systemNotice(std::nullopt, false), std::nullopt);
-    EXPECT_EQ(P::systemNotice("sem dados", false),
-              (P::SystemNotice{"sem dados", "Usar leitura por abas do Safari (avançado)"}));
-    EXPECT_EQ(P::systemNotice("sem dados", true), (P::SystemNotice{"sem dados", std::nullopt}));
+    EXPECT_EQ(Tab::systemNotice(std::nullopt, false), std::nullopt);
+    EXPECT_EQ(Tab::systemNotice("sem dados", false),
+              (Tab::SystemNotice{"sem dados", "Usar leitura por abas do Safari (avançado)"}));
+    EXPECT_EQ(Tab::systemNotice("sem dados", true), (Tab::SystemNotice{"sem dados", std::nullopt}));
 }
 
 // --- lyrics --------------------------------------------------------------------------------------
 
 TEST(MusicTabPresentationTest, EachLyricsStateHasItsBody) {
-    using B = P::LyricsBody;
+    using B = Tab::LyricsBody;
     using T = MusicTextTone;
     struct Case {
         LyricsUIState state;
-        P::LyricsPlan expected;
+        Tab::LyricsPlan expected;
     };
     const Case cases[] = {
         {LyricsUIState::off(), {B::nothing, "", T::tertiary, std::nullopt, ""}},
@@ -243,12 +243,12 @@ TEST(MusicTabPresentationTest, EachLyricsStateHasItsBody) {
          {B::plain, "Letra sem sincronia (só texto, sem acompanhar a música)", T::tertiary, std::nullopt, "um\ndois"}},
         {LyricsUIState::synced(synced({{1, "a"}})), {B::synced, "", T::tertiary, std::nullopt, ""}},
     };
-    for (const Case& c : cases) EXPECT_EQ(P::lyrics(c.state), c.expected) << c.state.diagnosticLabel();
+    for (const Case& c : cases) EXPECT_EQ(Tab::lyrics(c.state), c.expected) << c.state.diagnosticLabel();
 }
 
 TEST(MusicTabPresentationTest, SyncedLinesFollowThePositionTheOffsetAndTheDuration) {
     const LyricsDocument doc = synced({{12, "primeira"}, {20, ""}, {30, "terceira"}, {195, "última"}});
-    NowPlayingTrack t = track("com.spotify.client", true);  // 10 s at kAt, playing
+    NowPlayingTrack t = tabTrack("com.spotify.client", true);  // 10 s at kAt, playing
     struct Case {
         const char* name;
         double later;
@@ -268,21 +268,21 @@ TEST(MusicTabPresentationTest, SyncedLinesFollowThePositionTheOffsetAndTheDurati
         {"cap before the offset", 1000, -10000, 2, {"", "terceira", "última"}},
     };
     for (const Case& c : cases) {
-        const auto lines = P::syncedLines(doc, t, addingSeconds(kAt, c.later), c.offset);
+        const auto lines = Tab::syncedLines(doc, t, addingSeconds(kAt, c.later), c.offset);
         EXPECT_EQ(lines.index, c.index) << c.name;
         EXPECT_EQ(lines.lines, c.lines) << c.name;
     }
 
     // Paused: the position stays where the player left it.
     t.isPlaying = false;
-    EXPECT_EQ(P::syncedLines(doc, t, addingSeconds(kAt, 60), 0).index, std::nullopt);
+    EXPECT_EQ(Tab::syncedLines(doc, t, addingSeconds(kAt, 60), 0).index, std::nullopt);
     // No duration (or 0): not capped.
     t.isPlaying = true;
     t.duration = 0;
-    EXPECT_EQ(P::lyricsElapsed(t, addingSeconds(kAt, 1000)), 1010);
+    EXPECT_EQ(Tab::lyricsElapsed(t, addingSeconds(kAt, 1000)), 1010);
     t.duration.reset();
-    EXPECT_EQ(P::lyricsElapsed(t, addingSeconds(kAt, 1000)), 1010);
-    EXPECT_EQ(P::lyricsElapsed(std::nullopt, kAt), 0);
+    EXPECT_EQ(Tab::lyricsElapsed(t, addingSeconds(kAt, 1000)), 1010);
+    EXPECT_EQ(Tab::lyricsElapsed(std::nullopt, kAt), 0);
 }
 
 // --- sources -------------------------------------------------------------------------------------
@@ -294,15 +294,15 @@ TEST(MusicTabPresentationTest, PlayerTextsAreIsolatedAndLoseControlCharacters) {
     s.title = "abc\u202Edef\x01\x1B[2J";
     s.originName = "mpv (Now Playing)";
     s.subtitle = "\u202Bautor\tnome";
-    const P::SourceRow row = P::sourceRow(s, false);
+    const Tab::SourceRow row = Tab::sourceRow(s, false);
     EXPECT_EQ(row.title, iso("abc\u202Edef[2J"));
     EXPECT_EQ(row.detail, iso("mpv (Now Playing)") + " · " + iso("\u202Bautor nome"));
 
-    NowPlayingTrack t = track("mpv", true);
+    NowPlayingTrack t = tabTrack("mpv", true);
     t.title = "\u202Etítulo\n";
     t.artist = "\u202Eartista";
     t.album = "disco\x7F";
-    const P::TrackText text = P::trackText(t);
+    const Tab::TrackText text = Tab::trackText(t);
     EXPECT_EQ(text.title, iso("\u202Etítulo "));
     EXPECT_EQ(text.artistLine, iso("\u202Eartista") + " · " + iso("disco"));
 }
@@ -312,7 +312,7 @@ TEST(MusicTabPresentationTest, SourceRowsDescribeTheSourceItsStateAndItsButton) 
     s.title = "Samba";
     s.originName = "Música";
     s.subtitle = "Cartola";
-    P::SourceRow row = P::sourceRow(s, false);
+    Tab::SourceRow row = Tab::sourceRow(s, false);
     EXPECT_EQ(row.kindSymbol, "music.quarternote.3");
     EXPECT_EQ(row.title, iso("Samba"));
     EXPECT_EQ(row.detail, iso("Música") + " · " + iso("Cartola"));
@@ -325,7 +325,7 @@ TEST(MusicTabPresentationTest, SourceRowsDescribeTheSourceItsStateAndItsButton) 
 
     s.subtitle.clear();
     s.state = MediaPlaybackState::paused;
-    row = P::sourceRow(s, false);
+    row = Tab::sourceRow(s, false);
     EXPECT_EQ(row.detail, iso("Música"));
     EXPECT_EQ(row.stateSymbol, std::nullopt);
     EXPECT_EQ(row.playPauseSymbol, "play.fill");
@@ -333,7 +333,7 @@ TEST(MusicTabPresentationTest, SourceRowsDescribeTheSourceItsStateAndItsButton) 
 
     s.state = MediaPlaybackState::unknown;
     s.capabilities = {MediaCapability::next};
-    row = P::sourceRow(s, false);
+    row = Tab::sourceRow(s, false);
     EXPECT_EQ(row.stateSymbol, "questionmark.circle");
     EXPECT_EQ(row.stateTone, MusicTextTone::tertiary);
     EXPECT_EQ(row.accessibleName, "Música: Samba, estado desconhecido. Tocar para tornar principal.");
@@ -346,7 +346,7 @@ TEST(MusicTabPresentationTest, SourceRowsDescribeTheSourceItsStateAndItsButton) 
         {MediaSourceKind::generic, "waveform"},
         {MediaSourceKind::systemNowPlaying, "dot.radiowaves.left.and.right"},
     };
-    for (const auto& [kind, symbol] : symbols) EXPECT_EQ(P::kindSymbol(kind), symbol) << toString(kind);
+    for (const auto& [kind, symbol] : symbols) EXPECT_EQ(Tab::kindSymbol(kind), symbol) << toString(kind);
 }
 
 TEST(MusicTabPresentationTest, TheSectionListsTheOtherSourcesWithOneSystemNote) {
@@ -355,9 +355,9 @@ TEST(MusicTabPresentationTest, TheSectionListsTheOtherSourcesWithOneSystemNote) 
     const auto vlc = source("system:vlc", MediaSourceKind::systemNowPlaying, MediaPlaybackState::paused);
 
     // Only the primary, no pin: nothing listed.
-    P::SourcesSectionInput input;
+    Tab::SourcesSectionInput input;
     input.list.ordered = {spotify};
-    auto section = P::sourcesSection(input);
+    auto section = Tab::sourcesSection(input);
     EXPECT_FALSE(section.showsList);
     EXPECT_TRUE(section.rows.empty());
     EXPECT_EQ(section.systemNote, std::nullopt);
@@ -365,7 +365,7 @@ TEST(MusicTabPresentationTest, TheSectionListsTheOtherSourcesWithOneSystemNote) 
     // Pinned with nothing else: the header and its unpin, no rows; the notice still shows.
     input.list.isPinned = true;
     input.shownNotice = "Spotify não aceita esse comando.";
-    section = P::sourcesSection(input);
+    section = Tab::sourcesSection(input);
     EXPECT_TRUE(section.showsList);
     EXPECT_TRUE(section.showsUnpin);
     EXPECT_TRUE(section.rows.empty());
@@ -375,7 +375,7 @@ TEST(MusicTabPresentationTest, TheSectionListsTheOtherSourcesWithOneSystemNote) 
     input.list = {{spotify, mpv, vlc}, false};
     input.shownNotice.reset();
     input.sendFailures = 1;
-    section = P::sourcesSection(input);
+    section = Tab::sourcesSection(input);
     EXPECT_FALSE(section.showsUnpin);
     ASSERT_EQ(section.rows.size(), 2u);
     EXPECT_EQ(section.rows[0].id, "system:mpv");
@@ -384,7 +384,7 @@ TEST(MusicTabPresentationTest, TheSectionListsTheOtherSourcesWithOneSystemNote) 
 
     // A system source as the primary gives no note.
     input.list = {{mpv, spotify}, false};
-    EXPECT_EQ(P::sourcesSection(input).systemNote, std::nullopt);
+    EXPECT_EQ(Tab::sourcesSection(input).systemNote, std::nullopt);
 }
 
 TEST(MusicTabPresentationTest, TheRowOfTheFeaturedFeedGetsTheCover) {
@@ -393,19 +393,19 @@ TEST(MusicTabPresentationTest, TheRowOfTheFeaturedFeedGetsTheCover) {
     // track's bundle id ("mpv") never equals.
     const auto spotify = source("com.spotify.client", MediaSourceKind::spotify);
     const auto mpv = source("system:mpv", MediaSourceKind::systemNowPlaying);
-    P::SourcesSectionInput input;
+    Tab::SourcesSectionInput input;
     input.list = {{spotify, mpv}, true};
     input.featuredSourceID = "system:mpv";
     input.hasArtwork = true;
-    auto section = P::sourcesSection(input);
+    auto section = Tab::sourcesSection(input);
     ASSERT_EQ(section.rows.size(), 1u);
     EXPECT_TRUE(section.rows[0].showsArtwork);
 
     input.hasArtwork = false;
-    EXPECT_FALSE(P::sourcesSection(input).rows[0].showsArtwork) << "no cover to show";
+    EXPECT_FALSE(Tab::sourcesSection(input).rows[0].showsArtwork) << "no cover to show";
     input.hasArtwork = true;
     input.featuredSourceID = "mpv";
-    EXPECT_FALSE(P::sourcesSection(input).rows[0].showsArtwork);
+    EXPECT_FALSE(Tab::sourcesSection(input).rows[0].showsArtwork);
 }
 
 }  // namespace

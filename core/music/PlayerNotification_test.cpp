@@ -9,7 +9,7 @@
 namespace kelo {
 namespace {
 
-const Date now = Date{} + std::chrono::seconds(1'700'000'000);
+const Date kNotificationTime = Date{} + std::chrono::seconds(1'700'000'000);
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
@@ -17,7 +17,7 @@ NowPlayingTrack spotifyTrack(bool playing) {
     NowPlayingTrack t;
     t.title = "Wave";
     t.isPlaying = playing;
-    t.referenceDate = now;
+    t.referenceDate = kNotificationTime;
     t.sourceBundleID = "com.spotify.client";
     return t;
 }
@@ -68,12 +68,12 @@ TEST(SpotifyNotificationTest, UserInfoToSnapshot) {
         {"out of range", {{"Name", "Wave"}, {"Duration", 1e300}, {"Playback Position", 1e7 + 1}}, spotifyTrack(false)},
         {"negative", {{"Name", "Wave"}, {"Duration", -1000.0}, {"Playback Position", -3.0}}, spotifyTrack(false)},
     };
-    for (const Case& c : cases) { EXPECT_EQ(SpotifyNotification::snapshot(c.info, now).track, c.expected) << c.name; }
+    for (const Case& c : cases) { EXPECT_EQ(SpotifyNotification::snapshot(c.info, kNotificationTime).track, c.expected) << c.name; }
 }
 
 TEST(SpotifyNotificationTest, RangeEndsAreReadable) {
     const auto track =
-        SpotifyNotification::snapshot({{"Name", "Longa"}, {"Duration", 1e10}, {"Playback Position", 1e7}}, now).track;
+        SpotifyNotification::snapshot({{"Name", "Longa"}, {"Duration", 1e10}, {"Playback Position", 1e7}}, kNotificationTime).track;
     ASSERT_TRUE(track);
     EXPECT_EQ(track->duration, 1e7);
     EXPECT_EQ(track->elapsedAtReference, 1e7);
@@ -88,7 +88,7 @@ TEST(AppleMusicNotificationTest, UserInfoToSnapshot) {
     playing.duration = 1.0;
     playing.isPlaying = true;
     playing.elapsedAtReference = 0.25;
-    playing.referenceDate = now;
+    playing.referenceDate = kNotificationTime;
     playing.sourceBundleID = "com.apple.Music";
     NowPlayingTrack paused = playing;
     paused.isPlaying = false;
@@ -107,7 +107,7 @@ TEST(AppleMusicNotificationTest, UserInfoToSnapshot) {
     for (const Case& c : cases) {
         PlayerUserInfo info = base;
         if (c.state) info["Player State"] = *c.state;
-        EXPECT_EQ(AppleMusicNotification::snapshot(info, now).track, c.expected) << c.state.value_or("(none)");
+        EXPECT_EQ(AppleMusicNotification::snapshot(info, kNotificationTime).track, c.expected) << c.state.value_or("(none)");
     }
 }
 
@@ -122,7 +122,7 @@ TEST(PlayerNotificationTest, PeerTextsAreCappedAndKeepNoSeparators) {
                                          "C"},
                               {"Album", std::string("Ab\xff", 3)},
                               {"Track ID", "spotify:track:" + longID}};
-    const auto track = SpotifyNotification::snapshot(info, now).track;
+    const auto track = SpotifyNotification::snapshot(info, kNotificationTime).track;
     ASSERT_TRUE(track);
     EXPECT_EQ(text::graphemeCount(track->title), 1000u);
     EXPECT_EQ(track->title.size(), 2000u);

@@ -52,7 +52,7 @@ std::string query(std::string_view bundleID) {
 
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) {
+bool hasPrefix(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
@@ -72,7 +72,7 @@ std::vector<std::string> structureProblems(std::string_view script) {
     if (lines.empty()) return {"vazio"};
 
     std::vector<std::string> problems;
-    if (!startsWith(lines.front(), "tell application id \"")) problems.emplace_back("primeira linha não é o tell");
+    if (!hasPrefix(lines.front(), "tell application id \"")) problems.emplace_back("primeira linha não é o tell");
     if (lines.back() != "end tell") problems.emplace_back("última linha não é end tell");
 
     int tells = 0;
@@ -86,7 +86,7 @@ std::vector<std::string> structureProblems(std::string_view script) {
         if (line.find("\u201C") != std::string::npos || line.find("\u201D") != std::string::npos) {
             problems.push_back(fmt::format("aspas curvas na linha {}", number));
         }
-        const bool isTell = startsWith(line, "tell ");
+        const bool isTell = hasPrefix(line, "tell ");
         if (isTell && i != 0 && i + 1 != lines.size()) {
             problems.push_back(fmt::format("tell aninhado na linha {}", number));
         }

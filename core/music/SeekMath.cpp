@@ -7,11 +7,11 @@ namespace kelo {
 
 namespace {
 
-bool usableDuration(std::optional<double> duration) {
+bool isUsableDuration(std::optional<double> duration) {
     return duration && std::isfinite(*duration) && *duration > 0;
 }
 
-double unit(double value) {
+double seekUnit(double value) {
     return std::clamp(value, 0.0, 1.0);
 }
 
@@ -19,29 +19,29 @@ double unit(double value) {
 
 double SeekMath::fraction(double x, double width) {
     if (!std::isfinite(x) || !std::isfinite(width) || width <= 0) return 0;
-    return unit(x / width);
+    return seekUnit(x / width);
 }
 
 double SeekMath::fraction(double elapsed, std::optional<double> duration) {
-    if (!usableDuration(duration) || !std::isfinite(elapsed)) return 0;
-    return unit(elapsed / *duration);
+    if (!isUsableDuration(duration) || !std::isfinite(elapsed)) return 0;
+    return seekUnit(elapsed / *duration);
 }
 
 double SeekMath::seconds(double fraction, std::optional<double> duration) {
-    if (!usableDuration(duration) || !std::isfinite(fraction)) return 0;
-    return unit(fraction) * *duration;
+    if (!isUsableDuration(duration) || !std::isfinite(fraction)) return 0;
+    return seekUnit(fraction) * *duration;
 }
 
 double SeekMath::clampForSeek(double seconds, std::optional<double> duration) {
     if (!std::isfinite(seconds)) return 0;
     const double s = std::max(seconds, 0.0);
-    if (!usableDuration(duration)) return s;
+    if (!isUsableDuration(duration)) return s;
     const double limit = *duration > 2 ? *duration - 1 : *duration;
     return std::min(s, limit);
 }
 
 void ScrubState::update(double value) {
-    fraction = std::isfinite(value) ? unit(value) : 0.0;
+    fraction = std::isfinite(value) ? seekUnit(value) : 0.0;
 }
 
 std::optional<double> ScrubState::end() {

@@ -12,7 +12,7 @@ namespace kelo {
 
 namespace {
 
-bool isControl(char32_t cp) {
+bool isControlCharacter(char32_t cp) {
     const auto type = u_charType(static_cast<UChar32>(cp));
     return type == U_CONTROL_CHAR || type == U_FORMAT_CHAR;
 }
@@ -27,7 +27,7 @@ bool isSpaceLike(std::string_view character) {
     bool first = true;
     bool spaceLike = false;
     text::forEachCodePoint(character, [&](char32_t cp, std::size_t, std::size_t) {
-        if ((first && isNewlineStart(cp)) || isControl(cp)) spaceLike = true;
+        if ((first && isNewlineStart(cp)) || isControlCharacter(cp)) spaceLike = true;
         first = false;
     });
     return spaceLike;

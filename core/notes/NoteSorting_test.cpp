@@ -9,7 +9,7 @@ NoteSummary note(std::string fileName, std::string title, double seconds) {
     return NoteSummary{std::move(fileName), std::move(title), "", *dateFromSecondsSince1970(seconds), "", false};
 }
 
-std::vector<std::string> names(const std::vector<NoteSummary>& notes) {
+std::vector<std::string> sortedNames(const std::vector<NoteSummary>& notes) {
     std::vector<std::string> out;
     for (const NoteSummary& n : notes) out.push_back(n.fileName);
     return out;
@@ -23,7 +23,7 @@ TEST(NoteSortingTest, NewestFirstThenTitleThenFileName) {
     };
     const std::vector<std::string> expected = {"nova.md", "alpha.md", "Arvore.md", "Beta.md",
                                                "bola.md", "Nota.md",  "nota.md",   "velha.md"};
-    EXPECT_EQ(names(NoteSorting::sorted(notes, NoteSortOrder::modifiedNewestFirst)), expected);
+    EXPECT_EQ(sortedNames(NoteSorting::sorted(notes, NoteSortOrder::modifiedNewestFirst)), expected);
 }
 
 TEST(NoteSortingTest, TitleAscendingIgnoresCaseAndAccents) {
@@ -32,14 +32,14 @@ TEST(NoteSortingTest, TitleAscendingIgnoresCaseAndAccents) {
         note("a1.md", "arvore", 50), note("c.md", "Ça va", 10), note("B.md", "Bola", 100),
     };
     const std::vector<std::string> expected = {"a1.md", "a2.md", "B.md", "b.md", "c.md", "z.md"};
-    EXPECT_EQ(names(NoteSorting::sorted(notes, NoteSortOrder::titleAscending)), expected);
+    EXPECT_EQ(sortedNames(NoteSorting::sorted(notes, NoteSortOrder::titleAscending)), expected);
 }
 
 TEST(NoteSortingTest, FileNamesCompareComposed) {
     // The decomposed "é" sorts where the composed one would, after "f" in code-point order.
     const std::vector<NoteSummary> notes = {note("e\u0301.md", "x", 1), note("f.md", "x", 1), note("e.md", "x", 1)};
     const std::vector<std::string> expected = {"e.md", "f.md", "e\u0301.md"};
-    EXPECT_EQ(names(NoteSorting::sorted(notes, NoteSortOrder::titleAscending)), expected);
+    EXPECT_EQ(sortedNames(NoteSorting::sorted(notes, NoteSortOrder::titleAscending)), expected);
 }
 
 TEST(NoteSortingTest, StableForEqualEntries) {

@@ -5,19 +5,19 @@
 namespace kelo {
 namespace {
 
-struct TextCase {
+struct TitleCase {
     std::string input;
     std::string expected;
 };
 
-std::string repeated(std::string_view piece, int count) {
+std::string repeatedText(std::string_view piece, int count) {
     std::string out;
     for (int i = 0; i < count; ++i) out += piece;
     return out;
 }
 
 TEST(NoteTitleTest, Derive) {
-    const std::vector<TextCase> cases = {
+    const std::vector<TitleCase> cases = {
         {"# Título\ntexto", "Título"},
         {"\n\n   - [ ] tarefa", "[ ] tarefa"},
         {"---\n* * *\nOlá", "Olá"},
@@ -35,17 +35,17 @@ TEST(NoteTitleTest, Derive) {
         {"\rOlá\rmundo", "Olá"},
         {"Olá\u2028mundo", "Olá\u2028mundo"},  // other separators do not end a line
     };
-    for (const TextCase& c : cases) EXPECT_EQ(NoteTitle::derive(c.input), c.expected) << c.input;
+    for (const TitleCase& c : cases) EXPECT_EQ(NoteTitle::derive(c.input), c.expected) << c.input;
 }
 
 TEST(NoteTitleTest, DeriveKeepsEightyCharacters) {
     EXPECT_EQ(NoteTitle::derive(std::string(200, 'x') + "\nresto"), std::string(80, 'x'));
     // Characters, not bytes: decomposed accents count once.
-    EXPECT_EQ(NoteTitle::derive(repeated("e\u0301", 100)), repeated("e\u0301", 80));
+    EXPECT_EQ(NoteTitle::derive(repeatedText("e\u0301", 100)), repeatedText("e\u0301", 80));
 }
 
 TEST(NoteTitleTest, Preview) {
-    const std::vector<TextCase> cases = {
+    const std::vector<TitleCase> cases = {
         {"Título\n\nlinha 1\n  linha 2  ", "linha 1 linha 2"},
         {"# A\n- item", "- item"},
         {"uma linha", ""},
@@ -55,7 +55,7 @@ TEST(NoteTitleTest, Preview) {
         {"T\rb\rc", "b c"},
         {"T\r\n\t\r\n  \r\n", ""},
     };
-    for (const TextCase& c : cases) EXPECT_EQ(NoteTitle::preview(c.input, 120), c.expected) << c.input;
+    for (const TitleCase& c : cases) EXPECT_EQ(NoteTitle::preview(c.input, 120), c.expected) << c.input;
 }
 
 TEST(NoteTitleTest, PreviewLimit) {
@@ -63,7 +63,7 @@ TEST(NoteTitleTest, PreviewLimit) {
     // Collecting stops once the limit is reached.
     EXPECT_EQ(NoteTitle::preview("T\n" + std::string(120, 'x') + "\nmais", 120), std::string(120, 'x'));
     EXPECT_EQ(NoteTitle::preview("T\n" + std::string(119, 'x') + "\nmais", 120), std::string(119, 'x') + " ");
-    EXPECT_EQ(NoteTitle::preview("T\n" + repeated("e\u0301", 130), 120), repeated("e\u0301", 120));
+    EXPECT_EQ(NoteTitle::preview("T\n" + repeatedText("e\u0301", 130), 120), repeatedText("e\u0301", 120));
     EXPECT_EQ(NoteTitle::preview("T\nabc\ndef", 5), "abc d");
 }
 

@@ -7,13 +7,13 @@
 namespace kelo {
 namespace {
 
-struct LiteralCase {
+struct ScriptLiteralCase {
     std::string input;
     std::string expected;
 };
 
 TEST(JavaScriptTextTest, EscapesPerScalar) {
-    const LiteralCase cases[] = {
+    const ScriptLiteralCase cases[] = {
         {"", "''"},
         {"youtube.com", "'youtube.com'"},
         {"it's", R"('it\'s')"},

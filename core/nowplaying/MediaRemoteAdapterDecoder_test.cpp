@@ -9,12 +9,12 @@
 namespace kelo {
 namespace {
 
-const Date kNow = Date(std::chrono::seconds(1'800'000'000));
+const Date kDecodeNow = Date(std::chrono::seconds(1'800'000'000));
 using Error = MediaRemoteAdapterDecoder::DecodeError;
 
 TEST(MediaRemoteAdapterDecoderTest, NeedsOnlyATitle) {
     MediaRemoteAdapterDecoder decoder;
-    auto result = decoder.apply(R"({"payload":{"title":"T"},"diff":false})", kNow);
+    auto result = decoder.apply(R"({"payload":{"title":"T"},"diff":false})", kDecodeNow);
     ASSERT_TRUE(result);
     ASSERT_FALSE(result->isNothing());
     const NowPlayingTrack& track = *result->track;
@@ -22,12 +22,12 @@ TEST(MediaRemoteAdapterDecoderTest, NeedsOnlyATitle) {
     EXPECT_FALSE(track.isPlaying);  // absent reads as paused
     EXPECT_EQ(track.sourceBundleID, std::nullopt);
     EXPECT_EQ(track.artist, "");
-    EXPECT_EQ(track.referenceDate, kNow);
+    EXPECT_EQ(track.referenceDate, kDecodeNow);
     EXPECT_EQ(track.playbackRate, 1);
 
     result = decoder.apply(
         R"({"payload":{"bundleIdentifier":"b","parentApplicationBundleIdentifier":"p","playing":true,"durationMicros":215000000,"elapsedTime":3,"uniqueIdentifier":"u","artworkMimeType":"image/png"},"diff":true})",
-        kNow);
+        kDecodeNow);
     ASSERT_TRUE(result && !result->isNothing());
     EXPECT_EQ(result->track->sourceBundleID, "b");  // the parent key is not read
     EXPECT_TRUE(result->track->isPlaying);
@@ -35,7 +35,7 @@ TEST(MediaRemoteAdapterDecoderTest, NeedsOnlyATitle) {
     EXPECT_EQ(result->track->elapsedAtReference, 3);
     EXPECT_EQ(result->track->trackID, "u");
 
-    result = decoder.apply(R"({"payload":{"title":""},"diff":true})", kNow);
+    result = decoder.apply(R"({"payload":{"title":""},"diff":true})", kDecodeNow);
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->isNothing());
 }
@@ -43,7 +43,7 @@ TEST(MediaRemoteAdapterDecoderTest, NeedsOnlyATitle) {
 TEST(MediaRemoteAdapterDecoderTest, AnEmptyArtworkDecodeStays) {
     const auto track = [](const char* artwork) {
         JSONValue::Object payload{{"title", JSONValue("T")}, {"artworkData", JSONValue(artwork)}};
-        return MediaRemoteAdapterDecoder::snapshot(payload, kNow).track.value();
+        return MediaRemoteAdapterDecoder::snapshot(payload, kDecodeNow).track.value();
     };
     EXPECT_EQ(track("!!!").artworkData, Bytes{});
     EXPECT_EQ(track("Zm9v").artworkData, bytesFromString("foo"));
@@ -52,7 +52,7 @@ TEST(MediaRemoteAdapterDecoderTest, AnEmptyArtworkDecodeStays) {
 
 TEST(MediaRemoteAdapterDecoderTest, ErrorsLeaveTheStateAlone) {
     MediaRemoteAdapterDecoder decoder;
-    ASSERT_TRUE(decoder.apply(R"({"payload":{"title":"T","artist":"A"}})", kNow));
+    ASSERT_TRUE(decoder.apply(R"({"payload":{"title":"T","artist":"A"}})", kDecodeNow));
     const struct {
         const char* line;
         Error error;
@@ -62,24 +62,24 @@ TEST(MediaRemoteAdapterDecoderTest, ErrorsLeaveTheStateAlone) {
         {"[]", Error::unexpectedShape},
     };
     for (const auto& c : cases) {
-        const auto result = decoder.apply(c.line, kNow);
+        const auto result = decoder.apply(c.line, kDecodeNow);
         ASSERT_FALSE(result) << c.line;
         EXPECT_EQ(result.error(), c.error) << c.line;
     }
-    const auto after = decoder.apply(R"({"payload":{"playing":true},"diff":true})", kNow);
+    const auto after = decoder.apply(R"({"payload":{"playing":true},"diff":true})", kDecodeNow);
     ASSERT_TRUE(after && !after->isNothing());
     EXPECT_EQ(after->track->artist, "A");
 }
 
 TEST(MediaRemoteAdapterDecoderTest, GetRepliesAreNotTrimmed) {
-    const auto track = MediaRemoteAdapterDecoder::decodeGet(" {\"title\":\"T\"}\n", kNow);  // JSON white space
+    const auto track = MediaRemoteAdapterDecoder::decodeGet(" {\"title\":\"T\"}\n", kDecodeNow);  // JSON white space
     ASSERT_TRUE(track && !track->isNothing());
-    const auto nothing = MediaRemoteAdapterDecoder::decodeGet("null", kNow);
+    const auto nothing = MediaRemoteAdapterDecoder::decodeGet("null", kDecodeNow);
     ASSERT_TRUE(nothing);
     EXPECT_TRUE(nothing->isNothing());
-    EXPECT_EQ(MediaRemoteAdapterDecoder::decodeGet("\xC2\xA0null", kNow).error(), Error::invalidJSON);
-    EXPECT_EQ(MediaRemoteAdapterDecoder::decodeGet("", kNow).error(), Error::invalidJSON);
-    EXPECT_EQ(MediaRemoteAdapterDecoder::decodeGet("[1]", kNow).error(), Error::unexpectedShape);
+    EXPECT_EQ(MediaRemoteAdapterDecoder::decodeGet("\xC2\xA0null", kDecodeNow).error(), Error::invalidJSON);
+    EXPECT_EQ(MediaRemoteAdapterDecoder::decodeGet("", kDecodeNow).error(), Error::invalidJSON);
+    EXPECT_EQ(MediaRemoteAdapterDecoder::decodeGet("[1]", kDecodeNow).error(), Error::unexpectedShape);
 }
 
 TEST(AdapterPayloadTest, DatesStayInsideWhatADateHolds) {

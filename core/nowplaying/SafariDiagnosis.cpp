@@ -11,7 +11,7 @@ namespace kelo {
 namespace {
 
 using Problem = SafariDiagnosis::Problem;
-using Kind = SafariDiagnosis::Problem::Kind;
+using ProblemKind = SafariDiagnosis::Problem::Kind;
 
 std::string number(std::int64_t value) {
     return text::formatInteger(value);
@@ -35,101 +35,101 @@ constexpr std::string_view kAutomationSteps =
 
 std::string toString(SafariDiagnosis::Problem::Kind kind) {
     switch (kind) {
-        case Kind::automationUnknown:
+        case ProblemKind::automationUnknown:
             return "automationUnknown";
-        case Kind::scriptError:
+        case ProblemKind::scriptError:
             return "scriptError";
-        case Kind::noAllowedTabs:
+        case ProblemKind::noAllowedTabs:
             return "noAllowedTabs";
-        case Kind::nothingPlaying:
+        case ProblemKind::nothingPlaying:
             return "nothingPlaying";
-        case Kind::optInOff:
+        case ProblemKind::optInOff:
             return "optInOff";
-        case Kind::safariClosed:
+        case ProblemKind::safariClosed:
             return "safariClosed";
-        case Kind::automationNeverAsked:
+        case ProblemKind::automationNeverAsked:
             return "automationNeverAsked";
-        case Kind::automationDenied:
+        case ProblemKind::automationDenied:
             return "automationDenied";
-        case Kind::javascriptBlocked:
+        case ProblemKind::javascriptBlocked:
             return "javascriptBlocked";
-        case Kind::working:
+        case ProblemKind::working:
             return "working";
     }
     return "optInOff";
 }
 
 Problem SafariDiagnosis::problem() const {
-    if (!optInEnabled) return Problem::of(Kind::optInOff);
-    if (!safariRunning) return Problem::of(Kind::safariClosed);
+    if (!optInEnabled) return Problem::of(ProblemKind::optInOff);
+    if (!safariRunning) return Problem::of(ProblemKind::safariClosed);
     if (automation) {
         switch (automation->kind()) {
             case AutomationState::Kind::unknown:
                 return Problem::automationUnknown(automation->unknownCode());
             case AutomationState::Kind::notAsked:
-                return Problem::of(Kind::automationNeverAsked);
+                return Problem::of(ProblemKind::automationNeverAsked);
             case AutomationState::Kind::appNotRunning:
-                return Problem::of(Kind::safariClosed);
+                return Problem::of(ProblemKind::safariClosed);
             case AutomationState::Kind::denied:
-                return Problem::of(Kind::automationDenied);
+                return Problem::of(ProblemKind::automationDenied);
             case AutomationState::Kind::allowed:
                 break;
         }
     }
-    if (javascript.kind == SafariJSState::Kind::blocked) return Problem::of(Kind::javascriptBlocked);
+    if (javascript.kind == SafariJSState::Kind::blocked) return Problem::of(ProblemKind::javascriptBlocked);
     if (javascript.kind == SafariJSState::Kind::error) return Problem::scriptError(javascript.code);
     if (currentErrorCode) return Problem::scriptError(*currentErrorCode);
     if (scannedAtLeastOnce && tabsOnAllowedHosts == 0) return Problem::noAllowedTabs(tabsRead);
-    if (sourcesListed != 0) return Problem::of(Kind::working);
+    if (sourcesListed != 0) return Problem::of(ProblemKind::working);
     return Problem::nothingPlaying(tabsOnAllowedHosts);
 }
 
 std::optional<std::string> SafariDiagnosis::bannerText() const {
     const Problem p = problem();
     switch (p.kind) {
-        case Kind::automationUnknown:
+        case ProblemKind::automationUnknown:
             return "Safari: não consegui checar a Automação (código " + number(p.value) + ").";
-        case Kind::scriptError:
+        case ProblemKind::scriptError:
             return "Safari: erro " + number(p.value) + " ao falar com o Safari.";
-        case Kind::noAllowedTabs:
+        case ProblemKind::noAllowedTabs:
             return "Safari: ligado, mas nenhuma aba de site permitido (" + number(p.value) +
                    " aba(s) lida(s)). Veja a lista em Ajustes > Música > Avançado.";
-        case Kind::nothingPlaying:
+        case ProblemKind::nothingPlaying:
             return "Safari: ligado, nenhuma aba tocando (" + number(p.value) + " aba(s) em sites permitidos).";
-        case Kind::optInOff:
+        case ProblemKind::optInOff:
             return "Leitura por abas do Safari: desligada (opcional) — Ajustes > Música > Avançado.";
-        case Kind::safariClosed:
+        case ProblemKind::safariClosed:
             return "Safari: fechado — abra o Safari e tente de novo (o Kelo não abre sozinho).";
-        case Kind::automationNeverAsked:
+        case ProblemKind::automationNeverAsked:
             return "Safari: falta permitir a Automação para o Kelo.";
-        case Kind::automationDenied:
+        case ProblemKind::automationDenied:
             return "Safari: Automação NEGADA (-1743) — o macOS não pergunta de novo.";
-        case Kind::javascriptBlocked:
+        case ProblemKind::javascriptBlocked:
             return "Safari: o Safari bloqueou JavaScript de Apple Events — ligue no menu Desenvolvedor.";
-        case Kind::working:
+        case ProblemKind::working:
             return std::nullopt;
     }
     return std::nullopt;
 }
 
 std::optional<std::string> SafariDiagnosis::musicTabBannerText() const {
-    if (problem().kind == Kind::javascriptBlocked) return std::nullopt;
+    if (problem().kind == ProblemKind::javascriptBlocked) return std::nullopt;
     return bannerText();
 }
 
 std::optional<std::string> SafariDiagnosis::settingsNote() const {
-    if (problem().kind != Kind::javascriptBlocked) return std::nullopt;
+    if (problem().kind != ProblemKind::javascriptBlocked) return std::nullopt;
     return "JavaScript de Apple Events está desligado no Safari; o player segue pelo controle do sistema.";
 }
 
 bool SafariDiagnosis::bannerNeedsAction() const {
     switch (problem().kind) {
-        case Kind::automationUnknown:
-        case Kind::scriptError:
-        case Kind::safariClosed:
-        case Kind::automationNeverAsked:
-        case Kind::automationDenied:
-        case Kind::javascriptBlocked:
+        case ProblemKind::automationUnknown:
+        case ProblemKind::scriptError:
+        case ProblemKind::safariClosed:
+        case ProblemKind::automationNeverAsked:
+        case ProblemKind::automationDenied:
+        case ProblemKind::javascriptBlocked:
             return true;
         default:
             return false;
@@ -137,17 +137,17 @@ bool SafariDiagnosis::bannerNeedsAction() const {
 }
 
 bool SafariDiagnosis::canRequestAutomation() const {
-    const Kind kind = problem().kind;
-    return kind == Kind::automationUnknown || kind == Kind::scriptError || kind == Kind::automationNeverAsked;
+    const ProblemKind kind = problem().kind;
+    return kind == ProblemKind::automationUnknown || kind == ProblemKind::scriptError || kind == ProblemKind::automationNeverAsked;
 }
 
 bool SafariDiagnosis::showsAutomationPaneButton() const {
-    const Kind kind = problem().kind;
-    return kind == Kind::automationUnknown || kind == Kind::automationNeverAsked || kind == Kind::automationDenied;
+    const ProblemKind kind = problem().kind;
+    return kind == ProblemKind::automationUnknown || kind == ProblemKind::automationNeverAsked || kind == ProblemKind::automationDenied;
 }
 
 bool SafariDiagnosis::showsResetCommand() const {
-    return problem().kind == Kind::automationDenied;
+    return problem().kind == ProblemKind::automationDenied;
 }
 
 std::vector<std::string> SafariDiagnosis::setupSteps() {
@@ -169,29 +169,29 @@ std::string SafariDiagnosis::resetCommand(std::string_view bundleID) {
 
 std::vector<std::string> SafariDiagnosis::stepsForProblem(std::string_view bundleID) const {
     switch (problem().kind) {
-        case Kind::optInOff:
+        case ProblemKind::optInOff:
             return {setupSteps()[0]};
-        case Kind::safariClosed:
+        case ProblemKind::safariClosed:
             return {R"(Abra o Safari e toque em "Testar Safari agora" (o Kelo nunca abre o Safari sozinho).)"};
-        case Kind::automationUnknown:
-        case Kind::automationNeverAsked:
+        case ProblemKind::automationUnknown:
+        case ProblemKind::automationNeverAsked:
             return {std::string(kAutomationSteps)};
-        case Kind::automationDenied:
+        case ProblemKind::automationDenied:
             return {
                 "Ajustes do Sistema > Privacidade e Segurança > Automação > Kelo > ligar Safari.",
                 "Se o Kelo não estiver na lista: no Terminal, " + resetCommand(bundleID) +
                     " (zera as permissões de Automação do Kelo) e tente de novo.",
             };
-        case Kind::javascriptBlocked:
+        case ProblemKind::javascriptBlocked:
             return {setupSteps()[2]};
-        case Kind::scriptError:
+        case ProblemKind::scriptError:
             return {R"(Abra o Safari, tente "Testar Safari agora" e copie o diagnóstico se persistir.)"};
-        case Kind::noAllowedTabs:
+        case ProblemKind::noAllowedTabs:
             return {"Abra um site da lista (ex.: YouTube) numa aba do Safari, ou acrescente o site em Ajustes > "
                     "Música > Avançado."};
-        case Kind::nothingPlaying:
+        case ProblemKind::nothingPlaying:
             return {"Dê play num vídeo/áudio de um site da lista, numa aba do Safari."};
-        case Kind::working:
+        case ProblemKind::working:
             return {};
     }
     return {};

@@ -10,13 +10,13 @@ namespace kelo {
 
 namespace {
 
-bool isASCII(std::string_view text) {
+bool isAllASCII(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Host names are ASCII almost always; ICU only for the rest.
 std::string lowercased(std::string_view text) {
-    if (!isASCII(text)) return text::lowercased(text);
+    if (!isAllASCII(text)) return text::lowercased(text);
     std::string out(text);
     for (char& c : out) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

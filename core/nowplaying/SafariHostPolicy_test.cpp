@@ -49,7 +49,10 @@ TEST(SafariHostPolicyTest, NormalizesOneEntry) {
 
     // 253 characters at most
     std::string longest;
-    while (longest.size() < 249) longest += std::string(61, 'a') + ".";
+    while (longest.size() < 249) {
+        longest.append(61, 'a');
+        longest += '.';
+    }
     longest = longest.substr(0, 249) + "b.cd";
     ASSERT_EQ(longest.size(), 253u);
     EXPECT_EQ(SafariHostPolicy::normalizeHost(longest), longest);

@@ -38,27 +38,38 @@ constexpr std::string_view kPlayTarget =
     "var t=null;for(var i=0;i<l.length;i++){if(l[i].readyState>0){t=l[i];break;}}if(t===null){t=l[0];}"
     "var r=t.play();if(r&&typeof r.catch==='function'){r.catch(function(){});}";
 
-std::string commandBody(MediaCommand command) {
+// Appended to the caller's string: GCC 12 warns falsely (-Warray-bounds) on
+// moving a long temporary string once it inlines the step.
+void appendCommandBody(std::string& out, MediaCommand command) {
     switch (command) {
         case MediaCommand::play:
-            return std::string(kCollect) + std::string(kPlayTarget) + "return 'ok';";
+            out += kCollect;
+            out += kPlayTarget;
+            out += "return 'ok';";
+            return;
         case MediaCommand::pause:
-            return std::string(kCollect) + "for(var i=0;i<l.length;i++){if(!l[i].paused){l[i].pause();}}return 'ok';";
+            out += kCollect;
+            out += "for(var i=0;i<l.length;i++){if(!l[i].paused){l[i].pause();}}return 'ok';";
+            return;
         case MediaCommand::togglePlayPause:
-            return std::string(kCollect) +
-                   "var w=false;for(var i=0;i<l.length;i++){if(!l[i].paused){w=true;l[i].pause();}}"
-                   "if(!w){" +
-                   std::string(kPlayTarget) + "}return 'ok';";
+            out += kCollect;
+            out += "var w=false;for(var i=0;i<l.length;i++){if(!l[i].paused){w=true;l[i].pause();}}"
+                   "if(!w){";
+            out += kPlayTarget;
+            out += "}return 'ok';";
+            return;
         case MediaCommand::next:
-            return "var b=document.querySelector('.ytp-next-button')||"
+            out += "var b=document.querySelector('.ytp-next-button')||"
                    "document.querySelector('ytmusic-player-bar .next-button');"
                    "if(!b){return 'nonext';}b.click();return 'ok';";
+            return;
         case MediaCommand::previous:
-            return "var b=document.querySelector('.ytp-prev-button')||"
+            out += "var b=document.querySelector('.ytp-prev-button')||"
                    "document.querySelector('ytmusic-player-bar .previous-button');"
                    "if(!b){return 'nonext';}b.click();return 'ok';";
+            return;
     }
-    return "return 'err';";
+    out += "return 'err';";
 }
 
 }  // namespace
@@ -120,7 +131,7 @@ std::string SafariScripts::controlJavaScript(MediaCommand command, std::string_v
     std::string out = "(function(){try{";
     out += "var h=location.hostname.toLowerCase(),e=" + JavaScriptText::literal(expectedHost) +
            ";if(h!==e&&h.slice(-(e.length+1))!=='.'+e){return 'mismatch';}";
-    out += commandBody(command);
+    appendCommandBody(out, command);
     out += "}catch(x){return 'err';}})()";
     return out;
 }

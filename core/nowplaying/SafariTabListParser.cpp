@@ -13,7 +13,7 @@ namespace kelo {
 namespace {
 
 // A record that passed the field checks; the address is a view into the reply.
-struct Record {
+struct TabRecord {
     std::int64_t windowID;
     std::int64_t tabIndex;
     std::string_view url;
@@ -42,7 +42,7 @@ std::optional<std::int64_t> parseInteger(std::string_view field) {
     return value;
 }
 
-std::optional<Record> readRecord(std::string_view record) {
+std::optional<TabRecord> readRecord(std::string_view record) {
     const std::size_t first = record.find(SafariScripts::fieldSeparator);
     if (first == std::string_view::npos) return std::nullopt;
     const std::size_t second = record.find(SafariScripts::fieldSeparator, first + 1);
@@ -52,7 +52,7 @@ std::optional<Record> readRecord(std::string_view record) {
     const auto tabIndex = parseInteger(record.substr(first + 1, second - first - 1));
     if (!tabIndex) return std::nullopt;
     // The address is the whole rest, further separators included.
-    return Record{*windowID, *tabIndex, record.substr(second + 1)};
+    return TabRecord{*windowID, *tabIndex, record.substr(second + 1)};
 }
 
 // Calls `visit` with each well-formed record in order until it returns false.
@@ -77,7 +77,7 @@ std::vector<SafariTabRef> SafariTabListParser::parse(std::string_view reply, con
     std::vector<SafariTabRef> refs;
     if (limit < 1) return refs;
     const auto wanted = static_cast<std::size_t>(limit);
-    forEachRecord(reply, [&](const Record& record) {
+    forEachRecord(reply, [&](const TabRecord& record) {
         auto host = SafariHostPolicy::hostOfURL(record.url);
         if (!host || !policy.allows(*host)) return true;
         refs.push_back(SafariTabRef{record.windowID, record.tabIndex, std::string(record.url), std::move(*host)});
@@ -89,7 +89,7 @@ std::vector<SafariTabRef> SafariTabListParser::parse(std::string_view reply, con
 SafariTabListStats SafariTabListParser::stats(std::string_view reply, const SafariHostPolicy& policy) {
     SafariTabListStats stats;
     std::unordered_set<std::int64_t> windows;
-    forEachRecord(reply, [&](const Record& record) {
+    forEachRecord(reply, [&](const TabRecord& record) {
         ++stats.tabs;
         windows.insert(record.windowID);
         if (const auto host = SafariHostPolicy::hostOfURL(record.url)) {

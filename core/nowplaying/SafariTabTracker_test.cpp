@@ -14,7 +14,7 @@ using S = MediaPlaybackState;
 
 const Date kT0{std::chrono::seconds(1'800'000'000)};
 
-Date at(double seconds) {
+Date trackerTime(double seconds) {
     return kT0 + std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(seconds));
 }
 
@@ -70,16 +70,16 @@ TEST(SafariTabTrackerTest, SourceOfOneTab) {
 }
 
 // Each step is one scan: its readings, its time after T0, and what is listed.
-struct Step {
+struct TrackerStep {
     std::vector<SafariTabReading> readings;
     double time;
     std::vector<Listed> expected;
 };
 
-void run(const char* name, const std::vector<Step>& steps) {
+void runTracker(const char* name, const std::vector<TrackerStep>& steps) {
     SafariTabTracker tracker(600);
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        EXPECT_EQ(listed(tracker.update(steps[i].readings, at(steps[i].time))), steps[i].expected)
+        EXPECT_EQ(listed(tracker.update(steps[i].readings, trackerTime(steps[i].time))), steps[i].expected)
             << name << ", scan " << i;
     }
 }
@@ -88,7 +88,7 @@ const std::string kTubeID = "safari:5:3:www.youtube.com";
 const std::string kCloudID = "safari:5:4:soundcloud.com";
 
 TEST(SafariTabTrackerTest, PausedTabsStayForTheRetention) {
-    run("paused at the retention's edge", {
+    runTracker("paused at the retention's edge", {
                                               {{reading(kTube, P::playing, "Song", "Band")},
                                                0,
                                                {{kTubeID, S::playing, "Song", "Band · www.youtube.com"}}},
@@ -101,11 +101,11 @@ TEST(SafariTabTrackerTest, PausedTabsStayForTheRetention) {
                                                800,
                                                {{kTubeID, S::playing, "Song", "Band · www.youtube.com"}}},
                                           });
-    run("paused without having played", {
+    runTracker("paused without having played", {
                                             {{reading(kTube, P::paused, "Song")}, 0, {}},
                                             {{reading(kTube, P::paused, "Song")}, 10, {}},
                                         });
-    run("paused with empty texts takes the remembered ones",
+    runTracker("paused with empty texts takes the remembered ones",
         {
             {{reading(kTube, P::playing, "Song", "Band")},
              0,
@@ -113,12 +113,12 @@ TEST(SafariTabTrackerTest, PausedTabsStayForTheRetention) {
             {{reading(kTube, P::paused, "", "")}, 5, {{kTubeID, S::paused, "Song", "Band · www.youtube.com"}}},
             {{reading(kTube, P::paused, "New", "")}, 6, {{kTubeID, S::paused, "New", "Band · www.youtube.com"}}},
         });
-    run("paused with nothing remembered shows the host",
+    runTracker("paused with nothing remembered shows the host",
         {
             {{reading(kTube, P::playing)}, 0, {{kTubeID, S::playing, "www.youtube.com", "www.youtube.com"}}},
             {{reading(kTube, P::paused)}, 1, {{kTubeID, S::paused, "www.youtube.com", "www.youtube.com"}}},
         });
-    run("a playing reading overwrites the artist, even with nothing",
+    runTracker("a playing reading overwrites the artist, even with nothing",
         {
             {{reading(kTube, P::playing, "Song", "Band")},
              0,
@@ -129,7 +129,7 @@ TEST(SafariTabTrackerTest, PausedTabsStayForTheRetention) {
 }
 
 TEST(SafariTabTrackerTest, UnreadableAndNoMedia) {
-    run("unreadable after listed stays, with what was remembered",
+    runTracker("unreadable after listed stays, with what was remembered",
         {
             {{reading(kTube, P::playing, "Song", "Band")},
              0,
@@ -137,12 +137,12 @@ TEST(SafariTabTrackerTest, UnreadableAndNoMedia) {
             {{reading(kTube, P::unreadable)}, 5, {{kTubeID, S::unknown, "Song", "Band · www.youtube.com"}}},
             {{reading(kTube, P::unreadable)}, 5000, {{kTubeID, S::unknown, "Song", "Band · www.youtube.com"}}},
         });
-    run("unreadable without being listed", {
+    runTracker("unreadable without being listed", {
                                                {{reading(kTube, P::unreadable, "Song")}, 0, {}},
                                                {{reading(kTube, P::noMedia, "Song")}, 1, {}},
                                                {{reading(kTube, P::unreadable, "Song")}, 2, {}},
                                            });
-    run("no media keeps the memory for a later pause",
+    runTracker("no media keeps the memory for a later pause",
         {
             {{reading(kTube, P::playing, "Song")}, 0, {{kTubeID, S::playing, "Song", "www.youtube.com"}}},
             {{reading(kTube, P::noMedia, "Other")}, 10, {}},
@@ -152,7 +152,7 @@ TEST(SafariTabTrackerTest, UnreadableAndNoMedia) {
 }
 
 TEST(SafariTabTrackerTest, AbsentTabsLoseTheirMemory) {
-    run("a tab missing from one scan",
+    runTracker("a tab missing from one scan",
         {
             {{reading(kTube, P::playing, "Song"), reading(kCloud, P::playing, "Mix")},
              0,
@@ -162,7 +162,7 @@ TEST(SafariTabTrackerTest, AbsentTabsLoseTheirMemory) {
              2,
              {{kCloudID, S::unknown, "Mix", "soundcloud.com"}}},
         });
-    run("order follows the readings", {
+    runTracker("order follows the readings", {
                                           {{reading(kCloud, P::playing), reading(kTube, P::playing)},
                                            0,
                                            {{kCloudID, S::playing, "soundcloud.com", "soundcloud.com"},
@@ -173,16 +173,16 @@ TEST(SafariTabTrackerTest, AbsentTabsLoseTheirMemory) {
 TEST(SafariTabTrackerTest, EmptyScanAndReset) {
     SafariTabTracker tracker(600);
     EXPECT_TRUE(tracker.update({}, kT0).empty());
-    EXPECT_EQ(tracker.update({reading(kTube, P::playing, "Song")}, at(1)).size(), 1u);
+    EXPECT_EQ(tracker.update({reading(kTube, P::playing, "Song")}, trackerTime(1)).size(), 1u);
     tracker.reset();
     EXPECT_EQ(tracker.retention(), 600);
-    EXPECT_TRUE(tracker.update({reading(kTube, P::paused, "Song")}, at(2)).empty());
-    EXPECT_TRUE(tracker.update({reading(kTube, P::unreadable)}, at(3)).empty());
+    EXPECT_TRUE(tracker.update({reading(kTube, P::paused, "Song")}, trackerTime(2)).empty());
+    EXPECT_TRUE(tracker.update({reading(kTube, P::unreadable)}, trackerTime(3)).empty());
 
     // An empty scan drops everything: the next pause is not listed.
-    EXPECT_EQ(tracker.update({reading(kTube, P::playing, "Song")}, at(4)).size(), 1u);
-    EXPECT_TRUE(tracker.update({}, at(5)).empty());
-    EXPECT_TRUE(tracker.update({reading(kTube, P::paused, "Song")}, at(6)).empty());
+    EXPECT_EQ(tracker.update({reading(kTube, P::playing, "Song")}, trackerTime(4)).size(), 1u);
+    EXPECT_TRUE(tracker.update({}, trackerTime(5)).empty());
+    EXPECT_TRUE(tracker.update({reading(kTube, P::paused, "Song")}, trackerTime(6)).empty());
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 namespace kelo {
 namespace {
 
-Date at(double seconds) {
+Date feedTime(double seconds) {
     return AdapterPayload::dateFromEpochMicros(seconds * 1e6).value();
 }
 
-const Date kNow = at(1'800'000'000);
+const Date kFeedNow = feedTime(1'800'000'000);
 
 // A compact picture of an event, so a table can say what each line should give.
 std::string describe(const SystemNowPlayingEvent& event) {
@@ -85,24 +85,24 @@ TEST(SystemNowPlayingFeedTest, MergeDiffAndClearSequences) {
     for (const auto& c : cases) {
         SystemNowPlayingFeed feed;
         for (const auto& [line, expected] : c.steps) {
-            EXPECT_EQ(describe(feed.ingest(line, kNow)), expected) << c.name << "\n  line: " << line;
+            EXPECT_EQ(describe(feed.ingest(line, kFeedNow)), expected) << c.name << "\n  line: " << line;
         }
     }
 }
 
 TEST(SystemNowPlayingFeedTest, CountsLinesAndInvalidLinesUntilReset) {
     SystemNowPlayingFeed feed;
-    feed.ingest(kFull, kNow);
-    feed.ingest("x", kNow);
-    feed.ingest(R"({"payload":[]})", kNow);
-    feed.ingest(R"({"payload":{},"diff":false})", kNow);  // cleared is not invalid
+    feed.ingest(kFull, kFeedNow);
+    feed.ingest("x", kFeedNow);
+    feed.ingest(R"({"payload":[]})", kFeedNow);
+    feed.ingest(R"({"payload":{},"diff":false})", kFeedNow);  // cleared is not invalid
     EXPECT_EQ(feed.lineCount(), 4);
     EXPECT_EQ(feed.invalidLineCount(), 2);
     feed.reset();
     EXPECT_EQ(feed.lineCount(), 0);
     EXPECT_EQ(feed.invalidLineCount(), 0);
     // Nothing merged survives a reset.
-    EXPECT_EQ(describe(feed.ingest(R"({"payload":{"playing":false},"diff":true})", kNow)), "cleared");
+    EXPECT_EQ(describe(feed.ingest(R"({"payload":{"playing":false},"diff":true})", kFeedNow)), "cleared");
 }
 
 // One payload member changed at a time over a valid report.
@@ -110,7 +110,7 @@ SystemNowPlayingState stateWith(const std::string& members) {
     const std::string line =
         R"({"payload":{"bundleIdentifier":"app.x","title":"T","playing":true)" + members + R"(},"diff":false})";
     SystemNowPlayingFeed feed;
-    const auto event = feed.ingest(line, kNow);
+    const auto event = feed.ingest(line, kFeedNow);
     EXPECT_TRUE(event.isState()) << line;
     return event.state.value_or(SystemNowPlayingState{});
 }
@@ -153,28 +153,28 @@ TEST(SystemNowPlayingFeedTest, TimestampPrecedence) {
         const char* members;
         Date expected;
     } cases[] = {
-        {"", kNow},
-        {R"(,"timestampEpochMicros":1700000000000000)", at(1.7e9)},
-        {R"(,"timestampEpochMicros":1700000000000000,"timestamp":1600000000)", at(1.7e9)},
-        {R"(,"timestampEpochMicros":-1000000)", at(-1)},  // any number
-        {R"(,"timestamp":1700000000)", at(1.7e9)},  // 2023-11-14 22:13:20 UTC
-        {R"(,"timestamp":1000000000)", kNow},  // not past 10^9
-        {R"(,"timestamp":999)", kNow},
-        {R"(,"timestamp":"2023-11-14T22:13:20Z")", at(1.7e9)},
-        {R"(,"timestamp":"2023-11-14T22:13:20.5Z")", at(1.7e9 + 0.5)},
-        {R"(,"timestamp":"2023-11-14T19:13:20-03:00")", at(1.7e9)},
-        {R"(,"timestamp":"2023-11-14T19:13:20.250-03:00")", at(1.7e9 + 0.25)},
-        {R"(,"timestamp":"2023-11-14 22:13")", kNow},
-        {R"(,"timestamp":"1700000000")", kNow},
-        {R"(,"timestamp":true)", kNow},
-        {R"(,"timestampEpochMicros":"1700000000000000")", kNow},
+        {"", kFeedNow},
+        {R"(,"timestampEpochMicros":1700000000000000)", feedTime(1.7e9)},
+        {R"(,"timestampEpochMicros":1700000000000000,"timestamp":1600000000)", feedTime(1.7e9)},
+        {R"(,"timestampEpochMicros":-1000000)", feedTime(-1)},  // any number
+        {R"(,"timestamp":1700000000)", feedTime(1.7e9)},  // 2023-11-14 22:13:20 UTC
+        {R"(,"timestamp":1000000000)", kFeedNow},  // not past 10^9
+        {R"(,"timestamp":999)", kFeedNow},
+        {R"(,"timestamp":"2023-11-14T22:13:20Z")", feedTime(1.7e9)},
+        {R"(,"timestamp":"2023-11-14T22:13:20.5Z")", feedTime(1.7e9 + 0.5)},
+        {R"(,"timestamp":"2023-11-14T19:13:20-03:00")", feedTime(1.7e9)},
+        {R"(,"timestamp":"2023-11-14T19:13:20.250-03:00")", feedTime(1.7e9 + 0.25)},
+        {R"(,"timestamp":"2023-11-14 22:13")", kFeedNow},
+        {R"(,"timestamp":"1700000000")", kFeedNow},
+        {R"(,"timestamp":true)", kFeedNow},
+        {R"(,"timestampEpochMicros":"1700000000000000")", kFeedNow},
         // A time no Date can hold counts as absent.
-        {R"(,"timestampEpochMicros":1e300)", kNow},
-        {R"(,"timestampEpochMicros":-1e300,"timestamp":1700000000)", at(1.7e9)},
-        {R"(,"timestamp":1e15)", kNow},
-        {R"(,"timestamp":"9999-12-31T23:59:59Z")", kNow},
-        {R"(,"timestamp":"0001-01-01T00:00:00Z")", kNow},
-        {R"(,"timestamp":"2261-12-31T23:59:59-23:59")", at(9'214'646'399 + 86'340)},
+        {R"(,"timestampEpochMicros":1e300)", kFeedNow},
+        {R"(,"timestampEpochMicros":-1e300,"timestamp":1700000000)", feedTime(1.7e9)},
+        {R"(,"timestamp":1e15)", kFeedNow},
+        {R"(,"timestamp":"9999-12-31T23:59:59Z")", kFeedNow},
+        {R"(,"timestamp":"0001-01-01T00:00:00Z")", kFeedNow},
+        {R"(,"timestamp":"2261-12-31T23:59:59-23:59")", feedTime(9'214'646'399 + 86'340)},
     };
     for (const auto& c : cases) EXPECT_EQ(stateWith(c.members).referenceDate, c.expected) << c.members;
 }
@@ -237,7 +237,7 @@ TEST(SystemNowPlayingFeedTest, RequiredKeys) {
           R"({"bundleIdentifier":"a","title":"","playing":true})", R"({"bundleIdentifier":"a","title":"T"})",
           R"({"bundleIdentifier":"a","title":"T","playing":null})",
           R"({"bundleIdentifier":["a"],"title":"T","playing":true})"}) {
-        EXPECT_TRUE(SystemNowPlayingFeed::parseGet(payload, kNow).isCleared()) << payload;
+        EXPECT_TRUE(SystemNowPlayingFeed::parseGet(payload, kFeedNow).isCleared()) << payload;
     }
 }
 
@@ -265,7 +265,7 @@ TEST(SystemNowPlayingFeedTest, GetReplies) {
         {"{\"bundleIdentifier\":\"a\",\"title\":\"T\xFF\",\"playing\":true}", "a | T\xEF\xBF\xBD |  | - | playing"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(describe(SystemNowPlayingFeed::parseGet(c.output, kNow)), c.expected) << c.output;
+        EXPECT_EQ(describe(SystemNowPlayingFeed::parseGet(c.output, kFeedNow)), c.expected) << c.output;
     }
 }
 

@@ -5,31 +5,31 @@
 namespace kelo {
 namespace {
 
-using Status = SystemNowPlayingStatus;
+using HealthStatus = SystemNowPlayingStatus;
 using Verdict = SystemNowPlayingVerdict;
 
 TEST(SystemNowPlayingStatusTest, LabelsAndHardFailures) {
     const struct {
-        Status status;
+        HealthStatus status;
         const char* label;
         bool hard;
     } cases[] = {
-        {Status::filesMissing("programa kelo-nowplaying-adapter ausente"),
+        {HealthStatus::filesMissing("programa kelo-nowplaying-adapter ausente"),
          "adaptador não encontrado (programa kelo-nowplaying-adapter ausente)", false},
-        {Status::retrying(1, 5), "caiu (saída 1); tentando de novo em 5 s", true},
-        {Status::retrying(-1, 30), "caiu (saída -1); tentando de novo em 30 s", true},
-        {Status::gaveUp(-1), R"(parou (saída -1); use "Testar Now Playing" ou religue)", true},
-        {Status::gaveUp(143), R"(parou (saída 143); use "Testar Now Playing" ou religue)", true},
-        {Status::off(), "desligado", false},
-        {Status::starting(), "iniciando", false},
-        {Status::receiving(), "ativo (recebendo dados)", false},
-        {Status::silent(), "ativo, sem dados ainda", false},
+        {HealthStatus::retrying(1, 5), "caiu (saída 1); tentando de novo em 5 s", true},
+        {HealthStatus::retrying(-1, 30), "caiu (saída -1); tentando de novo em 30 s", true},
+        {HealthStatus::gaveUp(-1), R"(parou (saída -1); use "Testar Now Playing" ou religue)", true},
+        {HealthStatus::gaveUp(143), R"(parou (saída 143); use "Testar Now Playing" ou religue)", true},
+        {HealthStatus::off(), "desligado", false},
+        {HealthStatus::starting(), "iniciando", false},
+        {HealthStatus::receiving(), "ativo (recebendo dados)", false},
+        {HealthStatus::silent(), "ativo, sem dados ainda", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.status.label(), c.label);
         EXPECT_EQ(c.status.isHardFailure(), c.hard) << c.label;
     }
-    EXPECT_NE(Status::retrying(1, 2), Status::retrying(1, 5));
+    EXPECT_NE(HealthStatus::retrying(1, 2), HealthStatus::retrying(1, 5));
 }
 
 TEST(SystemNowPlayingVerdictTest, Texts) {
@@ -85,22 +85,22 @@ TEST(SystemNowPlayingHealthTest, Notice) {
     const std::optional<Verdict> none;
     const struct {
         bool enabled;
-        Status status;
+        HealthStatus status;
         std::optional<Verdict> verdict;
         bool hasSource;
         bool safari;
         std::optional<std::string> expected;
     } cases[] = {
-        {false, Status::gaveUp(1), none, false, true, std::nullopt},
-        {true, Status::gaveUp(1), none, true, true, std::nullopt},
-        {true, Status::retrying(1, 2), none, false, false, unreadable},
-        {true, Status::gaveUp(1), Verdict::reading("a", true), false, false, unreadable},
-        {true, Status::filesMissing("x"), none, false, false, missing},
-        {true, Status::filesMissing("x"), Verdict::timedOut(), false, true, missing},
-        {true, Status::receiving(), Verdict::nothingPlaying(), false, false, unreadable},
-        {true, Status::starting(), none, false, true, unreadable},
-        {true, Status::receiving(), Verdict::reading("a", false), false, false, std::nullopt},
-        {true, Status::silent(), none, false, false, std::nullopt},
+        {false, HealthStatus::gaveUp(1), none, false, true, std::nullopt},
+        {true, HealthStatus::gaveUp(1), none, true, true, std::nullopt},
+        {true, HealthStatus::retrying(1, 2), none, false, false, unreadable},
+        {true, HealthStatus::gaveUp(1), Verdict::reading("a", true), false, false, unreadable},
+        {true, HealthStatus::filesMissing("x"), none, false, false, missing},
+        {true, HealthStatus::filesMissing("x"), Verdict::timedOut(), false, true, missing},
+        {true, HealthStatus::receiving(), Verdict::nothingPlaying(), false, false, unreadable},
+        {true, HealthStatus::starting(), none, false, true, unreadable},
+        {true, HealthStatus::receiving(), Verdict::reading("a", false), false, false, std::nullopt},
+        {true, HealthStatus::silent(), none, false, false, std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(notice(c.enabled, c.status, c.verdict, c.hasSource, c.safari), c.expected) << c.status.label();

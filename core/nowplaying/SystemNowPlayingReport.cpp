@@ -108,7 +108,7 @@ std::string oneLine(std::string_view text) {
     return out;
 }
 
-std::string cut(std::string text, std::size_t limit) {
+std::string cutToLimit(std::string text, std::size_t limit) {
     if (!text::hasMoreGraphemesThan(text, limit)) return text;
     const std::size_t total = text::graphemeCount(text);
     return text::graphemePrefix(text, limit) + "\u2026 (+" + text::formatUnsigned(total - limit) + " car.)";
@@ -129,11 +129,11 @@ std::string redact(std::string_view text) {
 std::string captured(std::string_view output) {
     const std::string trimmed = text::trimmed(validUTF8(output), text::WhitespaceSet::whitespacesAndNewlines);
     if (trimmed.empty()) return "(vazio)";
-    return cut(oneLine(redact(trimmed)), maxCaptured);
+    return cutToLimit(oneLine(redact(trimmed)), maxCaptured);
 }
 
 std::string truncate(std::string_view text, std::size_t limit) {
-    return cut(oneLine(validUTF8(text)), limit);
+    return cutToLimit(oneLine(validUTF8(text)), limit);
 }
 
 std::string shortPath(std::string_view path, std::string_view home) {

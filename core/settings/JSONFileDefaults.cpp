@@ -15,13 +15,13 @@ namespace kelo {
 namespace {
 
 // Written in a fixed order; read into plain maps (fast lookup, bounded parse).
-using json = nlohmann::ordered_json;
+using OutJSON = nlohmann::ordered_json;
 using InJSON = nlohmann::json;
 constexpr const char* kFormat = "kelo.defaults";
 constexpr int kVersion = 1;
 
 // JSON has no NaN or infinities; they travel as text.
-json encodeDouble(double d) {
+OutJSON encodeDouble(double d) {
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
     return d;
@@ -35,9 +35,9 @@ std::optional<double> decodeDouble(const InJSON& j) {
     return std::nullopt;
 }
 
-json encodeValue(const DefaultsValue& value) {
+OutJSON encodeValue(const DefaultsValue& value) {
     return std::visit(
-        [](const auto& v) -> json {
+        [](const auto& v) -> OutJSON {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, bool>) {
                 return {{"bool", v}};
@@ -52,11 +52,11 @@ json encodeValue(const DefaultsValue& value) {
             } else if constexpr (std::is_same_v<T, Date>) {
                 return {{"date", encodeDouble(secondsSince1970(v))}};
             } else if constexpr (std::is_same_v<T, DefaultsValue::Array>) {
-                json array = json::array();
+                OutJSON array = OutJSON::array();
                 for (const auto& element : v) array.push_back(encodeValue(element));
                 return {{"array", array}};
             } else {
-                json object = json::object();
+                OutJSON object = OutJSON::object();
                 for (const auto& [key, element] : v) object[key] = encodeValue(element);
                 return {{"dict", object}};
             }
@@ -148,14 +148,14 @@ constexpr std::size_t kDroppedLinesShown = 10;
 }  // namespace
 
 std::string JSONFileDefaults::encode(const DefaultsValue::Dictionary& values) {
-    json document = json::object();
+    OutJSON document = OutJSON::object();
     document["format"] = kFormat;
     document["version"] = kVersion;
-    json encoded = json::object();
+    OutJSON encoded = OutJSON::object();
     for (const auto& [key, value] : values) encoded[key] = encodeValue(value);
     document["values"] = std::move(encoded);
     // One value a line keeps the file readable and diffs small.
-    return document.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+    return document.dump(1, ' ', false, OutJSON::error_handler_t::replace) + "\n";
 }
 
 Expected<JSONFileDefaults::Decoded, std::string> JSONFileDefaults::decode(std::string_view documentText) {

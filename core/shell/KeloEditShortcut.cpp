@@ -58,7 +58,7 @@ namespace KeloEditShortcut {
 
 namespace {
 
-using Kind = KeloKeyKind::Kind;
+using KeyKind = KeloKeyKind::Kind;
 
 bool commandAlone(const KeloKeyInput& in) {
     return in.command && !in.shift && !in.option && !in.control;
@@ -76,7 +76,7 @@ std::optional<int> tabDigit(const std::string& characters) {
 }  // namespace
 
 std::optional<KeloEditAction> action(const KeloKeyInput& in) {
-    if (!in.command || in.control || in.key.kind != Kind::character) return std::nullopt;
+    if (!in.command || in.control || in.key.kind != KeyKind::character) return std::nullopt;
     const std::string k = text::lowercased(in.key.characters);
     if (in.option) {
         if (k == "v" && in.shift) return KeloEditAction::pasteAsPlainText;
@@ -93,15 +93,15 @@ std::optional<KeloEditAction> action(const KeloKeyInput& in) {
 
 KeloKeyDecision decide(const KeloKeyInput& in, bool focus) {
     switch (in.key.kind) {
-        case Kind::leftArrow:
-        case Kind::rightArrow:
-            if (noModifiers(in) && !focus) return KeloKeyDecision::tabStep(in.key.kind == Kind::rightArrow);
+        case KeyKind::leftArrow:
+        case KeyKind::rightArrow:
+            if (noModifiers(in) && !focus) return KeloKeyDecision::tabStep(in.key.kind == KeyKind::rightArrow);
             return KeloKeyDecision::pass();
-        case Kind::escape:
+        case KeyKind::escape:
             return KeloKeyDecision::escape();
-        case Kind::other:
+        case KeyKind::other:
             return KeloKeyDecision::pass();
-        case Kind::character:
+        case KeyKind::character:
             break;
     }
     if (commandAlone(in)) {

@@ -9,7 +9,7 @@
 namespace kelo {
 namespace {
 
-const Rect kScreen{0, 0, 1000, 800};
+const Rect kDetectorScreen{0, 0, 1000, 800};
 
 MissionControlWindow dock(int layer, Rect bounds, bool onScreen = true) {
     return {"Dock", std::string(KeloMissionControl::dockBundleID), layer, bounds, onScreen};
@@ -27,15 +27,15 @@ Rect nothing() {
 
 TEST(MissionControlDetectorTest, CoverageIsTheSmallerOfTheTwoShares) {
     using MissionControlDetector::coverage;
-    EXPECT_DOUBLE_EQ(coverage({0, 0, 1000, 800}, kScreen), 1);
-    EXPECT_DOUBLE_EQ(coverage({0, 0, 960, 752}, kScreen), 0.94);
-    EXPECT_DOUBLE_EQ(coverage({-100, -100, 2000, 2000}, kScreen), 1);
-    EXPECT_EQ(coverage(nothing(), kScreen), 0);
-    EXPECT_EQ(coverage({1000, 0, 10, 800}, kScreen), 0);  // touches the edge only
-    EXPECT_EQ(coverage(kScreen, {0, 0, 0, 800}), 0);  // a screen without width
-    EXPECT_EQ(coverage(kScreen, Rect::null()), 0);
-    EXPECT_DOUBLE_EQ(MissionControlDetector::bestCoverage({0, 0, 500, 800}, {kScreen, {0, 0, 500, 800}}), 1);
-    EXPECT_EQ(MissionControlDetector::bestCoverage(kScreen, {}), 0);
+    EXPECT_DOUBLE_EQ(coverage({0, 0, 1000, 800}, kDetectorScreen), 1);
+    EXPECT_DOUBLE_EQ(coverage({0, 0, 960, 752}, kDetectorScreen), 0.94);
+    EXPECT_DOUBLE_EQ(coverage({-100, -100, 2000, 2000}, kDetectorScreen), 1);
+    EXPECT_EQ(coverage(nothing(), kDetectorScreen), 0);
+    EXPECT_EQ(coverage({1000, 0, 10, 800}, kDetectorScreen), 0);  // touches the edge only
+    EXPECT_EQ(coverage(kDetectorScreen, {0, 0, 0, 800}), 0);  // a screen without width
+    EXPECT_EQ(coverage(kDetectorScreen, Rect::null()), 0);
+    EXPECT_DOUBLE_EQ(MissionControlDetector::bestCoverage({0, 0, 500, 800}, {kDetectorScreen, {0, 0, 500, 800}}), 1);
+    EXPECT_EQ(MissionControlDetector::bestCoverage(kDetectorScreen, {}), 0);
 }
 
 TEST(MissionControlDetectorTest, EvaluateDecidesByLayerCoverageAndCount) {
@@ -46,7 +46,7 @@ TEST(MissionControlDetectorTest, EvaluateDecidesByLayerCoverageAndCount) {
         std::vector<Rect> screens;
         MissionControlReading expected;
     };
-    const std::vector<Rect> one{kScreen};
+    const std::vector<Rect> one{kDetectorScreen};
     const Case cases[] = {
         {"no windows", {}, one, {false, 0, none}},
         {"dock 18 covering 96% both ways",
@@ -59,28 +59,28 @@ TEST(MissionControlDetectorTest, EvaluateDecidesByLayerCoverageAndCount) {
          one,
          {true, 1, "janela do Dock na camada 18 cobrindo a tela (1)"}},
         {"two covering docks",
-         {dock(18, kScreen), dock(18, kScreen), dock(0, kScreen)},
+         {dock(18, kDetectorScreen), dock(18, kDetectorScreen), dock(0, kDetectorScreen)},
          one,
          {true, 3, "janela do Dock na camada 18 cobrindo a tela (2)"}},
-        {"dock 19 covering counts only toward the loose signal", {dock(19, kScreen)}, one, {false, 1, none}},
+        {"dock 19 covering counts only toward the loose signal", {dock(19, kDetectorScreen)}, one, {false, 1, none}},
         {"window manager 19 covering",
-         {manager(19, kScreen), dock(20, nothing())},
+         {manager(19, kDetectorScreen), dock(20, nothing())},
          one,
          {true, 1, "janela do WindowManager na camada 19 cobrindo a tela (1)"}},
-        {"window manager 18 never counts", {manager(18, kScreen)}, one, {false, 0, none}},
+        {"window manager 18 never counts", {manager(18, kDetectorScreen)}, one, {false, 0, none}},
         {"two docks in 18/19 covering nothing",
          {dock(18, nothing()), dock(19, nothing())},
          one,
          {true, 2, "2 janelas do Dock nas camadas 18/19 (sinal frouxo)"}},
         {"one such dock", {dock(18, nothing()), dock(20, nothing())}, one, {false, 2, none}},
-        {"off-screen windows ignored", {dock(18, kScreen, false), dock(19, nothing(), false)}, one, {false, 0, none}},
-        {"no screen frames: only the loose signal", {dock(18, kScreen)}, {}, {false, 1, none}},
+        {"off-screen windows ignored", {dock(18, kDetectorScreen, false), dock(19, nothing(), false)}, one, {false, 0, none}},
+        {"no screen frames: only the loose signal", {dock(18, kDetectorScreen)}, {}, {false, 1, none}},
         {"no screen frames, loose signal",
-         {dock(18, kScreen), dock(19, kScreen)},
+         {dock(18, kDetectorScreen), dock(19, kDetectorScreen)},
          {},
          {true, 2, "2 janelas do Dock nas camadas 18/19 (sinal frouxo)"}},
         {"covering dock wins over covering manager",
-         {manager(19, kScreen), dock(18, kScreen)},
+         {manager(19, kDetectorScreen), dock(18, kDetectorScreen)},
          one,
          {true, 1, "janela do Dock na camada 18 cobrindo a tela (1)"}},
     };
@@ -121,9 +121,9 @@ TEST(MissionControlHysteresisTest, FlipsAfterTheConfirmingReads) {
 TEST(MissionControlSnapshotTest, SignatureListsOnScreenDockAndManagerWindowsRounded) {
     const std::vector<MissionControlWindow> windows{
         dock(18, {0.5, -0.5, 1511.4, 981.6}),
-        {"Finder", std::nullopt, 0, kScreen, true},
+        {"Finder", std::nullopt, 0, kDetectorScreen, true},
         manager(19, {10, 20, 30, 40}),
-        dock(20, kScreen, false),
+        dock(20, kDetectorScreen, false),
     };
     EXPECT_EQ(MissionControlSnapshot::signatureOf(windows), "Dock|18|1,-1,1511,982;WindowManager|19|10,20,30,40");
     EXPECT_EQ(MissionControlSnapshot::signatureOf({}), "");
@@ -151,18 +151,18 @@ TEST(MissionControlTrackerTest, ReportsAFlipOnlyAfterTwoEqualReadings) {
     MissionControlTracker tracker;
     tracker.begin();
     const Date t0 = *dateFromSecondsSince1970(1'700'000'000);
-    const std::vector<MissionControlWindow> open{dock(18, kScreen)};
+    const std::vector<MissionControlWindow> open{dock(18, kDetectorScreen)};
     const std::vector<MissionControlWindow> closed{dock(20, nothing())};
 
-    EXPECT_EQ(tracker.sample(open, {kScreen}, t0), std::nullopt);
+    EXPECT_EQ(tracker.sample(open, {kDetectorScreen}, t0), std::nullopt);
     EXPECT_FALSE(tracker.isActive);
     EXPECT_TRUE(tracker.lastReading.active);
     ASSERT_TRUE(tracker.lastActiveSnapshot);
-    EXPECT_EQ(tracker.sample(closed, {kScreen}, addingSeconds(t0, 1)), std::nullopt);
+    EXPECT_EQ(tracker.sample(closed, {kDetectorScreen}, addingSeconds(t0, 1)), std::nullopt);
     EXPECT_FALSE(tracker.isActive);
 
-    EXPECT_EQ(tracker.sample(open, {kScreen}, addingSeconds(t0, 2)), std::nullopt);
-    EXPECT_EQ(tracker.sample(open, {kScreen}, addingSeconds(t0, 3)), std::optional<bool>(true));
+    EXPECT_EQ(tracker.sample(open, {kDetectorScreen}, addingSeconds(t0, 2)), std::nullopt);
+    EXPECT_EQ(tracker.sample(open, {kDetectorScreen}, addingSeconds(t0, 3)), std::optional<bool>(true));
     EXPECT_TRUE(tracker.isActive);
     EXPECT_EQ(tracker.lastActiveSnapshot->time, addingSeconds(t0, 3));
     EXPECT_EQ(tracker.snapshotLog.entries.size(), 3u);  // open, closed, open
@@ -174,7 +174,7 @@ TEST(MissionControlTrackerTest, ReportsAFlipOnlyAfterTwoEqualReadings) {
     EXPECT_TRUE(tracker.lastActiveSnapshot);
     EXPECT_EQ(tracker.snapshotLog.entries.size(), 3u);
     tracker.begin();
-    EXPECT_EQ(tracker.sample(closed, {kScreen}, addingSeconds(t0, 4)), std::nullopt);
+    EXPECT_EQ(tracker.sample(closed, {kDetectorScreen}, addingSeconds(t0, 4)), std::nullopt);
 }
 
 TEST(MissionControlDiagnosticsTest, StatusAndWindowLines) {
@@ -188,15 +188,15 @@ TEST(MissionControlDiagnosticsTest, StatusAndWindowLines) {
               "desligada");
 
     const MissionControlWindow half{"Dock", std::nullopt, 18, {0, 0, 500, 800.5}, false};
-    EXPECT_EQ(windowLine(half, {kScreen}),
+    EXPECT_EQ(windowLine(half, {kDetectorScreen}),
               "owner=Dock bundle=? layer=18 bounds=x=0 y=0 500x800.5 cobre=50% onScreen=não");
-    EXPECT_EQ(windowLine(dock(19, kScreen), {}),
+    EXPECT_EQ(windowLine(dock(19, kDetectorScreen), {}),
               "owner=Dock bundle=com.apple.dock layer=19 bounds=x=0 y=0 1000x800 cobre=0% onScreen=sim");
 
-    EXPECT_EQ(windowLines({}, {kScreen}, 8), std::vector<std::string>{"Dock: nenhuma janela na tela agora"});
-    const std::vector<MissionControlWindow> mixed{manager(19, kScreen), dock(18, kScreen), dock(20, kScreen),
-                                                  dock(21, kScreen)};
-    const auto lines = windowLines(mixed, {kScreen}, 2);
+    EXPECT_EQ(windowLines({}, {kDetectorScreen}, 8), std::vector<std::string>{"Dock: nenhuma janela na tela agora"});
+    const std::vector<MissionControlWindow> mixed{manager(19, kDetectorScreen), dock(18, kDetectorScreen), dock(20, kDetectorScreen),
+                                                  dock(21, kDetectorScreen)};
+    const auto lines = windowLines(mixed, {kDetectorScreen}, 2);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("Dock: owner=Dock bundle=com.apple.dock layer=18 ", 0), 0u);
     EXPECT_EQ(lines[1].rfind("Dock: owner=Dock bundle=com.apple.dock layer=20 ", 0), 0u);
@@ -207,7 +207,7 @@ TEST(MissionControlDiagnosticsTest, SectionsBeforeAndAfterReadings) {
     const text::DateFormatter clock("HH:mm:ss", "en_US_POSIX", "America/Sao_Paulo");
     MissionControlTracker tracker;
     auto sections = MissionControlDiagnostics::sections(tracker, false, {false, 0, "sem Mission Control aqui"}, {},
-                                                        {kScreen, {1000, -200, 800, 600}}, clock);
+                                                        {kDetectorScreen, {1000, -200, 800, 600}}, clock);
     ASSERT_EQ(sections.size(), 4u);
     EXPECT_EQ(sections[0].title, "Mission Control");
     EXPECT_EQ(sections[0].lines,
@@ -227,9 +227,9 @@ TEST(MissionControlDiagnosticsTest, SectionsBeforeAndAfterReadings) {
     // 2023-11-14 22:13:20 UTC is 19:13:20 in São Paulo.
     const Date t0 = *dateFromSecondsSince1970(1'700'000'000);
     tracker.begin();
-    tracker.sample({dock(18, kScreen)}, {kScreen}, t0);
-    tracker.sample({}, {kScreen}, addingSeconds(t0, 1));
-    sections = MissionControlDiagnostics::sections(tracker, true, tracker.lastReading, {}, {kScreen}, clock);
+    tracker.sample({dock(18, kDetectorScreen)}, {kDetectorScreen}, t0);
+    tracker.sample({}, {kDetectorScreen}, addingSeconds(t0, 1));
+    sections = MissionControlDiagnostics::sections(tracker, true, tracker.lastReading, {}, {kDetectorScreen}, clock);
     EXPECT_EQ(sections[0].lines[1].rfind("monitor rodando; polling", 0), 0u);
     EXPECT_EQ(sections[2].lines,
               (std::vector<std::string>{"às 19:13:21 (horário local):", "  Dock: nenhuma janela na tela agora",

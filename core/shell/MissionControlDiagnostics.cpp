@@ -16,7 +16,7 @@ std::string integerText(int value) {
     return text::formatInteger(value);
 }
 // The constants as written: "0.25", "0.08".
-std::string seconds(double value) {
+std::string secondsText(double value) {
     return text::formatShortest(value);
 }
 std::string percentText(double share) {
@@ -86,8 +86,8 @@ MissionControlDiagnostics::sections(const MissionControlTracker& tracker, bool r
         {
             statusLine(tracker.isActive, freshReading, enabled),
             std::string("monitor ") + (running ? "rodando" : "parado (só roda com painel visível)") + "; polling " +
-                seconds(pollInterval) + " s (tolerância " + seconds(pollTolerance) + " s); histerese " +
-                integerText(confirmReads) + " leituras iguais; fade " + seconds(fadeDuration) + " s",
+                secondsText(pollInterval) + " s (tolerância " + secondsText(pollTolerance) + " s); histerese " +
+                integerText(confirmReads) + " leituras iguais; fade " + secondsText(fadeDuration) + " s",
             "limiares: camada Dock " + integerText(dockLayer) + ", camada WindowManager " +
                 integerText(windowManagerLayer) + ", cobertura ≥ " + percentText(minCoverage) + "%, sinal frouxo ≥ " +
                 integerText(looseDockWindowCount) + " janelas; NÃO validado num Mac",

@@ -5,38 +5,38 @@
 namespace kelo {
 namespace {
 
-using O = OpenOrigin;
-using P = PanelPhase;
-using T = OpenTrigger;
+using Origin = OpenOrigin;
+using Phase = PanelPhase;
+using Trigger = OpenTrigger;
 
 TEST(PanelBehaviorTest, OpeningRules) {
-    EXPECT_TRUE(PanelBehavior::shouldExpandOnMouseEnter(T::hover, P::collapsed));
-    EXPECT_FALSE(PanelBehavior::shouldExpandOnMouseEnter(T::click, P::collapsed));
-    EXPECT_FALSE(PanelBehavior::shouldExpandOnMouseEnter(T::hover, P::expanded));
-    EXPECT_TRUE(PanelBehavior::shouldExpandOnClick(P::collapsed));
-    EXPECT_FALSE(PanelBehavior::shouldExpandOnClick(P::expanded));
-    EXPECT_TRUE(PanelBehavior::shouldTakeKeyOnExpand(O::shortcut));
-    EXPECT_FALSE(PanelBehavior::shouldTakeKeyOnExpand(O::test));
+    EXPECT_TRUE(PanelBehavior::shouldExpandOnMouseEnter(Trigger::hover, Phase::collapsed));
+    EXPECT_FALSE(PanelBehavior::shouldExpandOnMouseEnter(Trigger::click, Phase::collapsed));
+    EXPECT_FALSE(PanelBehavior::shouldExpandOnMouseEnter(Trigger::hover, Phase::expanded));
+    EXPECT_TRUE(PanelBehavior::shouldExpandOnClick(Phase::collapsed));
+    EXPECT_FALSE(PanelBehavior::shouldExpandOnClick(Phase::expanded));
+    EXPECT_TRUE(PanelBehavior::shouldTakeKeyOnExpand(Origin::shortcut));
+    EXPECT_FALSE(PanelBehavior::shouldTakeKeyOnExpand(Origin::test));
 }
 
 TEST(PanelBehaviorTest, ClosingRulesTable) {
     struct Case {
-        T trigger;
-        O origin;
+        Trigger trigger;
+        Origin origin;
         bool isKey;
         bool onExit, onOutsideClick;
     };
     const Case cases[] = {
-        {T::hover, O::hover, false, true, false}, {T::hover, O::click, false, true, true},
-        {T::hover, O::hover, true, false, false}, {T::hover, O::shortcut, false, false, true},
-        {T::hover, O::test, false, false, false}, {T::click, O::hover, false, false, true},
-        {T::click, O::click, false, false, true}, {T::click, O::test, false, false, false},
+        {Trigger::hover, Origin::hover, false, true, false}, {Trigger::hover, Origin::click, false, true, true},
+        {Trigger::hover, Origin::hover, true, false, false}, {Trigger::hover, Origin::shortcut, false, false, true},
+        {Trigger::hover, Origin::test, false, false, false}, {Trigger::click, Origin::hover, false, false, true},
+        {Trigger::click, Origin::click, false, false, true}, {Trigger::click, Origin::test, false, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PanelBehavior::shouldCollapseOnMouseExit(c.trigger, P::expanded, c.origin, c.isKey), c.onExit);
-        EXPECT_EQ(PanelBehavior::shouldCollapseOnOutsideClick(c.trigger, P::expanded, c.origin), c.onOutsideClick);
-        EXPECT_FALSE(PanelBehavior::shouldCollapseOnMouseExit(c.trigger, P::collapsed, c.origin, c.isKey));
-        EXPECT_FALSE(PanelBehavior::shouldCollapseOnOutsideClick(c.trigger, P::collapsed, c.origin));
+        EXPECT_EQ(PanelBehavior::shouldCollapseOnMouseExit(c.trigger, Phase::expanded, c.origin, c.isKey), c.onExit);
+        EXPECT_EQ(PanelBehavior::shouldCollapseOnOutsideClick(c.trigger, Phase::expanded, c.origin), c.onOutsideClick);
+        EXPECT_FALSE(PanelBehavior::shouldCollapseOnMouseExit(c.trigger, Phase::collapsed, c.origin, c.isKey));
+        EXPECT_FALSE(PanelBehavior::shouldCollapseOnOutsideClick(c.trigger, Phase::collapsed, c.origin));
     }
 }
 
@@ -47,10 +47,10 @@ TEST(PanelBehaviorTest, DelaysVisibilityAndWords) {
     EXPECT_FALSE(PanelBehavior::isShellVisible(true, true, false, false));
     EXPECT_TRUE(PanelBehavior::isShellVisible(false, true, false, false));
     EXPECT_FALSE(PanelBehavior::isShellVisible(false, false, true, false));
-    EXPECT_TRUE(PanelBehavior::forcesVisible(O::test));
-    EXPECT_FALSE(PanelBehavior::forcesVisible(O::click));
-    EXPECT_EQ(PanelBehavior::originWord(O::test), "teste de 5 s");
-    EXPECT_EQ(PanelBehavior::originWord(O::click), "clique");
+    EXPECT_TRUE(PanelBehavior::forcesVisible(Origin::test));
+    EXPECT_FALSE(PanelBehavior::forcesVisible(Origin::click));
+    EXPECT_EQ(PanelBehavior::originWord(Origin::test), "teste de 5 s");
+    EXPECT_EQ(PanelBehavior::originWord(Origin::click), "clique");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace kelo {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 // The worked screen with a camera housing.
 ScreenMetrics housingScreen() {
@@ -55,7 +55,7 @@ TEST(PanelGeometryTest, CompactSidesAreClampedToZeroAndMaximum) {
         {-5, 500, {660, 950, 312, 32}},
         {0, 0, {660, 950, 192, 32}},
         {120, 120, {540, 950, 432, 32}},
-        {kNaN, kNaN, {660, 950, 192, 32}},
+        {kNotANumber, kNotANumber, {660, 950, 192, 32}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PanelGeometry::frames(ShellStyle::notch, s, {520, 320}, {180, 28}, c.leading, c.trailing).collapsed,
@@ -100,7 +100,7 @@ TEST(PanelGeometryTest, TallestPanelAndUsableBottom) {
     EXPECT_DOUBLE_EQ(PanelGeometry::usableBottom(visibleAbove), 0);
     // Never below 1.
     EXPECT_DOUBLE_EQ(PanelGeometry::maxExpandedHeight(withDock, 50, 16), 1);
-    EXPECT_DOUBLE_EQ(PanelGeometry::maxExpandedHeight(withDock, kNaN, 16), 1);
+    EXPECT_DOUBLE_EQ(PanelGeometry::maxExpandedHeight(withDock, kNotANumber, 16), 1);
 }
 
 TEST(PanelGeometryTest, PillHeight) {

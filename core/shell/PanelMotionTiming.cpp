@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kMinResponse = 0.0001;
 
-double unit(double t) {
+double timeUnit(double t) {
     return std::clamp(t, 0.0, 1.0);
 }
 
@@ -50,11 +50,11 @@ double cornerRadius(double height, double width, double expandedRadius) {
 
 double sizeProgress(double current, double collapsed, double expanded) {
     if (std::fabs(expanded - collapsed) < 0.0001) return current >= expanded ? 1 : 0;
-    return unit((current - collapsed) / (expanded - collapsed));
+    return timeUnit((current - collapsed) / (expanded - collapsed));
 }
 
 double lerp(double a, double b, double t) {
-    return a + (b - a) * unit(t);
+    return a + (b - a) * timeUnit(t);
 }
 
 double springProgress(double t, double response, double damping) {
@@ -83,7 +83,7 @@ double timeToReach(double fraction, double response, double damping) {
 }
 
 NotchRadii blendedRadii(ShellStyle style, double progress) {
-    const double p = unit(progress);
+    const double p = timeUnit(progress);
     if (style == ShellStyle::pill) return {4 + 6 * p, 10 + 12 * p};
     return {6 + 13 * p, 14 + 10 * p};
 }

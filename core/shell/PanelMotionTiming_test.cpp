@@ -9,8 +9,8 @@ namespace kelo {
 namespace {
 
 namespace T = PanelMotionTiming;
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfiniteTime = std::numeric_limits<double>::infinity();
+constexpr double kNaNTime = std::numeric_limits<double>::quiet_NaN();
 
 TEST(PanelMotionTimingTest, DerivedDelays) {
     EXPECT_DOUBLE_EQ(T::closeWindowDelay, 0.357);
@@ -110,8 +110,8 @@ TEST(PanelOpacityTest, FloorsPerStyle) {
     EXPECT_DOUBLE_EQ(PanelOpacity::effective(0.55, ShellStyle::notch, true), 0.6);
     EXPECT_DOUBLE_EQ(PanelOpacity::effective(0.55, ShellStyle::pill, true), 0.55);
     EXPECT_DOUBLE_EQ(PanelOpacity::effective(0.55, ShellStyle::notch, false), 1.0);
-    EXPECT_DOUBLE_EQ(PanelOpacity::effective(kNaN, ShellStyle::notch, true), 1.0);
-    EXPECT_DOUBLE_EQ(PanelOpacity::effective(kInf, ShellStyle::pill, true), 1.0);
+    EXPECT_DOUBLE_EQ(PanelOpacity::effective(kNaNTime, ShellStyle::notch, true), 1.0);
+    EXPECT_DOUBLE_EQ(PanelOpacity::effective(kInfiniteTime, ShellStyle::pill, true), 1.0);
     EXPECT_DOUBLE_EQ(PanelOpacity::effective(1.4, ShellStyle::pill, true), 1.0);
     EXPECT_EQ(PanelOpacity::range(ShellStyle::pill), (OpacityRange{0.5, 1.0}));
     EXPECT_DOUBLE_EQ(PanelOpacity::minimum(ShellStyle::notch), 0.6);
@@ -121,8 +121,8 @@ TEST(PanelOpacityTest, SolidTopBand) {
     EXPECT_DOUBLE_EQ(PanelOpacity::solidTopBand(32, 16), 48);
     EXPECT_DOUBLE_EQ(PanelOpacity::solidTopBand(0, 16), 0);
     EXPECT_DOUBLE_EQ(PanelOpacity::solidTopBand(32, -4), 32);
-    EXPECT_DOUBLE_EQ(PanelOpacity::solidTopBand(kInf, 4), 0);
-    EXPECT_DOUBLE_EQ(PanelOpacity::solidTopBand(32, kNaN), 32);
+    EXPECT_DOUBLE_EQ(PanelOpacity::solidTopBand(kInfiniteTime, 4), 0);
+    EXPECT_DOUBLE_EQ(PanelOpacity::solidTopBand(32, kNaNTime), 32);
 }
 
 }  // namespace

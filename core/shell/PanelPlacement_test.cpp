@@ -12,7 +12,7 @@ namespace kelo {
 namespace {
 
 // A 1920 × 1080 screen without a camera housing whose desktop panel takes `menuBar` points at the top.
-ScreenMetrics plainScreen(double menuBar) {
+ScreenMetrics screenWithoutHousing(double menuBar) {
     return {{0, 0, 1920, 1080}, {0, 0, 1920, 1080 - menuBar}, 0, std::nullopt, std::nullopt, std::nullopt};
 }
 
@@ -39,7 +39,7 @@ TEST(PanelPlacementTest, NotchHangsFromTheVirtualNotchWidenedByTheCompactSides) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto in = input(ShellStyle::notch, plainScreen(0));
+        auto in = input(ShellStyle::notch, screenWithoutHousing(0));
         in.compactLeading = c.leading;
         in.compactTrailing = c.trailing;
         // The mascot and the activities belong to the pill alone.
@@ -103,7 +103,7 @@ TEST(PanelPlacementTest, PillIsAnIslandWithItsOwnZoneSegmentsAndMascot) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto in = input(ShellStyle::pill, plainScreen(28));
+        auto in = input(ShellStyle::pill, screenWithoutHousing(28));
         in.activity.musicPlaying = c.music;
         in.felpoEnabled = c.felpoEnabled;
         in.felpoAssetsAvailable = c.felpoAssets;

@@ -9,8 +9,8 @@ namespace kelo {
 namespace {
 
 using Blockers = std::vector<std::string>;
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfiniteValue = std::numeric_limits<double>::infinity();
+constexpr double kNaNValue = std::numeric_limits<double>::quiet_NaN();
 const std::string kNotOrdered = "painel ainda não foi ordenado à frente";
 const std::string kByUser = "oculto pelo usuário (Ocultar agora)";
 
@@ -52,7 +52,7 @@ TEST(PillGuardTest, Blockers) {
         cases.push_back({"zero height and outside: size first",
                          in,
                          {"tamanho recolhido zero ou negativo", "frame recolhido fora do frame da tela"}});
-        in.collapsedFrame = Rect{kNaN, 950, 192, 32};
+        in.collapsedFrame = Rect{kNaNValue, 950, 192, 32};
         cases.push_back({"a NaN edge counts as outside", in, {"frame recolhido fora do frame da tela"}});
     }
     {
@@ -93,9 +93,9 @@ TEST(ScreenDebugFormatterTest, Numbers) {
         {-2.25, "-2.2"},
         {1e18, "1000000000000000000"},
         {1e20, "100000000000000000000"},
-        {kInf, "—"},
-        {-kInf, "—"},
-        {kNaN, "—"},
+        {kInfiniteValue, "—"},
+        {-kInfiniteValue, "—"},
+        {kNaNValue, "—"},
     };
     for (const auto& c : cases) EXPECT_EQ(ScreenDebugFormatter::number(c.value), c.text) << c.value;
 }

@@ -10,22 +10,22 @@ bool isAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isDigit(char c) {
+bool isDecimalDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
 bool isHexDigit(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-int hexValue(char c) {
-    if (isDigit(c)) return c - '0';
+int percentHexValue(char c) {
+    if (isDecimalDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return c - 'A' + 10;
 }
 
 bool isUnreserved(char c) {
-    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+    return isAlpha(c) || isDecimalDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 bool isSubDelim(char c) {
@@ -106,7 +106,7 @@ std::optional<std::uint16_t> parsePort(std::string_view text) {
     if (text.empty() || text.size() > 5) return std::nullopt;
     std::uint32_t value = 0;
     for (char c : text) {
-        if (!isDigit(c)) return std::nullopt;
+        if (!isDecimalDigit(c)) return std::nullopt;
         value = value * 10 + static_cast<std::uint32_t>(c - '0');
     }
     if (value == 0 || value > 65535) return std::nullopt;
@@ -165,7 +165,7 @@ Expected<URL, URLParseError> URL::parse(std::string_view text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos || colon == 0 || !isAlpha(text[0])) return Unexpected{URLParseError::badScheme};
     for (char c : text.substr(0, colon)) {
-        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return Unexpected{URLParseError::badScheme};
+        if (!isAlpha(c) && !isDecimalDigit(c) && c != '+' && c != '-' && c != '.') return Unexpected{URLParseError::badScheme};
     }
     URL url;
     url.scheme = lowercasedASCII(text.substr(0, colon));
@@ -278,7 +278,7 @@ Expected<std::string, URLParseError> percentDecoded(std::string_view text) {
         if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])) {
             return Unexpected{URLParseError::badPercentEncoding};
         }
-        out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        out += static_cast<char>(percentHexValue(text[i + 1]) * 16 + percentHexValue(text[i + 2]));
         i += 2;
     }
     return out;

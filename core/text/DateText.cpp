@@ -1,5 +1,7 @@
 #include "core/text/DateText.hpp"
 
+#include "core/text/ICUText.hpp"
+
 #include "core/support/NumericCast.hpp"
 
 #include <array>
@@ -12,10 +14,6 @@
 namespace kelo::text {
 
 namespace {
-
-icu::UnicodeString toICU(std::string_view utf8) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-}
 
 std::unique_ptr<icu::TimeZone> makeZone(std::string_view id) {
     if (id.empty()) return std::unique_ptr<icu::TimeZone>(icu::TimeZone::detectHostTimeZone());

@@ -1,5 +1,6 @@
 #include "core/text/Folding.hpp"
 
+#include "core/text/ICUText.hpp"
 #include "core/text/Utf8.hpp"
 
 #include <unicode/locid.h>
@@ -10,16 +11,6 @@
 namespace kelo::text {
 
 namespace {
-
-icu::UnicodeString toICU(std::string_view utf8) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-}
-
-std::string fromICU(const icu::UnicodeString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
 
 const icu::Normalizer2* nfcInstance() {
     UErrorCode status = U_ZERO_ERROR;

@@ -1,5 +1,6 @@
 #include "core/text/Regex.hpp"
 
+#include "core/text/ICUText.hpp"
 #include "core/text/Utf8.hpp"
 
 #include <unicode/regex.h>
@@ -7,10 +8,6 @@
 namespace kelo::text {
 
 namespace {
-
-icu::UnicodeString toICU(std::string_view utf8) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-}
 
 // Maps UTF-16 indexes (ICU's) back to byte offsets in the UTF-8 text.
 class OffsetMap {
