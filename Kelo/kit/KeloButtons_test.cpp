@@ -181,11 +181,14 @@ TEST(KeloHoverButtonTest, PressesScaleUnlessMotionIsReduced) {
             button->resize(44, 36);
             root.show();
             const QPoint centre = button->rect().center();
+            // Waits for the press's end, not its nominal length: a loaded machine
+            // delivers the frames late. Reduced motion must not animate at all.
+            const double pressed = reduceMotion ? 1 : c.scale;
             QTest::mousePress(button, Qt::LeftButton, {}, centre);
-            if (!reduceMotion) testing::processEventsFor(150);
-            EXPECT_DOUBLE_EQ(button->pressScale(), reduceMotion ? 1 : c.scale) << c.name << reduceMotion;
+            if (!reduceMotion) testing::processEventsUntil([&] { return button->pressScale() == pressed; }, 5000);
+            EXPECT_DOUBLE_EQ(button->pressScale(), pressed) << c.name << reduceMotion;
             QTest::mouseRelease(button, Qt::LeftButton, {}, centre);
-            if (!reduceMotion) testing::processEventsFor(150);
+            if (!reduceMotion) testing::processEventsUntil([&] { return button->pressScale() == 1; }, 5000);
             EXPECT_DOUBLE_EQ(button->pressScale(), 1) << c.name << reduceMotion;
         }
     }
