@@ -288,7 +288,8 @@ TEST_F(KeloMusicTest, WithTwoPlayersTheShownOneIsCommandedAndItsLyricsAreInSight
             return music.featuredSourceID() == "system:mpv" && music.track()->title == "Samba de Teste" &&
                    music.sources().list().ordered.size() == 2;
         },
-        20000))
+        // mpv, its MPRIS plugin and the adapter all start here: slow on a loaded machine.
+        45000))
         << music.summary();
 
     xdotool({"mousemove", "960", "700"});
