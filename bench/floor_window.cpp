@@ -2,7 +2,7 @@
 // program does to show what Kelo shows at rest.
 //   floor_window island   a frameless black 197×24 window at the top centre
 //   floor_window app      an ordinary titled window, to be the active application
-//   floor_window animate  the island with a 16×16 region repainted at FPS (default 60)
+//   floor_window animate  the island with a 16×16 region repainted at FPS (default 30, the equaliser's rate)
 #include <cstdlib>
 #include <cstring>
 #include <QApplication>
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         window.show();
         return app.exec();
     }
-    const int fps = std::strcmp(mode, "animate") == 0 ? (std::getenv("FPS") ? std::atoi(std::getenv("FPS")) : 60) : 0;
+    const int fps = std::strcmp(mode, "animate") == 0 ? (std::getenv("FPS") ? std::atoi(std::getenv("FPS")) : 30) : 0;
     Island island(fps);
     island.show();
     return app.exec();

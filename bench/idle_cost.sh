@@ -3,7 +3,7 @@
 # private X server (1920×1080, openbox) with a private session bus and fresh
 # folders. The floor is build/floors/floor_window: a minimal Qt 6 program showing
 # the same black island ("island"), or animating a 16×16 region as the
-# equaliser does ("animate", FPS=60).
+# equaliser does ("animate", FPS=30, its rate).
 #
 # Phases, IDLE_SECONDS each (default 60):
 #   idle     an ordinary application window (a small Qt window) is active
@@ -20,7 +20,7 @@ KELO=${KELO:-$BUILD/bin/kelo}
 FLOOR=$BUILD/floors/floor_window
 IDLE_SECONDS=${IDLE_SECONDS:-60}
 PHASES=${PHASES:-idle playing}
-for program in "$KELO" "$FLOOR"; do
+for program in "$KELO" "$(dirname "$KELO")/kelo-nowplaying-adapter" "$FLOOR"; do
     [ -x "$program" ] || { echo "idle_cost: build $program first" >&2; exit 1; }
 done
 

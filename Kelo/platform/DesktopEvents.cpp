@@ -68,8 +68,7 @@ void DesktopEvents::readWindowManager() {
     xcb_connection_t* c = X11Connection::shared();
     // The check window must exist and point at itself, or the manager has gone.
     const auto check = X11Properties::readOne32(c, root_, supportingCheckAtom_, XCB_ATOM_WINDOW);
-    ewmh_ = check && *check != 0 &&
-            X11Properties::readOne32(c, *check, supportingCheckAtom_, XCB_ATOM_WINDOW) == check;
+    ewmh_ = check && *check != 0 && X11Properties::readOne32(c, *check, supportingCheckAtom_, XCB_ATOM_WINDOW) == check;
 }
 
 bool DesktopEvents::readFullScreen(std::uint32_t window) {
@@ -94,8 +93,7 @@ void DesktopEvents::followActiveWindow() {
     if (!attributes) return;  // gone already
     followedMaskBefore_ = attributes->your_event_mask;
     std::free(attributes);
-    const std::uint32_t mask =
-        followedMaskBefore_ | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    const std::uint32_t mask = followedMaskBefore_ | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     // Checked and discarded: a window that vanished meanwhile is no error worth a log line.
     xcb_discard_reply(c, xcb_change_window_attributes_checked(c, active, XCB_CW_EVENT_MASK, &mask).sequence);
     followed_ = active;
@@ -134,42 +132,42 @@ bool DesktopEvents::nativeEventFilter(const QByteArray& eventType, void* message
     if (eventType != "xcb_generic_event_t") return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
     switch (event->response_type & ~0x80) {
-    case XCB_PROPERTY_NOTIFY: {
-        auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
-        if (notify->window == root_) {
-            if (notify->atom == currentDesktopAtom_) {
-                emit workspaceChanged();
-            } else if (notify->atom == activeWindowAtom_) {
-                followActiveWindow();
-                emit activeWindowChanged();
-            } else if (notify->atom == clientListAtom_) {
-                emit windowListChanged();
-            } else if (notify->atom == supportingCheckAtom_) {
-                readWindowManager();
-                emit windowManagerChanged();
+        case XCB_PROPERTY_NOTIFY: {
+            auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (notify->window == root_) {
+                if (notify->atom == currentDesktopAtom_) {
+                    emit workspaceChanged();
+                } else if (notify->atom == activeWindowAtom_) {
+                    followActiveWindow();
+                    emit activeWindowChanged();
+                } else if (notify->atom == clientListAtom_) {
+                    emit windowListChanged();
+                } else if (notify->atom == supportingCheckAtom_) {
+                    readWindowManager();
+                    emit windowManagerChanged();
+                }
+            } else if (followed_ != 0 && notify->window == followed_ && notify->atom == wmStateAtom_) {
+                followedIsFullScreen_ = readFullScreen(followed_);
+                emit activeWindowStateChanged();
             }
-        } else if (followed_ != 0 && notify->window == followed_ && notify->atom == wmStateAtom_) {
-            followedIsFullScreen_ = readFullScreen(followed_);
-            emit activeWindowStateChanged();
+            break;
         }
-        break;
-    }
-    case XCB_CONFIGURE_NOTIFY: {
-        auto* notify = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-        // Only a full-screen window's frame matters; ordinary resizes stay quiet.
-        if (followed_ != 0 && notify->window == followed_ && followedIsFullScreen_) emit activeWindowStateChanged();
-        break;
-    }
-    case XCB_DESTROY_NOTIFY: {
-        auto* notify = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
-        if (followed_ != 0 && notify->window == followed_) {
-            followed_ = 0;
-            followedIsFullScreen_ = false;
+        case XCB_CONFIGURE_NOTIFY: {
+            auto* notify = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            // Only a full-screen window's frame matters; ordinary resizes stay quiet.
+            if (followed_ != 0 && notify->window == followed_ && followedIsFullScreen_) emit activeWindowStateChanged();
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        case XCB_DESTROY_NOTIFY: {
+            auto* notify = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
+            if (followed_ != 0 && notify->window == followed_) {
+                followed_ = 0;
+                followedIsFullScreen_ = false;
+            }
+            break;
+        }
+        default:
+            break;
     }
     return false;  // Qt needs these events too
 }
