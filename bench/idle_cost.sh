@@ -5,13 +5,16 @@
 # the same black island ("island"), or animating a 16×16 region as the
 # equaliser does ("animate", FPS=30, its rate).
 #
-# Phases, IDLE_SECONDS each (default 60):
+# First, start-up: the median of START_RUNS (default 7) starts of Kelo and of
+# the floor, from fork to the first window mapped (build/floors/time_to_map).
+# Then phases, IDLE_SECONDS each (default 60):
 #   idle     an ordinary application window (a small Qt window) is active
 #   playing  mpv plays a tone over MPRIS (mpv-mpris), the panel closed
 # Each prints, for Kelo and its floor: wake-ups a minute (voluntary context
 # switches of every thread), involuntary switches a minute, CPU as a share of
 # one core, the three busiest threads, and RSS/PSS at the end.
-# Usage: bench/idle_cost.sh [build-folder]   (COMPOSITOR=1 runs xcompmgr too; PHASES="idle playing";
+# Usage: bench/idle_cost.sh [build-folder]   (COMPOSITOR=1 runs xcompmgr too; PHASES="idle playing",
+# PHASES= for start-up only;
 # KELO=path/to/another/kelo measures that build against the same floor)
 set -euo pipefail
 
@@ -19,8 +22,8 @@ BUILD=${1:-build}
 KELO=${KELO:-$BUILD/bin/kelo}
 FLOOR=$BUILD/floors/floor_window
 IDLE_SECONDS=${IDLE_SECONDS:-60}
-PHASES=${PHASES:-idle playing}
-for program in "$KELO" "$(dirname "$KELO")/kelo-nowplaying-adapter" "$FLOOR"; do
+PHASES=${PHASES-idle playing}
+for program in "$KELO" "$(dirname "$KELO")/kelo-nowplaying-adapter" "$FLOOR" "$BUILD/floors/time_to_map"; do
     [ -x "$program" ] || { echo "idle_cost: build $program first" >&2; exit 1; }
 done
 
@@ -66,6 +69,11 @@ sleep 1
 app=$!
 pids+=($app)
 xdotool search --sync --pid "$app" --name floor windowactivate --sync >/dev/null 2>&1 || true
+
+runs=${START_RUNS:-7}
+echo "start to first window mapped (median of $runs):"
+echo "  kelo  $("$BUILD/floors/time_to_map" "$runs" "$KELO" 2>/dev/null | awk '/median/ {print $2, $3}')"
+echo "  floor $("$BUILD/floors/time_to_map" "$runs" "$FLOOR" island 2>/dev/null | awk '/median/ {print $2, $3}')"
 
 "$KELO" >"$work/kelo.log" 2>&1 &
 kelo=$!
