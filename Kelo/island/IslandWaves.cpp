@@ -4,6 +4,8 @@
 #include "core/support/Date.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -49,9 +51,9 @@ IslandWaves::IslandWaves(bool animated, std::string trackKey, CoverRGB tint, QWi
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(16, 16);
-    timeline_.setInterval(16);
+    timeline_.setInterval(frameIntervalMs);
     timeline_.setTimerType(Qt::PreciseTimer);
-    connect(&timeline_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&timeline_, &QTimer::timeout, this, &IslandWaves::timelineTick);
     appear_.onChange = [this] { update(); };
 }
 
@@ -99,6 +101,26 @@ void IslandWaves::updateTimeline() {
         isVisible() && KeloEnvironment::islandCompactVisible(this) && !reduceMotion() && (animated_ || releasing_);
     if (run && !timeline_.isActive()) timeline_.start();
     if (!run && timeline_.isActive()) timeline_.stop();
+}
+
+std::vector<int> IslandWaves::barSteps(const std::vector<double>& fractions) const {
+    const double scale = 2 * devicePixelRatioF();
+    std::vector<int> steps;
+    steps.reserve(fractions.size());
+    for (double fraction : fractions) {
+        steps.push_back(static_cast<int>(std::lround(std::max(height() * fraction, 2.0) * scale)));
+    }
+    return steps;
+}
+
+void IslandWaves::timelineTick() {
+    ++framesRequested_;
+    // A frame that would draw the same bars costs a whole repaint and flush for nothing.
+    if (appear_.value() >= 1 && barSteps(barFractions(clock_())) == drawnSteps_) {
+        ++framesSkipped_;
+        return;
+    }
+    update();
 }
 
 bool IslandWaves::event(QEvent* event) {
@@ -167,6 +189,7 @@ void IslandWaves::paintEvent(QPaintEvent*) {
 
     const std::optional<double> time = timeline_.isActive() ? std::optional<double>(clock_()) : std::nullopt;
     const std::vector<double> fractions = barFractions(time);
+    drawnSteps_ = barSteps(fractions);
     for (std::size_t i = 0; i < fractions.size(); ++i) {
         const double h = std::max(height * fractions[i], 2.0);
         painter.drawRoundedRect(QRectF(kBarStep * static_cast<double>(i), (height - h) / 2, kBarWidth, h), 1, 1);

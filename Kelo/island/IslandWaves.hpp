@@ -15,12 +15,16 @@
 namespace kelo {
 
 // The five equaliser bars, 16 × 16 points, in the cover's colour. They move
-// on a timeline (at most 60 frames a second) only while the island's compact
-// content is visible, the widget is shown, Reduce Motion is off, and music
-// plays or its bars are still falling; otherwise one still frame is drawn.
+// on a timeline only while the island's compact content is visible, the
+// widget is shown, Reduce Motion is off, and music plays or its bars are
+// still falling; otherwise one still frame is drawn.
 class IslandWaves : public QWidget {
     Q_OBJECT
 public:
+    // 30 frames a second: bars that move a pixel or two a frame look smooth
+    // at half the cost of 60, most of which is the X server round trip of a frame.
+    static constexpr int frameIntervalMs = 33;
+
     // Seconds since 2001-01-01, the clock the envelope runs on.
     using Clock = std::function<double()>;
     static double referenceNow();
@@ -39,6 +43,9 @@ public:
     bool isReleasing() const { return releasing_; }
     bool isShown() const { return shown_; }
     bool isTimelineRunning() const { return timeline_.isActive(); }
+    // Frames the timeline asked for, and those it skipped because no bar would move.
+    int framesRequested() const { return framesRequested_; }
+    int framesSkipped() const { return framesSkipped_; }
     const EqualizerEnvelope& envelope() const { return envelope_; }
     const std::vector<EqualizerWaveform::BarProfile>& profiles() const { return profiles_; }
     // The bar fractions a frame draws: at `time` on the timeline, or the still frame.
@@ -54,7 +61,10 @@ protected:
 
 private:
     void updateTimeline();
+    void timelineTick();
     bool reduceMotion() const;
+    // The bars' heights in half device pixels, the step at which a frame differs.
+    std::vector<int> barSteps(const std::vector<double>& fractions) const;
 
     bool animated_;
     std::string trackKey_;
@@ -67,6 +77,9 @@ private:
     bool shown_ = false;
     KeloAnimatedValue appear_{0};
     QTimer timeline_;
+    std::vector<int> drawnSteps_;
+    int framesRequested_ = 0;
+    int framesSkipped_ = 0;
 };
 
 }  // namespace kelo

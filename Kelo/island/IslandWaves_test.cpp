@@ -79,6 +79,30 @@ TEST_F(IslandWavesTest, KeepsRunningUntilTheBarsHaveFallen) {
     EXPECT_FALSE(waves->isTimelineRunning());
 }
 
+// A frame only when a bar moves: a still clock asks for frames and draws none.
+TEST_F(IslandWavesTest, FramesThatWouldDrawTheSameBarsAreSkipped) {
+    IslandWaves* waves = makeWaves(true);
+    KeloEnvironment::setIslandCompactVisible(&host_, true);
+    host_.show();
+    ASSERT_TRUE(waves->isTimelineRunning());
+    now_ += 2;  // risen: the bars stand above the floor
+    testing::processEventsFor(400);  // appeared, and drawn once at this instant
+    const int requested = waves->framesRequested();
+    const int skipped = waves->framesSkipped();
+    testing::processEventsFor(10 * IslandWaves::frameIntervalMs);
+    EXPECT_GT(waves->framesRequested(), requested);
+    EXPECT_EQ(waves->framesSkipped() - skipped, waves->framesRequested() - requested) << "the clock stood still";
+
+    // Time moves on: the bars move, and frames are drawn again.
+    const int skippedBefore = waves->framesSkipped();
+    const int requestedBefore = waves->framesRequested();
+    for (int i = 0; i < 10; ++i) {
+        now_ += 0.05;
+        testing::processEventsFor(IslandWaves::frameIntervalMs + 5);
+    }
+    EXPECT_LT(waves->framesSkipped() - skippedBefore, waves->framesRequested() - requestedBefore);
+}
+
 TEST_F(IslandWavesTest, BarsFollowTheEnvelopeAndTheTrack) {
     IslandWaves* waves = makeWaves(true);
     EXPECT_EQ(waves->profiles(), EqualizerWaveform::profiles(EqualizerWaveform::seed("song|band|album|200"), 5));

@@ -21,17 +21,34 @@ FullScreenMonitor::~FullScreenMonitor() {
 void FullScreenMonitor::start() {
     if (running_) return;
     running_ = true;
-    observers_.push_back(connect(&events_, &DesktopEvents::workspaceChanged, this, &FullScreenMonitor::changed));
+    for (auto signal : {&DesktopEvents::workspaceChanged, &DesktopEvents::windowListChanged,
+                        &DesktopEvents::activeWindowStateChanged}) {
+        observers_.push_back(connect(&events_, signal, this, &FullScreenMonitor::changed));
+    }
     observers_.push_back(connect(&events_, &DesktopEvents::activeWindowChanged, this, [this] {
         // The new window may still be settling into its full-screen size.
         QTimer::singleShot(activationDelayMs, this, [this] {
             if (running_) changed();
         });
     }));
-    timer_ = new QTimer(this);
-    timer_->setInterval(pollIntervalMs);
-    connect(timer_, &QTimer::timeout, this, &FullScreenMonitor::changed);
-    timer_->start();
+    observers_.push_back(connect(&events_, &DesktopEvents::windowManagerChanged, this, [this] {
+        pollIfNeeded();
+        changed();
+    }));
+    pollIfNeeded();
+}
+
+void FullScreenMonitor::pollIfNeeded() {
+    const bool toldByEvents = events_.watchesDesktop() && events_.windowManagerSpeaksEWMH();
+    if (toldByEvents) {
+        delete timer_;
+        timer_ = nullptr;
+    } else if (!timer_) {
+        timer_ = new QTimer(this);
+        timer_->setInterval(pollIntervalMs);
+        connect(timer_, &QTimer::timeout, this, &FullScreenMonitor::changed);
+        timer_->start();
+    }
 }
 
 void FullScreenMonitor::stop() {

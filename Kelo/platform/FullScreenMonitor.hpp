@@ -34,8 +34,10 @@ public:
 
 // Asks for a new look at the screens the frontmost application shows full
 // screen whenever the answer may have changed: at once on a workspace switch,
-// 0.6 s after another window becomes active, and every 1.5 s. It decides
-// nothing itself. Main thread only.
+// a window opened or closed, or the active window's full-screen state or
+// frame changing, and 0.6 s after another window becomes active. Only where
+// no window manager speaks EWMH, so that those events never come, does it
+// also look every 1.5 s. It decides nothing itself. Main thread only.
 class FullScreenMonitor final : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +56,8 @@ public:
     void start();
     void stop();
     bool isRunning() const { return running_; }
+    // True while it looks on a timer (no EWMH window manager to tell it).
+    bool isPolling() const { return timer_ != nullptr; }
 
     // The keys (index-aligned with `screens`) of the screens that a window of
     // the frontmost application covers; empty when Kelo itself is frontmost.
@@ -62,6 +66,7 @@ public:
 
 private:
     void changed();
+    void pollIfNeeded();
 
     DesktopEvents& events_;
     std::shared_ptr<FrontmostApplication> frontmost_;

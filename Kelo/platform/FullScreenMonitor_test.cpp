@@ -69,6 +69,7 @@ TEST(FullScreenMonitorTest, AsksAtOnceOnWorkspaceSwitchLaterOnActivationAndOnIts
     f.monitor.start();
     f.monitor.start();  // idempotent: one observer each
     EXPECT_TRUE(f.monitor.isRunning());
+    EXPECT_TRUE(f.monitor.isPolling()) << "no window manager tells it anything here";
     emit f.events.workspaceChanged();
     EXPECT_EQ(f.changes, 1);
 
@@ -81,6 +82,12 @@ TEST(FullScreenMonitorTest, AsksAtOnceOnWorkspaceSwitchLaterOnActivationAndOnIts
 
     testing::processEventsFor(900);  // the 1.5 s poll
     EXPECT_GE(f.changes, 3);
+
+    // The other moments a window manager tells of ask at once.
+    const int beforeEvents = f.changes;
+    emit f.events.windowListChanged();
+    emit f.events.activeWindowStateChanged();
+    EXPECT_EQ(f.changes, beforeEvents + 2);
 
     f.monitor.stop();
     f.monitor.stop();

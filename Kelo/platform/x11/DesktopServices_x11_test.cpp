@@ -226,6 +226,53 @@ TEST(FullScreenMonitorX11Test, AFullScreenWindowOfTheFrontmostApplicationNamesIt
         testing::processEventsUntil([&] { return FullScreenWindowReading::system()->windowSamples().empty(); }));
 }
 
+// With a window manager that speaks EWMH every input of the full-screen rule
+// has an event: the monitor answers each change and never looks on a timer.
+TEST(FullScreenMonitorX11Test, WithAnEWMHWindowManagerItIsToldByEventsAndNeverPolls) {
+    KELO_REQUIRE_X11();
+    DesktopEvents events{QDBusConnection(QStringLiteral("kelo-no-bus"))};
+    ASSERT_TRUE(events.windowManagerSpeaksEWMH());
+    FullScreenMonitor monitor(events);
+    int changes = 0;
+    monitor.onChange = [&] { ++changes; };
+    monitor.start();
+    EXPECT_FALSE(monitor.isPolling());
+    auto frontmost = FrontmostApplication::system();
+
+    OtherClient other(otherPID());
+    ASSERT_TRUE(other.waitManaged());
+    EXPECT_TRUE(testing::processEventsUntil([&] { return changes > 0; })) << "a window opened";
+    ASSERT_TRUE(frontmost->activate({other.window(), std::nullopt, std::nullopt}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return events.followedWindow() == other.window(); }));
+
+    QSignalSpy state(&events, &DesktopEvents::activeWindowStateChanged);
+    changes = 0;
+    other.setFullScreen(true);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return changes > 0 && !state.isEmpty(); })) << "entered full screen";
+    changes = 0;
+    other.setFullScreen(false);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return changes > 0; })) << "left full screen";
+
+    // Quiet desktop, quiet monitor: nothing asks again until something changes.
+    testing::processEventsFor(800);
+    changes = 0;
+    testing::processEventsFor(2 * FullScreenMonitor::pollIntervalMs);
+    EXPECT_EQ(changes, 0);
+
+    // Kelo's own window in front is not followed: its event mask stays Qt's.
+    QWidget own;
+    own.setGeometry(600, 400, 300, 200);
+    own.show();
+    const auto ownWindow = static_cast<std::uint32_t>(own.winId());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return managed(ownWindow); }));
+    ASSERT_TRUE(frontmost->activate({ownWindow, std::nullopt, std::nullopt}));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return events.followedWindow() == 0; }));
+
+    changes = 0;
+    other.destroy();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return changes > 0; })) << "a window closed";
+}
+
 // The application a clipboard history names as a copy's source: its desktop id
 // (GTK's, else KDE's, else the class) and the desktop entry's name, in the
 // user's language when the entry has one.

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# What Kelo costs while nobody uses it, beside its floor, in one run on one
+# private X server (1920×1080, openbox) with a private session bus and fresh
+# folders. The floor is build/floors/floor_window: a minimal Qt 6 program showing
+# the same black island ("island"), or animating a 16×16 region as the
+# equaliser does ("animate", FPS=30, its rate).
+#
+# First, start-up: the median of START_RUNS (default 7) starts of Kelo and of
+# the floor, from fork to the first window mapped (build/floors/time_to_map).
+# Then phases, IDLE_SECONDS each (default 60):
+#   idle     an ordinary application window (a small Qt window) is active
+#   playing  mpv plays a tone over MPRIS (mpv-mpris), the panel closed
+# Each prints, for Kelo and its floor: wake-ups a minute (voluntary context
+# switches of every thread), involuntary switches a minute, CPU as a share of
+# one core, the three busiest threads, and RSS/PSS at the end.
+# Usage: bench/idle_cost.sh [build-folder]   (COMPOSITOR=1 runs xcompmgr too; PHASES="idle playing",
+# PHASES= for start-up only;
+# KELO=path/to/another/kelo measures that build against the same floor)
+set -euo pipefail
+
+BUILD=${1:-build}
+KELO=${KELO:-$BUILD/bin/kelo}
+FLOOR=$BUILD/floors/floor_window
+IDLE_SECONDS=${IDLE_SECONDS:-60}
+PHASES=${PHASES-idle playing}
+for program in "$KELO" "$(dirname "$KELO")/kelo-nowplaying-adapter" "$FLOOR" "$BUILD/floors/time_to_map"; do
+    [ -x "$program" ] || { echo "idle_cost: build $program first" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=
+for n in $(seq 120 160); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+if [ "${COMPOSITOR:-0}" = 1 ]; then
+    xcompmgr >/dev/null 2>&1 &
+    pids+=($!)
+fi
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/Kelo" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# A returning user: no welcome alert in the way.
+cat >"$XDG_CONFIG_HOME/Kelo/defaults.json" <<'JSON'
+{"format":"kelo.defaults","version":1,"values":{"kelo.shell.onboardingDone":{"bool":true}}}
+JSON
+bus_address=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$work/bus.pid")
+pids+=($(cat "$work/bus.pid"))
+export DBUS_SESSION_BUS_ADDRESS=$bus_address
+sleep 1
+
+# The active application: an ordinary Qt window with the focus.
+"$FLOOR" app >/dev/null 2>&1 &
+app=$!
+pids+=($app)
+xdotool search --sync --pid "$app" --name floor windowactivate --sync >/dev/null 2>&1 || true
+
+runs=${START_RUNS:-7}
+echo "start to first window mapped (median of $runs):"
+echo "  kelo  $("$BUILD/floors/time_to_map" "$runs" "$KELO" 2>/dev/null | awk '/median/ {print $2, $3}')"
+echo "  floor $("$BUILD/floors/time_to_map" "$runs" "$FLOOR" island 2>/dev/null | awk '/median/ {print $2, $3}')"
+
+"$KELO" >"$work/kelo.log" 2>&1 &
+kelo=$!
+pids+=($kelo)
+"$FLOOR" island >/dev/null 2>&1 &
+floor=$!
+pids+=($floor)
+sleep 5
+xdotool search --name floor windowactivate >/dev/null 2>&1 || true
+xdotool mousemove 960 700
+sleep 1
+
+snapshot() {  # <pid>: per thread "<tid>:<name> <voluntary> <involuntary> <ticks>"
+    for t in /proc/"$1"/task/*; do
+        printf '%s:%s %s %s %s\n' "${t##*/}" "$(tr ' ' _ <"$t/comm")" \
+            "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status")" \
+            "$(awk '/^nonvoluntary_ctxt_switches/ {print $2}' "$t/status")" \
+            "$(sed 's/.*) //' "$t/stat" | awk '{print $12 + $13}')"
+    done | sort
+}
+memory() {  # "RSS x MB, PSS y MB"
+    awk '/^Rss:/ {r = $2} /^Pss:/ {p = $2} END {printf "RSS %.1f MB, PSS %.1f MB", r / 1024, p / 1024}' \
+        /proc/"$1"/smaps_rollup
+}
+report() {  # <label> <before> <after>
+    local hz
+    hz=$(getconf CLK_TCK)
+    join "$2" "$3" | awk -v s="$IDLE_SECONDS" -v hz="$hz" -v label="$1" '
+        { v += $5 - $2; n += $6 - $3; t += $7 - $4; per[$1] = ($5 - $2) * 60 / s }
+        END {
+            printf "  %-6s %7d wake-ups/min %6d involuntary/min  CPU %.3f %% of a core\n",
+                   label, v * 60 / s, n * 60 / s, t * 100 / hz / s
+            k = 0
+            PROCINFO["sorted_in"] = "@val_num_desc"
+            for (name in per) if (per[name] > 0 && k++ < 3) printf "           %-30s %d/min\n", name, per[name]
+        }'
+}
+measure() {  # <phase> <floor pid>
+    local f=$2
+    snapshot "$kelo" >"$work/k0"
+    snapshot "$f" >"$work/f0"
+    sleep "$IDLE_SECONDS"
+    snapshot "$kelo" >"$work/k1"
+    snapshot "$f" >"$work/f1"
+    echo "$1 (${IDLE_SECONDS} s):"
+    report kelo "$work/k0" "$work/k1"
+    report floor "$work/f0" "$work/f1"
+    echo "  memory: kelo $(memory "$kelo"); floor $(memory "$f")"
+}
+
+for phase in $PHASES; do
+    case $phase in
+        idle) measure idle "$floor" ;;
+        playing)
+            ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=600" -ac 2 "$work/tone.ogg"
+            mpv --no-config --script=/usr/lib/mpv-mpris/mpris.so --no-video --ao=null --no-terminal \
+                --loop "$work/tone.ogg" >/dev/null 2>&1 &
+            pids+=($!)
+            kill "$floor" 2>/dev/null || true
+            "$FLOOR" animate >/dev/null 2>&1 &
+            floor=$!
+            pids+=($floor)
+            sleep 5
+            xdotool search --name floor windowactivate >/dev/null 2>&1 || true
+            measure playing "$floor"
+            ;;
+        *) echo "idle_cost: unknown phase $phase" >&2; exit 2 ;;
+    esac
+done
