@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -19,10 +20,15 @@ namespace kelo::testing {
 namespace {
 
 pid_t spawn(const std::vector<std::string>& argv, const std::string& display) {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid != 0) return pid;
     // Child: quiet, own process group so a stop reaches everything it starts.
     setpgid(0, 0);
+    // A test that aborts (a failed check, a sanitizer report) skips the
+    // destructor: the server must not outlive it and hold its display.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(0);
     const int devnull = open("/dev/null", O_RDWR);
     dup2(devnull, STDOUT_FILENO);
     dup2(devnull, STDERR_FILENO);
