@@ -11,8 +11,8 @@
 #include "core/text/NumberText.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/platform/KeloLog.hpp"
-#include "Kelo/split/SplitLogText.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
+#include "Kelo/split/SplitLogText.hpp"
 #include "Kelo/split/SplitTrayPanel.hpp"
 
 #include <algorithm>
@@ -58,8 +58,8 @@ void SplitScreenController::mouseDown(const SplitMouseEvent& event) {
     pointer_ = event.location;
     const double primaryHeight = currentPrimaryHeight();
     const std::int32_t ownPid = currentOwnPid();
-    const bool own = env_.ownWindowContains ? env_.ownWindowContains(event.location)
-                                            : ownWindowContains(event.location);
+    const bool own =
+        env_.ownWindowContains ? env_.ownWindowContains(event.location) : ownWindowContains(event.location);
     if (event.inOwnWindow || own) {
         keloSplitLog.debug("mouseDown: sobre janela do próprio Kelo; sem consulta AX");
         return;
@@ -82,8 +82,7 @@ void SplitScreenController::finishMouseDown(const SplitWindowProbe& probe, std::
     // Released already, by the server's word or by an event seen since.
     if (!buttonPressed || !leftButtonDown_) return;
     if (!probe.window) {
-        keloSplitLog.debug("mouseDown: sem janela AX (" + probe.failure + "; papel=" + probe.role.value_or("-") +
-                           ")");
+        keloSplitLog.debug("mouseDown: sem janela AX (" + probe.failure + "; papel=" + probe.role.value_or("-") + ")");
         return;
     }
     if (probe.pid == ownPid) {
@@ -193,7 +192,8 @@ void SplitScreenController::mouseUp(const SplitMouseEvent& event) {
         return;
     }
     if (dragWindow_) {
-        keloSplitLog.notice(std::string("soltou sem encaixe (arrasto=") + SplitLogText::flag(detector_.isDraggingWindow) +
+        keloSplitLog.notice(std::string("soltou sem encaixe (arrasto=") +
+                            SplitLogText::flag(detector_.isDraggingWindow) +
                             ", zona=" + SplitLogText::flag(hysteresis_.isActive) +
                             ", opção=" + (hovered ? toString(*hovered) : std::string("nenhuma")) + ")");
     }
@@ -220,9 +220,8 @@ Rect SplitScreenController::anchor(const KeloScreen& screen) const {
     const double top = screen.safeAreaInsets.top;
     double notchWidth = 0;
     if (top > 0 && screen.auxiliaryTopLeftArea && screen.auxiliaryTopRightArea) {
-        notchWidth = std::max(screen.frame.width() - screen.auxiliaryTopLeftArea->width() -
-                                  screen.auxiliaryTopRightArea->width(),
-                              0.0);
+        notchWidth = std::max(
+            screen.frame.width() - screen.auxiliaryTopLeftArea->width() - screen.auxiliaryTopRightArea->width(), 0.0);
     }
     const double topHeight = top > 0 ? top : screen.frame.maxY() - screen.visibleFrame.maxY();
     return KeloSplitGeometry::anchor(screen.frame, notchWidth, topHeight);
@@ -253,9 +252,9 @@ void SplitScreenController::showTray() {
     env_.main.post([weak, reduce] {
         const auto owner = weak.lock();
         if (!owner || !*owner) return;
-        (*owner)->trayModel_.setOpen(true, reduce ? MotionCurve::easeOut(KeloSplitMotion::reducedFadeDuration)
-                                                  : MotionCurve::spring(KeloSplitMotion::openResponse,
-                                                                        KeloSplitMotion::openDamping));
+        (*owner)->trayModel_.setOpen(
+            true, reduce ? MotionCurve::easeOut(KeloSplitMotion::reducedFadeDuration)
+                         : MotionCurve::spring(KeloSplitMotion::openResponse, KeloSplitMotion::openDamping));
     });
 }
 
@@ -263,8 +262,8 @@ void SplitScreenController::hideTray() {
     if (!trayPanel_ || !trayPanel_->isShown()) return;
     if (!trayModel_.isOpen()) return;
     const bool reduce = trayModel_.reduceMotion();
-    trayModel_.setOpen(false, MotionCurve::easeOut(reduce ? KeloSplitMotion::reducedFadeDuration
-                                                          : KeloSplitMotion::closeDuration));
+    trayModel_.setOpen(
+        false, MotionCurve::easeOut(reduce ? KeloSplitMotion::reducedFadeDuration : KeloSplitMotion::closeDuration));
     trayModel_.setHovered(std::nullopt);
     const int token = ++hideWork_;
     after(reduce ? 0.19 : 0.26, [this, token] {

@@ -79,8 +79,9 @@ void SplitScreenController::snapTick(int token) {
         return [this, write, resisting] {
             snapWriteInFlight_ = false;
             if (!resisting || !snapWindow_) return;
-            keloSplitLog.notice(std::string("encaixe: app resistindo (set pos=") + SplitLogText::flag(write.positionOK) +
-                                " tam=" + SplitLogText::flag(write.sizeOK) + "); aplicando de uma vez");
+            keloSplitLog.notice(std::string("encaixe: app resistindo (set pos=") +
+                                SplitLogText::flag(write.positionOK) + " tam=" + SplitLogText::flag(write.sizeOK) +
+                                "); aplicando de uma vez");
             finishSnapNow();
         };
     });

@@ -157,10 +157,10 @@ private:
     xcb_atom_t atom(const char* name, Clock::time_point deadline);
     Answer<xcb_get_property_reply_t> property(xcb_window_t window, const char* name, xcb_atom_t type,
                                               std::uint32_t longs, Clock::time_point deadline);
-    std::vector<std::uint32_t> cardinals(xcb_window_t window, const char* name, xcb_atom_t type,
-                                         std::uint32_t count, Clock::time_point deadline);
-    std::optional<Extents> extents(xcb_window_t window, const char* name, const QSizeF& client,
-                                   bool inside, Clock::time_point deadline);
+    std::vector<std::uint32_t> cardinals(xcb_window_t window, const char* name, xcb_atom_t type, std::uint32_t count,
+                                         Clock::time_point deadline);
+    std::optional<Extents> extents(xcb_window_t window, const char* name, const QSizeF& client, bool inside,
+                                   Clock::time_point deadline);
     std::optional<Geometry> geometry(xcb_window_t window, Clock::time_point deadline);
     bool supportsMoveResize(Clock::time_point deadline);
     bool send(xcb_window_t window, const char* type, const std::uint32_t (&data)[5], Clock::time_point deadline);
@@ -219,9 +219,8 @@ xcb_atom_t X11SplitWindowAccess::atom(const char* name, Clock::time_point deadli
     return answer.reply->atom;
 }
 
-Answer<xcb_get_property_reply_t> X11SplitWindowAccess::property(xcb_window_t window, const char* name,
-                                                                 xcb_atom_t type, std::uint32_t longs,
-                                                                 Clock::time_point deadline) {
+Answer<xcb_get_property_reply_t> X11SplitWindowAccess::property(xcb_window_t window, const char* name, xcb_atom_t type,
+                                                                std::uint32_t longs, Clock::time_point deadline) {
     const xcb_atom_t property = atom(name, deadline);
     if (property == XCB_ATOM_NONE) return {};
     const auto cookie = xcb_get_property(c_, 0, window, property, type, 0, longs);
@@ -433,9 +432,9 @@ bool X11SplitWindowAccess::send(xcb_window_t window, const char* type, const std
     event.window = window;
     event.type = message;
     std::copy(std::begin(data), std::end(data), event.data.data32);
-    const auto cookie = xcb_send_event_checked(
-        c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-        reinterpret_cast<const char*>(&event));
+    const auto cookie =
+        xcb_send_event_checked(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                               reinterpret_cast<const char*>(&event));
     const auto sync = xcb_get_input_focus(c_);
     xcb_flush(c_);
     // Once the round trip has come back, the check below no longer waits.
@@ -457,12 +456,11 @@ bool X11SplitWindowAccess::write(const Rect& frame, SplitWindowID window) {
     const auto x = roundedInt64(native.x() - g->drawn.left);
     const auto y = roundedInt64(native.y() - g->drawn.top);
     const auto width = roundedInt64(native.width() - g->frame.left - g->frame.right + g->drawn.left + g->drawn.right);
-    const auto height =
-        roundedInt64(native.height() - g->frame.top - g->frame.bottom + g->drawn.top + g->drawn.bottom);
+    const auto height = roundedInt64(native.height() - g->frame.top - g->frame.bottom + g->drawn.top + g->drawn.bottom);
     constexpr std::int64_t lowest = std::numeric_limits<std::int16_t>::min();
     constexpr std::int64_t highest = std::numeric_limits<std::int16_t>::max();
-    if (!x || !y || !width || !height || *x < lowest || *x > highest || *y < lowest || *y > highest ||
-        *width < 1 || *width > highest || *height < 1 || *height > highest) {
+    if (!x || !y || !width || !height || *x < lowest || *x > highest || *y < lowest || *y > highest || *width < 1 ||
+        *width > highest || *height < 1 || *height > highest) {
         return false;
     }
 
@@ -482,8 +480,8 @@ bool X11SplitWindowAccess::write(const Rect& frame, SplitWindowID window) {
                                          static_cast<std::uint32_t>(static_cast<std::int32_t>(*y + g->frame.top)),
                                          static_cast<std::uint32_t>(*width), static_cast<std::uint32_t>(*height)};
         const auto cookie = xcb_configure_window_checked(
-            c_, window,
-            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+            c_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+            values);
         const auto sync = xcb_get_input_focus(c_);
         xcb_flush(c_);
         if (wait<xcb_get_input_focus_reply_t>(c_, sync.sequence, deadline)) {
