@@ -68,6 +68,12 @@ Answer<T> wait(xcb_connection_t* c, unsigned int sequence, Clock::time_point dea
     return answer;
 }
 
+// The managed client below a top-level window, or the error that ended the search.
+struct ClientSearch {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    std::optional<Trouble> trouble;
+};
+
 // Decorations around or inside a client, in device pixels.
 struct Extents {
     double left = 0;
@@ -154,6 +160,10 @@ private:
     }
 
     bool connect();
+    // The window with WM_STATE at or below `top`, at most 12 levels down; none when there is none.
+    ClientSearch findClient(xcb_window_t top, Clock::time_point deadline);
+    SplitWindowProbe describe(xcb_window_t client, xcb_window_t frame, QPointF native, std::int32_t ownPid,
+                              const Screens& s, Clock::time_point deadline);
     xcb_atom_t atom(const char* name, Clock::time_point deadline);
     Answer<xcb_get_property_reply_t> property(xcb_window_t window, const char* name, xcb_atom_t type,
                                               std::uint32_t longs, Clock::time_point deadline);
@@ -165,6 +175,7 @@ private:
     bool supportsMoveResize(Clock::time_point deadline);
     bool send(xcb_window_t window, const char* type, const std::uint32_t (&data)[5], Clock::time_point deadline);
     bool write(const Rect& frame, SplitWindowID window);
+    bool isMaximized(xcb_window_t window, Clock::time_point deadline);
     // Handles the events that came in; true when one was a configure of `window` or its frame.
     bool takeEvents(xcb_window_t window);
     void watch(xcb_window_t window);
@@ -272,6 +283,28 @@ std::optional<Geometry> X11SplitWindowAccess::geometry(xcb_window_t window, Cloc
     return g;
 }
 
+ClientSearch X11SplitWindowAccess::findClient(xcb_window_t top, Clock::time_point deadline) {
+    // Level by level, as a window manager nests its frames.
+    std::vector<xcb_window_t> level{top};
+    for (int depth = 0; depth <= maxDepth && !level.empty(); ++depth) {
+        std::vector<xcb_window_t> next;
+        for (xcb_window_t window : level) {
+            const auto state = property(window, "WM_STATE", XCB_ATOM_ANY, 2, deadline);
+            if (state.trouble && state.trouble->code != XCB_WINDOW) return {XCB_WINDOW_NONE, state.trouble};
+            if (state && state.reply->type != XCB_ATOM_NONE) return {window, std::nullopt};
+            const auto cookie = xcb_query_tree(c_, window);
+            xcb_flush(c_);
+            const auto tree = wait<xcb_query_tree_reply_t>(c_, cookie.sequence, deadline);
+            if (tree.trouble && tree.trouble->code != XCB_WINDOW) return {XCB_WINDOW_NONE, tree.trouble};
+            if (!tree) continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree.reply.get());
+            next.insert(next.end(), children, children + xcb_query_tree_children_length(tree.reply.get()));
+        }
+        level = std::move(next);
+    }
+    return {};
+}
+
 void X11SplitWindowAccess::watch(xcb_window_t window) {
     if (!watched_.insert(window).second) return;
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -292,27 +325,23 @@ SplitWindowProbe X11SplitWindowAccess::probe(Point point, std::int32_t ownPid) {
     const auto y = checkedIntegral<std::int16_t>(native.y());
     if (!x || !y) return none;
 
-    // Down from the root's child at the point to the managed client.
-    xcb_window_t frame = XCB_WINDOW_NONE;
-    xcb_window_t client = XCB_WINDOW_NONE;
-    xcb_window_t parent = root_;
-    for (int depth = 0; depth <= maxDepth; ++depth) {
-        const auto cookie = xcb_translate_coordinates(c_, root_, parent, *x, *y);
-        xcb_flush(c_);
-        const auto hit = wait<xcb_translate_coordinates_reply_t>(c_, cookie.sequence, deadline);
-        if (hit.trouble) return failed(hit.trouble->code);
-        if (!hit || hit.reply->child == XCB_WINDOW_NONE) return none;
-        const xcb_window_t child = hit.reply->child;
-        if (frame == XCB_WINDOW_NONE) frame = child;
-        const auto state = property(child, "WM_STATE", XCB_ATOM_ANY, 2, deadline);
-        if (state.trouble) return failed(state.trouble->code);
-        if (state && state.reply->type != XCB_ATOM_NONE) {
-            client = child;
-            break;
-        }
-        parent = child;
-    }
-    if (client == XCB_WINDOW_NONE) return none;
+    // The root's child at the point, then the managed client inside it
+    // (the point may lie on a decoration, beside the client's branch).
+    const auto top = xcb_translate_coordinates(c_, root_, root_, *x, *y);
+    xcb_flush(c_);
+    const auto hit = wait<xcb_translate_coordinates_reply_t>(c_, top.sequence, deadline);
+    if (hit.trouble) return failed(hit.trouble->code);
+    if (!hit || hit.reply->child == XCB_WINDOW_NONE) return none;
+    const xcb_window_t frame = hit.reply->child;
+    const auto client = findClient(frame, deadline);
+    if (client.trouble) return failed(client.trouble->code);
+    if (client.window == XCB_WINDOW_NONE) return none;
+    return describe(client.window, frame, native, ownPid, s, deadline);
+}
+
+SplitWindowProbe X11SplitWindowAccess::describe(xcb_window_t client, xcb_window_t frame, QPointF native,
+                                                std::int32_t ownPid, const Screens& s, Clock::time_point deadline) {
+    const SplitWindowProbe none{std::nullopt, std::nullopt, 0, std::nullopt, noWindowText};
 
     // The desktop and docks are not windows a user snaps.
     const auto types = property(client, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, 32, deadline);
@@ -444,11 +473,43 @@ bool X11SplitWindowAccess::send(xcb_window_t window, const char* type, const std
     return error == nullptr;
 }
 
+bool X11SplitWindowAccess::isMaximized(xcb_window_t window, Clock::time_point deadline) {
+    const xcb_atom_t vertical = atom("_NET_WM_STATE_MAXIMIZED_VERT", deadline);
+    const xcb_atom_t horizontal = atom("_NET_WM_STATE_MAXIMIZED_HORZ", deadline);
+    const auto state = property(window, "_NET_WM_STATE", XCB_ATOM_ATOM, 64, deadline);
+    if (!state || state.reply->type != XCB_ATOM_ATOM || state.reply->format != 32) return false;
+    const int count = xcb_get_property_value_length(state.reply.get()) / 4;
+    const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(state.reply.get()));
+    return std::any_of(values, values + count,
+                       [&](xcb_atom_t a) { return a != XCB_ATOM_NONE && (a == vertical || a == horizontal); });
+}
+
 bool X11SplitWindowAccess::write(const Rect& frame, SplitWindowID window) {
     if (!connect()) return false;
-    const auto deadline = Clock::now() + replyTimeout;
+    auto deadline = Clock::now() + replyTimeout;
     // Whatever came in before this write is no answer to it.
     takeEvents(window);
+    if (isMaximized(window, deadline)) {
+        // The manager changes the decorations with the state: the client's
+        // size is worked out from the extents it sets once it has let go.
+        const std::optional<Geometry> maximised = geometry(window, deadline);
+        const std::uint32_t unmaximize[5] = {netWMStateRemove, atom("_NET_WM_STATE_MAXIMIZED_VERT", deadline),
+                                             atom("_NET_WM_STATE_MAXIMIZED_HORZ", deadline), sourcePager, 0};
+        if (!maximised || !send(window, "_NET_WM_STATE", unmaximize, deadline)) return false;
+        const auto answered = Clock::now() + replyTimeout;
+        const auto sameExtents = [](const Extents& a, const Extents& b) {
+            return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
+        };
+        for (;;) {
+            X11Reply::pollUntil(c_, std::min(answered, Clock::now() + 10ms));
+            takeEvents(window);
+            if (Clock::now() >= answered) break;
+            if (isMaximized(window, answered)) continue;
+            const std::optional<Geometry> now = geometry(window, answered);
+            if (!now || !sameExtents(now->frame, maximised->frame)) break;
+        }
+        deadline = Clock::now() + replyTimeout;
+    }
     const std::optional<Geometry> g = geometry(window, deadline);
     if (!g) return false;
     const QRectF native = nativeFromAX(frame, screens());
@@ -464,9 +525,6 @@ bool X11SplitWindowAccess::write(const Rect& frame, SplitWindowID window) {
         return false;
     }
 
-    const std::uint32_t unmaximize[5] = {netWMStateRemove, atom("_NET_WM_STATE_MAXIMIZED_VERT", deadline),
-                                         atom("_NET_WM_STATE_MAXIMIZED_HORZ", deadline), sourcePager, 0};
-    if (!send(window, "_NET_WM_STATE", unmaximize, deadline)) return false;
     bool ok = false;
     if (supportsMoveResize(deadline)) {
         // Gravity north-west, x, y, width and height given, from a pager.
