@@ -11,6 +11,7 @@
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/x11/X11Properties.hpp"
 #include "Kelo/platform/x11/X11Reply.hpp"
+#include "Kelo/platform/x11/X11WindowFrame.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -74,24 +75,14 @@ struct ClientSearch {
     std::optional<Trouble> trouble;
 };
 
-// Decorations around or inside a client, in device pixels.
-struct Extents {
-    double left = 0;
-    double right = 0;
-    double top = 0;
-    double bottom = 0;
-};
+using X11WindowFrame::Extents;
 
-// A client's rectangle, its decorations and the visible frame they make (device pixels, root coordinates).
+// A client's rectangle and its decorations (device pixels, root coordinates).
 struct Geometry {
     QRectF client;
     Extents frame;  // drawn by the window manager, outside the client
     Extents drawn;  // drawn by the client, inside it
-    QRectF visible() const {
-        return {client.x() - frame.left + drawn.left, client.y() - frame.top + drawn.top,
-                client.width() + frame.left + frame.right - drawn.left - drawn.right,
-                client.height() + frame.top + frame.bottom - drawn.top - drawn.bottom};
-    }
+    QRectF visible() const { return X11WindowFrame::visibleFrame(client, frame, drawn); }
 };
 
 class X11SplitWindowAccess final : public SplitWindowAccess {
@@ -252,21 +243,7 @@ std::vector<std::uint32_t> X11SplitWindowAccess::cardinals(xcb_window_t window, 
 
 std::optional<Extents> X11SplitWindowAccess::extents(xcb_window_t window, const char* name, const QSizeF& client,
                                                      bool inside, Clock::time_point deadline) {
-    const std::vector<std::uint32_t> v = cardinals(window, name, XCB_ATOM_CARDINAL, 4, deadline);
-    if (v.size() != 4) return std::nullopt;
-    // The values are unsigned on the wire; one that reads negative as a
-    // signed number, or is larger than the window, makes the set meaningless.
-    for (std::uint32_t value : v) {
-        if (value > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
-    }
-    const Extents e{double(v[0]), double(v[1]), double(v[2]), double(v[3])};
-    if (inside) {
-        if (e.left + e.right >= client.width() || e.top + e.bottom >= client.height()) return std::nullopt;
-    } else if (e.left > client.width() || e.right > client.width() || e.top > client.height() ||
-               e.bottom > client.height()) {
-        return std::nullopt;
-    }
-    return e;
+    return X11WindowFrame::extents(cardinals(window, name, XCB_ATOM_CARDINAL, 4, deadline), client, inside);
 }
 
 std::optional<Geometry> X11SplitWindowAccess::geometry(xcb_window_t window, Clock::time_point deadline) {
@@ -355,12 +332,7 @@ SplitWindowProbe X11SplitWindowAccess::describe(xcb_window_t client, xcb_window_
         }
     }
 
-    std::int32_t pid = 0;
-    const std::vector<std::uint32_t> pidValue = cardinals(client, "_NET_WM_PID", XCB_ATOM_CARDINAL, 1, deadline);
-    if (pidValue.size() == 1 && pidValue[0] > 0 &&
-        pidValue[0] <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-        pid = static_cast<std::int32_t>(pidValue[0]);
-    }
+    const std::int32_t pid = X11WindowFrame::pid(cardinals(client, "_NET_WM_PID", XCB_ATOM_CARDINAL, 1, deadline));
     if (pid != 0 && pid == ownPid) {
         return {std::nullopt, std::nullopt, ownPid, std::nullopt, "elemento do próprio Kelo"};
     }
