@@ -6,11 +6,24 @@
 //     merged), the CPU it takes, and whether anything piles up;
 //   - the real `kelo` on Xvfb with the pointer still for a minute, with the
 //     split screen on and with it off (CPU seconds).
+//   - one drag event of a confirmed drag in the zone, through the controller;
+//   - a press's window probe on Xvfb with openbox, and a drop's snap to its
+//     final frame with the frames it wrote.
 // Without Xvfb the X benchmarks skip. KELO_BENCH_CPU_SECONDS shortens the minute.
+#include "core/settings/Defaults.hpp"
 #include "core/split/KeloSplitHysteresis.hpp"
 #include "core/split/KeloSplitTray.hpp"
+#include "core/support/MainExecutor.hpp"
+#include "core/support/Scheduler.hpp"
 #include "core/text/NumberText.hpp"
+#include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/GlobalPointerMonitor.hpp"
+#include "Kelo/platform/SystemLog.hpp"
+#include "Kelo/platform/testing/FakeGlobalPointerMonitor.hpp"
+#include "Kelo/platform/testing/FakeSplitWindowAccess.hpp"
+#include "Kelo/split/SplitScreenController.hpp"
+#include "Kelo/support/QtMainExecutor.hpp"
+#include "Kelo/support/QtScheduler.hpp"
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/XvfbServer.hpp"
 
@@ -23,11 +36,13 @@
 #include <iterator>
 #include <optional>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -257,6 +272,178 @@ void BM_KeloPointerStill(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeloPointerStill)->ArgName("split")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- the drag tracking and the window access ------------------------------------------------------------
+
+// Drops every line: the benchmarks measure the work, not the log.
+class QuietLog final : public SystemLog {
+public:
+    void write(std::string_view category, Level, std::string_view message) override {
+        if (category == "split" && message.starts_with("encaixe final")) finished = true;
+    }
+    std::atomic<bool> finished{false};
+};
+
+// The controller with its queue reachable, for the benchmarks below.
+class BenchSplitController final : public SplitScreenController {
+public:
+    using SplitScreenController::SplitScreenController;
+    void settle(ManualMainExecutor& main) {
+        std::atomic<bool> done{false};
+        onAXQueue([&done]() -> std::function<void()> { return [&done] { done = true; }; });
+        while (!done) main.runPending();
+    }
+    bool dragging() const { return detector_.isDraggingWindow; }
+};
+
+// One drag event of a confirmed drag inside the zone, dispatched from the
+// watch: hysteresis, hit test, no window call and no model write.
+void BM_TrackDragStep(benchmark::State& state) {
+    auto log = std::make_shared<QuietLog>();
+    SystemLog::replaceShared(log);
+    ManualScheduler scheduler;
+    ManualMainExecutor main;
+    MemoryDefaults defaults;
+    DesktopEvents events(QDBusConnection("kelo-no-bus"));
+    SplitScreenEnvironment env(scheduler, main, defaults, events);
+    KeloScreen screen;
+    screen.localizedName = "Tela";
+    screen.frame = {0, 0, 1440, 900};
+    screen.visibleFrame = {0, 25, 1440, 875};
+    env.usableScreens = [screen] { return std::vector<KeloScreen>{screen}; };
+    env.isProcessTrusted = [] { return true; };
+    auto watchOwner = std::make_unique<FakeGlobalPointerMonitor>();
+    FakeGlobalPointerMonitor* watch = watchOwner.get();
+    env.pointerMonitor = std::move(watchOwner);
+    auto access = std::make_shared<FakeSplitWindowAccess>();
+    access->setWindow(7, {{100, 100, 800, 600}, {}, false, false});
+    access->setProbe({7u, "AXTitleBar", 99, Point{100, 100}, ""});
+    env.windowAccess = access;
+    env.ownPid = 1;
+    env.ownWindowContains = [](Point) { return false; };
+    env.primaryHeight = [] { return 900.0; };
+    env.reduceMotion = [] { return false; };
+    env.mediaClock = [&scheduler] { return scheduler.now(); };
+    BenchSplitController c(std::move(env));
+    c.setEnabled(true);
+    using Kind = GlobalPointerMonitor::EventKind;
+    watch->deliver({Kind::leftDown, {400, 790}, 0, false});
+    c.settle(main);
+    access->moveWindow(7, {140, 100});
+    watch->deliver({Kind::leftDragged, {440, 790}, 0, false});
+    c.settle(main);
+    watch->deliver({Kind::leftDragged, {720, 890}, 0, false});
+    main.runPending();
+    if (!c.dragging()) {
+        state.SkipWithError("the drag was not confirmed");
+        return;
+    }
+    // Inside the first thumbnail: the hovered layout stays the same.
+    double x = 460;
+    for (auto _ : state) {
+        x = x == 460 ? 470 : 460;
+        watch->deliver({Kind::leftDragged, {x, 820}, 0, false});
+    }
+    state.counters["window_reads"] = access->positionReads();
+}
+BENCHMARK(BM_TrackDragStep);
+
+// A managed window of this process on the private server, framed by openbox.
+struct BenchWindow {
+    QWidget widget;
+    std::shared_ptr<SplitWindowAccess> access = makeX11SplitWindowAccess();
+    std::optional<SplitWindowID> id;
+    Point title;
+
+    bool open() {
+        widget.setGeometry(300, 300, 400, 300);
+        widget.show();
+        title = {500, 290};
+        testing::processEventsUntil(
+            [&] {
+                const SplitWindowProbe p = access->probe(title, 1);
+                if (p.window && p.role) id = p.window;
+                return id.has_value();
+            },
+            5000);
+        return id.has_value();
+    }
+};
+
+// A press's probe on the X server: the element at the point, its window,
+// pid, decorations and origin, and the button state, as the queue runs them.
+void BM_MouseDownProbe(benchmark::State& state) {
+    if (!server() || !server()->running()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    BenchWindow window;
+    if (!window.open()) {
+        state.SkipWithError("openbox did not frame the window");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(window.access->probe(window.title, 1));
+        benchmark::DoNotOptimize(window.access->isLeftButtonPressed());
+    }
+}
+BENCHMARK(BM_MouseDownProbe)->Unit(benchmark::kMicrosecond);
+
+// Counts the frames an animation writes.
+class CountingAccess final : public SplitWindowAccess {
+public:
+    explicit CountingAccess(std::shared_ptr<SplitWindowAccess> inner) : inner_(std::move(inner)) {}
+    SplitWindowProbe probe(Point p, std::int32_t pid) override { return inner_->probe(p, pid); }
+    bool isLeftButtonPressed() override { return inner_->isLeftButtonPressed(); }
+    std::optional<Point> position(SplitWindowID w) override { return inner_->position(w); }
+    std::optional<Size> size(SplitWindowID w) override { return inner_->size(w); }
+    bool apply(const Rect& f, SplitWindowID w) override { return inner_->apply(f, w); }
+    SplitFrameWrite writeFrame(const Rect& f, SplitWindowID w) override {
+        ++frames;
+        return inner_->writeFrame(f, w);
+    }
+    void awaitMoveEnd(SplitWindowID w) override { inner_->awaitMoveEnd(w); }
+    std::atomic<int> frames{0};
+
+private:
+    std::shared_ptr<SplitWindowAccess> inner_;
+};
+
+// From the drop's snap to the final frame's log line, on openbox: the wait
+// for the manager, the animated frames with their read-backs and the final write.
+void BM_DropToFinalFrame(benchmark::State& state) {
+    if (!server() || !server()->running()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    BenchWindow window;
+    if (!window.open()) {
+        state.SkipWithError("openbox did not frame the window");
+        return;
+    }
+    auto log = std::make_shared<QuietLog>();
+    SystemLog::replaceShared(log);
+    MemoryDefaults defaults;
+    DesktopEvents events(QDBusConnection("kelo-no-bus"));
+    SplitScreenEnvironment env(QtScheduler::shared(), QtMainExecutor::shared(), defaults, events);
+    auto counting = std::make_shared<CountingAccess>(window.access);
+    env.windowAccess = counting;
+    env.reduceMotion = [] { return false; };
+    SplitScreenController c(std::move(env));
+    int frames = 0, runs = 0;
+    bool left = true;
+    for (auto _ : state) {
+        log->finished = false;
+        counting->frames = 0;
+        c.snap(*window.id, left ? Rect{0, 0, 960, 1080} : Rect{960, 0, 960, 1080});
+        left = !left;
+        testing::processEventsUntil([&] { return log->finished.load(); }, 5000);
+        frames += counting->frames;
+        ++runs;
+    }
+    state.counters["frames_per_snap"] = runs ? static_cast<double>(frames) / runs : 0;
+}
+BENCHMARK(BM_DropToFinalFrame)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -223,6 +223,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     split.isProcessTrusted = SystemPermissions::isProcessTrusted;
     split.accessibilityProbe = SystemPermissions::accessibilityProbe;
     split.pointerMonitor = makeX11GlobalPointerMonitor();
+    split.windowAccess = makeX11SplitWindowAccess();
     split_ = std::make_unique<SplitScreenController>(std::move(split));
     makeMusic(frontmost);
     // The one notes model: its folder is "Notes" in Kelo's data folder unless the user chose one.

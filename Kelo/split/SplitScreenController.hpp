@@ -11,6 +11,7 @@
 #include "core/support/SerialQueue.hpp"
 #include "core/text/DateText.hpp"
 #include "Kelo/platform/GlobalPointerMonitor.hpp"
+#include "Kelo/platform/SplitWindowAccess.hpp"
 #include "Kelo/split/AccessibilityAccessChecking.hpp"
 #include "Kelo/split/SplitTrayModel.hpp"
 
@@ -78,6 +79,17 @@ struct SplitScreenEnvironment {
     DateClock clock = currentDate;
     std::string locale;
     std::string timeZoneID;
+    // Other applications' windows; none: a press never finds one.
+    std::shared_ptr<SplitWindowAccess> windowAccess;
+    // Kelo's own process; 0: this process.
+    std::int32_t ownPid = 0;
+    // Whether a visible Kelo window holds a point (y-up); none: ownWindowContains.
+    std::function<bool(Point)> ownWindowContains;
+    // The height of the first screen's frame, for the flip into the window
+    // space; none: Qt's primary screen.
+    std::function<double()> primaryHeight;
+    // The system's Reduce Motion; none: as the kit reads it.
+    std::function<bool()> reduceMotion;
 };
 
 // Window snapping by the notch: follows the preference and the window-access
@@ -122,6 +134,16 @@ public:
     std::function<void()> onWindowDragActivity;
 
     SplitTrayModel& trayModel() { return trayModel_; }
+
+    // Whether a visible top-level window of Kelo holds the point (y-up).
+    static bool ownWindowContains(Point point);
+    // The drop anchor of a screen (y-up): the island's frame from the
+    // appearance provider, else a notch-less anchor at the top centre.
+    Rect anchor(const KeloScreen& screen) const;
+    // The snap of a dropped window to a frame (window space), animated unless Reduce Motion.
+    void snap(SplitWindowID window, const Rect& target);
+    // Ends any snap at once, with the target written once more.
+    void finishSnapNow();
     // Incremented by every mouse-down handed on; tags the answers of its probe.
     std::int64_t mouseDownSerial() const { return mouseDownSerial_; }
 
@@ -142,10 +164,16 @@ protected:
     virtual void showTray();
     virtual void hideTray();
     // What a screen change asks of the drag tracking and the snap.
-    virtual bool holdsDragWindow() const { return false; }
-    virtual bool snapInProgress() const { return false; }
+    bool holdsDragWindow() const { return dragWindow_.has_value(); }
+    bool snapInProgress() const { return snapWindow_.has_value(); }
     // Stops a running snap where it is, without its final write.
-    virtual void abandonSnap() {}
+    void abandonSnap();
+    // The continuation of a press with the probe's answer (main thread).
+    void finishMouseDown(const SplitWindowProbe& probe, std::int64_t serial, Point axPoint, std::int32_t ownPid,
+                         bool buttonPressed);
+    // One tracking step of a confirmed drag: geometry only, no window call.
+    void trackDrag();
+    void startSnapAnimation(SplitWindowID window, const Rect& start, const Rect& target);
 
     // The tray window, made on first use and kept.
     SplitTrayPanel& trayPanel();
@@ -172,6 +200,19 @@ protected:
     Rect activeTray_;
     // Bumped to drop a pending order-out of a closing tray.
     int hideWork_ = 0;
+    std::optional<SplitWindowID> dragWindow_;
+    // The pointer as the last event saw it (y-up).
+    Point pointer_;
+    // Between a press and its release, as the events tell.
+    bool leftButtonDown_ = false;
+
+    // The snap: the window, where it goes and the timer's token.
+    std::optional<SplitWindowID> snapWindow_;
+    Rect snapStart_;
+    Rect snapTarget_;
+    double snapStartTime_ = 0;
+    int snapTimer_ = 0;
+    bool snapWriteInFlight_ = false;
 
 private:
     bool readTrust();
@@ -187,6 +228,11 @@ private:
     void tapStreamEnded(unsigned reason);
     void receive(const SplitMouseEvent& event, SplitEventSource source);
     void handle(const SplitMouseEvent& event);
+    void scheduleSnapTick(int token);
+    void snapTick(int token);
+    double currentPrimaryHeight() const;
+    std::int32_t currentOwnPid() const;
+    bool reduceMotionNow() const;
     void screensChangedSoon();
     void screensChanged();
     std::string timeText();

@@ -1,5 +1,7 @@
 #include "Kelo/platform/x11/X11AccessibilityAccess.hpp"
 
+#include "Kelo/platform/x11/X11Reply.hpp"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,7 +14,7 @@ namespace kelo::X11AccessibilityAccess {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using X11Reply::Clock;
 
 std::string environmentText(const char* name) {
     const char* value = std::getenv(name);
@@ -24,36 +26,9 @@ struct ConnectionDeleter {
 };
 using Connection = std::unique_ptr<xcb_connection_t, ConnectionDeleter>;
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-enum class Wait { reply, xError, timedOut, broken };
-
-// Waits for one reply without ever blocking past the deadline: xcb's own
-// waiting calls have no time-out, so poll the connection's socket ourselves.
-template <typename T>
-Wait await(xcb_connection_t* c, unsigned int sequence, Clock::time_point deadline, Reply<T>& reply, int& errorCode) {
-    for (;;) {
-        void* raw = nullptr;
-        xcb_generic_error_t* error = nullptr;
-        if (xcb_poll_for_reply(c, sequence, &raw, &error)) {
-            if (error) {
-                errorCode = error->error_code;
-                std::free(error);
-                std::free(raw);
-                return Wait::xError;
-            }
-            if (!raw) return Wait::broken;
-            reply.reset(static_cast<T*>(raw));
-            return Wait::reply;
-        }
-        if (xcb_connection_has_error(c)) return Wait::broken;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return Wait::timedOut;
-        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-        ::poll(&fd, 1, static_cast<int>(left.count()));
-    }
-}
+using X11Reply::Reply;
+using X11Reply::Wait;
+using X11Reply::await;
 
 Connection connect(const SessionEnvironment& environment) {
     if (classify(environment) != SessionKind::x11) return nullptr;

@@ -101,27 +101,64 @@ std::optional<QRectF> X11Properties::rootGeometry(xcb_connection_t* c, xcb_windo
     return QRectF(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
-QPointF X11Properties::logicalFromNative(QPointF native) {
+std::vector<X11Properties::ScreenScale> X11Properties::screenScales() {
+    std::vector<ScreenScale> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        const QPointF origin = screen->geometry().topLeft();
-        const double scale = screen->devicePixelRatio();
-        const QRectF nativeArea(origin, QSizeF(screen->geometry().size()) * scale);
-        if (nativeArea.contains(native)) return origin + (native - origin) / scale;
+        screens.push_back({QRectF(screen->geometry()), screen->devicePixelRatio()});
+    }
+    return screens;
+}
+
+QPointF X11Properties::logicalFromNative(QPointF native) {
+    return logicalFromNative(native, screenScales());
+}
+
+QRectF X11Properties::logicalFromNative(const QRectF& native) {
+    return logicalFromNative(native, screenScales());
+}
+
+namespace {
+
+QRectF nativeArea(const X11Properties::ScreenScale& screen) {
+    return {screen.geometry.topLeft(), screen.geometry.size() * screen.scale};
+}
+
+}  // namespace
+
+QPointF X11Properties::logicalFromNative(QPointF native, const std::vector<ScreenScale>& screens) {
+    for (const ScreenScale& screen : screens) {
+        const QPointF origin = screen.geometry.topLeft();
+        if (nativeArea(screen).contains(native)) return origin + (native - origin) / screen.scale;
     }
     return native;
 }
 
-QRectF X11Properties::logicalFromNative(const QRectF& native) {
-    const QScreen* home = nullptr;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRectF nativeArea(screen->geometry().topLeft(),
-                                QSizeF(screen->geometry().size()) * screen->devicePixelRatio());
-        if (nativeArea.contains(native.center())) home = screen;
+QRectF X11Properties::logicalFromNative(const QRectF& native, const std::vector<ScreenScale>& screens) {
+    const ScreenScale* home = nullptr;
+    for (const ScreenScale& screen : screens) {
+        if (nativeArea(screen).contains(native.center())) home = &screen;
     }
     if (!home) return native;
-    const QPointF origin = home->geometry().topLeft();
-    const double scale = home->devicePixelRatio();
-    return {origin + (native.topLeft() - origin) / scale, native.size() / scale};
+    const QPointF origin = home->geometry.topLeft();
+    return {origin + (native.topLeft() - origin) / home->scale, native.size() / home->scale};
+}
+
+QPointF X11Properties::nativeFromLogical(QPointF logical, const std::vector<ScreenScale>& screens) {
+    for (const ScreenScale& screen : screens) {
+        const QPointF origin = screen.geometry.topLeft();
+        if (screen.geometry.contains(logical)) return origin + (logical - origin) * screen.scale;
+    }
+    return logical;
+}
+
+QRectF X11Properties::nativeFromLogical(const QRectF& logical, const std::vector<ScreenScale>& screens) {
+    const ScreenScale* home = nullptr;
+    for (const ScreenScale& screen : screens) {
+        if (screen.geometry.contains(logical.center())) home = &screen;
+    }
+    if (!home) return logical;
+    const QPointF origin = home->geometry.topLeft();
+    return {origin + (logical.topLeft() - origin) * home->scale, logical.size() * home->scale};
 }
 
 }  // namespace kelo

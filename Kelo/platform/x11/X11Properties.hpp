@@ -41,4 +41,16 @@ std::optional<QRectF> rootGeometry(xcb_connection_t* connection, xcb_window_t wi
 QPointF logicalFromNative(QPointF native);
 QRectF logicalFromNative(const QRectF& native);
 
+// The same over a copy of the screens, for threads that cannot read Qt's.
+struct ScreenScale {
+    QRectF geometry;  // logical, as Qt lays the screen out
+    double scale = 1;
+};
+std::vector<ScreenScale> screenScales();
+QPointF logicalFromNative(QPointF native, const std::vector<ScreenScale>& screens);
+QRectF logicalFromNative(const QRectF& native, const std::vector<ScreenScale>& screens);
+// The inverse, for writes: logical global coordinates to device pixels.
+QPointF nativeFromLogical(QPointF logical, const std::vector<ScreenScale>& screens);
+QRectF nativeFromLogical(const QRectF& logical, const std::vector<ScreenScale>& screens);
+
 }  // namespace kelo::X11Properties

@@ -8,7 +8,7 @@
 
 namespace kelo {
 
-// The controller with its receivers watched, and stand-ins for what the drag tracking will do.
+// The controller with its receivers watched, and a way to set up a drag's state directly.
 class WatchedSplitController final : public SplitScreenController {
 public:
     using SplitScreenController::SplitScreenController;
@@ -34,8 +34,14 @@ protected:
         SplitScreenController::mouseDown(event);
         received.push_back(event);
     }
-    void mouseDragged(const SplitMouseEvent& event) override { received.push_back(event); }
-    void mouseUp(const SplitMouseEvent& event) override { received.push_back(event); }
+    void mouseDragged(const SplitMouseEvent& event) override {
+        SplitScreenController::mouseDragged(event);
+        received.push_back(event);
+    }
+    void mouseUp(const SplitMouseEvent& event) override {
+        SplitScreenController::mouseUp(event);
+        received.push_back(event);
+    }
     void cancelDrag(const std::string& reason) override {
         cancels.push_back(reason);
         SplitScreenController::cancelDrag(reason);
