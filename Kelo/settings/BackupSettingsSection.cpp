@@ -3,6 +3,7 @@
 #include "core/text/NumberText.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloFont.hpp"
+#include "Kelo/kit/KeloScrollBars.hpp"
 #include "Kelo/kit/KeloSettingsAnchor.hpp"
 #include "Kelo/kit/KeloSettingsPage.hpp"
 #include "Kelo/settings/SettingsBackupController.hpp"
@@ -180,7 +181,9 @@ void BackupSettingsSection::refreshPreview() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+    scroll->viewport()->setAutoFillBackground(false);
+    rows->setAutoFillBackground(false);
+    KeloScrollBars::apply(scroll);
     // As tall as the rows, up to the cap; more scroll.
     rows->adjustSize();
     scroll->setMaximumHeight(maxChangesHeight);

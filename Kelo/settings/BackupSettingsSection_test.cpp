@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -32,7 +33,11 @@ protected:
         page_->add(section_);
         // The settings window's detail column.
         page_->resize(560, 560);
-        page_->setStyleSheet("background: #1e1e1e;");
+        // The window's dark surface behind the clear page.
+        QPalette dark = page_->palette();
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        page_->setPalette(dark);
+        page_->setAutoFillBackground(true);
         page_->show();
         QCoreApplication::processEvents();
     }
