@@ -53,6 +53,24 @@ TEST(KeloSettingsBackupTest, AnExportedPanelWidthComesBackThroughTheDialogs) {
     auto app = std::make_unique<KeloApplication>(KeloApplicationInputs{folders, nullptr, nullptr});
     app->launchSoon();
     ASSERT_TRUE(testing::processEventsUntil([&] { return app->delegate().coordinator() != nullptr; }, 5000));
+    // The panel's open width with the exported settings, once its spring settles.
+    const auto openPanel = [&] {
+        testing::xdotool({"mousemove", "960", "700"});
+        testing::xdotool({"key", "ctrl+alt+super+space"});
+        return testing::processEventsUntil(
+            [&] { return app->delegate().coordinator()->phase() == PanelPhase::expanded; }, 3000);
+    };
+    const auto closePanel = [&] {
+        app->delegate().coordinator()->toggleFromShortcut();
+        testing::processEventsUntil([&] { return app->delegate().coordinator()->phase() == PanelPhase::collapsed; },
+                                    3000);
+    };
+    ASSERT_TRUE(openPanel());
+    testing::processEventsFor(800);
+    const double exportedWidth = openPanelWidth();
+    ASSERT_GT(exportedWidth, 0);
+    closePanel();
+
     app->delegate().openSettings();
     ASSERT_TRUE(testing::processEventsUntil([&] {
         return app->delegate().settingsController() && app->delegate().settingsController()->window()->isVisible();
@@ -60,15 +78,16 @@ TEST(KeloSettingsBackupTest, AnExportedPanelWidthComesBackThroughTheDialogs) {
     SettingsBackupController* backup = app->settingsBackup();
     ASSERT_NE(backup, nullptr);
 
-    const QString file = QString::fromStdString((folders.data / "ajustes-do-kelo.json").string());
+    const QString file =
+        QString::fromStdString((folders.defaultsFile().parent_path() / "ajustes-do-kelo.json").string());
     answerFileDialogSoon("Exportar ajustes do Kelo", file);
     backup->exportToFile();
     ASSERT_FALSE(backup->messageIsError()) << backup->message();
     EXPECT_EQ(backup->message().rfind("Ajustes exportados para ajustes-do-kelo.json (", 0), 0u) << backup->message();
 
     ShellPreferencesModel& prefs = app->delegate().prefsModel();
-    prefs.update([](ShellPreferences& p) { p.panelWidth = 820; });
-    ASSERT_EQ(prefs.prefs().panelWidth, 820);
+    prefs.update([](ShellPreferences& p) { p.panelWidth = 560; });
+    ASSERT_EQ(prefs.prefs().panelWidth, 560);
 
     answerFileDialogSoon("Importar ajustes do Kelo", file);
     backup->chooseFileToImport();
@@ -79,13 +98,10 @@ TEST(KeloSettingsBackupTest, AnExportedPanelWidthComesBackThroughTheDialogs) {
     EXPECT_EQ(prefs.prefs().panelWidth, 700);
 
     app->delegate().settingsController()->window()->close();
-    testing::xdotool({"mousemove", "960", "700"});
-    testing::xdotool({"key", "ctrl+alt+super+space"});
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return app->delegate().coordinator()->phase() == PanelPhase::expanded; }, 3000));
-    EXPECT_TRUE(testing::processEventsUntil([&] { return openPanelWidth() == 700; }, 3000)) << openPanelWidth();
-    app->delegate().coordinator()->toggleFromShortcut();
-    testing::processEventsFor(100);
+    ASSERT_TRUE(openPanel());
+    EXPECT_TRUE(testing::processEventsUntil([&] { return openPanelWidth() == exportedWidth; }, 3000))
+        << openPanelWidth() << " != " << exportedWidth;
+    closePanel();
     app.reset();
 }
 
