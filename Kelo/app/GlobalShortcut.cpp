@@ -11,6 +11,7 @@ namespace kelo {
 void GlobalShortcut::installHandler(const std::string& name, std::function<void()> handler) {
     // A chord without a handler would only take the keys from every other program.
     if (!handler) return;
+    handlers_[name] = handler;
     const auto combo = HotKeyCatalog::current(defaults_, name);
     if (!combo) return;
     auto onKeyDown = [handler = std::move(handler)] {
@@ -37,6 +38,12 @@ void GlobalShortcut::installHandler(const std::string& name, std::function<void(
             log_.log("atalhos", "atalho " + name + " indisponível: sem sessão X11 (atalhos globais precisam do X11)");
             break;
     }
+}
+
+void GlobalShortcut::regrab(const std::string& name) {
+    hotKeys_.release(name);
+    const auto handler = handlers_.find(name);
+    if (handler != handlers_.end()) installHandler(name, handler->second);
 }
 
 void GlobalShortcut::install(std::function<void()> onTrigger) {

@@ -3,6 +3,7 @@
 #include "Kelo/platform/GlobalHotKeys.hpp"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,16 @@ public:
     // Grabs `name` with its current shortcut; nothing when it has none or when
     // there is no handler to run.
     void installHandler(const std::string& name, std::function<void()> handler);
+    // After the recording of `name` changed (a settings import): releases its
+    // grab and grabs the new chord with the handler it was installed with.
+    void regrab(const std::string& name);
 
 private:
     GlobalHotKeys& hotKeys_;
     Defaults& defaults_;
     DiagnosticsLog& log_;
+    // Every installed handler by name, also of a name without a chord yet.
+    std::map<std::string, std::function<void()>> handlers_;
 };
 
 }  // namespace kelo

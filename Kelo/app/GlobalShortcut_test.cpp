@@ -48,5 +48,39 @@ TEST_F(GlobalShortcutTest, AChordHeldElsewhereIsLoggedWithTheAdvice) {
         << errors.back();
 }
 
+// An imported recording takes effect at once: the old chord is let go, the
+// new one runs the handler the name was installed with, and a name whose
+// recording was cleared holds no chord.
+TEST_F(GlobalShortcutTest, RegrabFollowsTheNewRecordingWithTheSameHandler) {
+    int toggled = 0, pasted = 0;
+    shortcut_.install([&] { ++toggled; });
+    HotKeyCatalog::record(defaults_, HotKeyCatalog::pastePlainText, std::nullopt);
+    shortcut_.installClipboard([] {}, [&] { ++pasted; });
+    EXPECT_FALSE(hotKeys_.grabs.count(HotKeyCatalog::pastePlainText));
+
+    const KeyCombo f8{"F8", {ShortcutModifiers::control | ShortcutModifiers::option}};
+    HotKeyCatalog::record(defaults_, HotKeyCatalog::togglePanel, f8);
+    shortcut_.regrab(HotKeyCatalog::togglePanel);
+    ASSERT_TRUE(hotKeys_.grabs.count(HotKeyCatalog::togglePanel));
+    EXPECT_EQ(hotKeys_.grabs[HotKeyCatalog::togglePanel], f8);
+    hotKeys_.press(HotKeyCatalog::togglePanel);
+    EXPECT_EQ(toggled, 1);
+
+    // The plain-text paste gets a chord only now, with its handler.
+    HotKeyCatalog::record(defaults_, HotKeyCatalog::pastePlainText,
+                          KeyCombo{"v", {ShortcutModifiers::control | ShortcutModifiers::shift}});
+    shortcut_.regrab(HotKeyCatalog::pastePlainText);
+    hotKeys_.press(HotKeyCatalog::pastePlainText);
+    EXPECT_EQ(pasted, 1);
+
+    HotKeyCatalog::record(defaults_, HotKeyCatalog::togglePanel, std::nullopt);
+    shortcut_.regrab(HotKeyCatalog::togglePanel);
+    EXPECT_FALSE(hotKeys_.grabs.count(HotKeyCatalog::togglePanel));
+
+    // A name never installed (no handler in this version) stays ungrabbed.
+    shortcut_.regrab(HotKeyCatalog::toggleCaffeine);
+    EXPECT_FALSE(hotKeys_.grabs.count(HotKeyCatalog::toggleCaffeine));
+}
+
 }  // namespace
 }  // namespace kelo

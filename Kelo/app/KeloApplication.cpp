@@ -5,6 +5,7 @@
 #include "core/home/KeloVersionLabel.hpp"
 #include "core/lyrics/LRCLIBClient.hpp"
 #include "core/lyrics/LyricsService.hpp"
+#include "core/settings/DataStoring.hpp"
 #include "core/settings/JSONFileDefaults.hpp"
 #include "core/support/HTTPDataLoading.hpp"
 #include "core/support/URL.hpp"
@@ -50,6 +51,7 @@
 #include "Kelo/platform/ColorPicking.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/DesktopFiles.hpp"
+#include "Kelo/platform/FilePicking.hpp"
 #include "Kelo/platform/FullScreenMonitor.hpp"
 #include "Kelo/platform/GlobalHotKeys.hpp"
 #include "Kelo/platform/KeloLog.hpp"
@@ -66,6 +68,7 @@
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/platform/SystemLog.hpp"
 #include "Kelo/settings/PermissionGuideView.hpp"
+#include "Kelo/settings/SettingsBackupController.hpp"
 #include "Kelo/settings/SettingsView.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
 #include "Kelo/shell/ScreenIdentity.hpp"
@@ -75,6 +78,7 @@
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 #include "Kelo/support/QtScheduler.hpp"
+#include "Kelo/tools/ToolsSettingsModel.hpp"
 
 #include <QApplication>
 #include <QCursor>
@@ -276,6 +280,11 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     };
     clipboard_ = std::make_unique<ClipboardModel>(*defaults_, std::move(clipboard));
 
+    // The meeting, caffeine and pomodoro settings, read from the settings
+    // document now; only the settings backup uses them in this version.
+    toolsStore_ = std::make_unique<DefaultsDataStore>(*defaults_);
+    tools_ = std::make_unique<ToolsSettingsModel>(*toolsStore_);
+
     AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
                        LoginItem::runningCopy());
     env.makeStatusItem = makeTrayStatusItem;
@@ -340,8 +349,10 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
 }
 
 KeloApplication::~KeloApplication() {
-    // The delegate's coordinator refers to the desktop services: it goes first.
+    // The delegate's coordinator refers to the desktop services: it goes first
+    // (with the settings window), then the backup over its models.
     delegate_.reset();
+    backup_.reset();
     AppDiagnostics::onOwnPasteboardWrite = nullptr;
     clipboard_.reset();
     accessibilityCard_.reset();
@@ -471,8 +482,21 @@ QWidget* KeloApplication::makeSettingsView() {
         QObject::connect(&delegate_->loginItem(), &LoginItem::didChange, context, std::move(onChange));
     };
     services.permissionGuide = permissionGuideActions();
-    return new SettingsView(delegate_->prefsModel(), delegate_->settingsNavigation(), QtScheduler::shared(),
-                            std::move(services), settingsPages());
+    if (!backup_) {
+        // Dialogs sit over the settings window, which comes to the front first.
+        filePicking_ =
+            makeQtFilePicking([this]() -> QWidget* { return settingsView_ ? settingsView_->window() : nullptr; });
+        SettingsBackupController::Services backup{*defaults_, *filePicking_, KeloLog::shared(),
+                                                  [this](const std::string& name) {
+                                                      if (delegate_) delegate_->globalShortcut().regrab(name);
+                                                  }};
+        backup_ = std::make_unique<SettingsBackupController>(delegate_->registry(), delegate_->prefsModel(),
+                                                             *clipboard_, *notes_, *tools_, std::move(backup));
+    }
+    auto* view = new SettingsView(delegate_->prefsModel(), delegate_->settingsNavigation(), QtScheduler::shared(),
+                                  std::move(services), settingsPages());
+    settingsView_ = view;
+    return view;
 }
 
 LyricsService& KeloApplication::lyricsService() {

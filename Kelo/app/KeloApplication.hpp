@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <QPointer>
+#include <QWidget>
 #include <vector>
 
 namespace kelo {
@@ -18,7 +20,9 @@ class ClipboardModel;
 class MusicAppOpener;
 class PlayerEvents;
 class PlayerRaising;
+class DefaultsDataStore;
 class DesktopEvents;
+class FilePicking;
 class FreedesktopFiles;
 class FrontmostApplication;
 class FullScreenMonitor;
@@ -36,7 +40,9 @@ class MusicModel;
 class NotesModel;
 class ScreenIdentity;
 class SessionBus;
+class SettingsBackupController;
 class SplitScreenController;
+class ToolsSettingsModel;
 struct SettingsPages;
 class XDGAutostartLoginItem;
 
@@ -116,6 +122,10 @@ public:
     MusicAppOpener& musicAppOpener() { return *opener_; }
     // The user's link shortcuts; null until the Home module is made.
     KeloShortcutStore* shortcuts() { return shortcuts_.get(); }
+    // The meeting, caffeine and pomodoro settings.
+    ToolsSettingsModel& toolsSettings() { return *tools_; }
+    // The settings backup; null until the settings window is first opened.
+    SettingsBackupController* settingsBackup() { return backup_.get(); }
 
 private:
     // What the diagnostics report reads: each subsystem adds its answer here.
@@ -160,7 +170,13 @@ private:
     // The Home tab's shortcuts and player tint, made with the Home module.
     std::unique_ptr<KeloShortcutStore> shortcuts_;
     std::unique_ptr<HomePlayerTint> tint_;
+    std::unique_ptr<DefaultsDataStore> toolsStore_;
+    std::unique_ptr<ToolsSettingsModel> tools_;
     std::unique_ptr<AppDelegate> delegate_;
+    // Made with the settings window, over the delegate's models; it goes first.
+    std::unique_ptr<FilePicking> filePicking_;
+    QPointer<QWidget> settingsView_;
+    std::unique_ptr<SettingsBackupController> backup_;
 };
 
 }  // namespace kelo

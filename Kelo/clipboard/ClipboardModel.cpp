@@ -545,6 +545,16 @@ void ClipboardModel::removeIgnoredApp(const std::string& bundleID) {
     emit settingsChanged();
 }
 
+void ClipboardModel::setIgnoredApps(const std::vector<std::string>& list) {
+    ClipboardPolicy policy = settings_.makePolicy();
+    policy.ignoredBundleIDs.clear();
+    for (const std::string& raw : list) (void)policy.addIgnoredApp(raw);
+    settings_.ignoredApps = policy.sortedIgnoredApps();
+    defaults_.set(ClipboardSettings::ignoredAppsKey, stringArray(settings_.ignoredApps));
+    history_.policy.ignoredBundleIDs = policy.ignoredBundleIDs;
+    emit settingsChanged();
+}
+
 void ClipboardModel::setQuery(const std::string& query) {
     if (query == query_) return;
     query_ = query;

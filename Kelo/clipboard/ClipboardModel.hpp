@@ -191,6 +191,10 @@ public:
     // Nothing when added; else the sentence for the settings view.
     std::optional<std::string> addIgnoredApp(const std::string& raw);
     void removeIgnoredApp(const std::string& bundleID);
+    // Replaces the whole list (an import, "Restaurar a lista padrão"): each
+    // identifier goes in as addIgnoredApp takes it, the invalid and repeated
+    // ones are skipped silently, and the result is sorted without case.
+    void setIgnoredApps(const std::vector<std::string>& list);
 
     // The tab's search and kind filter.
     void setQuery(const std::string& query);

@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -753,6 +754,18 @@ TEST_F(ClipboardModelTest, SettersStoreSnappedValues) {
     model_->removeIgnoredApp("com.exemplo.MeuCofre");
     EXPECT_EQ(model_->ignoredApps().size(), apps.size() - 1);
     EXPECT_EQ(defaults_.stringArray(ClipboardSettings::ignoredAppsKey), model_->ignoredApps());
+
+    // A whole list replaces the old one in the model, the defaults and the
+    // recording policy: invalid and repeated ids dropped, sorted without case.
+    model_->setIgnoredApps({"org.Zeta.app", " com.beta.App ", "sem ponto", "ORG.ZETA.APP", "com.Alfa.x"});
+    const std::vector<std::string> replaced = {"com.Alfa.x", "com.beta.App", "org.Zeta.app"};
+    EXPECT_EQ(model_->ignoredApps(), replaced);
+    EXPECT_EQ(defaults_.stringArray(ClipboardSettings::ignoredAppsKey), replaced);
+    EXPECT_EQ(model_->history().policy.ignoredBundleIDs, std::set<std::string>(replaced.begin(), replaced.end()));
+    model_->setIgnoredApps({});
+    EXPECT_TRUE(model_->ignoredApps().empty());
+    EXPECT_TRUE(model_->history().policy.ignoredBundleIDs.empty());
+    model_->setIgnoredApps(apps);
 
     model_->setPaused(true);
     copy("em pausa");

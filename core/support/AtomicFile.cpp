@@ -152,6 +152,52 @@ Expected<std::string, AtomicFile::FileError> AtomicFile::readUpTo(const std::fil
     return out;
 }
 
+Expected<std::string, AtomicFile::FileError> AtomicFile::readRegularUpTo(const std::filesystem::path& path,
+                                                                         std::size_t maxBytes, std::uint64_t* size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Unexpected{fileError("abrir")};
+    const auto refuse = [fd](int code, const char* step) {
+        ::close(fd);
+        errno = code;
+        return Unexpected{fileError(step)};
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        FileError error = fileError("ler");
+        ::close(fd);
+        return Unexpected{error};
+    }
+    if (S_ISDIR(info.st_mode)) return refuse(EISDIR, "ler");
+    if (!S_ISREG(info.st_mode)) return refuse(EINVAL, "ler");
+    const auto stated = static_cast<std::uint64_t>(info.st_size);
+    if (stated > maxBytes) {
+        if (size) *size = stated;
+        return refuse(EFBIG, "ler");
+    }
+    // A regular file never blocks; the flag only kept the open from waiting.
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::string out;
+    char buffer[65536];
+    while (out.size() <= maxBytes) {
+        const std::size_t want = std::min(sizeof buffer, maxBytes + 1 - out.size());
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            FileError error = fileError("ler");
+            ::close(fd);
+            return Unexpected{error};
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (out.size() > maxBytes) {
+        if (size) *size = out.size();
+        return refuse(EFBIG, "ler");
+    }
+    ::close(fd);
+    return out;
+}
+
 Expected<Unit, AtomicFile::FileError> AtomicFile::createNew(const std::filesystem::path& path, std::string_view contents,
                                                 std::filesystem::perms permissions) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));

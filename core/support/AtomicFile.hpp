@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,6 +49,15 @@ Expected<Unit, FileError> replace(const std::filesystem::path& path, std::string
 // checks the length, whatever the file's size said a moment ago.
 Expected<std::string, FileError> readUpTo(const std::filesystem::path& path,
                                           std::size_t limit = static_cast<std::size_t>(-1));
+
+// Reads a regular file of at most `maxBytes`, for files a user picks. The
+// open never blocks (a FIFO without a writer) and fstat decides what was
+// opened: a FIFO, a device or a folder, also behind a link, answers EINVAL
+// (EISDIR for a folder) unread. A size above `maxBytes` answers EFBIG before
+// reading; so does a file that grows past it while read (at most one byte
+// more is read). `size`, when given, receives the size that was refused.
+Expected<std::string, FileError> readRegularUpTo(const std::filesystem::path& path, std::size_t maxBytes,
+                                                 std::uint64_t* size = nullptr);
 
 // Creates the file only when nothing has that name yet (O_EXCL), writes it
 // and flushes it; a name already taken answers EEXIST and touches nothing.

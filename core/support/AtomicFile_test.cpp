@@ -1,12 +1,14 @@
 #include "core/support/AtomicFile.hpp"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -65,6 +67,57 @@ TEST_F(AtomicFileTest, ReadUpToTellsMissingFromUnreadableAndStopsAtTheLimit) {
     ASSERT_TRUE(AtomicFile::write(file, std::string(200000, 'x')));
     EXPECT_EQ(AtomicFile::readUpTo(file, 100001)->size(), 100001u);
     EXPECT_EQ(AtomicFile::readUpTo(file)->size(), 200000u);
+}
+
+// A file the user picks may be anything: only a regular file is read, and
+// never more than the cap plus one byte.
+TEST_F(AtomicFileTest, ReadRegularUpToReadsOnlyRegularFilesWithinTheCap) {
+    constexpr std::size_t cap = 131072;
+    ASSERT_TRUE(AtomicFile::write(dir_ / "exact.json", std::string(cap, 'x')));
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "folder");
+    fs::create_symlink(dir_ / "fifo", dir_ / "link-to-fifo");
+    fs::create_symlink(dir_ / "exact.json", dir_ / "link-to-file");
+    fs::create_symlink(dir_ / "loop-b", dir_ / "loop-a");
+    fs::create_symlink(dir_ / "loop-a", dir_ / "loop-b");
+    // A sparse terabyte: reading it would never end in a test.
+    {
+        const int fd = ::open((dir_ / "huge.json").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{1} << 40), 0);
+        ::close(fd);
+    }
+
+    struct Case {
+        const char* name;
+        fs::path path;
+        int error;  // 0: read
+        std::uint64_t size;  // the refused size, or the length read
+    };
+    const std::vector<Case> cases = {
+        {"exactly the cap", dir_ / "exact.json", 0, cap},
+        {"a link to a regular file", dir_ / "link-to-file", 0, cap},
+        {"over the cap, refused by its size", dir_ / "huge.json", EFBIG, std::uint64_t{1} << 40},
+        {"a FIFO without a writer", dir_ / "fifo", EINVAL, 0},
+        {"a link to a FIFO", dir_ / "link-to-fifo", EINVAL, 0},
+        {"a character device", "/dev/zero", EINVAL, 0},
+        {"a folder", dir_ / "folder", EISDIR, 0},
+        {"a link loop", dir_ / "loop-a", ELOOP, 0},
+        {"missing", dir_ / "none.json", ENOENT, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t size = 0;
+        auto read = AtomicFile::readRegularUpTo(c.path, cap, &size);
+        if (c.error == 0) {
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->size(), c.size);
+        } else {
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error().code, c.error);
+            EXPECT_EQ(size, c.size);
+        }
+    }
 }
 
 TEST_F(AtomicFileTest, CreateNewNeverTouchesATakenName) {
