@@ -65,8 +65,11 @@
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/platform/SystemLog.hpp"
+#include "Kelo/settings/ModulesSettingsView.hpp"
+#include "Kelo/settings/MusicSettingsView.hpp"
 #include "Kelo/settings/PermissionGuideView.hpp"
 #include "Kelo/settings/SettingsView.hpp"
+#include "Kelo/settings/ShortcutsSettingsView.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/shell/ScreenPanelController.hpp"
@@ -115,10 +118,10 @@ std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
         return module;
     }
     if (id == ModuleDescriptors::home().id && delegate_) {
-        if (!shortcuts_) shortcuts_ = std::make_unique<KeloShortcutStore>(*defaults_, &KeloLog::shared());
+        shortcutStore();
         if (!tint_) tint_ = std::make_unique<HomePlayerTint>(QtMainExecutor::shared());
         HomeServices services{
-            *shortcuts_, *tint_,
+            shortcutStore(), *tint_,
             [this](QWidget* parent) -> QWidget* { return new HomeAccessibilityCardView(accessibilityCard(), parent); },
             &openWebLink};
         return std::make_shared<HomeModule>(*music_, *clipboard_, delegate_->registry(), std::move(services));
@@ -458,6 +461,15 @@ SettingsPages KeloApplication::settingsPages() {
         page->add(footer);
         return page;
     };
+    pages.tabs[SettingsTab::modules] = [this](const SettingsPageContext&) -> QWidget* {
+        return ModulesSettingsView::makePage(delegate_->registry());
+    };
+    pages.tabs[SettingsTab::music] = [this](const SettingsPageContext&) -> QWidget* {
+        return MusicSettingsView::makePage(*music_);
+    };
+    pages.tabs[SettingsTab::shortcuts] = [this](const SettingsPageContext&) -> QWidget* {
+        return ShortcutsSettingsView::makePage(shortcutStore());
+    };
     pages.debug = [](const SettingsPageContext&) -> QWidget* { return new KeloSettingsPage; };
     return pages;
 }
@@ -472,6 +484,12 @@ QWidget* KeloApplication::makeSettingsView() {
     services.permissionGuide = permissionGuideActions();
     return new SettingsView(delegate_->prefsModel(), delegate_->settingsNavigation(), QtScheduler::shared(),
                             std::move(services), settingsPages());
+}
+
+KeloShortcutStore& KeloApplication::shortcutStore() {
+    // Home and the Atalhos page share one list: whichever comes first makes it.
+    if (!shortcuts_) shortcuts_ = std::make_unique<KeloShortcutStore>(*defaults_, &KeloLog::shared());
+    return *shortcuts_;
 }
 
 LyricsService& KeloApplication::lyricsService() {
