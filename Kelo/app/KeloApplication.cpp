@@ -118,7 +118,6 @@ std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
         return module;
     }
     if (id == ModuleDescriptors::home().id && delegate_) {
-        shortcutStore();
         if (!tint_) tint_ = std::make_unique<HomePlayerTint>(QtMainExecutor::shared());
         HomeServices services{
             shortcutStore(), *tint_,
