@@ -2,6 +2,7 @@
 
 #include "core/settings/Defaults.hpp"
 #include "core/support/Scheduler.hpp"
+#include "Kelo/kit/KeloSettingsPage.hpp"
 #include "Kelo/settings/SettingsView.hpp"
 #include "Kelo/settings/SettingsWindowController.hpp"
 #include "Kelo/shell/ShellPreferencesModel.hpp"
