@@ -179,6 +179,9 @@ TEST_F(KeloSettingsPagesTest, TheModulesPageReordersTheTabStripAndAShortcutAdded
     ASSERT_TRUE(processEventsUntil([&] { return store->user().size() == 1; }, 3000));
     EXPECT_EQ(store->user()[0].title, "Docs");
     EXPECT_TRUE(shortcuts->nameField()->text().isEmpty());
+    testing::processEventsFor(200);
+    EXPECT_EQ(store->user().size(), 1u) << "one Return, one addition";
+    EXPECT_FALSE(shortcuts->error().has_value());
     save(shortcuts, "blackbox-shortcuts");
     delegate().settingsController()->window()->close();
     testing::processEventsFor(200);
