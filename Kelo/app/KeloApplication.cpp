@@ -67,9 +67,12 @@
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/platform/SystemLog.hpp"
+#include "Kelo/settings/ModulesSettingsView.hpp"
+#include "Kelo/settings/MusicSettingsView.hpp"
 #include "Kelo/settings/PermissionGuideView.hpp"
 #include "Kelo/settings/SettingsBackupController.hpp"
 #include "Kelo/settings/SettingsView.hpp"
+#include "Kelo/settings/ShortcutsSettingsView.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/shell/ScreenPanelController.hpp"
@@ -119,10 +122,9 @@ std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
         return module;
     }
     if (id == ModuleDescriptors::home().id && delegate_) {
-        if (!shortcuts_) shortcuts_ = std::make_unique<KeloShortcutStore>(*defaults_, &KeloLog::shared());
         if (!tint_) tint_ = std::make_unique<HomePlayerTint>(QtMainExecutor::shared());
         HomeServices services{
-            *shortcuts_, *tint_,
+            shortcutStore(), *tint_,
             [this](QWidget* parent) -> QWidget* { return new HomeAccessibilityCardView(accessibilityCard(), parent); },
             &openWebLink};
         return std::make_shared<HomeModule>(*music_, *clipboard_, delegate_->registry(), std::move(services));
@@ -470,6 +472,15 @@ SettingsPages KeloApplication::settingsPages() {
         page->add(footer);
         return page;
     };
+    pages.tabs[SettingsTab::modules] = [this](const SettingsPageContext&) -> QWidget* {
+        return ModulesSettingsView::makePage(delegate_->registry());
+    };
+    pages.tabs[SettingsTab::music] = [this](const SettingsPageContext&) -> QWidget* {
+        return MusicSettingsView::makePage(*music_);
+    };
+    pages.tabs[SettingsTab::shortcuts] = [this](const SettingsPageContext&) -> QWidget* {
+        return ShortcutsSettingsView::makePage(shortcutStore());
+    };
     pages.debug = [](const SettingsPageContext&) -> QWidget* { return new KeloSettingsPage; };
     return pages;
 }
@@ -497,6 +508,12 @@ QWidget* KeloApplication::makeSettingsView() {
                                   std::move(services), settingsPages());
     settingsView_ = view;
     return view;
+}
+
+KeloShortcutStore& KeloApplication::shortcutStore() {
+    // Home and the Atalhos page share one list: whichever comes first makes it.
+    if (!shortcuts_) shortcuts_ = std::make_unique<KeloShortcutStore>(*defaults_, &KeloLog::shared());
+    return *shortcuts_;
 }
 
 LyricsService& KeloApplication::lyricsService() {

@@ -120,7 +120,7 @@ public:
     // The one music model, shared with the Music module.
     MusicModel& musicModel() { return *music_; }
     MusicAppOpener& musicAppOpener() { return *opener_; }
-    // The user's link shortcuts; null until the Home module is made.
+    // The user's link shortcuts; null until the Home module or the Atalhos page is made.
     KeloShortcutStore* shortcuts() { return shortcuts_.get(); }
     // The meeting, caffeine and pomodoro settings.
     ToolsSettingsModel& toolsSettings() { return *tools_; }
@@ -137,6 +137,8 @@ private:
     // The settings window's content over the delegate's models, and its pages.
     QWidget* makeSettingsView();
     SettingsPages settingsPages();
+    // The one store of the user's link shortcuts, made at the first call.
+    KeloShortcutStore& shortcutStore();
 
     KeloApplicationInputs inputs_;
     std::unique_ptr<JSONFileDefaults> defaults_;

@@ -25,6 +25,15 @@ bool KeloOneLineLabel::isElided() const {
     return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
 }
 
+void KeloOneLineLabel::setElideMode(Qt::TextElideMode mode) {
+    elideMode_ = mode;
+    update();
+}
+
+QString KeloOneLineLabel::shownText() const {
+    return fontMetrics().elidedText(text(), elideMode_, contentsRect().width());
+}
+
 QSize KeloOneLineLabel::minimumSizeHint() const {
     return {0, QLabel::minimumSizeHint().height()};
 }
@@ -34,8 +43,7 @@ void KeloOneLineLabel::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(foregroundRole()));
     painter.setFont(font());
     const QRect box = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
-    painter.drawText(box, static_cast<int>(alignment()) | Qt::TextSingleLine, shown);
+    painter.drawText(box, static_cast<int>(alignment()) | Qt::TextSingleLine, shownText());
 }
 
 void KeloOneLineLabel::resizeEvent(QResizeEvent* event) {

@@ -19,6 +19,11 @@ public:
     void setFullText(const QString& text);
     // Whether the text is cut at the current width.
     bool isElided() const;
+    // Where the "…" goes: at the end unless told otherwise (a link keeps both ends).
+    void setElideMode(Qt::TextElideMode mode);
+    Qt::TextElideMode elideMode() const { return elideMode_; }
+    // The text as drawn at the current width.
+    QString shownText() const;
 
     QSize minimumSizeHint() const override;
 
@@ -28,6 +33,8 @@ protected:
 
 private:
     void updateToolTip();
+
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
 };
 
 }  // namespace kelo

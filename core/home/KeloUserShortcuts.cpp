@@ -94,6 +94,9 @@ std::optional<URL> normalizedURL(std::string_view typed) {
     if (text.find("://") == std::string::npos) text.insert(0, "https://");
     auto url = URL::parse(text);
     if (!url || !isWebScheme(*url)) return std::nullopt;
+    // A user name (and password) would be stored and shown in the clear, and
+    // "banco.example@outro.example" hides where the tile really goes.
+    if (url->userInfo) return std::nullopt;
     if (url->host.empty() || (url->host.find('.') == std::string::npos && url->host != "localhost")) {
         return std::nullopt;
     }

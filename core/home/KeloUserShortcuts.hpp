@@ -39,7 +39,7 @@ inline constexpr std::string_view userIconSystemName = "link";
 inline constexpr std::size_t maxStoredBytes = std::size_t{1} << 20;
 inline constexpr std::string_view logCategory = "home";
 
-// The http(s) address typed text denotes: trimmed, without inner blanks,
+// The http(s) address typed text denotes: trimmed, without inner blanks or user info,
 // "https://" put in front when no scheme is written, and a host that has a
 // dot or is "localhost". Nothing otherwise.
 std::optional<URL> normalizedURL(std::string_view typed);

@@ -83,7 +83,9 @@ TEST(KeloUserShortcutsTest, NormalizedURL) {
         {"ftp://exemplo.com", std::nullopt},
         {"file:///etc/passwd", std::nullopt},
         {"javascript:alert(1)", std::nullopt},
-        {"mailto:ana@exemplo.com", "https://mailto:ana@exemplo.com"},  // read as user info, like any URL parser
+        {"mailto:ana@exemplo.com", std::nullopt},  // read as user info, which a link may not carry
+        {"https://eu:senha@docs.exemplo.com", std::nullopt},
+        {"banco.exemplo.com@outro.exemplo.com/x", std::nullopt},
         {"https://", std::nullopt},
         {"https://exemplo.com:99999", std::nullopt},
         {"exemplo.com/%zz", std::nullopt},
