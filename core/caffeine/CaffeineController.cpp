@@ -14,7 +14,8 @@ std::string CaffeineError::message() const {
 }
 
 CaffeineController::CaffeineController(PowerAssertionProviding& provider, std::function<Date()> now)
-    : provider_(provider), now_(std::move(now)) {}
+    : provider_(provider),
+      now_(std::move(now)) {}
 
 void CaffeineController::releaseAll(std::vector<std::uint32_t>& ids) {
     for (const std::uint32_t id : ids) {

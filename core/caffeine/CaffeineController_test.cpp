@@ -46,8 +46,8 @@ TEST_F(CaffeineControllerTest, DisplayIsAskedFirstAndSystemOnlyAsksOnce) {
     EXPECT_EQ(provider.calls, (Calls{"create preventDisplaySleep", "create preventSystemSleep"}));
     EXPECT_EQ(provider.reasons, (Calls{2, "Kelo: Cafeína ligada pelo usuário"}));
     EXPECT_EQ(controller.activeAssertionCount(), 2);
-    EXPECT_EQ(controller.status().on, (CaffeineStatus::On{start, start + std::chrono::hours(1),
-                                                          CaffeineMode::displayAndSystem}));
+    EXPECT_EQ(controller.status().on,
+              (CaffeineStatus::On{start, start + std::chrono::hours(1), CaffeineMode::displayAndSystem}));
 
     // A second start gives the running period back before asking again.
     provider.calls.clear();
@@ -148,8 +148,8 @@ TEST_F(CaffeineControllerTest, Texts) {
         {"off", std::nullopt, CaffeineMode::displayAndSystem, 0, "Cafeína desligada", std::nullopt, "desligada"},
         {"no limit", CaffeineDuration::indefinite, CaffeineMode::displayAndSystem, 0, "Cafeína ligada (sem limite)",
          "∞", "ligada (sem limite; modo displayAndSystem; 2 assertion(ões))"},
-        {"one hour", CaffeineDuration::minutes60, CaffeineMode::displayAndSystem, 0,
-         "Cafeína ligada · 1 h restantes", "1 h", "ligada (com limite; modo displayAndSystem; 2 assertion(ões))"},
+        {"one hour", CaffeineDuration::minutes60, CaffeineMode::displayAndSystem, 0, "Cafeína ligada · 1 h restantes",
+         "1 h", "ligada (com limite; modo displayAndSystem; 2 assertion(ões))"},
         {"part gone", CaffeineDuration::hours2, CaffeineMode::systemOnly, 3300, "Cafeína ligada · 1 h 05 restantes",
          "1 h 05", "ligada (com limite; modo systemOnly; 1 assertion(ões))"},
         {"last seconds", CaffeineDuration::minutes15, CaffeineMode::systemOnly, 870,
@@ -159,9 +159,7 @@ TEST_F(CaffeineControllerTest, Texts) {
         SCOPED_TRACE(c.name);
         clock = start;
         controller.turnOff();
-        if (c.duration) {
-            ASSERT_FALSE(controller.turnOn(*c.duration, c.mode));
-        }
+        if (c.duration) { ASSERT_FALSE(controller.turnOn(*c.duration, c.mode)); }
         clock = start + std::chrono::seconds(c.elapsedSeconds);
         EXPECT_EQ(controller.statusText(), c.status);
         EXPECT_EQ(controller.menuBarText(), c.menu);
