@@ -42,6 +42,8 @@ TEST(CaffeineSettingsSectionTest, WritesThroughTheToolSettingsAndFollowsThem) {
     EXPECT_FALSE(section->showRemainingBox()->isChecked());
     EXPECT_EQ(announced, 4);
 
+    // The settings window's dark surface behind it.
+    page.setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: black; }");
     page.resize(560, 360);
     page.show();
     QApplication::processEvents();

@@ -70,7 +70,8 @@ MockLogind::MockLogind(PrivateBus& systemBus) : bus_(systemBus) {
     QProcessEnvironment env = bus_.environment();
     env.insert("DBUS_SYSTEM_BUS_ADDRESS", bus_.address());
     process_.setProcessEnvironment(env);
-    process_.start("python3", {"-m", "dbusmock", "--template", "logind"});
+    // Debian's interpreter, where python3-dbusmock is installed (not one earlier on $PATH).
+    process_.start("/usr/bin/python3", {"-m", "dbusmock", "--template", "logind"});
     if (!process_.waitForStarted()) return;
     QDBusConnection probe = bus_.connect("logind-probe");
     running_ = processEventsUntil(
