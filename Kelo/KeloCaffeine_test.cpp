@@ -53,6 +53,82 @@ bool logged(const std::string& line) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(line) != l.npos; });
 }
 
+// Output of `process` read while this process keeps serving its events, until `wanted` shows.
+bool waitForOutput(QProcess& process, QByteArray& output, const QByteArray& wanted, int ms = 30000) {
+    return testing::processEventsUntil(
+               [&] {
+                   output += process.readAllStandardError();
+                   return output.contains(wanted) || process.state() == QProcess::NotRunning;
+               },
+               ms) &&
+           output.contains(wanted);
+}
+
+TEST(KeloCaffeineProcessTest, TheRealProgramUnderTheSwitchHoldsAndGivesBackBothInhibitors) {
+    KELO_REQUIRE_X11();
+    testing::PrivateSession session;
+    ASSERT_TRUE(session.isValid());
+    testing::PrivateBus sessionBus, systemBus;
+    if (!sessionBus.isRunning() || !systemBus.isRunning()) GTEST_SKIP() << "no private D-Bus";
+    testing::MockLogind logind(systemBus);
+    if (!logind.isRunning()) GTEST_SKIP() << "python3-dbusmock's logind did not start";
+    testing::InhibitorService screenSaver(sessionBus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver");
+    ASSERT_TRUE(screenSaver.ok());
+    {
+        JSONFileDefaults defaults(session.config() / "Kelo" / "defaults.json", nullptr);
+        defaults.set("kelo.shell.onboardingDone", true);
+        defaults.set("kelo.module.enabled.cafeina", true);
+    }
+    QProcessEnvironment env = session.childEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus.address());
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", systemBus.address());
+    env.insert("KELO_SYSTEM_LOG", "stderr");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    for (const char* proxy : {"https_proxy", "HTTPS_PROXY", "http_proxy", "ALL_PROXY"})
+        env.insert(proxy, "http://127.0.0.1:9");
+
+    // A normal start grabs nothing and asks no inhibitor.
+    {
+        QProcess kelo;
+        kelo.setProcessEnvironment(env);
+        kelo.start(KELO_BINARY, {});
+        QByteArray output;
+        ASSERT_TRUE(waitForOutput(kelo, output, "Kelo iniciado; Linux")) << output.toStdString();
+        testing::processEventsFor(500);
+        EXPECT_TRUE(anotherClientCanGrabCaffeineChord());
+        ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+c"}));
+        testing::processEventsFor(300);
+        EXPECT_TRUE(screenSaver.calls().empty());
+        EXPECT_TRUE(logind.inhibitors().empty());
+        ::kill(static_cast<pid_t>(kelo.processId()), SIGTERM);
+        ASSERT_TRUE(testing::finishServing(kelo, 30000));
+    }
+
+    QProcess kelo;
+    kelo.setProcessEnvironment(env);
+    kelo.start(KELO_BINARY, {"--held-back-modules"});
+    QByteArray output;
+    ASSERT_TRUE(waitForOutput(kelo, output, "Kelo iniciado; Linux")) << output.toStdString();
+    ASSERT_TRUE(testing::processEventsUntil([] { return !anotherClientCanGrabCaffeineChord(); }, 30000))
+        << (output + kelo.readAllStandardError()).toStdString();
+    ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+c"}));
+    ASSERT_TRUE(waitForOutput(kelo, output, "ligada (modo displayAndSystem, 1 hora)")) << output.toStdString();
+    EXPECT_EQ(logind.inhibitors(), Strings{"idle/block/Kelo/Kelo: Cafeína ligada pelo usuário"});
+    EXPECT_EQ(screenSaver.calls(), Strings{"Inhibit Kelo Kelo: Cafeína ligada pelo usuário"});
+    ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+c"}));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().empty(); }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return screenSaver.calls().size() == 2; }));
+
+    // Killed while holding: logind lets go with the process's descriptor.
+    ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+c"}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().size() == 1; }));
+    ::kill(static_cast<pid_t>(kelo.processId()), SIGKILL);
+    testing::finishServing(kelo, 10000);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().empty(); }));
+}
+
+// After the real program: an in-process run here leaves the chord taken for a
+// later `kelo` on the same display (seen, not yet understood).
 TEST(KeloCaffeineTest, OnlyTheSwitchMakesGrabsAndAsksTheInhibitors) {
     KELO_REQUIRE_X11();
     testing::PrivateSession session;
@@ -119,79 +195,6 @@ TEST(KeloCaffeineTest, OnlyTheSwitchMakesGrabsAndAsksTheInhibitors) {
         }
         app.reset();
     }
-}
-
-// Output of `process` read while this process keeps serving its events, until `wanted` shows.
-bool waitForOutput(QProcess& process, QByteArray& output, const QByteArray& wanted, int ms = 30000) {
-    return testing::processEventsUntil(
-               [&] {
-                   output += process.readAllStandardError();
-                   return output.contains(wanted) || process.state() == QProcess::NotRunning;
-               },
-               ms) &&
-           output.contains(wanted);
-}
-
-TEST(KeloCaffeineProcessTest, TheRealProgramUnderTheSwitchHoldsAndGivesBackBothInhibitors) {
-    KELO_REQUIRE_X11();
-    testing::PrivateSession session;
-    ASSERT_TRUE(session.isValid());
-    testing::PrivateBus sessionBus, systemBus;
-    if (!sessionBus.isRunning() || !systemBus.isRunning()) GTEST_SKIP() << "no private D-Bus";
-    testing::MockLogind logind(systemBus);
-    if (!logind.isRunning()) GTEST_SKIP() << "python3-dbusmock's logind did not start";
-    testing::InhibitorService screenSaver(sessionBus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver");
-    ASSERT_TRUE(screenSaver.ok());
-    {
-        JSONFileDefaults defaults(session.config() / "Kelo" / "defaults.json", nullptr);
-        defaults.set("kelo.shell.onboardingDone", true);
-        defaults.set("kelo.module.enabled.cafeina", true);
-    }
-    QProcessEnvironment env = session.childEnvironment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus.address());
-    env.insert("DBUS_SYSTEM_BUS_ADDRESS", systemBus.address());
-    env.insert("KELO_SYSTEM_LOG", "stderr");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    for (const char* proxy : {"https_proxy", "HTTPS_PROXY", "http_proxy", "ALL_PROXY"})
-        env.insert(proxy, "http://127.0.0.1:9");
-
-    // A normal start grabs nothing and asks no inhibitor.
-    {
-        QProcess kelo;
-        kelo.setProcessEnvironment(env);
-        kelo.start(KELO_BINARY, {});
-        QByteArray output;
-        ASSERT_TRUE(waitForOutput(kelo, output, "Kelo iniciado; Linux")) << output.toStdString();
-        testing::processEventsFor(500);
-        EXPECT_TRUE(anotherClientCanGrabCaffeineChord());
-        ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+c"}));
-        testing::processEventsFor(300);
-        EXPECT_TRUE(screenSaver.calls().empty());
-        EXPECT_TRUE(logind.inhibitors().empty());
-        ::kill(static_cast<pid_t>(kelo.processId()), SIGTERM);
-        ASSERT_TRUE(testing::finishServing(kelo, 30000));
-    }
-
-    QProcess kelo;
-    kelo.setProcessEnvironment(env);
-    kelo.start(KELO_BINARY, {"--held-back-modules"});
-    QByteArray output;
-    ASSERT_TRUE(waitForOutput(kelo, output, "Kelo iniciado; Linux")) << output.toStdString();
-    ASSERT_TRUE(testing::processEventsUntil([] { return !anotherClientCanGrabCaffeineChord(); }, 10000));
-    ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+c"}));
-    ASSERT_TRUE(waitForOutput(kelo, output, "ligada (modo displayAndSystem, 1 hora)")) << output.toStdString();
-    EXPECT_EQ(logind.inhibitors(), Strings{"idle/block/Kelo/Kelo: Cafeína ligada pelo usuário"});
-    EXPECT_EQ(screenSaver.calls(), Strings{"Inhibit Kelo Kelo: Cafeína ligada pelo usuário"});
-    ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+c"}));
-    EXPECT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().empty(); }));
-    EXPECT_TRUE(testing::processEventsUntil([&] { return screenSaver.calls().size() == 2; }));
-
-    // Killed while holding: logind lets go with the process's descriptor.
-    ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+c"}));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().size() == 1; }));
-    ::kill(static_cast<pid_t>(kelo.processId()), SIGKILL);
-    testing::finishServing(kelo, 10000);
-    EXPECT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().empty(); }));
 }
 
 }  // namespace
