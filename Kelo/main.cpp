@@ -17,7 +17,10 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    bool heldBackModules = false;
     for (int i = 1; i < argc; ++i) {
+        // The modules this version holds back, for trying them; nothing else turns them on.
+        if (std::strcmp(argv[i], "--held-back-modules") == 0) heldBackModules = true;
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("Kelo %s (build %s)\n", kelo::BuildInfo::version, kelo::BuildInfo::build);
             return 0;
@@ -68,6 +71,8 @@ int main(int argc, char** argv) {
         inputs.runsInstalled = kelo::AppPaths::runsInstalled(executable, kelo::BuildInfo::launcherEntryFromExecutable);
         inputs.applicationDirectories = kelo::AppPaths::applicationDirectories();
         inputs.executableDirectories = kelo::AppPaths::executableDirectories();
+        inputs.systemBus = kelo::SessionBus::connectSystem();
+        inputs.heldBackModules = heldBackModules;
         kelo::KeloApplication kelo(std::move(inputs));
         // Logout, Ctrl+C and `kill` quit through the stop steps.
         // exit(), not quit(): no window can hold the process back.

@@ -1,5 +1,6 @@
 #include "Kelo/app/AppDelegate.hpp"
 
+#include "core/app/HotKeyCatalog.hpp"
 #include "core/app/KeloAppIconChoice.hpp"
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/modules/ModuleLayout.hpp"
@@ -26,7 +27,7 @@ namespace kelo {
 AppDelegate::AppDelegate(AppEnvironment environment, QObject* parent)
     : QObject(parent),
       env_(std::move(environment)),
-      registry_(ModuleSettingsStore(env_.defaults)),
+      registry_(ModuleSettingsStore(env_.defaults), env_.availableModules),
       prefsModel_(ShellPreferencesStore(env_.defaults)),
       loginItem_(env_.loginItems, env_.defaults, env_.log, env_.main, env_.runningCopy),
       globalShortcut_(env_.hotKeys, env_.defaults, env_.log) {}
@@ -74,6 +75,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         });
     }
     registerModules();
+    // Only while the caffeine model exists; otherwise the chord stays free for other programs.
+    if (env_.toggleCaffeine) globalShortcut_.installHandler(HotKeyCatalog::toggleCaffeine, env_.toggleCaffeine);
 
     if (env_.makeCoordinator) {
         auto coordinator = env_.makeCoordinator(prefsModel_, registry_, ui_);
@@ -256,6 +259,14 @@ void AppDelegate::registerModules() {
     }
     registerModule(notes);
     registerModule(calculatorModule());
+    // Held back unless the registry was told otherwise; then in their listed order.
+    for (const ModuleID& id : KeloModuleAvailability::hiddenInV01()) {
+        if (!registry_.isAvailable(id) || !env_.makeModule) continue;
+        if (auto module = env_.makeModule(id)) {
+            heldBackModules_.push_back(module);
+            registerModule(module);
+        }
+    }
 }
 
 void AppDelegate::wireClipboard() {
@@ -338,7 +349,7 @@ void AppDelegate::applicationWillTerminate() {
     if (terminated_) return;
     terminated_ = true;
     env_.log.log("app", "Kelo encerrando");
-    for (const auto* stop : {&env_.stopSystemNowPlaying, &env_.commitCurrentNote, &env_.stopScreenCapture,
+    for (const auto* stop : {&env_.stopToolModules, &env_.stopSystemNowPlaying, &env_.commitCurrentNote, &env_.stopScreenCapture,
                              &env_.flushClipboardHistory, &env_.removeDragFiles}) {
         if (*stop) (*stop)();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/KeloAppIconChoice.hpp"
+#include "core/modules/ModuleLayout.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/GlobalShortcut.hpp"
 #include "Kelo/app/LoginItem.hpp"
@@ -60,6 +61,12 @@ struct AppEnvironment {
     std::function<IslandActivityModel*(ModuleRegistry&)> makeIsland;
     // The modules, made on first use; each defaults to a placeholder tab.
     std::function<std::shared_ptr<KeloModule>(const ModuleID&)> makeModule;
+    // The ids the registry accepts. Held-back ones are listed only under
+    // `kelo --held-back-modules`; they register after the visible ones.
+    std::vector<ModuleID> availableModules = KeloModuleAvailability::availableIDs();
+    // The "toggleCaffeine" shortcut's action; grabbed at launch only when set
+    // (the caffeine model exists).
+    std::function<void()> toggleCaffeine;
     // The one clipboard history, which the Clipboard module switches on and
     // off; it outlives the delegate. None: no history (the clipboard wiring
     // then installs only the "openClipboard" shortcut).
@@ -80,6 +87,9 @@ struct AppEnvironment {
     // exists: the system now-playing reader stops, the note being edited is
     // committed under its title, the screenshot watcher stops, the clipboard
     // history is written before the call returns, and the drag files go.
+    // The tool modules go first: they give back what they hold of the system
+    // (caffeine's inhibitors).
+    std::function<void()> stopToolModules;
     std::function<void()> stopSystemNowPlaying;
     std::function<void()> commitCurrentNote;
     std::function<void()> stopScreenCapture;
@@ -147,6 +157,8 @@ public:
     std::shared_ptr<KeloModule> clipboardModule();
     std::shared_ptr<KeloModule> notesModule();
     std::shared_ptr<KeloModule> calculatorModule();
+    // The held-back modules registered under `kelo --held-back-modules`.
+    const std::vector<std::shared_ptr<KeloModule>>& heldBackModules() const { return heldBackModules_; }
 
 private:
     void setUpStatusItem();
@@ -166,6 +178,7 @@ private:
     IslandActivityModel* island_ = nullptr;
     std::unique_ptr<SettingsWindowController> settingsController_;
     std::shared_ptr<KeloModule> homeModule_, musicModule_, clipboardModule_, notesModule_, calculatorModule_;
+    std::vector<std::shared_ptr<KeloModule>> heldBackModules_;
     SettingsNavigation settingsNavigation_;
     std::unique_ptr<StatusItem> statusItem_;
     std::unique_ptr<StatusBarPresenter> statusPresenter_;

@@ -20,6 +20,9 @@
 #include "Kelo/app/SigningInfo.hpp"
 #include "Kelo/app/SystemPermissions.hpp"
 #include "Kelo/app/WelcomeAlert.hpp"
+#include "Kelo/caffeine/CaffeineModel.hpp"
+#include "Kelo/caffeine/CaffeineModule.hpp"
+#include "Kelo/caffeine/CaffeineSettingsSection.hpp"
 #include "Kelo/calculator/CalculatorModule.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ClipboardModule.hpp"
@@ -28,6 +31,7 @@
 #include "Kelo/home/HomeModule.hpp"
 #include "Kelo/home/KeloShortcutStore.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
+#include "Kelo/island/IslandFeatureSources.hpp"
 #include "Kelo/island/IslandMusicViews.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
 #include "Kelo/kit/KeloColor.hpp"
@@ -50,6 +54,7 @@
 #include "Kelo/platform/ApplicationLauncher.hpp"
 #include "Kelo/platform/ColorPicking.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
+#include "Kelo/platform/DesktopPowerAssertions.hpp"
 #include "Kelo/platform/DesktopFiles.hpp"
 #include "Kelo/platform/FilePicking.hpp"
 #include "Kelo/platform/FullScreenMonitor.hpp"
@@ -99,6 +104,18 @@ namespace kelo {
 
 namespace {
 
+// The island's caffeine segment reads the model.
+class CaffeineIslandSource final : public IslandCaffeineSource {
+public:
+    explicit CaffeineIslandSource(CaffeineModel& model) : model_(model) {
+        QObject::connect(&model_, &CaffeineModel::changed, this, &IslandCaffeineSource::changed);
+    }
+    bool isOn() const override { return model_.isOn(); }
+
+private:
+    CaffeineModel& model_;
+};
+
 // A shortcut's link, to the desktop's default browser: only an http(s)
 // address with a host leaves the program.
 void openWebLink(const std::string& link) {
@@ -110,7 +127,14 @@ void openWebLink(const std::string& link) {
 
 }  // namespace
 
+const std::vector<ModuleID>& KeloApplication::builtHeldBackModules() {
+    // The one list of held-back modules this build can make.
+    static const std::vector<ModuleID> ids{"cafeina"};
+    return ids;
+}
+
 std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
+    if (id == ModuleID("cafeina")) return caffeine_ ? std::make_shared<CaffeineModule>(*caffeine_) : nullptr;
     if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(*defaults_);
     if (id == ModuleDescriptors::clipboard().id) return std::make_shared<ClipboardModule>(*clipboard_);
     if (id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notes_);
@@ -212,7 +236,9 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     auto screenReader = ScreenReading::system();
     screens_ = std::make_unique<KeloScreens>(screenReader);
     identity_ = std::make_unique<ScreenIdentity>(screenReader);
-    desktopEvents_ = std::make_unique<DesktopEvents>();
+    // Wake comes over the given system bus; without one it is not heard.
+    desktopEvents_ = std::make_unique<DesktopEvents>(
+        (inputs_.systemBus ? inputs_.systemBus : SessionBus::disconnected())->connection());
     auto frontmost = FrontmostApplication::system();
     fullScreen_ = std::make_unique<FullScreenMonitor>(*desktopEvents_, frontmost);
     missionControl_ = std::make_unique<MissionControlMonitor>(*desktopEvents_);
@@ -283,9 +309,10 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     clipboard_ = std::make_unique<ClipboardModel>(*defaults_, std::move(clipboard));
 
     // The meeting, caffeine and pomodoro settings, read from the settings
-    // document now; only the settings backup uses them in this version.
+    // document now; writes nothing until a real change.
     toolsStore_ = std::make_unique<DefaultsDataStore>(*defaults_);
     tools_ = std::make_unique<ToolsSettingsModel>(*toolsStore_);
+    if (inputs_.heldBackModules) makeCaffeine();
 
     AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
                        LoginItem::runningCopy());
@@ -296,6 +323,11 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     };
     env.operatingSystemVersion = KeloOSLog::operatingSystemVersionText();
     env.makeModule = [this](const ModuleID& id) { return makeModule(id); };
+    if (inputs_.heldBackModules) env.availableModules = KeloModuleAvailability::availableIDs(builtHeldBackModules());
+    if (caffeine_) {
+        env.toggleCaffeine = [this] { caffeine_->toggle(); };
+        env.stopToolModules = [this] { caffeine_->shutdown(); };
+    }
     env.stopSystemNowPlaying = [this] { music_->systemNowPlaying().stop(); };
     env.clipboard = clipboard_.get();
     env.stopScreenCapture = [this] { clipboard_->capture().stop(); };
@@ -343,11 +375,27 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
         return std::make_unique<ShellCoordinator>(prefs, registry, ui, std::move(shell));
     };
     env.makeIsland = [this](ModuleRegistry& registry) {
-        island_ = std::make_unique<IslandActivityModel>(*music_, nullptr, nullptr, nullptr, registry);
+        island_ = std::make_unique<IslandActivityModel>(*music_, nullptr, caffeineIsland_.get(), nullptr, registry);
         return island_.get();
     };
 
     delegate_ = std::make_unique<AppDelegate>(std::move(env));
+}
+
+void KeloApplication::makeCaffeine() {
+    power_ = std::make_unique<DesktopPowerAssertions>(
+        DesktopPowerAssertions::Connections{inputs_.sessionBus, inputs_.systemBus, true});
+    caffeine_ = std::make_unique<CaffeineModel>(CaffeineModel::Environment{
+        *tools_, *power_, currentDate, QtScheduler::shared(), KeloLog::shared(), desktopEvents_.get()});
+    caffeineIsland_ = std::make_unique<CaffeineIslandSource>(*caffeine_);
+    // The status item's caffeine inputs; the presenter exists once the launch set it up.
+    caffeine_->onStateChanged = [this](bool on, const std::optional<std::string>& text) {
+        StatusBarPresenter* presenter = delegate_ ? delegate_->statusPresenter() : nullptr;
+        if (!presenter) return;
+        presenter->caffeineOn = on;
+        presenter->caffeineText = text;
+        presenter->render();
+    };
 }
 
 KeloApplication::~KeloApplication() {
@@ -355,6 +403,8 @@ KeloApplication::~KeloApplication() {
     // (with the settings window), then the backup over its models.
     delegate_.reset();
     backup_.reset();
+    // Nothing may stay held past the program (the stop steps did it when the loop ended).
+    if (caffeine_) caffeine_->shutdown();
     AppDiagnostics::onOwnPasteboardWrite = nullptr;
     clipboard_.reset();
     accessibilityCard_.reset();
@@ -481,6 +531,14 @@ SettingsPages KeloApplication::settingsPages() {
     pages.tabs[SettingsTab::shortcuts] = [this](const SettingsPageContext&) -> QWidget* {
         return ShortcutsSettingsView::makePage(shortcutStore());
     };
+    // Listed only while a tool module with settings there is registered.
+    if (caffeine_) {
+        pages.tabs[SettingsTab::extras] = [this](const SettingsPageContext&) -> QWidget* {
+            KeloSettingsPage* page = SettingsView::emptyPage(SettingsTab::extras);
+            page->add(new CaffeineSettingsSection(*tools_, page->body()));
+            return page;
+        };
+    }
     pages.debug = [](const SettingsPageContext&) -> QWidget* { return new KeloSettingsPage; };
     return pages;
 }
@@ -504,6 +562,7 @@ QWidget* KeloApplication::makeSettingsView() {
         backup_ = std::make_unique<SettingsBackupController>(delegate_->registry(), delegate_->prefsModel(),
                                                              *clipboard_, *notes_, *tools_, std::move(backup));
     }
+    services.permissionGuide.fullNoPermissionNote = inputs_.heldBackModules;
     auto* view = new SettingsView(delegate_->prefsModel(), delegate_->settingsNavigation(), QtScheduler::shared(),
                                   std::move(services), settingsPages());
     settingsView_ = view;

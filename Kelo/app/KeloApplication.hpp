@@ -14,6 +14,11 @@
 namespace kelo {
 
 class AppleEventQueue;
+class CaffeineModel;
+class DefaultsDataStore;
+class DesktopPowerAssertions;
+class IslandCaffeineSource;
+class ToolsSettingsModel;
 class ApplicationLaunching;
 class ClipboardKeyStore;
 class ClipboardModel;
@@ -87,6 +92,12 @@ struct KeloApplicationInputs {
     // not running is found to be started from the cover. Empty: none is started.
     std::vector<std::filesystem::path> applicationDirectories;
     std::vector<std::filesystem::path> executableDirectories;
+    // The system bus (logind's wake signal and idle inhibitor): `main` gives
+    // the machine's, tests a private bus standing for it. None: nothing asks it.
+    std::shared_ptr<SessionBus> systemBus;
+    // `kelo --held-back-modules`: the held-back modules that are built
+    // register too. Off: nothing of theirs is made, grabbed or asked.
+    bool heldBackModules = false;
 };
 
 // The whole program on this desktop: the platform services, the delegate and
@@ -114,16 +125,20 @@ public:
     // The one clipboard history.
     ClipboardModel& clipboard() { return *clipboard_; }
 
+    // The held-back modules this build makes (`kelo --held-back-modules` registers them).
+    static const std::vector<ModuleID>& builtHeldBackModules();
     // The module a tab id makes: the built ones, and a placeholder tab for the rest.
     std::shared_ptr<KeloModule> makeModule(const ModuleID& id);
     NotesModel& notesModel() { return *notes_; }
     // The one music model, shared with the Music module.
     MusicModel& musicModel() { return *music_; }
     MusicAppOpener& musicAppOpener() { return *opener_; }
+    // The tool modules' settings (meetings, caffeine, pomodoro): one owner.
+    ToolsSettingsModel& tools() { return *tools_; }
+    // Keep-awake; only under `kelo --held-back-modules`, else null.
+    CaffeineModel* caffeine() { return caffeine_.get(); }
     // The user's link shortcuts; null until the Home module or the Atalhos page is made.
     KeloShortcutStore* shortcuts() { return shortcuts_.get(); }
-    // The meeting, caffeine and pomodoro settings.
-    ToolsSettingsModel& toolsSettings() { return *tools_; }
     // The settings backup; null until the settings window is first opened.
     SettingsBackupController* settingsBackup() { return backup_.get(); }
 
@@ -132,6 +147,8 @@ private:
     AppDiagnostics::Sources diagnosticsSources();
     // The music model over the session's players and the program's services, and the cover opener.
     void makeMusic(const std::shared_ptr<FrontmostApplication>& frontmost);
+    // Keep-awake over the desktop's inhibitors (only under the switch).
+    void makeCaffeine();
     // The Home tab's accessibility card, made when the launch starts it.
     HomeAccessibilityModel& accessibilityCard();
     // The settings window's content over the delegate's models, and its pages.
@@ -167,13 +184,18 @@ private:
     // The Trash and the file manager the notes use, over the given session bus.
     std::unique_ptr<FreedesktopFiles> desktopFiles_;
     std::unique_ptr<NotesModel> notes_;
+    std::unique_ptr<DefaultsDataStore> toolsStore_;
+    std::unique_ptr<ToolsSettingsModel> tools_;
+    // Under the switch: the power provider, the model (it outlives the
+    // delegate, whose module refers to it) and the island's view of it.
+    std::unique_ptr<DesktopPowerAssertions> power_;
+    std::unique_ptr<CaffeineModel> caffeine_;
+    std::unique_ptr<IslandCaffeineSource> caffeineIsland_;
     std::unique_ptr<IslandActivityModel> island_;
     std::unique_ptr<HomeAccessibilityModel> accessibilityCard_;
     // The Home tab's shortcuts and player tint, made with the Home module.
     std::unique_ptr<KeloShortcutStore> shortcuts_;
     std::unique_ptr<HomePlayerTint> tint_;
-    std::unique_ptr<DefaultsDataStore> toolsStore_;
-    std::unique_ptr<ToolsSettingsModel> tools_;
     std::unique_ptr<AppDelegate> delegate_;
     // Made with the settings window, over the delegate's models; it goes first.
     std::unique_ptr<FilePicking> filePicking_;

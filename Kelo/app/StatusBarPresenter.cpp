@@ -1,5 +1,6 @@
 #include "Kelo/app/StatusBarPresenter.hpp"
 
+#include "Kelo/kit/SymbolImage.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 
 #include <QPainter>
@@ -47,6 +48,14 @@ QIcon KeloStatusGlyph::image() {
     return cached;
 }
 
+QIcon KeloStatusGlyph::symbol(const std::string& name) {
+    // No icon theme has the symbol names: the kit draws them, as a template like the glyph.
+    QIcon icon;
+    for (int px : {18, 36, 54}) icon.addPixmap(SymbolImage::pixmap(name, px, Qt::black));
+    icon.setIsMask(true);
+    return icon;
+}
+
 void StatusBarPresenter::render() {
     const auto content = StatusBarContent::compose(meetingText, pomodoroText, caffeineOn, caffeineText);
     if (lastContent_ && *lastContent_ == content) return;
@@ -56,7 +65,7 @@ void StatusBarPresenter::render() {
     if (content.symbolName == StatusBarContent::defaultSymbol) {
         item_->setIcon(KeloStatusGlyph::image());
     } else {
-        item_->setIcon(QIcon::fromTheme(QString::fromStdString(content.symbolName), KeloStatusGlyph::image()));
+        item_->setIcon(KeloStatusGlyph::symbol(content.symbolName));
     }
     item_->setTitle(QString::fromStdString(content.title));
     item_->setToolTip(QString::fromStdString(content.tooltip));

@@ -14,6 +14,8 @@ class StatusItem;
 // here in black as a mask; the tray tints template icons where it can.
 namespace KeloStatusGlyph {
 QIcon image();
+// A kit symbol ("cup.and.saucer.fill") drawn the same way, black as a mask.
+QIcon symbol(const std::string& name);
 }
 
 // Draws the status content into the status item, skipping unchanged content.
@@ -26,6 +28,7 @@ public:
     const std::optional<StatusBarContent>& lastContent() const { return lastContent_; }
     int renderCount() const { return renderCount_; }
 
+    // The tool modules' inputs; each owner sets its own and calls render().
     std::optional<std::string> meetingText;
     std::optional<std::string> pomodoroText;
     bool caffeineOn = false;

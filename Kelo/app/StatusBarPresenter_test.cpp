@@ -28,6 +28,30 @@ TEST(StatusBarPresenterTest, RendersOnlyWhenTheContentChanges) {
     EXPECT_EQ(withoutItem.renderCount(), 0);
 }
 
+TEST(StatusBarPresenterTest, CaffeineShowsTheCupAsATemplateAndItsTextInTheTooltip) {
+    FakeStatusItem item;
+    StatusBarPresenter presenter(&item);
+    presenter.render();
+    presenter.caffeineOn = true;
+    presenter.render();
+    EXPECT_EQ(item.tooltip, "Kelo · Cafeína ligada");
+    EXPECT_EQ(item.title, "");
+    EXPECT_TRUE(item.icon.isMask());
+    // Drawn, not looked up in a theme that has no such name.
+    const QImage cup = item.icon.pixmap(36, 36).toImage();
+    EXPECT_NE(cup, KeloStatusGlyph::image().pixmap(36, 36).toImage());
+    int inked = 0;
+    for (int y = 0; y < cup.height(); ++y)
+        for (int x = 0; x < cup.width(); ++x) inked += qAlpha(cup.pixel(x, y)) > 100;
+    EXPECT_GT(inked, 50);
+    presenter.caffeineText = "12 min";
+    presenter.render();
+    EXPECT_EQ(item.tooltip, "Kelo · 12 min");
+    presenter.caffeineOn = false;
+    presenter.render();
+    EXPECT_EQ(item.tooltip, "Kelo");
+}
+
 TEST(StatusBarPresenterTest, GlyphIsDrawnWithTheIslandAtTheTop) {
     const QImage image = KeloStatusGlyph::image().pixmap(36, 36).toImage();
     ASSERT_EQ(image.width(), 36);

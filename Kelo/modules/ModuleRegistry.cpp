@@ -6,12 +6,17 @@
 
 namespace kelo {
 
-ModuleRegistry::ModuleRegistry(ModuleSettingsStore store, QObject* parent) : QObject(parent), store_(store) {}
+ModuleRegistry::ModuleRegistry(ModuleSettingsStore store, std::vector<ModuleID> available, QObject* parent)
+    : QObject(parent), store_(store), available_(std::move(available)) {}
+
+bool ModuleRegistry::isAvailable(const ModuleID& id) const {
+    return std::find(available_.begin(), available_.end(), id) != available_.end();
+}
 
 bool ModuleRegistry::registerModule(ModulePtr module) {
     if (!module) return false;
     const ModuleID id = module->descriptor().id;
-    if (!KeloModuleAvailability::isAvailable(id) || modulesByID_.count(id)) return false;
+    if (!isAvailable(id) || modulesByID_.count(id)) return false;
     modulesByID_.emplace(id, module);
     registrationOrder_.push_back(id);
     module->setActive(isEnabled(id));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/modules/ModuleLayout.hpp"
 #include "core/modules/ModuleSettingsStore.hpp"
 #include "Kelo/modules/KeloModule.hpp"
 
@@ -13,7 +14,8 @@
 namespace kelo {
 
 // The registered tab modules with their enabled state and order. Main thread only.
-// Home is always enabled and first; only available ids register; nothing unregisters.
+// Home is always enabled and first; only the ids it is given as available
+// register (by default the visible ones); nothing unregisters.
 class ModuleRegistry final : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +26,11 @@ public:
         CompactState state;
     };
 
-    explicit ModuleRegistry(ModuleSettingsStore store, QObject* parent = nullptr);
+    explicit ModuleRegistry(ModuleSettingsStore store,
+                            std::vector<ModuleID> available = KeloModuleAvailability::availableIDs(),
+                            QObject* parent = nullptr);
+
+    bool isAvailable(const ModuleID& id) const;
 
     // False (and nothing changes) for an unavailable or already registered id.
     bool registerModule(ModulePtr module);
@@ -58,6 +64,7 @@ private:
     void changed();
 
     ModuleSettingsStore store_;
+    std::vector<ModuleID> available_;
     std::unordered_map<ModuleID, ModulePtr> modulesByID_;
     std::vector<ModuleID> registrationOrder_;
     int revision_ = 0;

@@ -69,6 +69,24 @@ TEST_F(ModuleRegistryTest, RefusesHeldBackAndDuplicateIdsWithoutSideEffects) {
     EXPECT_EQ(registry_.module("agenda"), nullptr);
 }
 
+TEST_F(ModuleRegistryTest, AGivenAvailabilityLetsAHeldBackModuleInAfterTheVisibleOnes) {
+    ModuleRegistry withHeldBack(ModuleSettingsStore(defaults_), KeloModuleAvailability::availableIDs({"cafeina"}));
+    withHeldBack.store().migrateToV01IfNeeded();
+    ModuleDescriptor caffeine{"cafeina", "Cafeína", "cup.and.saucer.fill", {}, true, CardSize::small};
+    auto held = std::make_shared<FakeModule>(caffeine);
+    ASSERT_TRUE(withHeldBack.registerModule(held));
+    for (auto* slot : {&home_, &music_, &clipboard_, &notes_, &calculator_}) {
+        ASSERT_TRUE(withHeldBack.registerModule(*slot));
+    }
+    // Still refused: a held-back id the availability does not name.
+    EXPECT_FALSE(withHeldBack.registerModule(std::make_shared<FakeModule>(
+        ModuleDescriptor{"agenda", "Agenda", "calendar", {}, true, CardSize::medium})));
+    EXPECT_EQ(held->activeCalls, std::vector<bool>{true});
+    EXPECT_EQ(ids(withHeldBack.tabs()), (Ids{"home", "cafeina", "musica", "clipboard", "notas", "calculadora"}));
+    EXPECT_TRUE(withHeldBack.isAvailable("cafeina"));
+    EXPECT_FALSE(registry_.isAvailable("cafeina"));
+}
+
 TEST_F(ModuleRegistryTest, MigrationDropsUnknownIdsFromASavedOrder) {
     defaults_.set("kelo.module.order", DefaultsValue::Array{"calculadora", "agenda", "bogus", "musica"});
     registerAll();

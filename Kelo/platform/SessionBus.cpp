@@ -50,6 +50,12 @@ std::shared_ptr<SessionBus> SessionBus::connect() {
     return std::make_shared<SessionBus>(bus, environmentAddress());
 }
 
+std::shared_ptr<SessionBus> SessionBus::connectSystem() {
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) return nullptr;
+    return std::make_shared<SessionBus>(bus);
+}
+
 std::shared_ptr<SessionBus> SessionBus::connectNamed(const std::string& connectionName, std::string& why) {
     const std::string address = environmentAddress();
     if (address.empty()) {

@@ -18,6 +18,9 @@ public:
     // XDG_RUNTIME_DIR; nothing else is tried (no autolaunch), so a helper
     // started without a bus never starts one. None, with `why`, when it cannot connect.
     static std::shared_ptr<SessionBus> connectNamed(const std::string& connectionName, std::string& why);
+    // The machine's system bus (logind), in the same wrapper; none when it
+    // cannot be reached.
+    static std::shared_ptr<SessionBus> connectSystem();
     // A connection that reaches nobody, for services made without a bus:
     // every call on it fails at once, as with a bus that went away.
     static std::shared_ptr<SessionBus> disconnected();

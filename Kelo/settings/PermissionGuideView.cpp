@@ -19,7 +19,7 @@ namespace {
 
 enum class Style { headline, caption, captionBold, caption2 };
 
-QString css(const QColor& c) {
+QString guideCss(const QColor& c) {
     return c.name(QColor::HexArgb);
 }
 
@@ -45,17 +45,17 @@ QLabel* label(const std::string& text, Style style, bool secondary = false) {
             break;
     }
     l->setFont(font);
-    l->setStyleSheet("color: " + css(secondary ? KeloColor::secondary() : KeloColor::primary()));
+    l->setStyleSheet("color: " + guideCss(secondary ? KeloColor::secondary() : KeloColor::primary()));
     return l;
 }
 
 QPushButton* button(const std::string& text) {
     auto* b = new QPushButton(QString::fromStdString(text));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet("QPushButton { color: " + css(KeloColor::primary()) + "; background: " + css(KeloColor::fill()) +
+    b->setStyleSheet("QPushButton { color: " + guideCss(KeloColor::primary()) + "; background: " + guideCss(KeloColor::fill()) +
                      "; border: none; border-radius: 8px; padding: 5px 10px; font-size: 11px; }"
                      "QPushButton:hover { background: " +
-                     css(KeloColor::fillHover()) + "; }");
+                     guideCss(KeloColor::fillHover()) + "; }");
     return b;
 }
 
@@ -96,7 +96,8 @@ PermissionGuideView::PermissionGuideView(bool includesCommands, Actions actions,
     const auto visible = PGC::visibleEntries();
     for (const auto& entry : visible) layout->addWidget(new KeloSettingsCard(std::nullopt, entrySection(entry)));
     layout->addWidget(
-        new KeloSettingsCard("Sem permissão nenhuma", label(PGC::noPermissionNoteV01, Style::caption, true)));
+        new KeloSettingsCard("Sem permissão nenhuma", label(actions_.fullNoPermissionNote ? PGC::noPermissionNote : PGC::noPermissionNoteV01,
+                                                      Style::caption, true)));
     layout->addWidget(new KeloSettingsCard("Clipboard", label(PGC::pasteboardNote, Style::caption, true)));
     layout->addWidget(new KeloSettingsCard("Está ligado, mas não funciona", troubleshootingSection(visible)));
     layout->addStretch(1);

@@ -25,6 +25,8 @@ public:
         std::function<void(const std::string& anchor)> openPane;  // where the platform has panes
         std::function<void(const std::string& address)> openAddress;
         bool canOpenPanes = false;
+        // Under `kelo --held-back-modules`: the full no-permission note, which names Caffeine.
+        bool fullNoPermissionNote = false;
     };
     // The owner hands in what the buttons do (relaunch, copy, panes).
     PermissionGuideView(bool includesCommands, Actions actions, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "Kelo/settings/PermissionGuideView.hpp"
 
+#include "core/app/PermissionGuideCatalog.hpp"
+
 #include "Kelo/kit/KeloSettingsCard.hpp"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,21 @@ TEST(PermissionGuideViewTest, AsTheSettingsWindowShowsIt) {
     sheet.show();
     QDir().mkpath(KELO_SCREENSHOT_DIR);
     ASSERT_TRUE(sheet.grab().save(QString(KELO_SCREENSHOT_DIR) + "/permission-guide.png"));
+}
+
+TEST(PermissionGuideViewTest, UnderTheHeldBackSwitchTheNoPermissionNoteNamesCaffeine) {
+    Recorder rec;
+    for (const bool full : {false, true}) {
+        auto actions = rec.actions(false);
+        actions.fullNoPermissionNote = full;
+        PermissionGuideView view(false, actions);
+        const auto labels = labelTexts(view);
+        EXPECT_EQ(labels.contains(PermissionGuideCatalog::noPermissionNote), full);
+        EXPECT_EQ(labels.contains(PermissionGuideCatalog::noPermissionNoteV01), !full);
+    }
+    EXPECT_NE(
+        std::string(PermissionGuideCatalog::noPermissionNote).find("Cafeína (só pede ao sistema para não dormir)"),
+        std::string::npos);
 }
 
 TEST(PermissionGuideViewTest, WithCommands) {

@@ -15,14 +15,25 @@ constexpr std::array<SettingsTabInfo, 6> kTabs = {{
     {SettingsTab::feedback, "feedback", "Feedback", "bubble.left.and.text.bubble.right"},
 }};
 
+constexpr std::array<SettingsTabInfo, 1> kOptionalTabs = {{
+    {SettingsTab::extras, "extras", "Extras", "ellipsis.circle"},
+}};
+
 }  // namespace
 
 std::span<const SettingsTabInfo> settingsTabs() {
     return kTabs;
 }
 
+std::span<const SettingsTabInfo> optionalSettingsTabs() {
+    return kOptionalTabs;
+}
+
 const SettingsTabInfo& info(SettingsTab tab) {
     for (const SettingsTabInfo& entry : kTabs) {
+        if (entry.tab == tab) return entry;
+    }
+    for (const SettingsTabInfo& entry : kOptionalTabs) {
         if (entry.tab == tab) return entry;
     }
     return kTabs.front();
@@ -30,6 +41,9 @@ const SettingsTabInfo& info(SettingsTab tab) {
 
 std::optional<SettingsTab> settingsTabFromString(std::string_view rawValue) {
     for (const SettingsTabInfo& entry : kTabs) {
+        if (entry.rawValue == rawValue) return entry.tab;
+    }
+    for (const SettingsTabInfo& entry : kOptionalTabs) {
         if (entry.rawValue == rawValue) return entry.tab;
     }
     return std::nullopt;

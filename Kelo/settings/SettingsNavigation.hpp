@@ -11,7 +11,9 @@ namespace kelo {
 
 // The settings window's tabs. The raw values are the catalog's
 // (KeloSettingsTab), so a search result finds its tab by name.
-enum class SettingsTab { general, modules, music, clipboard, shortcuts, feedback };
+// `extras` holds the tool modules' settings and is listed only while one of
+// them is registered (the window is given its page).
+enum class SettingsTab { general, modules, music, clipboard, shortcuts, feedback, extras };
 
 struct SettingsTabInfo {
     SettingsTab tab;
@@ -22,6 +24,8 @@ struct SettingsTabInfo {
 
 // The sidebar's rows, in order; a new tab is one entry here.
 std::span<const SettingsTabInfo> settingsTabs();
+// Rows that follow those only when the window has a page for them ("Extras").
+std::span<const SettingsTabInfo> optionalSettingsTabs();
 const SettingsTabInfo& info(SettingsTab tab);
 std::optional<SettingsTab> settingsTabFromString(std::string_view rawValue);
 

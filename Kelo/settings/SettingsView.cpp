@@ -202,7 +202,11 @@ QWidget* SettingsView::makeSidebar() {
                             "QListWidget::item:hover:!selected { background: " +
                             css(QColor::fromRgbF(1, 1, 1, 0.06f)) + "; }");
     const qreal ratio = devicePixelRatioF();
-    for (const SettingsTabInfo& tab : settingsTabs()) {
+    listed_.assign(settingsTabs().begin(), settingsTabs().end());
+    for (const SettingsTabInfo& tab : optionalSettingsTabs()) {
+        if (auto it = pages_.tabs.find(tab.tab); it != pages_.tabs.end() && it->second) listed_.push_back(tab);
+    }
+    for (const SettingsTabInfo& tab : listed_) {
         auto* item = new QListWidgetItem(qt(tab.title), tabList_);
         item->setIcon(QIcon(SymbolImage::pixmap(tab.symbol, 16, KeloColor::secondary(), ratio)));
         item->setData(Qt::UserRole, qt(tab.rawValue));
@@ -269,14 +273,14 @@ void SettingsView::openFirstResult() {
 }
 
 void SettingsView::userPicked(int row) {
-    const auto tabs = settingsTabs();
+    const auto& tabs = listed_;
     if (row < 0 || static_cast<std::size_t>(row) >= tabs.size()) return;  // no selection: ignored
     setSearchQuery({});
     navigation_.setTab(tabs[static_cast<std::size_t>(row)].tab);
 }
 
 void SettingsView::showTab(SettingsTab tab) {
-    const auto tabs = settingsTabs();
+    const auto& tabs = listed_;
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         if (tabs[i].tab != tab || tabList_->currentRow() == static_cast<int>(i)) continue;
         selectingTab_ = true;

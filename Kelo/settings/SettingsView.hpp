@@ -104,6 +104,8 @@ private:
     SettingsNavigation& navigation_;
     SettingsViewServices services_;
     SettingsPages pages_;
+    // The sidebar's rows: every tab, then the optional ones that have a page.
+    std::vector<SettingsTabInfo> listed_;
     std::unique_ptr<SettingsViewState> state_;
     std::unique_ptr<SettingsFocusSequence> focus_;
 

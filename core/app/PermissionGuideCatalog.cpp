@@ -16,7 +16,7 @@ std::optional<std::string> PermissionGuideEntry::settingsURLString() const {
 const std::vector<std::string> PGC::hiddenInV01 = {"calendar", "notifications"};
 
 const char* const PGC::noPermissionNote =
-    "Sem permissão nenhuma: Cafeína (só pede ao macOS para não dormir), Calculadora, sons de foco do Pomodoro (o "
+    "Sem permissão nenhuma: Cafeína (só pede ao sistema para não dormir), Calculadora, sons de foco do Pomodoro (o "
     "Kelo nunca grava áudio nem usa o microfone) e Exportar/Importar ajustes (você escolhe o arquivo na hora).";
 const char* const PGC::noPermissionNoteV01 =
     "Sem permissão nenhuma: Calculadora e Exportar/Importar ajustes (você escolhe o arquivo na hora).";

@@ -62,7 +62,7 @@ std::optional<CaffeineMode> caffeineModeFromString(std::string_view text) {
 
 std::string label(CaffeineMode mode) {
     return mode == CaffeineMode::displayAndSystem ? "Manter a tela acesa"
-                                                  : "Só impedir o Mac de dormir (tela pode apagar)";
+                                                  : "Só impedir o computador de dormir (tela pode apagar)";
 }
 
 std::vector<PowerAssertionKind> kinds(CaffeineMode mode) {

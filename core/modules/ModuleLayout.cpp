@@ -44,6 +44,15 @@ bool KeloModuleAvailability::isAvailable(const ModuleID& id) {
     return id == homeID || std::find(visible.begin(), visible.end(), id) != visible.end();
 }
 
+std::vector<ModuleID> KeloModuleAvailability::availableIDs(const std::vector<ModuleID>& heldBack) {
+    std::vector<ModuleID> result{homeID};
+    result.insert(result.end(), visibleOrder().begin(), visibleOrder().end());
+    for (const auto& id : hiddenInV01()) {
+        if (std::find(heldBack.begin(), heldBack.end(), id) != heldBack.end()) result.push_back(id);
+    }
+    return result;
+}
+
 std::vector<ModuleID> KeloModuleAvailability::homeFirst(const std::vector<ModuleID>& ids) {
     if (std::find(ids.begin(), ids.end(), homeID) == ids.end()) return ids;
     std::vector<ModuleID> result{homeID};

@@ -32,6 +32,10 @@ const std::vector<ModuleID>& visibleOrder();  // musica, clipboard, notas, calcu
 const std::vector<ModuleID>& hiddenInV01();  // held back: agenda, slack, cafeina, pomodoro, cursor, sobre
 
 bool isAvailable(const ModuleID& id);
+// The ids a module registry accepts: home, the visible ones, then those of
+// `heldBack` that hiddenInV01 lists, in its order (held-back ones are let in
+// only by `kelo --held-back-modules`).
+std::vector<ModuleID> availableIDs(const std::vector<ModuleID>& heldBack = {});
 // "home" moved to the front (repeats dropped); a list without it is unchanged.
 std::vector<ModuleID> homeFirst(const std::vector<ModuleID>& ids);
 std::vector<ModuleID> migratedOrder(const std::vector<ModuleID>& saved);

@@ -33,6 +33,15 @@ TEST(KeloModuleAvailabilityTest, AvailabilityAndHomeFirst) {
     EXPECT_EQ(KeloModuleAvailability::homeFirst({"musica"}), Ids{"musica"});
 }
 
+TEST(KeloModuleAvailabilityTest, AvailableIDsLetInOnlyListedHeldBackOnes) {
+    const Ids visible{"home", "musica", "clipboard", "notas", "calculadora"};
+    EXPECT_EQ(KeloModuleAvailability::availableIDs(), visible);
+    // hiddenInV01 order wins; ids it does not list (or visible ones) are not added twice.
+    Ids expected = visible;
+    expected.insert(expected.end(), {"cafeina", "pomodoro"});
+    EXPECT_EQ(KeloModuleAvailability::availableIDs({"pomodoro", "nada", "musica", "cafeina"}), expected);
+}
+
 TEST(KeloModuleAvailabilityTest, Migration) {
     EXPECT_EQ(KeloModuleAvailability::migratedOrder({"home", "calculadora", "agenda"}),
               (Ids{"calculadora", "musica", "clipboard", "notas"}));

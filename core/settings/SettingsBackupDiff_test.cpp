@@ -51,7 +51,7 @@ TEST(SettingsBackupDiffTest, ItemsOfAFullSnapshot) {
         {"meetings.titleMax", "Reuniões", "Tamanho do título", "30 caracteres"},
         {"meetings.lead", "Reuniões", "Antecedência do aviso", "10 min"},
         {"caffeine.duration", "Cafeína", "Duração", "2 horas"},
-        {"caffeine.mode", "Cafeína", "Manter acordado", "Só impedir o Mac de dormir (tela pode apagar)"},
+        {"caffeine.mode", "Cafeína", "Manter acordado", "Só impedir o computador de dormir (tela pode apagar)"},
         {"caffeine.remaining", "Cafeína", "Tempo restante na barra", "ligado"},
         {"pomodoro.focus", "Pomodoro", "Foco", "50 min"},
         {"pomodoro.short", "Pomodoro", "Pausa curta", "10 min"},
@@ -127,7 +127,7 @@ TEST(SettingsBackupDiffTest, ComputeListsOnlyIncomingRowsThatDiffer) {
     EXPECT_EQ(caffeineChanges, (std::vector<BackupChange>{
                                    {"caffeine.duration", "Cafeína", "Duração", "2 horas", "1 hora"},
                                    {"caffeine.mode", "Cafeína", "Manter acordado",
-                                    "Só impedir o Mac de dormir (tela pode apagar)", "Manter a tela acesa"},
+                                    "Só impedir o computador de dormir (tela pode apagar)", "Manter a tela acesa"},
                                    {"caffeine.remaining", "Cafeína", "Tempo restante na barra", "ligado", "desligado"},
                                }));
     EXPECT_EQ(SettingsBackupDiff::compute(BackupSettings{}, caffeineOnly).size(), 3u);
