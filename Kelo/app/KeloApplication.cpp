@@ -6,6 +6,7 @@
 #include "core/lyrics/LRCLIBClient.hpp"
 #include "core/lyrics/LyricsService.hpp"
 #include "core/settings/JSONFileDefaults.hpp"
+#include "core/settings/KeloFeedbackSender.hpp"
 #include "core/support/HTTPDataLoading.hpp"
 #include "core/support/URL.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
@@ -65,6 +66,7 @@
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/platform/SystemLog.hpp"
+#include "Kelo/settings/FeedbackSettingsSection.hpp"
 #include "Kelo/settings/PermissionGuideView.hpp"
 #include "Kelo/settings/SettingsView.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
@@ -341,6 +343,8 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
 KeloApplication::~KeloApplication() {
     // The delegate's coordinator refers to the desktop services: it goes first.
     delegate_.reset();
+    // Stops a feedback send under way; nothing is reported for it.
+    feedback_.reset();
     AppDiagnostics::onOwnPasteboardWrite = nullptr;
     clipboard_.reset();
     accessibilityCard_.reset();
@@ -458,8 +462,27 @@ SettingsPages KeloApplication::settingsPages() {
         page->add(footer);
         return page;
     };
+    pages.tabs[SettingsTab::feedback] = [this](const SettingsPageContext& context) -> QWidget* {
+        return FeedbackSettingsSection::makePage(context, feedbackServices());
+    };
     pages.debug = [](const SettingsPageContext&) -> QWidget* { return new KeloSettingsPage; };
     return pages;
+}
+
+FeedbackPageServices KeloApplication::feedbackServices() {
+    // Only the address this build was made with: nothing at run time can send the form elsewhere.
+    if (!feedbackAddressChecked_) {
+        feedbackAddressChecked_ = true;
+        feedback_ = KeloFeedbackSender::make(BuildInfo::feedbackAddress, http_, QtMainExecutor::shared(),
+                                             KeloLog::shared());
+    }
+    FeedbackPageServices services;
+    services.sender = feedback_;
+    services.contact = BuildInfo::feedbackContact;
+    if (*BuildInfo::version) services.appVersion = BuildInfo::version;
+    if (*BuildInfo::build) services.appBuild = BuildInfo::build;
+    services.systemVersion = KeloFeedback::systemVersion(KeloOSLog::operatingSystemVersionText());
+    return services;
 }
 
 QWidget* KeloApplication::makeSettingsView() {

@@ -38,6 +38,8 @@ class ScreenIdentity;
 class SessionBus;
 class SplitScreenController;
 struct SettingsPages;
+class KeloFeedbackSender;
+struct FeedbackPageServices;
 class XDGAutostartLoginItem;
 
 // What the program is given by its caller. `main` fills it from the user's
@@ -127,6 +129,9 @@ private:
     // The settings window's content over the delegate's models, and its pages.
     QWidget* makeSettingsView();
     SettingsPages settingsPages();
+    // The feedback page's versions and sender (made at the first visit when
+    // the build has a usable address).
+    FeedbackPageServices feedbackServices();
 
     KeloApplicationInputs inputs_;
     std::unique_ptr<JSONFileDefaults> defaults_;
@@ -160,6 +165,9 @@ private:
     // The Home tab's shortcuts and player tint, made with the Home module.
     std::unique_ptr<KeloShortcutStore> shortcuts_;
     std::unique_ptr<HomePlayerTint> tint_;
+    // Posts the feedback form; stays null in a build without an address.
+    std::shared_ptr<KeloFeedbackSender> feedback_;
+    bool feedbackAddressChecked_ = false;
     std::unique_ptr<AppDelegate> delegate_;
 };
 
