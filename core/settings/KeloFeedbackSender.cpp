@@ -50,11 +50,11 @@ KeloFeedbackOutcome KeloFeedbackSender::outcome(const Expected<HTTPResponse, URL
 }
 
 void KeloFeedbackSender::send(Bytes body, std::function<void(KeloFeedbackOutcome)> done) {
-    queue_.async([this, request = request(std::move(body)), done = std::move(done)]() mutable {
+    queue_.async([this, post = request(std::move(body)), done = std::move(done)]() mutable {
         const std::stop_token stop = stop_.get_token();
         if (stop.stop_requested()) return;
         KeloFeedbackOutcome result =
-            http_ ? outcome(http_->load(request, stop)) : outcome(Unexpected{URLError{URLErrorCode::unknown}});
+            http_ ? outcome(http_->load(post, stop)) : outcome(Unexpected{URLError{URLErrorCode::unknown}});
         // Quitting: nobody is left to tell.
         if (stop.stop_requested()) return;
         main_.post([&log = log_, result = std::move(result), done = std::move(done)] {

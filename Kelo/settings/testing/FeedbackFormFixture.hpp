@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -44,6 +45,9 @@ protected:
             new QVBoxLayout(host_.get());
             host_->layout()->setContentsMargins(0, 0, 0, 0);
             host_->show();
+            // Ctrl+Return reaches the form only in the active window.
+            host_->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(host_.get()));
         }
         delete page_;
         page_ = page;
