@@ -121,7 +121,7 @@ FeedbackSettingsSection::FeedbackSettingsSection(FeedbackPageServices services, 
     connect(email_, &QLineEdit::textChanged, this, &FeedbackSettingsSection::refresh);
     connect(replyButton_, &QPushButton::clicked, this, &FeedbackSettingsSection::openReply);
     connect(sendButton_, &QPushButton::clicked, this, &FeedbackSettingsSection::send);
-    for (const QKeySequence keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] {
