@@ -473,8 +473,8 @@ FeedbackPageServices KeloApplication::feedbackServices() {
     // Only the address this build was made with: nothing at run time can send the form elsewhere.
     if (!feedbackAddressChecked_) {
         feedbackAddressChecked_ = true;
-        feedback_ = KeloFeedbackSender::make(BuildInfo::feedbackAddress, http_, QtMainExecutor::shared(),
-                                             KeloLog::shared());
+        feedback_ =
+            KeloFeedbackSender::make(BuildInfo::feedbackAddress, http_, QtMainExecutor::shared(), KeloLog::shared());
     }
     FeedbackPageServices services;
     services.sender = feedback_;

@@ -114,9 +114,7 @@ TEST_F(FeedbackSectionTest, TheEmailFieldOpensAndAnInvalidAddressBlocksUntilClea
         f.emailField()->setText(c.email);
         EXPECT_EQ(f.sendButton()->isEnabled(), c.valid) << c.email;
         EXPECT_EQ(f.statusLabel()->text().isEmpty(), c.valid) << c.email;
-        if (!c.valid) {
-            EXPECT_EQ(f.statusLabel()->text(), "Esse e-mail não parece válido (ou deixe em branco).");
-        }
+        if (!c.valid) { EXPECT_EQ(f.statusLabel()->text(), "Esse e-mail não parece válido (ou deixe em branco)."); }
     }
     f.emailField()->setText("ana@exemplo");
     save("feedback-email-invalid");
