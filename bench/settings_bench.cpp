@@ -4,6 +4,7 @@
 #include "core/lyrics/LRCLIBTrack.hpp"
 #include "core/settings/JSONFileDefaults.hpp"
 #include "core/settings/JSONSettingsStore.hpp"
+#include "core/settings/KeloFeedback.hpp"
 #include "core/settings/KeloSettingsSearch.hpp"
 #include "core/support/JSONInput.hpp"
 
@@ -168,5 +169,43 @@ void BM_SettingsSearchPastedPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SettingsSearchPastedPage)->Unit(benchmark::kMillisecond);
+
+// A feedback message at the limit: 4000 characters, plain letters (0) or a mix
+// of emoji families, accents written with combining marks and CR LF (1).
+std::string feedbackMessage(std::int64_t kind) {
+    const std::vector<std::string> pieces =
+        kind == 0 ? std::vector<std::string>{"a", "b", " ", "c"}
+                  : std::vector<std::string>{"\U0001F468\u200D\U0001F469\u200D\U0001F467", "e\u0301", "\r\n", "x"};
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += pieces[static_cast<std::size_t>(i) % pieces.size()];
+    return text;
+}
+
+// What one send builds before the network: the checks, the payload and its JSON.
+void BM_FeedbackIssuesPayloadEncode(benchmark::State& state) {
+    const std::string message = feedbackMessage(state.range(0));
+    for (auto _ : state) {
+        auto issues = KeloFeedback::issues(message, "ana@exemplo.com");
+        auto payload = KeloFeedback::payload(message, "ana@exemplo.com", "1.2", "34", "6.1.0");
+        auto bytes = KeloFeedback::encode(*payload);
+        benchmark::DoNotOptimize(issues);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetLabel(state.range(0) == 0 ? "letters" : "emoji, marks, CR LF");
+}
+BENCHMARK(BM_FeedbackIssuesPayloadEncode)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+// What the form redoes at every keystroke: the counter of the trimmed message and the checks.
+void BM_FeedbackCounterPerKeystroke(benchmark::State& state) {
+    const std::string message = feedbackMessage(state.range(0));
+    for (auto _ : state) {
+        auto counter = KeloFeedback::counterText(KeloFeedback::trimmed(message));
+        auto issues = KeloFeedback::issues(message, "");
+        benchmark::DoNotOptimize(counter);
+        benchmark::DoNotOptimize(issues);
+    }
+    state.SetLabel(state.range(0) == 0 ? "letters" : "emoji, marks, CR LF");
+}
+BENCHMARK(BM_FeedbackCounterPerKeystroke)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/lyrics/LyricsService.hpp"
 #include "core/settings/DataStoring.hpp"
 #include "core/settings/JSONFileDefaults.hpp"
+#include "core/settings/KeloFeedbackSender.hpp"
 #include "core/support/HTTPDataLoading.hpp"
 #include "core/support/URL.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
@@ -72,6 +73,7 @@
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/platform/SystemLog.hpp"
+#include "Kelo/settings/FeedbackSettingsSection.hpp"
 #include "Kelo/settings/ModulesSettingsView.hpp"
 #include "Kelo/settings/MusicSettingsView.hpp"
 #include "Kelo/settings/PermissionGuideView.hpp"
@@ -403,6 +405,8 @@ KeloApplication::~KeloApplication() {
     // (with the settings window), then the backup over its models.
     delegate_.reset();
     backup_.reset();
+    // Stops a feedback send under way; nothing is reported for it.
+    feedback_.reset();
     // Nothing may stay held past the program (the stop steps did it when the loop ended).
     if (caffeine_) caffeine_->shutdown();
     AppDiagnostics::onOwnPasteboardWrite = nullptr;
@@ -531,6 +535,9 @@ SettingsPages KeloApplication::settingsPages() {
     pages.tabs[SettingsTab::shortcuts] = [this](const SettingsPageContext&) -> QWidget* {
         return ShortcutsSettingsView::makePage(shortcutStore());
     };
+    pages.tabs[SettingsTab::feedback] = [this](const SettingsPageContext& context) -> QWidget* {
+        return FeedbackSettingsSection::makePage(context, feedbackServices());
+    };
     // Listed only while a tool module with settings there is registered.
     if (caffeine_) {
         pages.tabs[SettingsTab::extras] = [this](const SettingsPageContext&) -> QWidget* {
@@ -541,6 +548,22 @@ SettingsPages KeloApplication::settingsPages() {
     }
     pages.debug = [](const SettingsPageContext&) -> QWidget* { return new KeloSettingsPage; };
     return pages;
+}
+
+FeedbackPageServices KeloApplication::feedbackServices() {
+    // Only the address this build was made with: nothing at run time can send the form elsewhere.
+    if (!feedbackAddressChecked_) {
+        feedbackAddressChecked_ = true;
+        feedback_ =
+            KeloFeedbackSender::make(BuildInfo::feedbackAddress, http_, QtMainExecutor::shared(), KeloLog::shared());
+    }
+    FeedbackPageServices services;
+    services.sender = feedback_;
+    services.contact = BuildInfo::feedbackContact;
+    if (*BuildInfo::version) services.appVersion = BuildInfo::version;
+    if (*BuildInfo::build) services.appBuild = BuildInfo::build;
+    services.systemVersion = KeloFeedback::systemVersion(KeloOSLog::operatingSystemVersionText());
+    return services;
 }
 
 QWidget* KeloApplication::makeSettingsView() {

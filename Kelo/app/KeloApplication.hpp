@@ -49,6 +49,8 @@ class SettingsBackupController;
 class SplitScreenController;
 class ToolsSettingsModel;
 struct SettingsPages;
+class KeloFeedbackSender;
+struct FeedbackPageServices;
 class XDGAutostartLoginItem;
 
 // What the program is given by its caller. `main` fills it from the user's
@@ -156,6 +158,9 @@ private:
     SettingsPages settingsPages();
     // The one store of the user's link shortcuts, made at the first call.
     KeloShortcutStore& shortcutStore();
+    // The feedback page's versions and sender (made at the first visit when
+    // the build has a usable address).
+    FeedbackPageServices feedbackServices();
 
     KeloApplicationInputs inputs_;
     std::unique_ptr<JSONFileDefaults> defaults_;
@@ -196,6 +201,9 @@ private:
     // The Home tab's shortcuts and player tint, made with the Home module.
     std::unique_ptr<KeloShortcutStore> shortcuts_;
     std::unique_ptr<HomePlayerTint> tint_;
+    // Posts the feedback form; stays null in a build without an address.
+    std::shared_ptr<KeloFeedbackSender> feedback_;
+    bool feedbackAddressChecked_ = false;
     std::unique_ptr<AppDelegate> delegate_;
     // Made with the settings window, over the delegate's models; it goes first.
     std::unique_ptr<FilePicking> filePicking_;

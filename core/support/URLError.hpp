@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace kelo {
 
 // Transport failures of an HTTP load, with the numeric codes of the URL-loading
@@ -33,5 +35,9 @@ struct URLError {
     int rawValue() const { return static_cast<int>(code); }
     bool operator==(const URLError&) const = default;
 };
+
+// A sentence for the user saying what went wrong ("A conexão de rede foi
+// perdida."); a code without its own sentence gives the number.
+std::string localizedDescription(const URLError& error);
 
 }  // namespace kelo
