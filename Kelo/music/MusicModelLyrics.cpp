@@ -3,6 +3,7 @@
 #include "Kelo/music/MusicModel.hpp"
 
 #include "core/diagnostics/DiagnosticsLog.hpp"
+#include "core/lyrics/LyricsDiagnostics.hpp"
 #include "core/lyrics/LyricsPreference.hpp"
 #include "core/lyrics/LyricsSyncOffset.hpp"
 #include "core/settings/Defaults.hpp"
