@@ -39,29 +39,8 @@ namespace kelo {
 namespace {
 
 using testing::runServing;
-
-QStringList windowsNamed(const QString& title) {
-    // xdotool reads the name as an extended regular expression.
-    QString pattern;
-    for (const QChar c : title) {
-        if (QStringLiteral(".[]{}()\\*+?^$|").contains(c)) pattern += '\\';
-        pattern += c;
-    }
-    const testing::HelperRun run = runServing("xdotool", {"search", "--onlyvisible", "--name", "^" + pattern + "$"});
-    QStringList ids;
-    for (const QByteArray& line : run.output.split('\n')) {
-        if (!line.trimmed().isEmpty()) ids << QString::fromUtf8(line.trimmed());
-    }
-    return ids;
-}
-
-QRect geometry(const QString& id) {
-    const QString info = QString::fromUtf8(runServing("xwininfo", {"-id", id}).output);
-    const auto number = [&](const char* label) {
-        return QRegularExpression(QString(label) + R"(:\s+(-?\d+))").match(info).captured(1).toInt();
-    };
-    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
-}
+using testing::windowGeometry;
+using testing::windowsNamed;
 
 void saveArtifact(const QImage& image, const QString& name) {
     const QString dir = QStringLiteral(KELO_ARTIFACTS_DIR "/settings");
@@ -319,7 +298,7 @@ TEST_F(KeloSettingsBlackBoxTest, TheGearOpensTheWindowAndASearchLeadsToGeneral) 
     EXPECT_TRUE(waitForLine("painel fechado (abrindo Ajustes)", 3000)) << output_.toStdString();
     const QString id = ids.front();
     testing::processEventsFor(500);
-    const QRect frame = geometry(id);
+    const QRect frame = windowGeometry(id);
     EXPECT_EQ(frame.size(), QSize(820, 560));
     saveArtifact(screen(frame), "blackbox-window");
 

@@ -37,6 +37,7 @@
 #include "Kelo/testing/FakeMPRISPlayer.hpp"
 #include "Kelo/testing/PrivateBus.hpp"
 #include "Kelo/testing/XvfbServer.hpp"
+#include "ProcessStats.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -72,10 +73,7 @@ double seconds(const char* variable, double fallback) {
 }
 
 double residentMB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return static_cast<double>(bench::residentBytes()) / (1024.0 * 1024.0);
 }
 
 MediaSource tab(int i) {
@@ -240,20 +238,6 @@ BENCHMARK(BM_MainLoopGapWithHungPlayerAndAdapter)->Iterations(1)->Unit(benchmark
 
 // --- the real kelo's CPU over a minute -----------------------------------------------------------------
 
-double cpuSeconds(qint64 pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14 || i == 15) ticks += std::strtod(field.c_str(), nullptr);
-    }
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
 // The CPU seconds of the programs `pid` started that are named `name`.
 double childrenCPU(qint64 pid, const std::string& name) {
     std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
@@ -262,7 +246,7 @@ double childrenCPU(qint64 pid, const std::string& name) {
         std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
         std::string command;
         std::getline(comm, command);
-        if (name.rfind(command, 0) == 0) total += cpuSeconds(child);
+        if (name.rfind(command, 0) == 0) total += bench::cpuSecondsOf(child);
     }
     return total;
 }
@@ -296,10 +280,10 @@ double keloCPU(const testing::XvfbServer& x, testing::PrivateBus& bus, double du
     kelo.start(KELO_BINARY, {});
     if (!kelo.waitForStarted(10000)) return -1;
     testing::processEventsFor(8000);  // launched, settled, the first reads done
-    const double before = cpuSeconds(kelo.processId());
+    const double before = bench::cpuSecondsOf(kelo.processId());
     const double adapterBefore = childrenCPU(kelo.processId(), "kelo-nowplaying-adapter");
     testing::processEventsFor(static_cast<int>(duration * 1000));
-    const double used = cpuSeconds(kelo.processId()) - before;
+    const double used = bench::cpuSecondsOf(kelo.processId()) - before;
     if (adapterUsed) *adapterUsed = childrenCPU(kelo.processId(), "kelo-nowplaying-adapter") - adapterBefore;
     kelo.terminate();
     kelo.waitForFinished(20000);

@@ -6,6 +6,7 @@
 #include "core/nowplaying/SystemNowPlayingReport.hpp"
 #include "core/support/Bytes.hpp"
 #include "core/text/Base64.hpp"
+#include "ProcessStats.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -49,14 +50,6 @@ void BM_DecodeLineWith500KBArt(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeLineWith500KBArt)->Unit(benchmark::kMillisecond);
 
-// Resident memory of this process, in bytes.
-std::size_t residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // The largest line the splitter keeps (8,000,000 bytes), then 100,000 short lines.
 const std::string& splitterInput() {
     static const std::string input = [] {
@@ -74,7 +67,7 @@ std::size_t splitIn4KiBChunks(const std::string& input, bool sampleMemory, std::
     std::size_t lines = 0;
     for (std::size_t at = 0; at < input.size(); at += 4096) {
         lines += buffer.appendOutput(std::string_view(input).substr(at, 4096)).size();
-        if (sampleMemory) peakResident = std::max(peakResident, residentBytes());
+        if (sampleMemory) peakResident = std::max(peakResident, kelo::bench::residentBytes());
     }
     return lines;
 }
@@ -82,7 +75,7 @@ std::size_t splitIn4KiBChunks(const std::string& input, bool sampleMemory, std::
 void BM_Splitter8MBAnd100kLines(benchmark::State& state) {
     const std::string& input = splitterInput();
     // One untimed pass samples resident memory after every chunk.
-    const std::size_t before = residentBytes();
+    const std::size_t before = kelo::bench::residentBytes();
     std::size_t peak = before;
     if (splitIn4KiBChunks(input, true, peak) != 100'001) state.SkipWithError("lines lost");
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include "Kelo/settings/SettingsView.hpp"
 #include "Kelo/settings/SettingsWindowController.hpp"
 #include "Kelo/shell/ShellPreferencesModel.hpp"
+#include "ProcessStats.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -20,10 +21,7 @@ namespace {
 using namespace kelo;
 
 double residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1024.0;
+    return static_cast<double>(kelo::bench::residentBytes()) / 1024.0;
 }
 
 struct Window {

@@ -26,6 +26,7 @@
 #include "Kelo/support/QtScheduler.hpp"
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/XvfbServer.hpp"
+#include "ProcessStats.hpp"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -54,6 +55,7 @@
 #include <xcb/xtest.h>
 
 using namespace kelo;
+using bench::cpuSecondsOf;
 
 namespace {
 
@@ -105,12 +107,7 @@ double processCPUSeconds() {
 }
 
 long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
+    return static_cast<long>(bench::residentBytes() / 1024);
 }
 
 double threadCPUSeconds() {
@@ -212,20 +209,6 @@ void BM_WatchAtAThousandDragsASecond(benchmark::State& state) {
 BENCHMARK(BM_WatchAtAThousandDragsASecond)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // --- the real kelo with the pointer still -------------------------------------------------------------
-
-double cpuSecondsOf(qint64 pid) {
-    std::ifstream stat("/proc/" + text::formatInteger(pid) + "/stat");
-    std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = content.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(content.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14 || i == 15) ticks += text::parseDouble(field).value_or(0);
-    }
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
 
 // CPU seconds of `kelo` over `duration` with the split screen on or off, in fresh private folders.
 double keloIdleCPU(bool splitOn, double duration) {

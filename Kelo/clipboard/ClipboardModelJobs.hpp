@@ -1,7 +1,7 @@
 #pragma once
 
-// The clipboard model's work on its file queue and the answers it posts back
-// (internal to ClipboardModel.cpp and ClipboardModelOpening.cpp).
+// The clipboard model's work on its file queue and the answers it posts back,
+// and what its source files share (internal to the ClipboardModel*.cpp files).
 
 #include "core/clipboard/ClipboardKeyStore.hpp"
 #include "core/clipboard/ClipboardSnapshot.hpp"
@@ -14,6 +14,11 @@
 #include <string>
 
 namespace kelo {
+
+namespace clipboard_model {
+// The log category of the model's lines.
+inline constexpr const char* category = "clipboard";
+}  // namespace clipboard_model
 
 struct ClipboardModel::QueueSide {
     std::shared_ptr<ClipboardStore> store;

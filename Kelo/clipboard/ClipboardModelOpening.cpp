@@ -20,7 +20,7 @@ namespace kelo {
 
 namespace {
 
-constexpr const char* category = "clipboard";
+using clipboard_model::category;
 
 // A TIFF ("II*\0" or "MM\0*"), which the clipboard keeps as PNG.
 bool isTIFF(const Bytes& bytes) {

@@ -306,4 +306,17 @@ KeloSettingsWindowSurface::KeloSettingsWindowSurface(QWidget* parent) : KeloSurf
     setExpanded(true);
 }
 
+bool prepareFloatingWindow(QWidget& window) {
+    const bool composited = WindowInput::compositorRunning();
+    if (composited) {
+        window.setAttribute(Qt::WA_TranslucentBackground);
+    } else {
+        QPalette black = window.palette();
+        black.setColor(QPalette::Window, Qt::black);
+        window.setPalette(black);
+        window.setAutoFillBackground(true);
+    }
+    return composited;
+}
+
 }  // namespace kelo

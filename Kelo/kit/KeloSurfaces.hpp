@@ -124,4 +124,9 @@ public:
     explicit KeloSettingsWindowSurface(QWidget* parent = nullptr);
 };
 
+// Readies a floating panel's top-level window for its surface: see-through
+// where a compositor runs; without one black, the window being cut to its
+// outline by its owner. Answers whether it is composited.
+bool prepareFloatingWindow(QWidget& window);
+
 }  // namespace kelo

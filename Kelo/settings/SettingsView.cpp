@@ -77,7 +77,9 @@ protected:
     void paintEvent(QPaintEvent*) override {}  // the labels and the hover fill draw it
 };
 
-QWidget* divider(QWidget* parent, bool vertical) {
+}  // namespace
+
+QWidget* settingsDivider(QWidget* parent, bool vertical) {
     auto* line = new QWidget(parent);
     if (vertical) {
         line->setFixedWidth(1);
@@ -90,8 +92,6 @@ QWidget* divider(QWidget* parent, bool vertical) {
     line->setPalette(colours);
     return line;
 }
-
-}  // namespace
 
 KeloSettingsPage* SettingsView::emptyPage(SettingsTab tab) {
     auto* page = new KeloSettingsPage;
@@ -120,7 +120,7 @@ SettingsView::SettingsView(ShellPreferencesModel& prefs, SettingsNavigation& nav
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(makeSidebar());
-    row->addWidget(divider(this, true));
+    row->addWidget(settingsDivider(this, true));
 
     detail_ = new QStackedWidget(this);
     pageHost_ = new QWidget(detail_);

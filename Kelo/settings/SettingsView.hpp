@@ -40,6 +40,10 @@ struct SettingsViewServices {
     PermissionGuideView::Actions permissionGuide;
 };
 
+// A hairline of the settings window, white at 12 %: one pixel wide when
+// `vertical`, one pixel high otherwise.
+QWidget* settingsDivider(QWidget* parent, bool vertical);
+
 // The whole settings window: a sidebar 200 wide with the search field and the
 // tab list, a divider, and the detail, which shows the selected tab's page or,
 // while the search field holds words, the search results. It follows

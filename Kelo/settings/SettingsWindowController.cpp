@@ -7,6 +7,7 @@
 #include "Kelo/kit/KeloScrollBars.hpp"
 #include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/platform/WindowInput.hpp"
+#include "Kelo/settings/SettingsView.hpp"
 
 #include <QApplication>
 #include <QDialog>
@@ -41,16 +42,6 @@ KeloSettingsWindowSurface* fillWithSurface(QWidget* window, QWidget* content) {
     outer->addWidget(surface);
     if (!composited) KeloEnvironment::setReduceTransparency(window, true);
     return surface;
-}
-
-QWidget* divider(QWidget* parent) {
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::Window, QColor::fromRgbF(1, 1, 1, 0.12f));
-    line->setPalette(colours);
-    return line;
 }
 
 // Keeps the keyboard on an open sheet: the window under it is blocked, so
@@ -137,7 +128,7 @@ QDialog* SettingsWindowController::makeSheet(QWidget* parent, const QString& tit
     QObject::connect(close, &QPushButton::clicked, sheet, &QDialog::reject);
     row->addWidget(close);
     column->addWidget(header);
-    column->addWidget(divider(frame));
+    column->addWidget(settingsDivider(frame, false));
 
     QWidget* body = content;
     if (content && !qobject_cast<QAbstractScrollArea*>(content)) {

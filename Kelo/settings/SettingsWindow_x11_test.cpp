@@ -15,38 +15,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QRect>
-#include <QRegularExpression>
 
 namespace kelo {
 namespace {
 
-using testing::runServing;
-
-// The ids of the visible windows titled exactly `title`.
-QStringList windowsNamed(const QString& title) {
-    // xdotool reads the name as an extended regular expression.
-    QString pattern;
-    for (const QChar c : title) {
-        if (QStringLiteral(".[]{}()\\*+?^$|").contains(c)) pattern += '\\';
-        pattern += c;
-    }
-    const testing::HelperRun run = runServing("xdotool", {"search", "--onlyvisible", "--name", "^" + pattern + "$"});
-    QStringList ids;
-    for (const QByteArray& line : run.output.split('\n')) {
-        if (!line.trimmed().isEmpty()) ids << QString::fromUtf8(line.trimmed());
-    }
-    return ids;
-}
-
-// The window's outer place and size as the X server has them.
-QRect geometry(const QString& id) {
-    const QString info = QString::fromUtf8(runServing("xwininfo", {"-id", id}).output);
-    const auto number = [&](const char* label) {
-        const QRegularExpression pattern(QString(label) + R"(:\s+(-?\d+))");
-        return pattern.match(info).captured(1).toInt();
-    };
-    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
-}
+using testing::windowGeometry;
+using testing::windowsNamed;
 
 class SettingsWindowX11Test : public ::testing::Test {
 protected:
@@ -94,7 +68,7 @@ TEST_F(SettingsWindowX11Test, TwoOpensGiveOneWindow) {
     EXPECT_EQ(show(), id);
     EXPECT_EQ(controller_.window(), window);
     EXPECT_EQ(windowsNamed("Ajustes do Kelo"), QStringList{id});
-    const QRect frame = geometry(id);
+    const QRect frame = windowGeometry(id);
     EXPECT_EQ(frame.size(), QSize(820, 560));
 }
 
@@ -105,7 +79,7 @@ TEST_F(SettingsWindowX11Test, AfterACloseTheWindowComesBackWhereTheUserLeftIt) {
     ASSERT_TRUE(testing::xdotool({"windowsize", "--sync", id, "900", "620"}));
     navigation_.setTab(SettingsTab::music);
     testing::processEventsFor(300);
-    const QRect before = geometry(id);
+    const QRect before = windowGeometry(id);
     ASSERT_EQ(before.size(), QSize(900, 620));
 
     // Closed as a user closes it: the window manager's Alt+F4.
@@ -117,7 +91,7 @@ TEST_F(SettingsWindowX11Test, AfterACloseTheWindowComesBackWhereTheUserLeftIt) {
     const QString again = show();
     ASSERT_FALSE(again.isEmpty());
     testing::processEventsFor(300);
-    EXPECT_EQ(geometry(again), before) << "not centred again";
+    EXPECT_EQ(windowGeometry(again), before) << "not centred again";
     EXPECT_EQ(navigation_.tab(), SettingsTab::music);
     EXPECT_EQ(view_->pageTab(), SettingsTab::music);
 }
@@ -127,7 +101,7 @@ TEST_F(SettingsWindowX11Test, TheWindowManagerCannotMakeItSmallerThan720By480) {
     ASSERT_FALSE(id.isEmpty());
     ASSERT_TRUE(testing::xdotool({"windowsize", id, "300", "200"}));
     testing::processEventsFor(500);
-    const QRect frame = geometry(id);
+    const QRect frame = windowGeometry(id);
     EXPECT_GE(frame.width(), 720);
     EXPECT_GE(frame.height(), 480);
     EXPECT_EQ(frame.size(), QSize(720, 480));
@@ -144,7 +118,7 @@ TEST_F(SettingsWindowX11Test, EscOnASheetClosesItAndTheNavigationHearsIt) {
             return !sheet.isEmpty();
         },
         5000));
-    EXPECT_EQ(geometry(sheet).size(), QSize(700, 560));
+    EXPECT_EQ(windowGeometry(sheet).size(), QSize(700, 560));
     ASSERT_TRUE(testing::xdotool({"windowactivate", "--sync", sheet}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return view_->permissionGuideSheet()->isActiveWindow(); }, 3000));
     ASSERT_TRUE(testing::xdotool({"key", "Escape"}));

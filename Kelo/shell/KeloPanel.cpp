@@ -3,6 +3,7 @@
 #include "core/support/NumericCast.hpp"
 #include "Kelo/kit/KeloEditPerformer.hpp"
 #include "Kelo/kit/KeloKeyboardRequest.hpp"
+#include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/WindowInput.hpp"
 #include "Kelo/support/KeloPanelThreadGuard.hpp"
@@ -76,15 +77,7 @@ KeloPanel::KeloPanel(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_X11NetWmWindowTypeDock);
     // See-through corners need a compositor; without one the window is cut to its outline instead.
-    composited_ = WindowInput::compositorRunning();
-    if (composited_) {
-        setAttribute(Qt::WA_TranslucentBackground);
-    } else {
-        QPalette black = palette();
-        black.setColor(QPalette::Window, Qt::black);
-        setPalette(black);
-        setAutoFillBackground(true);
-    }
+    composited_ = prepareFloatingWindow(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(container_);

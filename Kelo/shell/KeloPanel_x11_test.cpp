@@ -3,9 +3,9 @@
 
 #include "Kelo/kit/KeloKeyboardRequest.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
-#include "Kelo/platform/x11/X11Connection.hpp"
 #include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/X11Test.hpp"
+#include "Kelo/testing/X11WindowFacts.hpp"
 
 #include "Kelo/testing/EventLoop.hpp"
 #include <QApplication>
@@ -19,73 +19,16 @@
 
 #include <gtest/gtest.h>
 #include <thread>
-#include <xcb/shape.h>
 
 namespace kelo {
 namespace {
 
+using testing::inputShape;
+using testing::stackingIndex;
+using testing::topLevelOf;
+using testing::WindowFacts;
+using testing::windowFacts;
 using testing::xdotool;
-
-struct WindowFacts {
-    bool overrideRedirect = false;
-    QRect geometry;
-};
-
-WindowFacts facts(xcb_window_t window) {
-    xcb_connection_t* c = X11Connection::shared();
-    WindowFacts f;
-    auto* attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-    if (attrs) f.overrideRedirect = attrs->override_redirect;
-    free(attrs);
-    auto* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    auto* tr = xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, window, X11Connection::rootWindow(), 0, 0), nullptr);
-    if (geo && tr) f.geometry = QRect(tr->dst_x, tr->dst_y, geo->width, geo->height);
-    free(geo);
-    free(tr);
-    return f;
-}
-
-std::vector<xcb_rectangle_t> inputShape(xcb_window_t window) {
-    xcb_connection_t* c = X11Connection::shared();
-    auto* reply = xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr);
-    std::vector<xcb_rectangle_t> rects;
-    if (reply) {
-        auto* r = xcb_shape_get_rectangles_rectangles(reply);
-        rects.assign(r, r + xcb_shape_get_rectangles_rectangles_length(reply));
-    }
-    free(reply);
-    return rects;
-}
-
-// Index of `window` among the root's children, bottom to top.
-int stackingIndex(xcb_window_t window) {
-    xcb_connection_t* c = X11Connection::shared();
-    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, X11Connection::rootWindow()), nullptr);
-    int index = -1;
-    if (tree) {
-        auto* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            if (children[i] == window) index = i;
-        }
-    }
-    free(tree);
-    return index;
-}
-
-// The top-level frame openbox puts around a managed window.
-xcb_window_t topLevelOf(xcb_window_t window) {
-    xcb_connection_t* c = X11Connection::shared();
-    const xcb_window_t root = X11Connection::rootWindow();
-    for (;;) {
-        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
-        if (!tree) return window;
-        const xcb_window_t parent = tree->parent;
-        free(tree);
-        if (parent == root || parent == XCB_WINDOW_NONE) return window;
-        window = parent;
-    }
-}
 
 TEST(KeloPanelX11Test, SitsAtItsFrameAboveOtherWindowsUnmanagedWithTheStripLeftOut) {
     KELO_REQUIRE_X11();
@@ -105,7 +48,7 @@ TEST(KeloPanelX11Test, SitsAtItsFrameAboveOtherWindowsUnmanagedWithTheStripLeftO
     testing::processEventsFor(150);
 
     const xcb_window_t id = static_cast<xcb_window_t>(panel.winId());
-    const WindowFacts f = facts(id);
+    const WindowFacts f = windowFacts(id);
     EXPECT_TRUE(f.overrideRedirect);
     EXPECT_EQ(f.geometry, QRect(screen.width() / 2 - 100, 0, 200, 36));
     EXPECT_GT(stackingIndex(id), stackingIndex(topLevelOf(static_cast<xcb_window_t>(other.winId()))));
@@ -238,11 +181,11 @@ TEST(ScreenPanelControllerX11Test, OpensAndClosesWithItsFrameAndInputShape) {
     controller.setShown(true);
     testing::processEventsFor(200);
     const auto id = static_cast<xcb_window_t>(controller.panel().winId());
-    EXPECT_EQ(facts(id).geometry, QRect(screen.width() / 2 - 100, 0, 200, 32));
+    EXPECT_EQ(windowFacts(id).geometry, QRect(screen.width() / 2 - 100, 0, 200, 32));
 
     controller.setExpanded(true);
     testing::processEventsFor(300);
-    EXPECT_EQ(facts(id).geometry, QRect(screen.width() / 2 - 270, 0, 540, 380));
+    EXPECT_EQ(windowFacts(id).geometry, QRect(screen.width() / 2 - 270, 0, 540, 380));
     ASSERT_EQ(inputShape(id).size(), 1u);
     EXPECT_EQ(inputShape(id)[0].height, 380);
 
@@ -250,7 +193,7 @@ TEST(ScreenPanelControllerX11Test, OpensAndClosesWithItsFrameAndInputShape) {
     testing::processEventsFor(100);
     EXPECT_TRUE(inputShape(id).empty());  // the closing panel ignores the mouse until it has shrunk
     testing::processEventsFor(400);
-    EXPECT_EQ(facts(id).geometry, QRect(screen.width() / 2 - 100, 0, 200, 32));
+    EXPECT_EQ(windowFacts(id).geometry, QRect(screen.width() / 2 - 100, 0, 200, 32));
     ASSERT_EQ(inputShape(id).size(), 1u);
     EXPECT_TRUE(controller.state().compactVisible());
     EXPECT_FALSE(controller.state().contentMounted());
@@ -291,7 +234,7 @@ TEST(ScreenPanelControllerX11Test, PlacementCheckReadsTheWindowSystem) {
     controller.reassert();
     testing::processEventsFor(200);
     EXPECT_TRUE(controller.panelIsInside(screen));
-    EXPECT_EQ(facts(static_cast<xcb_window_t>(controller.panel().winId())).geometry,
+    EXPECT_EQ(windowFacts(static_cast<xcb_window_t>(controller.panel().winId())).geometry,
               QRect(qtScreen.width() / 2 - 100, 0, 200, 32));
 
     // Another client unmaps it.

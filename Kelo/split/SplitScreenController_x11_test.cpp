@@ -8,7 +8,6 @@
 #include "Kelo/platform/testing/RecordingSystemLog.hpp"
 #include "Kelo/platform/WindowInput.hpp"
 #include "Kelo/platform/x11/X11AccessibilityAccess.hpp"
-#include "Kelo/platform/x11/X11Connection.hpp"
 #include "Kelo/split/SplitTrayPanel.hpp"
 #include "Kelo/split/testing/WatchedSplitController.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
@@ -16,6 +15,7 @@
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/X11Test.hpp"
+#include "Kelo/testing/X11WindowFacts.hpp"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -28,12 +28,13 @@
 #include <QStandardPaths>
 #include <QWidget>
 #include <thread>
-#include <xcb/shape.h>
 
 namespace kelo {
 namespace {
 
 using Kind = SplitMouseEvent::Kind;
+using testing::WindowFacts;
+using testing::windowFacts;
 
 // Entries of a /proc folder of this process: its open descriptors, its threads.
 int entries(const char* folder) {
@@ -150,56 +151,6 @@ protected:
     }
 };
 
-struct WindowFacts {
-    bool overrideRedirect = false;
-    QRect geometry;
-    int stacking = -1;
-    std::vector<xcb_rectangle_t> input;
-};
-
-// The top-level frame openbox puts around a managed window.
-xcb_window_t topLevelOf(xcb_window_t window) {
-    xcb_connection_t* c = X11Connection::shared();
-    const xcb_window_t root = X11Connection::rootWindow();
-    for (;;) {
-        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
-        if (!tree) return window;
-        const xcb_window_t parent = tree->parent;
-        free(tree);
-        if (parent == root || parent == XCB_WINDOW_NONE) return window;
-        window = parent;
-    }
-}
-
-WindowFacts facts(xcb_window_t window) {
-    xcb_connection_t* c = X11Connection::shared();
-    WindowFacts f;
-    if (auto* attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)) {
-        f.overrideRedirect = attrs->override_redirect;
-        free(attrs);
-    }
-    auto* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    auto* tr = xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, window, X11Connection::rootWindow(), 0, 0), nullptr);
-    if (geo && tr) f.geometry = QRect(tr->dst_x, tr->dst_y, geo->width, geo->height);
-    free(geo);
-    free(tr);
-    if (auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, X11Connection::rootWindow()), nullptr)) {
-        auto* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            if (children[i] == topLevelOf(window)) f.stacking = i;
-        }
-        free(tree);
-    }
-    auto* shape = xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr);
-    if (shape) {
-        auto* r = xcb_shape_get_rectangles_rectangles(shape);
-        f.input.assign(r, r + xcb_shape_get_rectangles_rectangles_length(shape));
-        free(shape);
-    }
-    return f;
-}
-
 TEST_F(SplitX11Test, TheTrayIsUnmanagedAboveOtherWindowsAndLetsClicksThrough) {
     KELO_REQUIRE_X11();
     Target below;
@@ -213,11 +164,11 @@ TEST_F(SplitX11Test, TheTrayIsUnmanagedAboveOtherWindowsAndLetsClicksThrough) {
     SplitTrayPanel& panel = *c.panel();
     testing::processEventsFor(200);
     const auto id = static_cast<xcb_window_t>(panel.winId());
-    const WindowFacts tray = facts(id);
+    const WindowFacts tray = windowFacts(id);
     EXPECT_TRUE(tray.overrideRedirect);
     // Exactly where asked, over the top edge's strip too.
     EXPECT_EQ(tray.geometry, QRect(590, 0, 740, 182));
-    EXPECT_GT(tray.stacking, facts(static_cast<xcb_window_t>(below.winId())).stacking);
+    EXPECT_GT(tray.stacking, windowFacts(static_cast<xcb_window_t>(below.winId())).stacking);
     EXPECT_TRUE(tray.input.empty()) << "no part of the tray takes the pointer";
     EXPECT_FALSE(panel.isActiveWindow());
     // How it looks on a server without a compositor: cut to its outline over the window below.
@@ -235,7 +186,7 @@ TEST_F(SplitX11Test, TheTrayIsUnmanagedAboveOtherWindowsAndLetsClicksThrough) {
 
     // A frame set off the main thread is logged and set on the main thread.
     std::thread([&] { panel.setFrame({100, 898, 740, 182}); }).join();
-    EXPECT_TRUE(testing::processEventsUntil([&] { return facts(id).geometry == QRect(100, 0, 740, 182); }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return windowFacts(id).geometry == QRect(100, 0, 740, 182); }));
     EXPECT_EQ(log_->count("display", "SplitTrayPanel.setFrame fora da main thread; pilha: "), 1);
 }
 

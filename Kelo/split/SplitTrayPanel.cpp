@@ -1,5 +1,6 @@
 #include "Kelo/split/SplitTrayPanel.hpp"
 
+#include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
 #include "Kelo/platform/WindowInput.hpp"
 #include "Kelo/split/SplitTrayModel.hpp"
@@ -23,16 +24,8 @@ SplitTrayPanel::SplitTrayPanel(SplitTrayModel& model, QWidget* parent)
     setAttribute(Qt::WA_X11NetWmWindowTypeDock);
     setFocusPolicy(Qt::NoFocus);
     setObjectName("splitTrayPanel");
-    composited_ = WindowInput::compositorRunning();
-    if (composited_) {
-        setAttribute(Qt::WA_TranslucentBackground);
-    } else {
-        // Around the outline the window is cut away; inside it, black as the solid look.
-        QPalette black = palette();
-        black.setColor(QPalette::Window, Qt::black);
-        setPalette(black);
-        setAutoFillBackground(true);
-    }
+    // Without a compositor the window is cut away around the outline; inside it, black as the solid look.
+    composited_ = prepareFloatingWindow(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 namespace kelo::testing {
 
@@ -36,6 +37,30 @@ HelperRun runServing(const QString& program, const QStringList& args, const QByt
 bool xdotool(const QStringList& args) {
     const HelperRun run = runServing("xdotool", args);
     return run.finished && run.exitCode == 0;
+}
+
+QStringList windowsNamed(const QString& title) {
+    // xdotool reads the name as an extended regular expression.
+    QString pattern;
+    for (const QChar c : title) {
+        if (QStringLiteral(".[]{}()\\*+?^$|").contains(c)) pattern += '\\';
+        pattern += c;
+    }
+    const HelperRun run = runServing("xdotool", {"search", "--onlyvisible", "--name", "^" + pattern + "$"});
+    QStringList ids;
+    for (const QByteArray& line : run.output.split('\n')) {
+        if (!line.trimmed().isEmpty()) ids << QString::fromUtf8(line.trimmed());
+    }
+    return ids;
+}
+
+QRect windowGeometry(const QString& id) {
+    const QString info = QString::fromUtf8(runServing("xwininfo", {"-id", id}).output);
+    const auto number = [&](const char* label) {
+        const QRegularExpression pattern(QString(label) + R"(:\s+(-?\d+))");
+        return pattern.match(info).captured(1).toInt();
+    };
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
 }
 
 bool xclipCopy(const QByteArray& text, const char* selection) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,12 @@ HelperRun runServing(const QString& program, const QStringList& args, const QByt
 // The pointer and keyboard as a user would use them: xdotool with `args`.
 // Answers whether xdotool ended with success.
 bool xdotool(const QStringList& args);
+
+// The ids of the visible windows titled exactly `title`, as xdotool finds them.
+QStringList windowsNamed(const QString& title);
+
+// The window's outer place and size as the X server has them (xwininfo).
+QRect windowGeometry(const QString& id);
 
 // Another program copies `text` to an X selection ("clipboard" or "primary");
 // xclip stays in the background to serve it until something else is copied.

@@ -73,13 +73,23 @@ std::string KeloDesktopEntry::execProgram(std::string_view entry) {
     return {};
 }
 
-std::string KeloDesktopEntry::launcher(std::string_view program) {
+namespace {
+
+// The lines every entry opens with.
+std::string entryHead(std::string_view program) {
     std::string text;
     text += "[Desktop Entry]\n";
     text += "Type=Application\n";
     text += "Name=Kelo\n";
-    text += "Comment=" + std::string(comment) + "\n";
-    text += "Exec=" + execValue(program) + "\n";
+    text += "Comment=" + std::string(KeloDesktopEntry::comment) + "\n";
+    text += "Exec=" + KeloDesktopEntry::execValue(program) + "\n";
+    return text;
+}
+
+}  // namespace
+
+std::string KeloDesktopEntry::launcher(std::string_view program) {
+    std::string text = entryHead(program);
     text += "Icon=" + std::string(iconName) + "\n";
     text += "Terminal=false\n";
     text += "Categories=Utility;\n";
@@ -89,12 +99,7 @@ std::string KeloDesktopEntry::launcher(std::string_view program) {
 
 std::string KeloDesktopEntry::autostart(std::string_view program, bool installed) {
     if (installed) return launcher(program) + "X-GNOME-Autostart-enabled=true\n";
-    std::string text;
-    text += "[Desktop Entry]\n";
-    text += "Type=Application\n";
-    text += "Name=Kelo\n";
-    text += "Comment=" + std::string(comment) + "\n";
-    text += "Exec=" + execValue(program) + "\n";
+    std::string text = entryHead(program);
     text += "Terminal=false\n";
     text += "X-GNOME-Autostart-enabled=true\n";
     return text;
