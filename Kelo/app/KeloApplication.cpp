@@ -2,6 +2,7 @@
 
 #include "core/clipboard/CaptureTexts.hpp"
 #include "core/clipboard/ClipboardDrag.hpp"
+#include "core/cursor/CursorSessionStore.hpp"
 #include "core/home/KeloVersionLabel.hpp"
 #include "core/lyrics/LRCLIBClient.hpp"
 #include "core/lyrics/LyricsService.hpp"
@@ -61,6 +62,7 @@
 #include "Kelo/platform/PlainTextPaster.hpp"
 #include "Kelo/platform/PlayerRaising.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
+#include "Kelo/platform/SecretServiceCursorSessionStore.hpp"
 #include "Kelo/platform/SecretServiceKeyStore.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
@@ -472,6 +474,11 @@ QWidget* KeloApplication::makeSettingsView() {
     services.permissionGuide = permissionGuideActions();
     return new SettingsView(delegate_->prefsModel(), delegate_->settingsNavigation(), QtScheduler::shared(),
                             std::move(services), settingsPages());
+}
+
+std::shared_ptr<CursorSessionStore> KeloApplication::makeCursorSessionStore() const {
+    if (inputs_.makeCursorSessionStore) return inputs_.makeCursorSessionStore();
+    return SecretServiceCursorSessionStore::onSessionBus(inputs_.sessionBus.get());
 }
 
 LyricsService& KeloApplication::lyricsService() {

@@ -15,6 +15,7 @@ class AppleEventQueue;
 class ApplicationLaunching;
 class ClipboardKeyStore;
 class ClipboardModel;
+class CursorSessionStore;
 class MusicAppOpener;
 class PlayerEvents;
 class PlayerRaising;
@@ -65,6 +66,10 @@ struct KeloApplicationInputs {
     // Secret Service on `sessionBus` (without a bus: no keyring, and the
     // history stays in memory, "SÓ na memória (…)").
     std::function<std::shared_ptr<ClipboardKeyStore>()> makeClipboardKeyStore = {};
+    // Makes the keyring that keeps the Cursor reader's session. None: the
+    // Secret Service on `sessionBus` (without a bus: no keyring, and no
+    // session is ever found).
+    std::function<std::shared_ptr<CursorSessionStore>()> makeCursorSessionStore = {};
     // The user's home, pictures and desktop folders (where screenshots are
     // looked for). Empty: this user's, read when the program is made.
     UserDirectories userDirectories = {};
@@ -107,6 +112,9 @@ public:
 
     // The one clipboard history.
     ClipboardModel& clipboard() { return *clipboard_; }
+    // The Cursor reader's session keyring, made at each call from the inputs;
+    // only the held-back Cursor module asks for it.
+    std::shared_ptr<CursorSessionStore> makeCursorSessionStore() const;
 
     // The module a tab id makes: the built ones, and a placeholder tab for the rest.
     std::shared_ptr<KeloModule> makeModule(const ModuleID& id);
