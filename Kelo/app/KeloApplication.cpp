@@ -2,6 +2,7 @@
 
 #include "core/clipboard/CaptureTexts.hpp"
 #include "core/clipboard/ClipboardDrag.hpp"
+#include "core/cursor/CursorSessionStore.hpp"
 #include "core/home/KeloVersionLabel.hpp"
 #include "core/lyrics/LRCLIBClient.hpp"
 #include "core/lyrics/LyricsService.hpp"
@@ -69,6 +70,7 @@
 #include "Kelo/platform/PlainTextPaster.hpp"
 #include "Kelo/platform/PlayerRaising.hpp"
 #include "Kelo/platform/QtScreenSpace.hpp"
+#include "Kelo/platform/SecretServiceCursorSessionStore.hpp"
 #include "Kelo/platform/SecretServiceKeyStore.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
@@ -596,6 +598,11 @@ KeloShortcutStore& KeloApplication::shortcutStore() {
     // Home and the Atalhos page share one list: whichever comes first makes it.
     if (!shortcuts_) shortcuts_ = std::make_unique<KeloShortcutStore>(*defaults_, &KeloLog::shared());
     return *shortcuts_;
+}
+
+std::shared_ptr<CursorSessionStore> KeloApplication::makeCursorSessionStore() const {
+    if (inputs_.makeCursorSessionStore) return inputs_.makeCursorSessionStore();
+    return SecretServiceCursorSessionStore::onSessionBus(inputs_.sessionBus.get());
 }
 
 LyricsService& KeloApplication::lyricsService() {

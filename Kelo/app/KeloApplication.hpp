@@ -22,6 +22,7 @@ class ToolsSettingsModel;
 class ApplicationLaunching;
 class ClipboardKeyStore;
 class ClipboardModel;
+class CursorSessionStore;
 class MusicAppOpener;
 class PlayerEvents;
 class PlayerRaising;
@@ -78,6 +79,10 @@ struct KeloApplicationInputs {
     // Secret Service on `sessionBus` (without a bus: no keyring, and the
     // history stays in memory, "SÓ na memória (…)").
     std::function<std::shared_ptr<ClipboardKeyStore>()> makeClipboardKeyStore = {};
+    // Makes the keyring that keeps the Cursor reader's session. None: the
+    // Secret Service on `sessionBus` (without a bus: no keyring, and no
+    // session is ever found).
+    std::function<std::shared_ptr<CursorSessionStore>()> makeCursorSessionStore = {};
     // The user's home, pictures and desktop folders (where screenshots are
     // looked for). Empty: this user's, read when the program is made.
     UserDirectories userDirectories = {};
@@ -126,6 +131,9 @@ public:
 
     // The one clipboard history.
     ClipboardModel& clipboard() { return *clipboard_; }
+    // The Cursor reader's session keyring, made at each call from the inputs;
+    // only the held-back Cursor module asks for it.
+    std::shared_ptr<CursorSessionStore> makeCursorSessionStore() const;
 
     // The held-back modules this build makes (`kelo --held-back-modules` registers them).
     static const std::vector<ModuleID>& builtHeldBackModules();

@@ -36,5 +36,6 @@ inline constexpr SystemLogChannel keloClipboardLog{"clipboard"};
 inline constexpr SystemLogChannel keloLyricsLog{"letras"};
 inline constexpr SystemLogChannel keloDisplayLog{"display"};
 inline constexpr SystemLogChannel keloSplitLog{"split"};
+inline constexpr SystemLogChannel keloCursorLog{"cursor"};
 
 }  // namespace kelo

@@ -1,380 +1,21 @@
 #include "Kelo/platform/SecretServiceKeyStore.hpp"
 
-#include "core/text/NumberText.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/SessionBus.hpp"
-
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-// Qt's `signals` keyword is a macro; GLib's headers have a field of that name.
-#pragma push_macro("signals")
-#undef signals
-#include <libsecret/secret.h>
-#pragma pop_macro("signals")
-#include <optional>
-#include <string_view>
-#include <thread>
 
 namespace kelo {
 
 namespace {
 
-constexpr const char* contentType = "application/octet-stream";
-// The name libsecret itself gives the default keyring it makes.
-constexpr const char* defaultCollectionLabel = "Default keyring";
-
-// Searches ignore the schema name, so `secret-tool lookup service … account …`
-// and we find the same item whoever stored it.
-const SecretSchema* keySchema() {
-    static const SecretSchema schema = [] {
-        SecretSchema s{};
-        s.name = "app.kelo.Kelo.clipboard.HistoryKey";
-        s.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
-        s.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        s.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        return s;
-    }();
-    return &schema;
-}
-
-struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
-
-struct HashTableUnref {
-    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
-};
-
-struct ObjectListFree {
-    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
-};
-using ObjectList = std::unique_ptr<GList, ObjectListFree>;
-
-struct ValueUnref {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
-};
-
-// Why a call got no answer from the keyring.
-struct Refusal {
-    enum class Kind { locked, noService, interrupted, noDefaultCollection, failed };
-    Kind kind = Kind::failed;
-    std::int64_t code = 0;
-
-    std::string reason() const {
-        switch (kind) {
-            case Kind::noService:
-                return ClipboardKeyError::noServiceReason();
-            case Kind::interrupted:
-                return ClipboardKeyError::interruptedReason();
-            case Kind::noDefaultCollection:
-                return ClipboardKeyError::noDefaultCollectionReason();
-            case Kind::locked:
-            case Kind::failed:
-                break;
-        }
-        return ClipboardKeyError::errorCodeReason(code);
-    }
-};
-
-bool meansNoService(const GError* error) {
-    if (error->domain == G_DBUS_ERROR) {
-        switch (error->code) {
-            case G_DBUS_ERROR_SERVICE_UNKNOWN:
-            case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
-            case G_DBUS_ERROR_NO_SERVER:
-            case G_DBUS_ERROR_DISCONNECTED:
-            case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
-            case G_DBUS_ERROR_SPAWN_FORK_FAILED:
-            case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
-            case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
-            case G_DBUS_ERROR_SPAWN_FAILED:
-            case G_DBUS_ERROR_SPAWN_SETUP_FAILED:
-            case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
-            case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
-            case G_DBUS_ERROR_SPAWN_FILE_INVALID:
-                return true;
-            default:
-                return false;
-        }
-    }
-    // The bus closed under the call.
-    return error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CLOSED;
-}
-
-Refusal refusalFor(const char* step, ErrorPtr error) {
-    if (!error) return {Refusal::Kind::failed, 0};
-    if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) return {Refusal::Kind::locked, 0};
-    if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED) return {Refusal::Kind::interrupted, 0};
-    if (meansNoService(error.get())) return {Refusal::Kind::noService, 0};
-    // The reason shown is the bare code; the log keeps what it means.
-    keloClipboardLog.error(std::string("chaveiro (Secret Service), ") + step + ": " + g_quark_to_string(error->domain) +
-                           " " + text::formatInteger(error->code) + ": " + error->message);
-    return {Refusal::Kind::failed, error->code};
-}
-
-// The session-bus address GLib would open now, without autolaunching a bus.
-std::string glibSessionAddress() {
-    if (const gchar* address = g_getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
-    gchar* socket = g_build_filename(g_get_user_runtime_dir(), "bus", nullptr);
-    std::string out;
-    if (g_file_test(socket, G_FILE_TEST_EXISTS)) {
-        gchar* escaped = g_dbus_address_escape_value(socket);
-        out = std::string("unix:path=") + escaped;
-        g_free(escaped);
-    }
-    g_free(socket);
-    return out;
-}
-
-// The server guid an address names ("…,guid=<hex>"), if any.
-std::optional<std::string> guidIn(std::string_view address) {
-    for (std::size_t at = address.find("guid="); at != std::string_view::npos; at = address.find("guid=", at + 1)) {
-        if (at == 0 || (address[at - 1] != ',' && address[at - 1] != ':')) continue;
-        const std::size_t start = at + 5;
-        const std::size_t end = address.find_first_of(",;", start);
-        return std::string(address.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    }
-    return std::nullopt;
-}
-
-// One call's hold on the Secret Service: GLib's session-bus connection, the
-// only way libsecret knows, checked to be the bus we were given; then the
-// service with an encryption session for the secret. Everything it starts is
-// attached to a main context of its own, pushed for the call's lifetime, so
-// nothing lands on a context Qt's event loop runs; it is drained and dropped
-// at the end, and the connection goes with the last reference.
-class ServiceCall {
-public:
-    explicit ServiceCall(const std::string& address) : context_(g_main_context_new()) {
-        g_main_context_push_thread_default(context_);
-        if (address.empty() || glibSessionAddress() != address) {
-            refusal_ = Refusal{Refusal::Kind::noService, 0};
-            return;
-        }
-        GError* error = nullptr;
-        bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-        if (!bus_) {
-            g_clear_error(&error);
-            refusal_ = Refusal{Refusal::Kind::noService, 0};
-            return;
-        }
-        // GLib ends the process when its shared bus closes; the keyring's bus
-        // going away is no reason to quit.
-        g_dbus_connection_set_exit_on_close(bus_.get(), FALSE);
-        const gchar* serverGuid = g_dbus_connection_get_guid(bus_.get());
-        if (const auto guid = guidIn(address); guid && (!serverGuid || *guid != serverGuid)) {
-            refusal_ = Refusal{Refusal::Kind::noService, 0};
-            return;
-        }
-        service_.reset(
-            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
-        if (!service_) refusal_ = refusalFor("abrir o serviço", ErrorPtr(error));
-    }
-
-    ~ServiceCall() {
-        service_.reset();
-        bus_.reset();
-        while (g_main_context_iteration(context_, FALSE)) {}
-        g_main_context_pop_thread_default(context_);
-        g_main_context_unref(context_);
-    }
-
-    ServiceCall(const ServiceCall&) = delete;
-    ServiceCall& operator=(const ServiceCall&) = delete;
-
-    const std::optional<Refusal>& refusal() const { return refusal_; }
-    SecretService* service() const { return service_.get(); }
-
-private:
-    GMainContext* context_;
-    ObjectPtr<GDBusConnection> bus_;
-    ObjectPtr<SecretService> service_;
-    std::optional<Refusal> refusal_;
-};
-
-std::unique_ptr<GHashTable, HashTableUnref> keyAttributes() {
-    GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
-    g_hash_table_insert(table, const_cast<char*>("service"), const_cast<char*>(ClipboardKeyStore::service));
-    g_hash_table_insert(table, const_cast<char*>("account"), const_cast<char*>(ClipboardKeyStore::account));
-    return std::unique_ptr<GHashTable, HashTableUnref>(table);
-}
-
-// Asks the service to unlock one collection or item; it may ask the user.
-// Dismissed, or failing for any reason but a missing service: locked.
-std::optional<Refusal> unlock(const ServiceCall& call, gpointer object) {
-    GList one{object, nullptr, nullptr};
-    GList* unlocked = nullptr;
-    GError* error = nullptr;
-    // Waits for the user's answer to the prompt, however long it takes.
-    const gint count = secret_service_unlock_sync(call.service(), &one, nullptr, &unlocked, &error);
-    ObjectList unlockedList(unlocked);
-    if (error) {
-        const Refusal refusal = refusalFor("desbloquear", ErrorPtr(error));
-        if (refusal.kind == Refusal::Kind::noService || refusal.kind == Refusal::Kind::interrupted) return refusal;
-        return Refusal{Refusal::Kind::locked, 0};
-    }
-    if (count < 1) return Refusal{Refusal::Kind::locked, 0};
-    return std::nullopt;
-}
-
-struct DefaultCollection {
-    ObjectPtr<SecretCollection> collection;  // none when the service has no default alias
-    std::optional<Refusal> refusal;
-};
-
-DefaultCollection defaultCollection(const ServiceCall& call) {
-    GError* error = nullptr;
-    ObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(call.service(), SECRET_COLLECTION_DEFAULT,
-                                                                            SECRET_COLLECTION_NONE, nullptr, &error));
-    if (error) return {nullptr, refusalFor("ler a coleção padrão", ErrorPtr(error))};
-    return {std::move(collection), std::nullopt};
-}
-
-// The default collection, unlocked if the user allows; none when the service
-// has no default alias yet.
-std::optional<Refusal> unlockDefaultCollection(const ServiceCall& call) {
-    DefaultCollection found = defaultCollection(call);
-    if (found.refusal) return found.refusal;
-    if (!found.collection || !secret_collection_get_locked(found.collection.get())) return std::nullopt;
-    return unlock(call, found.collection.get());
-}
-
-// A new account under a plain window manager may have no keyring at all: as
-// other Secret Service clients do, ask the service to make the default one
-// (it asks the user for its password). A refusal is final for this call.
-std::optional<Refusal> ensureDefaultCollection(const ServiceCall& call) {
-    DefaultCollection found = defaultCollection(call);
-    if (found.refusal) return found.refusal;
-    if (found.collection) {
-        if (!secret_collection_get_locked(found.collection.get())) return std::nullopt;
-        return unlock(call, found.collection.get());
-    }
-    GError* error = nullptr;
-    ObjectPtr<SecretCollection> created(secret_collection_create_sync(call.service(), defaultCollectionLabel,
-                                                                      SECRET_COLLECTION_DEFAULT,
-                                                                      SECRET_COLLECTION_CREATE_NONE, nullptr, &error));
-    if (error) {
-        const Refusal refusal = refusalFor("criar o chaveiro padrão", ErrorPtr(error));
-        if (refusal.kind == Refusal::Kind::noService || refusal.kind == Refusal::Kind::interrupted) return refusal;
-        return Refusal{Refusal::Kind::noDefaultCollection, 0};
-    }
-    if (!created) return Refusal{Refusal::Kind::noDefaultCollection, 0};
-    return std::nullopt;
-}
-
-struct Search {
-    ObjectList items;
-    std::optional<Refusal> refusal;
-};
-
-Search searchItems(const ServiceCall& call, GHashTable* attributes) {
-    GError* error = nullptr;
-    // Locked items too: gnome-keyring lists them, and they must answer
-    // "locked", never "not found".
-    ObjectList items(
-        secret_service_search_sync(call.service(), keySchema(), attributes, SECRET_SEARCH_ALL, nullptr, &error));
-    if (error) return {nullptr, refusalFor("procurar a chave", ErrorPtr(error))};
-    return {std::move(items), std::nullopt};
-}
-
-// An unlocked match when there is one, else the first.
-SecretItem* pickItem(GList* items) {
-    for (GList* node = items; node; node = node->next) {
-        if (!secret_item_get_locked(SECRET_ITEM(node->data))) return SECRET_ITEM(node->data);
-    }
-    return items ? SECRET_ITEM(items->data) : nullptr;
-}
-
-ClipboardKeyLookup lookupAnswer(const Refusal& refusal) {
-    if (refusal.kind == Refusal::Kind::locked) return ClipboardKeyLookup::locked();
-    return ClipboardKeyLookup::unavailable(refusal.reason());
-}
-
-ClipboardKeyStoring storingAnswer(const Refusal& refusal) {
-    if (refusal.kind == Refusal::Kind::locked) return ClipboardKeyStoring::locked();
-    return ClipboardKeyStoring::unavailable(refusal.reason());
-}
-
-// The calls themselves, on a thread of their own (see runAbandonable).
-ClipboardKeyLookup lookupOn(const std::string& address) {
-    ServiceCall call(address);
-    if (call.refusal()) return lookupAnswer(*call.refusal());
-    const auto attributes = keyAttributes();
-
-    Search search = searchItems(call, attributes.get());
-    if (search.refusal) return lookupAnswer(*search.refusal);
-    if (!search.items) {
-        // Some services hide the items of a locked collection: "not found" is
-        // only believed from an unlocked one.
-        if (const auto refusal = unlockDefaultCollection(call)) return lookupAnswer(*refusal);
-        search = searchItems(call, attributes.get());
-        if (search.refusal) return lookupAnswer(*search.refusal);
-        if (!search.items) return ClipboardKeyLookup::notFound();
-    }
-
-    SecretItem* item = pickItem(search.items.get());
-    if (secret_item_get_locked(item)) {
-        if (const auto refusal = unlock(call, item)) return lookupAnswer(*refusal);
-    }
-    GError* error = nullptr;
-    if (!secret_item_load_secret_sync(item, nullptr, &error))
-        return lookupAnswer(refusalFor("ler a chave", ErrorPtr(error)));
-    const std::unique_ptr<SecretValue, ValueUnref> value(secret_item_get_secret(item));
-    if (!value) return ClipboardKeyLookup::found({});
-    gsize length = 0;
-    const gchar* bytes = secret_value_get(value.get(), &length);
-    const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
-    return ClipboardKeyLookup::found(Bytes(begin, begin + length));
-}
-
-ClipboardKeyStoring storeOn(const std::string& address, const Bytes& key) {
-    ServiceCall call(address);
-    if (call.refusal()) return storingAnswer(*call.refusal());
-    if (const auto refusal = ensureDefaultCollection(call)) return storingAnswer(*refusal);
-
-    const auto attributes = keyAttributes();
-    const std::unique_ptr<SecretValue, ValueUnref> value(
-        secret_value_new(reinterpret_cast<const gchar*>(key.data()), static_cast<gssize>(key.size()), contentType));
-    GError* error = nullptr;
-    if (!secret_service_store_sync(call.service(), keySchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
-                                   ClipboardKeyStore::label, value.get(), nullptr, &error)) {
-        return storingAnswer(refusalFor("gravar a chave", ErrorPtr(error)));
-    }
-    return ClipboardKeyStoring::stored();
-}
-
-bool deleteOn(const std::string& address) {
-    ServiceCall call(address);
-    if (call.refusal()) return false;
-    const auto attributes = keyAttributes();
-    GError* error = nullptr;
-    // No item is no error; a failure is not reported to the caller.
-    if (!secret_service_clear_sync(call.service(), keySchema(), attributes.get(), nullptr, &error) && error) {
-        refusalFor("apagar a chave", ErrorPtr(error));
-    }
-    return true;
+SecretItemIdentity historyKeyItem() {
+    return {ClipboardKeyStore::service, ClipboardKeyStore::account,           ClipboardKeyStore::label,
+            "application/octet-stream", "app.kelo.Kelo.clipboard.HistoryKey", "a chave"};
 }
 
 }  // namespace
 
-// What an interrupt wakes: every caller still waiting for its answer.
-struct SecretServiceKeyStore::Waiting {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool interrupted = false;
-};
-
 SecretServiceKeyStore::SecretServiceKeyStore(std::string busAddress)
-    : busAddress_(std::move(busAddress)),
-      waiting_(std::make_shared<Waiting>()) {}
+    : item_(std::move(busAddress), historyKeyItem(), keloClipboardLog) {}
 
 SecretServiceKeyStore::~SecretServiceKeyStore() = default;
 
@@ -382,64 +23,44 @@ std::unique_ptr<ClipboardKeyStore> SecretServiceKeyStore::onSessionBus(const Ses
     return std::make_unique<SecretServiceKeyStore>(bus ? bus->address() : std::string());
 }
 
-// The keyring's call runs on a thread of its own and the caller waits for its
-// answer, or for interrupt(): then the call is abandoned, never cancelled.
-// Cancelling would dismiss an open prompt, which gnome-keyring 42 does not
-// survive (it aborts on an assertion); an abandoned prompt stays until the
-// user answers it, or goes with Kelo's connection when Kelo ends, which the
-// keyring takes in its stride. A silent service's call ends at D-Bus's own
-// time-out. The thread holds only its own copies, never the store.
-template <typename Answer>
-Answer SecretServiceKeyStore::runAbandonable(std::function<Answer()> work, Answer interrupted) {
-    struct Slot {
-        std::optional<Answer> answer;
-    };
-    auto slot = std::make_shared<Slot>();
-    const std::shared_ptr<Waiting> waiting = waiting_;
-    {
-        const std::lock_guard lock(waiting->lock);
-        if (waiting->interrupted) return interrupted;
-    }
-    std::thread([waiting, slot, work = std::move(work)] {
-        Answer answer = work();
-        {
-            const std::lock_guard lock(waiting->lock);
-            slot->answer = std::move(answer);
-        }
-        waiting->changed.notify_all();
-    }).detach();
-    std::unique_lock lock(waiting->lock);
-    waiting->changed.wait(lock, [&] { return slot->answer.has_value() || waiting->interrupted; });
-    if (slot->answer) return std::move(*slot->answer);
-    return interrupted;
-}
-
-void SecretServiceKeyStore::interrupt() {
-    {
-        const std::lock_guard lock(waiting_->lock);
-        waiting_->interrupted = true;
-    }
-    waiting_->changed.notify_all();
-}
-
-void SecretServiceKeyStore::resume() {
-    const std::lock_guard lock(waiting_->lock);
-    waiting_->interrupted = false;
-}
-
 ClipboardKeyLookup SecretServiceKeyStore::lookupKey() {
-    return runAbandonable<ClipboardKeyLookup>([address = busAddress_] { return lookupOn(address); },
-                                              ClipboardKeyLookup::unavailable(ClipboardKeyError::interruptedReason()));
+    SecretItemLookup answer = item_.lookup();
+    switch (answer.kind) {
+        case SecretItemLookup::Kind::found:
+            return ClipboardKeyLookup::found(std::move(answer.secret));
+        case SecretItemLookup::Kind::notFound:
+            return ClipboardKeyLookup::notFound();
+        case SecretItemLookup::Kind::locked:
+            return ClipboardKeyLookup::locked();
+        case SecretItemLookup::Kind::unavailable:
+            break;
+    }
+    return ClipboardKeyLookup::unavailable(std::move(answer.reason));
 }
 
 ClipboardKeyStoring SecretServiceKeyStore::storeKey(const Bytes& key) {
-    return runAbandonable<ClipboardKeyStoring>(
-        [address = busAddress_, key] { return storeOn(address, key); },
-        ClipboardKeyStoring::unavailable(ClipboardKeyError::interruptedReason()));
+    SecretItemStoring answer = item_.store(key);
+    switch (answer.kind) {
+        case SecretItemStoring::Kind::stored:
+            return ClipboardKeyStoring::stored();
+        case SecretItemStoring::Kind::locked:
+            return ClipboardKeyStoring::locked();
+        case SecretItemStoring::Kind::unavailable:
+            break;
+    }
+    return ClipboardKeyStoring::unavailable(std::move(answer.reason));
 }
 
 void SecretServiceKeyStore::deleteKey() {
-    runAbandonable<bool>([address = busAddress_] { return deleteOn(address); }, false);
+    item_.remove();
+}
+
+void SecretServiceKeyStore::interrupt() {
+    item_.interrupt();
+}
+
+void SecretServiceKeyStore::resume() {
+    item_.resume();
 }
 
 }  // namespace kelo

@@ -50,6 +50,8 @@ public:
     const QString& problem() const { return problem_; }
     const QString& address() const { return bus_.address(); }
     PrivateBus& bus() { return bus_; }
+    // The daemon's home and XDG folders.
+    const PrivateSession& session() const { return session_; }
 
     struct ToolRun {
         int exitCode = -1;

@@ -6,10 +6,6 @@
 
 namespace kelo {
 
-std::string ClipboardKeyError::errorCodeReason(std::int64_t code) {
-    return "erro " + text::formatInteger(code);
-}
-
 std::string ClipboardKeyError::summary() const {
     switch (kind) {
         case Kind::locked:

@@ -2,6 +2,7 @@
 
 #include "core/support/Bytes.hpp"
 #include "core/support/Expected.hpp"
+#include "core/support/KeyringReason.hpp"
 #include "core/support/SecureRandom.hpp"
 
 #include <cstdint>
@@ -45,12 +46,12 @@ struct ClipboardKeyError {
     std::int64_t code = 0;  // randomFailed
 
     // The reasons a keyring back end gives for `unavailable`.
-    static std::string noServiceReason() { return "sem serviço"; }
+    static std::string noServiceReason() { return KeyringReason::noService(); }
     // The keyring has no default collection and creating one was refused.
-    static std::string noDefaultCollectionReason() { return "chaveiro padrão não criado"; }
+    static std::string noDefaultCollectionReason() { return KeyringReason::noDefaultCollection(); }
     // The call was stopped (the module went off, Kelo is quitting).
-    static std::string interruptedReason() { return "interrompido"; }
-    static std::string errorCodeReason(std::int64_t code);
+    static std::string interruptedReason() { return KeyringReason::interrupted(); }
+    static std::string errorCodeReason(std::int64_t code) { return KeyringReason::errorCode(code); }
 
     // "chaveiro (Secret Service) recusou: bloqueado" / ": sem serviço" / ": erro 5",
     // "falha ao gerar chave aleatória (-1)",
