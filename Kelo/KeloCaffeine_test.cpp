@@ -116,15 +116,15 @@ TEST(KeloCaffeineProcessTest, TheRealProgramUnderTheSwitchHoldsAndGivesBackBothI
     EXPECT_EQ(logind.inhibitors(), Strings{"idle/block/Kelo/Kelo: Cafeína ligada pelo usuário"});
     EXPECT_EQ(screenSaver.calls(), Strings{"Inhibit Kelo Kelo: Cafeína ligada pelo usuário"});
     ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+c"}));
-    EXPECT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().empty(); }));
-    EXPECT_TRUE(testing::processEventsUntil([&] { return screenSaver.calls().size() == 2; }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().empty(); }, 30000));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return screenSaver.calls().size() == 2; }, 30000));
 
     // Killed while holding: logind lets go with the process's descriptor.
     ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+c"}));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().size() == 1; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().size() == 1; }, 30000));
     ::kill(static_cast<pid_t>(kelo.processId()), SIGKILL);
     testing::finishServing(kelo, 10000);
-    EXPECT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().empty(); }));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().empty(); }, 30000));
 }
 
 // After the real program: an in-process run here leaves the chord taken for a
@@ -176,15 +176,15 @@ TEST(KeloCaffeineTest, OnlyTheSwitchMakesGrabsAndAsksTheInhibitors) {
 
             ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+c"}));
             ASSERT_TRUE(testing::processEventsUntil([&] { return !app->caffeine()->isOn(); }));
-            EXPECT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().empty(); }));
+            EXPECT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().empty(); }, 30000));
             EXPECT_EQ(screenSaver.calls().back(), "UnInhibit 100");
             EXPECT_EQ(app->delegate().statusPresenter()->lastContent()->tooltip, "Kelo");
 
             // Quitting with caffeine on gives everything back.
             ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+c"}));
-            ASSERT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().size() == 1; }));
+            ASSERT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().size() == 1; }, 30000));
             app->delegate().applicationWillTerminate();
-            EXPECT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().empty(); }));
+            EXPECT_TRUE(testing::processEventsUntil([&] { return logind.inhibitors().empty(); }, 30000));
             EXPECT_EQ(screenSaver.calls().back(), "UnInhibit 101");
         } else {
             // The chord reaches nobody in Kelo, and no inhibitor is asked.

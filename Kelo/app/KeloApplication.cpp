@@ -3,7 +3,6 @@
 #include "core/clipboard/CaptureTexts.hpp"
 #include "core/clipboard/ClipboardDrag.hpp"
 #include "core/cursor/CursorSessionStore.hpp"
-#include "core/home/KeloVersionLabel.hpp"
 #include "core/lyrics/LRCLIBClient.hpp"
 #include "core/lyrics/LyricsService.hpp"
 #include "core/settings/DataStoring.hpp"
@@ -13,7 +12,6 @@
 #include "core/support/URL.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/AppIconApplier.hpp"
-#include "Kelo/app/AppRelauncher.hpp"
 #include "Kelo/app/AppSigningProbe.hpp"
 #include "Kelo/app/BuildInfo.hpp"
 #include "Kelo/app/HomeAccessibilityCardView.hpp"
@@ -24,7 +22,6 @@
 #include "Kelo/app/WelcomeAlert.hpp"
 #include "Kelo/caffeine/CaffeineModel.hpp"
 #include "Kelo/caffeine/CaffeineModule.hpp"
-#include "Kelo/caffeine/CaffeineSettingsSection.hpp"
 #include "Kelo/calculator/CalculatorModule.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ClipboardModule.hpp"
@@ -36,9 +33,7 @@
 #include "Kelo/island/IslandFeatureSources.hpp"
 #include "Kelo/island/IslandMusicViews.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
-#include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloMainMenu.hpp"
-#include "Kelo/kit/KeloSettingsPage.hpp"
 #include "Kelo/music/AdapterRunner.hpp"
 #include "Kelo/music/AppleEventQueue.hpp"
 #include "Kelo/music/ArtworkService.hpp"
@@ -56,8 +51,8 @@
 #include "Kelo/platform/ApplicationLauncher.hpp"
 #include "Kelo/platform/ColorPicking.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
-#include "Kelo/platform/DesktopPowerAssertions.hpp"
 #include "Kelo/platform/DesktopFiles.hpp"
+#include "Kelo/platform/DesktopPowerAssertions.hpp"
 #include "Kelo/platform/FilePicking.hpp"
 #include "Kelo/platform/FullScreenMonitor.hpp"
 #include "Kelo/platform/GlobalHotKeys.hpp"
@@ -75,13 +70,8 @@
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/platform/SystemLog.hpp"
-#include "Kelo/settings/FeedbackSettingsSection.hpp"
-#include "Kelo/settings/ModulesSettingsView.hpp"
-#include "Kelo/settings/MusicSettingsView.hpp"
-#include "Kelo/settings/PermissionGuideView.hpp"
 #include "Kelo/settings/SettingsBackupController.hpp"
 #include "Kelo/settings/SettingsView.hpp"
-#include "Kelo/settings/ShortcutsSettingsView.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/shell/ScreenPanelController.hpp"
@@ -98,7 +88,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QLabel>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
@@ -161,18 +150,6 @@ std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
 }
 
 namespace {
-
-// The guide's buttons in the running program: relaunch, the diagnostics copy,
-// and no panes on Linux.
-PermissionGuideView::Actions permissionGuideActions() {
-    PermissionGuideView::Actions actions;
-    actions.restart = &AppRelauncher::relaunch;
-    actions.copy = [](const std::string& command) { AppDiagnostics::copyToClipboard(command); };
-    actions.openPane = [](const std::string& anchor) { SystemPermissions::openPrivacyPane(anchor); };
-    actions.openAddress = [](const std::string&) {};  // no settings addresses here
-    actions.canOpenPanes = SystemPermissions::canOpenPrivacyPanes();
-    return actions;
-}
 
 // The screenshot watcher's one-time question, with the folder's full path.
 bool askCaptureConsent(const std::string& folderPath) {
@@ -506,98 +483,6 @@ void KeloApplication::makeMusic(const std::shared_ptr<FrontmostApplication>& fro
         [events = playerEvents_.get()](const std::string& id) { return events->isRunning(id); },
         [] { return QApplication::activeWindow() != nullptr; }};
     opener_ = std::make_unique<MusicAppOpener>(std::move(opener));
-}
-
-SettingsPages KeloApplication::settingsPages() {
-    SettingsPages pages;
-    // One factory per tab. A page that needs what only this folder has gets
-    // it in its own services value, filled here.
-    for (const SettingsTabInfo& tab : settingsTabs()) {
-        pages.tabs[tab.tab] = [tab = tab.tab](const SettingsPageContext&) -> QWidget* {
-            return SettingsView::emptyPage(tab);
-        };
-    }
-    pages.tabs[SettingsTab::general] = [](const SettingsPageContext&) -> QWidget* {
-        KeloSettingsPage* page = SettingsView::emptyPage(SettingsTab::general);
-        // The running version, as the General page's footer shows it ("?" when there is none).
-        const std::string version = KeloVersionLabel::text(std::string(BuildInfo::version));
-        auto* footer = new QLabel(QString::fromStdString(version.empty() ? "?" : version), page->body());
-        footer->setObjectName("versionLabel");
-        footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        footer->setStyleSheet("color: " + KeloColor::secondary().name(QColor::HexArgb));
-        page->add(footer);
-        return page;
-    };
-    pages.tabs[SettingsTab::modules] = [this](const SettingsPageContext&) -> QWidget* {
-        return ModulesSettingsView::makePage(delegate_->registry());
-    };
-    pages.tabs[SettingsTab::music] = [this](const SettingsPageContext&) -> QWidget* {
-        return MusicSettingsView::makePage(*music_);
-    };
-    pages.tabs[SettingsTab::shortcuts] = [this](const SettingsPageContext&) -> QWidget* {
-        return ShortcutsSettingsView::makePage(shortcutStore());
-    };
-    pages.tabs[SettingsTab::feedback] = [this](const SettingsPageContext& context) -> QWidget* {
-        return FeedbackSettingsSection::makePage(context, feedbackServices());
-    };
-    // Listed only while a tool module with settings there is registered.
-    if (caffeine_) {
-        pages.tabs[SettingsTab::extras] = [this](const SettingsPageContext&) -> QWidget* {
-            KeloSettingsPage* page = SettingsView::emptyPage(SettingsTab::extras);
-            page->add(new CaffeineSettingsSection(*tools_, page->body()));
-            return page;
-        };
-    }
-    pages.debug = [](const SettingsPageContext&) -> QWidget* { return new KeloSettingsPage; };
-    return pages;
-}
-
-FeedbackPageServices KeloApplication::feedbackServices() {
-    // Only the address this build was made with: nothing at run time can send the form elsewhere.
-    if (!feedbackAddressChecked_) {
-        feedbackAddressChecked_ = true;
-        feedback_ =
-            KeloFeedbackSender::make(BuildInfo::feedbackAddress, http_, QtMainExecutor::shared(), KeloLog::shared());
-    }
-    FeedbackPageServices services;
-    services.sender = feedback_;
-    services.contact = BuildInfo::feedbackContact;
-    if (*BuildInfo::version) services.appVersion = BuildInfo::version;
-    if (*BuildInfo::build) services.appBuild = BuildInfo::build;
-    services.systemVersion = KeloFeedback::systemVersion(KeloOSLog::operatingSystemVersionText());
-    return services;
-}
-
-QWidget* KeloApplication::makeSettingsView() {
-    SettingsViewServices services;
-    services.state.loginStatus = [this] { return delegate_->loginItem().status(); };
-    services.state.shortcutAdvice = [this] { return delegate_->globalShortcut().adviceMessages(); };
-    services.watchLoginItem = [this](QObject* context, std::function<void()> onChange) {
-        QObject::connect(&delegate_->loginItem(), &LoginItem::didChange, context, std::move(onChange));
-    };
-    services.permissionGuide = permissionGuideActions();
-    if (!backup_) {
-        // Dialogs sit over the settings window, which comes to the front first.
-        filePicking_ =
-            makeQtFilePicking([this]() -> QWidget* { return settingsView_ ? settingsView_->window() : nullptr; });
-        SettingsBackupController::Services backup{*defaults_, *filePicking_, KeloLog::shared(),
-                                                  [this](const std::string& name) {
-                                                      if (delegate_) delegate_->globalShortcut().regrab(name);
-                                                  }};
-        backup_ = std::make_unique<SettingsBackupController>(delegate_->registry(), delegate_->prefsModel(),
-                                                             *clipboard_, *notes_, *tools_, std::move(backup));
-    }
-    services.permissionGuide.fullNoPermissionNote = inputs_.heldBackModules;
-    auto* view = new SettingsView(delegate_->prefsModel(), delegate_->settingsNavigation(), QtScheduler::shared(),
-                                  std::move(services), settingsPages());
-    settingsView_ = view;
-    return view;
-}
-
-KeloShortcutStore& KeloApplication::shortcutStore() {
-    // Home and the Atalhos page share one list: whichever comes first makes it.
-    if (!shortcuts_) shortcuts_ = std::make_unique<KeloShortcutStore>(*defaults_, &KeloLog::shared());
-    return *shortcuts_;
 }
 
 std::shared_ptr<CursorSessionStore> KeloApplication::makeCursorSessionStore() const {

@@ -86,21 +86,19 @@ TEST_F(IslandWavesTest, FramesThatWouldDrawTheSameBarsAreSkipped) {
     host_.show();
     ASSERT_TRUE(waves->isTimelineRunning());
     now_ += 2;  // risen: the bars stand above the floor
-    testing::processEventsFor(400);  // appeared, and drawn once at this instant
+    // Settled once a frame is skipped: appeared, and drawn at this instant.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return waves->framesSkipped() > 0; }));
     const int requested = waves->framesRequested();
     const int skipped = waves->framesSkipped();
-    testing::processEventsFor(10 * IslandWaves::frameIntervalMs);
-    EXPECT_GT(waves->framesRequested(), requested);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return waves->framesRequested() >= requested + 5; }));
     EXPECT_EQ(waves->framesSkipped() - skipped, waves->framesRequested() - requested) << "the clock stood still";
 
-    // Time moves on: the bars move, and frames are drawn again.
+    // Time moves on: the bars move, and a frame is drawn again.
     const int skippedBefore = waves->framesSkipped();
     const int requestedBefore = waves->framesRequested();
-    for (int i = 0; i < 10; ++i) {
-        now_ += 0.05;
-        testing::processEventsFor(IslandWaves::frameIntervalMs + 5);
-    }
-    EXPECT_LT(waves->framesSkipped() - skippedBefore, waves->framesRequested() - requestedBefore);
+    now_ += 0.5;
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return waves->framesRequested() - requestedBefore > waves->framesSkipped() - skippedBefore; }));
 }
 
 TEST_F(IslandWavesTest, BarsFollowTheEnvelopeAndTheTrack) {

@@ -88,9 +88,15 @@ TEST_F(MusicTabViewTest, AtTheDefaultPanelSizeTheSyncedLinesStayInSight) {
     tab.header()->progressRow()->setClock([this] { return env.now; });
     QAbstractScrollArea* scroll = enclosingScroll(tab);
     ASSERT_NE(scroll, nullptr);
+    // Following the lines may take a few frames on a slow machine.
+    const auto linesInSight = [&] {
+        return testing::processEventsUntil(
+            [&] { return inSight(lyrics.currentLine(), scroll) && inSight(lyrics.nextLine(), scroll); });
+    };
     testing::processEventsFor(50);
     ASSERT_EQ(tab.sourcesSection()->rows().size(), 1u);
     ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the column is taller than the tab here";
+    linesInSight();
     EXPECT_TRUE(inSight(lyrics.currentLine(), scroll));
     EXPECT_TRUE(inSight(lyrics.nextLine(), scroll));
     save("lyrics-default-size-one-source");
@@ -101,6 +107,7 @@ TEST_F(MusicTabViewTest, AtTheDefaultPanelSizeTheSyncedLinesStayInSight) {
                              "Aula de violão", "youtube.com")});
     testing::processEventsFor(50);
     ASSERT_EQ(tab.sourcesSection()->rows().size(), 2u);
+    linesInSight();
     EXPECT_TRUE(inSight(lyrics.currentLine(), scroll));
     EXPECT_TRUE(inSight(lyrics.nextLine(), scroll));
     // Drawn, too: the scroll never leaves the current line unpainted.
@@ -125,6 +132,7 @@ TEST_F(MusicTabViewTest, AtTheDefaultPanelSizeTheSyncedLinesStayInSight) {
     syncedLyrics();
     testing::processEventsFor(50);
     EXPECT_TRUE(tab.followsLyrics());
+    linesInSight();
     EXPECT_TRUE(inSight(lyrics.currentLine(), scroll));
     EXPECT_TRUE(inSight(lyrics.nextLine(), scroll));
 }
