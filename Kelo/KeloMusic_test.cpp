@@ -280,6 +280,15 @@ TEST_F(KeloMusicTest, WithTwoPlayersTheShownOneIsCommandedAndItsLyricsAreInSight
     MusicModel& music = app->musicModel();
     ASSERT_TRUE(testing::processEventsUntil([&] { return music.featuredSourceID() == "com.spotify.client"; }, 10000))
         << music.summary();
+    // The system reader's stream must have seen Spotify play before mpv starts: a
+    // stream that starts later finds both playing and cannot tell which began last.
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] {
+            const auto& current = music.systemNowPlaying().current();
+            return current && current->isPlaying;
+        },
+        30000))
+        << music.summary();
     // mpv starts playing after Spotify: the latest to play is shown.
     const auto mpv = playInMpv(60, {"Samba de Teste", "Conjunto Sintético", "Disco Gerado"}, QColor(40, 120, 200));
     ASSERT_TRUE(mpv);
