@@ -5,14 +5,18 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 namespace kelo {
 
 std::vector<std::string> WelcomeAlert::informativeLines() {
+    // Appended rather than chained with +: GCC 12 warns, wrongly, on that chain of temporaries here.
+    std::string shortcut = "Atalho global: ";
+    shortcut += ShortcutAdvisor::defaultDescription;
+    shortcut += " (muda em Ajustes). Com o atalho, Ctrl+1…Ctrl+9 trocam de aba e Esc fecha.";
     return {
         "O Kelo fica no topo da tela, no centro. Passe o mouse ali para abrir o painel.",
-        std::string("Atalho global: ") + ShortcutAdvisor::defaultDescription +
-            " (muda em Ajustes). Com o atalho, Ctrl+1…Ctrl+9 trocam de aba e Esc fecha.",
+        std::move(shortcut),
         "O ícone do Kelo na barra de menus abre e fecha o painel, abre os Ajustes e permite ocultar ou sair.",
         "Música, Clipboard, Notas e Calculadora já estão ligados (desligue em Ajustes > Módulos). Nada é pedido agora.",
         "O Clipboard (Ctrl+Alt+Super+V) só guarda histórico depois que você ativar lá dentro. Em Ajustes > Permissões "
