@@ -109,6 +109,9 @@ TEST(KeloCaffeineProcessTest, TheRealProgramUnderTheSwitchHoldsAndGivesBackBothI
     kelo.start(KELO_BINARY, {"--held-back-modules"});
     QByteArray output;
     ASSERT_TRUE(waitForOutput(kelo, output, "Kelo iniciado; Linux")) << output.toStdString();
+    // The probe grabs the chord for a moment: probing while Kelo is still
+    // grabbing could take it from under Kelo. Let the launch settle first.
+    testing::processEventsFor(2000);
     ASSERT_TRUE(testing::processEventsUntil([] { return !anotherClientCanGrabCaffeineChord(); }, 30000))
         << (output + kelo.readAllStandardError()).toStdString();
     ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+c"}));
