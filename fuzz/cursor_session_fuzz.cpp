@@ -1,8 +1,11 @@
 // Texts the Cursor session checks read from outside (a cookie seen in the login
-// page, a redirect's address): whatever passes makes a header without a
-// separator, a control or a non-ASCII byte, and only https on the service's
-// domain is allowed.
+// page, a redirect's address, the bytes the keyring gives back): whatever
+// passes makes a header without a separator, a control or a non-ASCII byte,
+// only https on the service's domain is allowed, and the keyring's bytes come
+// back whole and as UTF-8, or not at all.
 #include "core/cursor/CursorSession.hpp"
+#include "core/cursor/CursorSessionStore.hpp"
+#include "core/text/Utf8.hpp"
 #include "core/support/URL.hpp"
 #include "FuzzInput.hpp"
 
@@ -29,6 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (CursorSession::isAllowedURL(input)) {
         const auto url = URL::parse(input);
         fuzz::check(url && url->scheme == "https" && CursorSession::isCursorDomain(url->host));
+    }
+    MemoryCursorSessionStore store;
+    store.setSecret(Bytes(data, data + size));
+    if (const auto loaded = CursorKeychain::load(store)) {
+        fuzz::check(*loaded == input && text::isValidUTF8(*loaded));
+    } else {
+        fuzz::check(!text::isValidUTF8(input));
     }
     return 0;
 }
