@@ -9,6 +9,7 @@
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/InhibitorServices.hpp"
+#include "Kelo/testing/KeloProgram.hpp"
 #include "Kelo/testing/PrivateBus.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
@@ -55,13 +56,7 @@ bool logged(const std::string& line) {
 
 // Output of `process` read while this process keeps serving its events, until `wanted` shows.
 bool waitForOutput(QProcess& process, QByteArray& output, const QByteArray& wanted, int ms = 30000) {
-    return testing::processEventsUntil(
-               [&] {
-                   output += process.readAllStandardError();
-                   return output.contains(wanted) || process.state() == QProcess::NotRunning;
-               },
-               ms) &&
-           output.contains(wanted);
+    return testing::waitForOutput(process, output, wanted, ms);
 }
 
 TEST(KeloCaffeineProcessTest, TheRealProgramUnderTheSwitchHoldsAndGivesBackBothInhibitors) {

@@ -12,6 +12,7 @@
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/HelperPrograms.hpp"
+#include "Kelo/testing/KeloProgram.hpp"
 #include "Kelo/testing/LoopbackHTTPServer.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
@@ -83,12 +84,7 @@ TEST(KeloFeedbackTest, TheRealKeloSendsNoFeedbackWithoutAnAddress) {
     if (!buildHasNoFeedbackAddress()) GTEST_SKIP() << "this build has a feedback address";
     testing::PrivateSession session;
     ASSERT_TRUE(session.isValid());
-    const QString folder = QString::fromStdString((session.config() / "Kelo").string());
-    QDir().mkpath(folder);
-    QFile defaults(folder + "/defaults.json");
-    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-    defaults.write(R"({"format":"kelo.defaults","version":1,"values":{"kelo.shell.onboardingDone":{"bool":true}}})");
-    defaults.close();
+    ASSERT_FALSE(testing::writeReturningUserDefaults(session).isEmpty());
 
     // Every request of the program goes to this proxy, which records it and refuses it.
     testing::LoopbackHTTPServer proxy;
@@ -96,26 +92,17 @@ TEST(KeloFeedbackTest, TheRealKeloSendsNoFeedbackWithoutAnAddress) {
     proxy.setHandler([](const testing::LoopbackHTTPServer::Request&) {
         return testing::LoopbackHTTPServer::Reply::text(403, "recusado");
     });
-    QProcessEnvironment env = session.childEnvironment();
+    QProcessEnvironment env = testing::programEnvironment(session);
     for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "ALL_PROXY"}) {
         env.insert(name, QString::fromStdString(proxy.url()));
     }
     env.remove("no_proxy");
     env.remove("NO_PROXY");
-    env.insert("KELO_SYSTEM_LOG", "stderr");
-    env.insert("QT_QPA_PLATFORM", "xcb");
 
     QProcess kelo;
     QByteArray output;
     const auto waitForLine = [&](const QByteArray& line, int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!output.contains(line) && timer.elapsed() < ms && kelo.state() != QProcess::NotRunning) {
-            kelo.waitForReadyRead(50);
-            output += kelo.readAllStandardError();
-            QCoreApplication::processEvents();
-        }
-        return output.contains(line);
+        return testing::waitForOutput(kelo, output, line, ms);
     };
     kelo.setProcessEnvironment(env);
     testing::xdotool({"mousemove", "960", "700"});
@@ -174,8 +161,7 @@ TEST(KeloFeedbackTest, TheRealKeloSendsNoFeedbackWithoutAnAddress) {
     EXPECT_EQ(proxy.connectionCount(), 0u);
     EXPECT_FALSE(output.contains("[feedback]")) << output.toStdString();
     EXPECT_EQ(kelo.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(kelo.processId()), SIGTERM);
-    testing::finishServing(kelo, 20000);
+    testing::stopProgram(kelo);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // logout would, with SIGTERM.
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/HelperPrograms.hpp"
+#include "Kelo/testing/KeloProgram.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
@@ -19,16 +20,7 @@
 
 namespace {
 
-bool waitForOutput(QProcess& process, QByteArray& output, const QByteArray& wanted, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!output.contains(wanted) && timer.elapsed() < ms) {
-        process.waitForReadyRead(100);
-        output += process.readAllStandardError();
-        if (process.state() == QProcess::NotRunning) break;
-    }
-    return output.contains(wanted);
-}
+using kelo::testing::waitForOutput;
 
 QByteArray run(const QString& program, const QStringList& args) {
     QProcess process;
@@ -146,39 +138,16 @@ protected:
         if (std::getenv("KELO_X11_MISSING")) GTEST_SKIP() << std::getenv("KELO_X11_MISSING");
         ASSERT_TRUE(session_.isValid());
         // A returning user: the welcome was seen already.
-        const QString folder = QString::fromStdString((session_.config() / "Kelo").string());
-        QDir().mkpath(folder);
-        QFile defaults(folder + "/defaults.json");
-        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-        defaults.write(
-            R"({"format":"kelo.defaults","version":1,"values":{"kelo.shell.onboardingDone":{"bool":true}}})");
-        defaults.close();
-        QProcessEnvironment env = session_.childEnvironment();
-        env.insert("KELO_SYSTEM_LOG", "stderr");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        kelo_.setProcessEnvironment(env);
+        ASSERT_FALSE(kelo::testing::writeReturningUserDefaults(session_).isEmpty());
+        kelo_.setProcessEnvironment(kelo::testing::programEnvironment(session_));
         xdotool("mousemove", {"960", "600"});
         kelo_.start(KELO_BINARY, {});
         ASSERT_TRUE(kelo_.waitForStarted(10000));
         ASSERT_TRUE(waitForLine("reancorado: tela", 30000)) << output_.toStdString();
     }
-    void TearDown() override {
-        if (kelo_.state() == QProcess::NotRunning) return;
-        ::kill(static_cast<pid_t>(kelo_.processId()), SIGTERM);
-        kelo_.waitForFinished(20000);
-    }
+    void TearDown() override { kelo::testing::stopProgram(kelo_); }
 
-    bool waitForLine(const QByteArray& line, int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!output_.contains(line) && timer.elapsed() < ms) {
-            kelo_.waitForReadyRead(50);
-            output_ += kelo_.readAllStandardError();
-            QCoreApplication::processEvents();
-            if (kelo_.state() == QProcess::NotRunning) break;
-        }
-        return output_.contains(line);
-    }
+    bool waitForLine(const QByteArray& line, int ms) { return kelo::testing::waitForOutput(kelo_, output_, line, ms); }
     static void xdotool(const QString& command, const QStringList& args) {
         kelo::testing::xdotool(QStringList{command} + args);
     }

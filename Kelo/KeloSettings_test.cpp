@@ -14,6 +14,7 @@
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/HelperPrograms.hpp"
+#include "Kelo/testing/KeloProgram.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
@@ -205,38 +206,15 @@ protected:
     void SetUp() override {
         if (std::getenv("KELO_X11_MISSING")) GTEST_SKIP() << std::getenv("KELO_X11_MISSING");
         ASSERT_TRUE(session_.isValid());
-        const QString folder = QString::fromStdString((session_.config() / "Kelo").string());
-        QDir().mkpath(folder);
-        QFile defaults(folder + "/defaults.json");
-        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-        defaults.write(
-            R"({"format":"kelo.defaults","version":1,"values":{"kelo.shell.onboardingDone":{"bool":true}}})");
-        defaults.close();
-        QProcessEnvironment env = session_.childEnvironment();
-        env.insert("KELO_SYSTEM_LOG", "stderr");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        kelo_.setProcessEnvironment(env);
+        ASSERT_FALSE(testing::writeReturningUserDefaults(session_).isEmpty());
+        kelo_.setProcessEnvironment(testing::programEnvironment(session_));
         testing::xdotool({"mousemove", "960", "700"});
         kelo_.start(KELO_BINARY, {});
         ASSERT_TRUE(kelo_.waitForStarted(10000));
         ASSERT_TRUE(waitForLine("reancorado: tela", 30000)) << output_.toStdString();
     }
-    void TearDown() override {
-        if (kelo_.state() == QProcess::NotRunning) return;
-        ::kill(static_cast<pid_t>(kelo_.processId()), SIGTERM);
-        testing::finishServing(kelo_, 20000);
-    }
-    bool waitForLine(const QByteArray& line, int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!output_.contains(line) && timer.elapsed() < ms) {
-            kelo_.waitForReadyRead(50);
-            output_ += kelo_.readAllStandardError();
-            QCoreApplication::processEvents();
-            if (kelo_.state() == QProcess::NotRunning) break;
-        }
-        return output_.contains(line);
-    }
+    void TearDown() override { testing::stopProgram(kelo_); }
+    bool waitForLine(const QByteArray& line, int ms) { return testing::waitForOutput(kelo_, output_, line, ms); }
     // The root window's picture, cut to `area`.
     static QImage screen(const QRect& area) {
         const testing::HelperRun shot = runServing("import", {"-window", "root", "png:-"});

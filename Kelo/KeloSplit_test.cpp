@@ -2,6 +2,7 @@
 // dragged by its openbox title bar onto the tray, as a user's pointer does it.
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/HelperPrograms.hpp"
+#include "Kelo/testing/KeloProgram.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
@@ -54,17 +55,8 @@ protected:
     void SetUp() override {
         KELO_REQUIRE_X11();
         ASSERT_TRUE(session_.isValid());
-        const QString folder = QString::fromStdString((session_.config() / "Kelo").string());
-        QDir().mkpath(folder);
-        QFile defaults(folder + "/defaults.json");
-        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-        defaults.write(
-            R"({"format":"kelo.defaults","version":1,"values":{"kelo.shell.onboardingDone":{"bool":true}}})");
-        defaults.close();
-        QProcessEnvironment env = session_.childEnvironment();
-        env.insert("KELO_SYSTEM_LOG", "stderr");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        kelo_.setProcessEnvironment(env);
+        ASSERT_FALSE(kelo::testing::writeReturningUserDefaults(session_).isEmpty());
+        kelo_.setProcessEnvironment(kelo::testing::programEnvironment(session_));
         kelo::testing::xdotool({"mousemove", "960", "700"});
         kelo_.start(KELO_BINARY, {});
         ASSERT_TRUE(kelo_.waitForStarted(10000));
@@ -89,19 +81,11 @@ protected:
             peer_.kill();
             peer_.waitForFinished(3000);
         }
-        if (kelo_.state() == QProcess::NotRunning) return;
-        ::kill(static_cast<pid_t>(kelo_.processId()), SIGTERM);
-        kelo::testing::finishServing(kelo_, 20000);
+        kelo::testing::stopProgram(kelo_);
     }
 
     bool waitForLine(const QByteArray& line, int ms, int occurrence = 1) {
-        QElapsedTimer timer;
-        timer.start();
-        while (output_.count(line) < occurrence && timer.elapsed() < ms) {
-            kelo::testing::processEventsFor(20);
-            output_ += kelo_.readAllStandardError();
-        }
-        return output_.count(line) >= occurrence;
+        return kelo::testing::waitForOutput(kelo_, output_, line, ms, occurrence);
     }
 
     // Presses on the title bar and moves in steps to `to`, the button held.

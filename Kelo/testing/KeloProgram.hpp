@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Kelo/testing/PrivateSession.hpp"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <string_view>
+
+namespace kelo::testing {
+
+// The real `kelo` as the black-box tests start it, in a private session.
+
+// Writes a returning user's settings (the welcome seen) into the session's
+// Kelo folder, with `moreValues` (`"key":{...},…`) beside them. Answers the
+// file's path, or an empty one when it could not be written.
+QString writeReturningUserDefaults(const PrivateSession& session, std::string_view moreValues = {});
+
+// The session's environment for a child, with Kelo's log on stderr and the
+// X11 platform.
+QProcessEnvironment programEnvironment(const PrivateSession& session);
+
+// Reads `process`'s stderr into `output`, serving this process's events
+// meanwhile, until `wanted` has shown `occurrence` times, `ms` have passed or
+// the program has ended. Answers whether it showed.
+bool waitForOutput(QProcess& process, QByteArray& output, const QByteArray& wanted, int ms, int occurrence = 1);
+
+// Ends a running program as a logout does (SIGTERM), serving events while it stops.
+void stopProgram(QProcess& process, int ms = 20000);
+
+}  // namespace kelo::testing
