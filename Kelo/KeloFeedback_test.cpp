@@ -114,14 +114,7 @@ TEST(KeloFeedbackTest, TheRealKeloSendsNoFeedbackWithoutAnAddress) {
     testing::xdotool({"key", "ctrl+alt+super+space"});
     ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output.toStdString();
     testing::processEventsFor(500);
-    const QString tree = QString::fromUtf8(testing::runServing("xwininfo", {"-root", "-tree"}).output);
-    static const QRegularExpression line(R"("Kelo": \("kelo" "Kelo"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))");
-    QRect panel;
-    for (auto it = line.globalMatch(tree); it.hasNext();) {
-        const auto m = it.next();
-        const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-        if (r.width() > panel.width()) panel = r;
-    }
+    const QRect panel = testing::widestKeloWindow();
     ASSERT_GT(panel.width(), 400) << "the panel is open";
     testing::xdotool(
         {"mousemove", QString::number(panel.right() - 41), QString::number(panel.top() + 52), "click", "1"});

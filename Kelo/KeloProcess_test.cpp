@@ -151,20 +151,7 @@ protected:
     static void xdotool(const QString& command, const QStringList& args) {
         kelo::testing::xdotool(QStringList{command} + args);
     }
-    // The widest of Kelo's windows on the server: the open panel.
-    static QRect panelGeometry() {
-        QProcess tree;
-        tree.start("xwininfo", {"-root", "-tree"});
-        tree.waitForFinished(5000);
-        static const QRegularExpression line(R"("Kelo": \("kelo" "Kelo"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))");
-        QRect widest;
-        for (auto it = line.globalMatch(QString::fromUtf8(tree.readAllStandardOutput())); it.hasNext();) {
-            const auto m = it.next();
-            const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-            if (r.width() > widest.width()) widest = r;
-        }
-        return widest;
-    }
+    static QRect panelGeometry() { return kelo::testing::widestKeloWindow(); }
     static void pause(int ms) { kelo::testing::processEventsFor(ms); }
     qint64 since(const QByteArray& first, const QByteArray& second) const {
         return output_.indexOf(second, output_.indexOf(first));

@@ -280,17 +280,7 @@ protected:
         return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
     }
     // The widest of Kelo's windows: the open panel.
-    static QRect openPanel() {
-        const QString tree = QString::fromUtf8(testing::runServing("xwininfo", {"-root", "-tree"}).output);
-        static const QRegularExpression line(R"("Kelo": \("kelo" "Kelo"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))");
-        QRect widest;
-        for (auto it = line.globalMatch(tree); it.hasNext();) {
-            const auto m = it.next();
-            const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-            if (r.width() > widest.width()) widest = r;
-        }
-        return widest;
-    }
+    static QRect openPanel() { return testing::widestKeloWindow(); }
     static void clickAt(const QRect& area, QPoint point) {
         point += area.topLeft();
         xdotool({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"});

@@ -220,18 +220,7 @@ protected:
         const testing::HelperRun shot = runServing("import", {"-window", "root", "png:-"});
         return QImage::fromData(shot.output, "PNG").copy(area);
     }
-    // The widest of Kelo's windows: the open panel.
-    static QRect panelGeometry() {
-        const QString tree = QString::fromUtf8(runServing("xwininfo", {"-root", "-tree"}).output);
-        static const QRegularExpression line(R"("Kelo": \("kelo" "Kelo"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))");
-        QRect widest;
-        for (auto it = line.globalMatch(tree); it.hasNext();) {
-            const auto m = it.next();
-            const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-            if (r.width() > widest.width()) widest = r;
-        }
-        return widest;
-    }
+    static QRect panelGeometry() { return testing::widestKeloWindow(); }
     // The row of the sidebar that shows the selection: the brightest band in
     // a column near the sidebar's right edge, where no title reaches.
     static int selectedRowCentre(const QImage& window) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace kelo::testing {
 
@@ -43,6 +44,18 @@ bool waitForOutput(QProcess& process, QByteArray& output, const QByteArray& want
         }
     }
     return output.count(wanted) >= occurrence;
+}
+
+QRect widestKeloWindow() {
+    const QString tree = QString::fromUtf8(runServing("xwininfo", {"-root", "-tree"}).output);
+    static const QRegularExpression line(R"("Kelo": \("kelo" "Kelo"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))");
+    QRect widest;
+    for (auto it = line.globalMatch(tree); it.hasNext();) {
+        const auto m = it.next();
+        const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+        if (r.width() > widest.width()) widest = r;
+    }
+    return widest;
 }
 
 void stopProgram(QProcess& process, int ms) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <string_view>
 
@@ -25,6 +26,10 @@ QProcessEnvironment programEnvironment(const PrivateSession& session);
 // meanwhile, until `wanted` has shown `occurrence` times, `ms` have passed or
 // the program has ended. Answers whether it showed.
 bool waitForOutput(QProcess& process, QByteArray& output, const QByteArray& wanted, int ms, int occurrence = 1);
+
+// The widest of Kelo's windows on the X server (root coordinates): the open
+// panel when it is open. Empty when Kelo shows none.
+QRect widestKeloWindow();
 
 // Ends a running program as a logout does (SIGTERM), serving events while it stops.
 void stopProgram(QProcess& process, int ms = 20000);
