@@ -24,6 +24,7 @@ function(kelo_add_test_folder name)
   else()
     kelo_speed_up_program(${name} CORE)
   endif()
+  kelo_test_code(${name})
   # Its own name as a label too, so a run can pick programs (ctest -L).
   list(APPEND ARG_LABELS ${name})
   set(props "")

@@ -349,7 +349,7 @@ public:
 private:
     QThread thread_;
     QObject* context_ = nullptr;
-    Server* server_ = nullptr;  // lives on thread_
+    QTcpServer* server_ = nullptr;  // a Server; lives on thread_
 };
 
 LoopbackHTTPServer::Reply LoopbackHTTPServer::Reply::text(int status, std::string body, HTTPHeaders headers) {
