@@ -385,7 +385,7 @@ TEST(TabChipTest, OneCapsuleSlidesBetweenChips) {
     first->setSelected(false);
     second->setSelected(true);
     EXPECT_EQ(selector->capsuleRect(), QRectF(0, 0, 60, 26));  // it slides from where it was
-    testing::processEventsFor(900);
+    testing::processEventsUntil([&] { return selector->capsuleRect() == QRectF(70, 0, 80, 26); }, 5000);
     EXPECT_EQ(selector->capsuleRect(), QRectF(70, 0, 80, 26));
 }
 
@@ -394,12 +394,13 @@ TEST(HoverHighlightTest, FadesInBehindTheRow) {
     row.resize(100, 24);
     HoverHighlight* highlight = HoverHighlight::install(&row, 6);
     row.show();
+    // Waits for the fade's end rather than its nominal length: a loaded machine skips frames.
     hover(row, true);
-    testing::processEventsFor(200);
+    testing::processEventsUntil([&] { return highlight->progress() == 1; }, 5000);
     EXPECT_EQ(highlight->progress(), 1);
     EXPECT_NEAR(render(row).pixelColor(50, 2).alphaF(), 0.10, 0.02);
     hover(row, false);
-    testing::processEventsFor(200);
+    testing::processEventsUntil([&] { return highlight->progress() == 0; }, 5000);
     EXPECT_EQ(highlight->progress(), 0);
 }
 
