@@ -41,18 +41,19 @@ std::string withX11Session(std::string_view sentence) {
 }
 
 PermissionGuideEntry accessibilityEntry() {
-    return {"accessibility",
-            "Acessibilidade",
-            "figure.wave",
-            {"Contador de não lidas do Slack (lê o selo do Dock)",
-             "Colar como texto simples (o Kelo aperta Ctrl+V por você)"},
-            withX11Session("No Slack: quando você clica em \"Liberar Acessibilidade\" na aba Slack (o Kelo abre o "
-                           "painel certo). Em colar como texto simples o Kelo NÃO pede sozinho: ele só copia e avisa. "),
-            "O contador do Slack fica vazio. Colar como texto simples só copia e avisa para você apertar Ctrl+V.",
-            "Privacy_Accessibility",
-            false,
-            "Accessibility",
-            std::nullopt};
+    return {
+        "accessibility",
+        "Acessibilidade",
+        "figure.wave",
+        {"Contador de não lidas do Slack (lê o selo do Dock)",
+         "Colar como texto simples (o Kelo aperta Ctrl+V por você)"},
+        withX11Session("No Slack: quando você clica em \"Liberar Acessibilidade\" na aba Slack (o Kelo abre o "
+                       "painel certo). Em colar como texto simples o Kelo NÃO pede sozinho: ele só copia e avisa. "),
+        "O contador do Slack fica vazio. Colar como texto simples só copia e avisa para você apertar Ctrl+V.",
+        "Privacy_Accessibility",
+        false,
+        "Accessibility",
+        std::nullopt};
 }
 
 PermissionGuideEntry visibleAccessibilityEntry() {
@@ -94,7 +95,8 @@ std::vector<PermissionGuideEntry> makeEntries() {
          {"Observar a pasta dos prints e gravações de tela (padrão: Mesa)",
           "Pasta das Notas, se você escolher Mesa, Documentos ou Downloads"},
          "Na primeira vez que o Kelo lê uma pasta como Mesa, Documentos ou Downloads. No Linux o sistema não pergunta: "
-         "basta que a pasta possa ser lida pelo seu usuário. A pasta padrão das Notas (~/.local/share/Kelo) não pergunta "
+         "basta que a pasta possa ser lida pelo seu usuário. A pasta padrão das Notas (~/.local/share/Kelo) não "
+         "pergunta "
          "nada.",
          "Prints e gravações não são copiados sozinhos (o estado em Ajustes > Clipboard diz \"sem acesso à pasta\"), "
          "e as Notas não abrem a pasta escolhida.",
@@ -107,10 +109,9 @@ std::vector<PermissionGuideEntry> makeEntries() {
          "bell.badge",
          {"Avisar antes de uma reunião com link (Meet, Zoom, Teams), com o botão \"Entrar\"",
           "Avisar o fim de cada fase do Pomodoro"},
-         "Só quando você liga \"Avisar antes da reunião\" ou \"Avisar no fim de cada fase\" nos Ajustes > Extras. O "
-         "sistema pergunta uma única vez; se você recusar, ele não pergunta de novo e só dá para mudar nas "
-         "configurações de notificações da sua área de trabalho. Não há entrada do Kelo nessa lista até ele pedir "
-         "pela primeira vez.",
+         "Só quando você liga \"Avisar antes da reunião\" ou \"Avisar no fim de cada fase\" nos Ajustes > Extras. No "
+         "Linux o sistema não pergunta nada: os avisos passam pelo serviço de notificações da sua área de trabalho, e "
+         "nas configurações de notificações dela você pode silenciar o Kelo.",
          "Sem alerta de reunião e sem aviso de fim de fase. O texto da reunião na barra de menus e o contador do "
          "Pomodoro continuam funcionando. Modo Foco/Não Perturbe também pode silenciar os avisos (não confirmado).",
          std::nullopt,
@@ -139,9 +140,14 @@ std::optional<PermissionGuideEntry> PGC::entry(std::string_view id) {
 }
 
 std::vector<PermissionGuideEntry> PGC::visibleEntries() {
+    return visibleEntries({});
+}
+
+std::vector<PermissionGuideEntry> PGC::visibleEntries(const std::vector<std::string>& shownHeldBack) {
     std::vector<PermissionGuideEntry> out;
     for (const auto& e : entries()) {
-        if (std::find(hiddenInV01.begin(), hiddenInV01.end(), e.id) != hiddenInV01.end()) continue;
+        const bool hidden = std::find(hiddenInV01.begin(), hiddenInV01.end(), e.id) != hiddenInV01.end();
+        if (hidden && std::find(shownHeldBack.begin(), shownHeldBack.end(), e.id) == shownHeldBack.end()) continue;
         out.push_back(e.id == "accessibility" ? visibleAccessibilityEntry() : e);
     }
     return out;
