@@ -41,19 +41,18 @@ std::string withX11Session(std::string_view sentence) {
 }
 
 PermissionGuideEntry accessibilityEntry() {
-    return {
-        "accessibility",
-        "Acessibilidade",
-        "figure.wave",
-        {"Contador de não lidas do Slack (lê o selo do Dock)",
-         "Colar como texto simples (o Kelo aperta Ctrl+V por você)"},
-        withX11Session("No Slack: quando você clica em \"Liberar Acessibilidade\" na aba Slack (o Kelo abre o "
-                       "painel certo). Em colar como texto simples o Kelo NÃO pede sozinho: ele só copia e avisa. "),
-        "O contador do Slack fica vazio. Colar como texto simples só copia e avisa para você apertar Ctrl+V.",
-        "Privacy_Accessibility",
-        false,
-        "Accessibility",
-        std::nullopt};
+    return {"accessibility",
+            "Acessibilidade",
+            "figure.wave",
+            {"Contador de não lidas do Slack (lê o selo do Dock)",
+             "Colar como texto simples (o Kelo aperta Ctrl+V por você)"},
+            withX11Session("No Slack: quando você clica em \"Liberar Acessibilidade\" na aba Slack (o Kelo abre o "
+                           "painel certo). Em colar como texto simples o Kelo NÃO pede sozinho: ele só copia e avisa. "),
+            "O contador do Slack fica vazio. Colar como texto simples só copia e avisa para você apertar Ctrl+V.",
+            "Privacy_Accessibility",
+            false,
+            "Accessibility",
+            std::nullopt};
 }
 
 PermissionGuideEntry visibleAccessibilityEntry() {
@@ -95,8 +94,7 @@ std::vector<PermissionGuideEntry> makeEntries() {
          {"Observar a pasta dos prints e gravações de tela (padrão: Mesa)",
           "Pasta das Notas, se você escolher Mesa, Documentos ou Downloads"},
          "Na primeira vez que o Kelo lê uma pasta como Mesa, Documentos ou Downloads. No Linux o sistema não pergunta: "
-         "basta que a pasta possa ser lida pelo seu usuário. A pasta padrão das Notas (~/.local/share/Kelo) não "
-         "pergunta "
+         "basta que a pasta possa ser lida pelo seu usuário. A pasta padrão das Notas (~/.local/share/Kelo) não pergunta "
          "nada.",
          "Prints e gravações não são copiados sozinhos (o estado em Ajustes > Clipboard diz \"sem acesso à pasta\"), "
          "e as Notas não abrem a pasta escolhida.",
