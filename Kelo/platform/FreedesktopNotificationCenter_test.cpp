@@ -104,12 +104,14 @@ protected:
     }
 
     bool waitForShown(std::size_t count) {
-        return processEventsUntil([&] { return server_->notifications().size() >= count && center_->deliveredCount() >= count; });
+        return processEventsUntil(
+            [&] { return server_->notifications().size() >= count && center_->deliveredCount() >= count; });
     }
 
     bool logged(const std::string& text, bool asError = false) const {
         const auto lines = asError ? log_.errors() : log_.lines();
-        return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(text) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const auto& l) { return l.find(text) != std::string::npos; });
     }
 
     // A signal of the notification interface from a connection that does not own the name.
