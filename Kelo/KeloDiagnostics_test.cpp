@@ -50,6 +50,8 @@ TEST(KeloDiagnosticsTest, TheReportReadsTheLiveMascotAndAppearance) {
                   std::string::npos)
             << report;
         EXPECT_NE(report.find("Safari (fonte opcional):\n"), std::string::npos) << report;
+        // Nothing asked the notification service: the router's first status.
+        EXPECT_NE(report.find("Notificações: não verificado"), std::string::npos) << report;
         // The split screen is on by default, with its own pointer watch on this X server.
         EXPECT_NE(report.find("Split por notch:\n  - Ligado: sim · AXIsProcessTrusted: Confiável\n"
                               "  - Monitores: tap=sim, global=não, local=sim\n"),

@@ -54,6 +54,7 @@
 #include "Kelo/platform/DesktopFiles.hpp"
 #include "Kelo/platform/DesktopPowerAssertions.hpp"
 #include "Kelo/platform/FilePicking.hpp"
+#include "Kelo/platform/FreedesktopNotificationCenter.hpp"
 #include "Kelo/platform/FullScreenMonitor.hpp"
 #include "Kelo/platform/GlobalHotKeys.hpp"
 #include "Kelo/platform/KeloLog.hpp"
@@ -79,18 +80,23 @@
 #include "Kelo/split/SplitScreenController.hpp"
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
+#include "Kelo/tools/NotificationRouter.hpp"
 #include "Kelo/support/QtScheduler.hpp"
 #include "Kelo/tools/ToolsSettingsModel.hpp"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPainter>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QUrl>
 
 namespace kelo {
@@ -294,6 +300,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     toolsStore_ = std::make_unique<DefaultsDataStore>(*defaults_);
     tools_ = std::make_unique<ToolsSettingsModel>(*toolsStore_);
     if (inputs_.heldBackModules) makeCaffeine();
+    if (inputs_.heldBackModules) makeNotificationCenter();
 
     AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
                        LoginItem::runningCopy());
@@ -363,6 +370,29 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     delegate_ = std::make_unique<AppDelegate>(std::move(env));
 }
 
+UserNotificationCenter* KeloApplication::notificationCenter() {
+    return notifications_.get();
+}
+
+void KeloApplication::makeNotificationCenter() {
+    const auto& built = builtHeldBackModules();
+    const bool needed = std::any_of(built.begin(), built.end(), [](const ModuleID& id) {
+        return id == ModuleID("agenda") || id == ModuleID("pomodoro");
+    });
+    if (!needed) return;
+    // No icon theme holds Kelo's picture: the notification carries it.
+    QImage icon(64, 64, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    QSvgRenderer(QStringLiteral(":/icons/AppIcon.svg")).render(&painter);
+    painter.end();
+    const std::shared_ptr<SessionBus> bus = inputs_.sessionBus ? inputs_.sessionBus : SessionBus::disconnected();
+    notifications_ = std::make_unique<FreedesktopNotificationCenter>(FreedesktopNotificationCenter::Environment{
+        bus->connection(), QtScheduler::shared(), currentDate, KeloLog::shared(), QtMainExecutor::shared(), icon,
+        desktopEvents_.get()});
+    NotificationRouter::install(notifications_.get(), QtMainExecutor::shared());
+}
+
 void KeloApplication::makeCaffeine() {
     power_ = std::make_unique<DesktopPowerAssertions>(
         DesktopPowerAssertions::Connections{inputs_.sessionBus, inputs_.systemBus, true});
@@ -380,6 +410,7 @@ void KeloApplication::makeCaffeine() {
 }
 
 KeloApplication::~KeloApplication() {
+    if (notifications_) NotificationRouter::install(nullptr, QtMainExecutor::shared());
     // The delegate's coordinator refers to the desktop services: it goes first
     // (with the settings window), then the backup over its models.
     delegate_.reset();
@@ -424,6 +455,7 @@ AppDiagnostics::Sources KeloApplication::diagnosticsSources() {
     };
     s.safariSection = [this] { return music_->sources().safari().diagnosticSection(); };
     s.splitLines = [this] { return split_->diagnosticLines(); };
+    s.notificationStatus = [] { return NotificationRouter::lastKnownStatus(); };
     return s;
 }
 

@@ -53,6 +53,8 @@ struct SettingsPages;
 class KeloFeedbackSender;
 struct FeedbackPageServices;
 class XDGAutostartLoginItem;
+class FreedesktopNotificationCenter;
+class UserNotificationCenter;
 
 // What the program is given by its caller. `main` fills it from the user's
 // session (AppPaths::userFolders and the session bus); end-to-end tests give
@@ -147,6 +149,9 @@ public:
     ToolsSettingsModel& tools() { return *tools_; }
     // Keep-awake; only under `kelo --held-back-modules`, else null.
     CaffeineModel* caffeine() { return caffeine_.get(); }
+    // The desktop's notifications; only under the switch once Agenda or
+    // Pomodoro is built, else null. NotificationRouter routes its clicks.
+    UserNotificationCenter* notificationCenter();
     // The user's link shortcuts; null until the Home module or the Atalhos page is made.
     KeloShortcutStore* shortcuts() { return shortcuts_.get(); }
     // The settings backup; null until the settings window is first opened.
@@ -159,6 +164,8 @@ private:
     void makeMusic(const std::shared_ptr<FrontmostApplication>& frontmost);
     // Keep-awake over the desktop's inhibitors (only under the switch).
     void makeCaffeine();
+    // The notification center over the session bus, handed to the router once.
+    void makeNotificationCenter();
     // The Home tab's accessibility card, made when the launch starts it.
     HomeAccessibilityModel& accessibilityCard();
     // The settings window's content over the delegate's models, and its pages.
@@ -204,6 +211,7 @@ private:
     std::unique_ptr<DesktopPowerAssertions> power_;
     std::unique_ptr<CaffeineModel> caffeine_;
     std::unique_ptr<IslandCaffeineSource> caffeineIsland_;
+    std::unique_ptr<FreedesktopNotificationCenter> notifications_;
     std::unique_ptr<IslandActivityModel> island_;
     std::unique_ptr<HomeAccessibilityModel> accessibilityCard_;
     // The Home tab's shortcuts and player tint, made with the Home module.

@@ -93,7 +93,7 @@ PermissionGuideView::PermissionGuideView(bool includesCommands, Actions actions,
         label("Este guia explica o que cada recurso pede ao sistema e onde isso se resolve no Linux. Ele não mostra se "
               "está liberado (não há monitoramento). Nada é pedido até você usar o recurso.",
               Style::caption, true)));
-    const auto visible = PGC::visibleEntries();
+    const auto visible = PGC::visibleEntries(actions_.heldBackEntries);
     for (const auto& entry : visible) layout->addWidget(new KeloSettingsCard(std::nullopt, entrySection(entry)));
     layout->addWidget(
         new KeloSettingsCard("Sem permissão nenhuma", label(actions_.fullNoPermissionNote ? PGC::noPermissionNote : PGC::noPermissionNoteV01,

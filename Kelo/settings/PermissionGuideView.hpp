@@ -3,6 +3,7 @@
 #include <functional>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 class QLabel;
 
@@ -27,6 +28,8 @@ public:
         bool canOpenPanes = false;
         // Under `kelo --held-back-modules`: the full no-permission note, which names Caffeine.
         bool fullNoPermissionNote = false;
+        // Held-back entries to show as well (under the same switch): "notifications", …
+        std::vector<std::string> heldBackEntries;
     };
     // The owner hands in what the buttons do (relaunch, copy, panes).
     PermissionGuideView(bool includesCommands, Actions actions, QWidget* parent = nullptr);

@@ -95,6 +95,16 @@ TEST(PermissionGuideViewTest, UnderTheHeldBackSwitchTheNoPermissionNoteNamesCaff
         std::string::npos);
 }
 
+TEST(PermissionGuideViewTest, UnderTheHeldBackSwitchTheNotificationsEntryShows) {
+    Recorder rec;
+    for (const bool shown : {false, true}) {
+        auto actions = rec.actions(false);
+        if (shown) actions.heldBackEntries = {"notifications"};
+        PermissionGuideView view(false, actions);
+        EXPECT_EQ(labelTexts(view).contains("Notificações"), shown);
+    }
+}
+
 TEST(PermissionGuideViewTest, WithCommands) {
     Recorder rec;
     PermissionGuideView view(true, rec.actions(false));

@@ -107,10 +107,9 @@ std::vector<PermissionGuideEntry> makeEntries() {
          "bell.badge",
          {"Avisar antes de uma reunião com link (Meet, Zoom, Teams), com o botão \"Entrar\"",
           "Avisar o fim de cada fase do Pomodoro"},
-         "Só quando você liga \"Avisar antes da reunião\" ou \"Avisar no fim de cada fase\" nos Ajustes > Extras. O "
-         "sistema pergunta uma única vez; se você recusar, ele não pergunta de novo e só dá para mudar nas "
-         "configurações de notificações da sua área de trabalho. Não há entrada do Kelo nessa lista até ele pedir "
-         "pela primeira vez.",
+         "Só quando você liga \"Avisar antes da reunião\" ou \"Avisar no fim de cada fase\" nos Ajustes > Extras. No "
+         "Linux o sistema não pergunta nada: os avisos passam pelo serviço de notificações da sua área de trabalho, e "
+         "nas configurações de notificações dela você pode silenciar o Kelo.",
          "Sem alerta de reunião e sem aviso de fim de fase. O texto da reunião na barra de menus e o contador do "
          "Pomodoro continuam funcionando. Modo Foco/Não Perturbe também pode silenciar os avisos (não confirmado).",
          std::nullopt,
@@ -139,9 +138,14 @@ std::optional<PermissionGuideEntry> PGC::entry(std::string_view id) {
 }
 
 std::vector<PermissionGuideEntry> PGC::visibleEntries() {
+    return visibleEntries({});
+}
+
+std::vector<PermissionGuideEntry> PGC::visibleEntries(const std::vector<std::string>& shownHeldBack) {
     std::vector<PermissionGuideEntry> out;
     for (const auto& e : entries()) {
-        if (std::find(hiddenInV01.begin(), hiddenInV01.end(), e.id) != hiddenInV01.end()) continue;
+        const bool hidden = std::find(hiddenInV01.begin(), hiddenInV01.end(), e.id) != hiddenInV01.end();
+        if (hidden && std::find(shownHeldBack.begin(), shownHeldBack.end(), e.id) == shownHeldBack.end()) continue;
         out.push_back(e.id == "accessibility" ? visibleAccessibilityEntry() : e);
     }
     return out;

@@ -44,6 +44,9 @@ const std::vector<PermissionGuideEntry>& entries();
 std::optional<PermissionGuideEntry> entry(std::string_view id);
 // accessibility (in its plain-text-paste form), automation, files.
 std::vector<PermissionGuideEntry> visibleEntries();
+// The same, with the held-back entries named here shown too, in catalogue
+// order (under `kelo --held-back-modules`).
+std::vector<PermissionGuideEntry> visibleEntries(const std::vector<std::string>& shownHeldBack);
 std::vector<std::string> troubleshootingSteps(bool includingTerminal);
 
 // Only ASCII letters, digits, "." and "-" (the empty text too): the characters

@@ -32,6 +32,16 @@ TEST(PermissionGuideCatalogTest, EntriesAndVisibleSelection) {
     EXPECT_EQ(bare.settingsURLString(), std::nullopt);
 }
 
+TEST(PermissionGuideCatalogTest, HeldBackEntriesShowOnlyWhenNamed) {
+    std::vector<std::string> ids;
+    for (const auto& e : PGC::visibleEntries({"notifications", "nothing"})) ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"accessibility", "automation", "files", "notifications"}));
+    // Nothing asks for notifications on this desktop: the entry says where they are silenced instead.
+    const std::string whenAsked = PGC::entry("notifications")->whenAsked;
+    EXPECT_EQ(whenAsked.find("pergunta uma única vez"), std::string::npos);
+    EXPECT_NE(whenAsked.find("configurações de notificações"), std::string::npos);
+}
+
 TEST(PermissionGuideCatalogTest, TroubleshootingStepsWithoutTerminal) {
     EXPECT_EQ(PGC::troubleshootingSteps(true).size(), 4u);
     const auto steps = PGC::troubleshootingSteps(false);
