@@ -28,8 +28,8 @@ struct DecodedSound {
 namespace SoundFile {
 
 inline constexpr std::int64_t maxFrames = 20'000'000;
-// What the sound server can play in one stream.
-inline constexpr int maxChannels = 32;
+// Up to 7.1: with the frame limit, at most 640 MB of samples.
+inline constexpr int maxChannels = 8;
 inline constexpr int minSampleRate = 1'000;
 inline constexpr int maxSampleRate = 384'000;
 

@@ -247,7 +247,7 @@ TEST_F(FocusSoundPlayerTest, BadFilesFallBackToNoiseWithTheirFailure) {
          "arquivo vazio ou grande demais."},
         {"too long", [&] { writeFile("cafe.ogg", wavBytes(8'000, 1, 20'000'001, 8)); },
          "arquivo vazio ou grande demais."},
-        {"too many channels", [&] { writeFile("cafe.ogg", wavBytes(44'100, 40, 10)); },
+        {"too many channels", [&] { writeFile("cafe.ogg", wavBytes(44'100, 9, 10)); },
          "formato de áudio indisponível."},
         {"a folder", [&] { QDir(folder_.path()).mkdir("cafe.ogg"); }, cannotOpen},
     };
