@@ -83,7 +83,7 @@ public:
     virtual std::unique_ptr<AudioStream> open(const AudioFormat& format, std::shared_ptr<AudioSource> source,
                                               float gain, FailureHandler onFailure, OpenFailure& failure) = 0;
     // Called on the main thread when the server can be reached again after it
-    // went away under a stream.
+    // went away under a stream. One listener: the focus-sound player.
     virtual void setServerReturnedHandler(std::function<void()> handler) = 0;
 };
 
