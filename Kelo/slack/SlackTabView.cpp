@@ -6,6 +6,7 @@
 #include "Kelo/kit/EmptyStateView.hpp"
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/kit/KeloFont.hpp"
 #include "Kelo/kit/KeloOverflowScroll.hpp"
 #include "Kelo/slack/SlackModel.hpp"
@@ -48,6 +49,12 @@ QLabel* bigLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+// The empty state keeps its own height, so the sections below sit right under it.
+EmptyStateView* compact(EmptyStateView* view) {
+    view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    return view;
+}
+
 QString countText(std::int64_t value, bool capped) {
     return QString::fromStdString(text::formatInteger(value) + (capped ? "+" : ""));
 }
@@ -60,14 +67,14 @@ SlackTabView::SlackTabView(SlackModel& model, std::function<void()> relaunch, QW
       relaunch_(std::move(relaunch)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&model_, &SlackModel::stateChanged, this, &SlackTabView::update);
-    connect(&model_, &SlackModel::verdictChanged, this, &SlackTabView::update);
-    connect(&model_, &SlackModel::attemptedChanged, this, &SlackTabView::update);
-    connect(&model_, &SlackModel::checked, this, &SlackTabView::update);
-    update();
+    connect(&model_, &SlackModel::stateChanged, this, &SlackTabView::refreshView);
+    connect(&model_, &SlackModel::verdictChanged, this, &SlackTabView::refreshView);
+    connect(&model_, &SlackModel::attemptedChanged, this, &SlackTabView::refreshView);
+    connect(&model_, &SlackModel::checked, this, &SlackTabView::refreshView);
+    refreshView();
 }
 
-void SlackTabView::update() {
+void SlackTabView::refreshView() {
     const SlackBadgeState& state = model_.state();
     // What the screen is made of; a count's value alone only moves the number.
     std::string signature = SlackBusTexts::plainState(state);
@@ -81,7 +88,10 @@ void SlackTabView::update() {
         if (state.kind == Kind::count) showCount(state.value, state.capped, wasCount);
         return;
     }
-    if (state.kind == Kind::count && state.value != shownCount_) showCount(state.value, state.capped, true);
+    if (state.kind == Kind::count && state.value != shownCount_) {
+        countMessage_->setText(QString::fromStdString(state.message()));
+        showCount(state.value, state.capped, true);
+    }
 }
 
 void SlackTabView::showCount(std::int64_t value, bool capped, bool animated) {
@@ -90,8 +100,8 @@ void SlackTabView::showCount(std::int64_t value, bool capped, bool animated) {
     shownCount_ = value;
     if (countAnimation_) countAnimation_->stop();
     // Counting through every number only where it reads as counting.
-    const bool counts =
-        animated && from != value && from >= 0 && value >= 0 && value - from < 1000 && from - value < 1000;
+    const bool counts = animated && !KeloEnvironment::reduceMotion(this) && from != value && from >= 0 && value >= 0 &&
+                        value - from < 1000 && from - value < 1000;
     if (!counts) {
         countLabel_->setText(countText(value, capped));
         return;
@@ -174,6 +184,7 @@ void SlackTabView::addDetails(QVBoxLayout* column) {
 void SlackTabView::rebuild() {
     delete content_;
     countLabel_ = nullptr;
+    countMessage_ = nullptr;
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 8, 0, 8);
@@ -184,7 +195,8 @@ void SlackTabView::rebuild() {
             column->setSpacing(4);
             countLabel_ = bigLabel(countText(shownCount_, state.capped), page);
             column->addWidget(countLabel_);
-            column->addWidget(textLabel(state.message(), 13, KeloColor::secondary(), page, Qt::AlignCenter));
+            countMessage_ = textLabel(state.message(), 13, KeloColor::secondary(), page, Qt::AlignCenter);
+            column->addWidget(countMessage_);
             break;
         }
         case Kind::dot:
@@ -196,9 +208,9 @@ void SlackTabView::rebuild() {
             break;
         case Kind::needsAccessibility: {
             column->setSpacing(8);
-            column->addWidget(new EmptyStateView(
+            column->addWidget(compact(new EmptyStateView(
                 "hand.raised", SlackBusTexts::needsAccessTitle(state, model_.verdict()),
-                SlackBusTexts::needsAccessDetail, "Tentar de novo", [this] { model_.requestAccessibility(); }, page));
+                SlackBusTexts::needsAccessDetail, "Tentar de novo", [this] { model_.requestAccessibility(); }, page)));
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             row->setAlignment(Qt::AlignCenter);
@@ -224,16 +236,16 @@ void SlackTabView::rebuild() {
             break;
         }
         case Kind::slackNotRunning:
-            column->addWidget(new EmptyStateView(
+            column->addWidget(compact(new EmptyStateView(
                 "bubble.left.and.bubble.right", state.message(),
                 "Abra o Slack para o Kelo contar as mensagens não lidas.", "Abrir o Slack",
-                [this] { model_.openSlack(); }, page));
+                [this] { model_.openSlack(); }, page)));
             break;
         default:
             column->setSpacing(8);
-            column->addWidget(new EmptyStateView(
+            column->addWidget(compact(new EmptyStateView(
                 "bubble.left.and.bubble.right", state.message(), SlackBusTexts::detail(state), "Verificar agora",
-                [this] { model_.refresh(false); }, page));
+                [this] { model_.refresh(false); }, page)));
             addHowToFix(column);
             addDetails(column);
             break;

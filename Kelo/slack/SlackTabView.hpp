@@ -31,7 +31,7 @@ public:
     bool detailsOpen() const { return detailsOpen_; }
 
 private:
-    void update();
+    void refreshView();
     void rebuild();
     void showCount(std::int64_t value, bool capped, bool animated);
     QWidget* makeDisclosure(const QString& title, bool& open, QWidget* body);
@@ -42,6 +42,7 @@ private:
     std::function<void()> relaunch_;
     QWidget* content_ = nullptr;
     QLabel* countLabel_ = nullptr;
+    QLabel* countMessage_ = nullptr;
     QVariantAnimation* countAnimation_ = nullptr;
     std::int64_t shownCount_ = 0;
     bool howToOpen_ = false;
