@@ -15,6 +15,8 @@ namespace kelo {
 
 class AppleEventQueue;
 class CaffeineModel;
+class LauncherEntryWatcher;
+class SlackModel;
 class DefaultsDataStore;
 class DesktopPowerAssertions;
 class IslandCaffeineSource;
@@ -159,6 +161,8 @@ private:
     void makeMusic(const std::shared_ptr<FrontmostApplication>& frontmost);
     // Keep-awake over the desktop's inhibitors (only under the switch).
     void makeCaffeine();
+    // The Slack counter over the session bus's launcher counters (only under the switch).
+    void makeSlack();
     // The Home tab's accessibility card, made when the launch starts it.
     HomeAccessibilityModel& accessibilityCard();
     // The settings window's content over the delegate's models, and its pages.
@@ -204,6 +208,10 @@ private:
     std::unique_ptr<DesktopPowerAssertions> power_;
     std::unique_ptr<CaffeineModel> caffeine_;
     std::unique_ptr<IslandCaffeineSource> caffeineIsland_;
+    // Under the switch: the counters' watcher outlives the Slack model, which
+    // outlives the delegate's module.
+    std::unique_ptr<LauncherEntryWatcher> launcherEntries_;
+    std::unique_ptr<SlackModel> slack_;
     std::unique_ptr<IslandActivityModel> island_;
     std::unique_ptr<HomeAccessibilityModel> accessibilityCard_;
     // The Home tab's shortcuts and player tint, made with the Home module.
