@@ -167,12 +167,23 @@ void LauncherEntryWatcher::update(const QDBusMessage& message) {
             if (auto on = flag(value)) entry.urgent = *on;
         }
     }
-    if (entries_.size() >= LauncherCounter::maxEntries) entries_.erase(entries_.begin());
-    entries_.push_back(std::move(entry));
-    lock.unlock();
-    if (senders_ && !senders_->watchedServices().contains(message.service())) {
-        senders_->addWatchedService(message.service());
+    std::optional<std::string> evicted;
+    if (entries_.size() >= LauncherCounter::maxEntries) {
+        evicted = entries_.front().sender;
+        entries_.erase(entries_.begin());
     }
+    entries_.push_back(std::move(entry));
+    // A sender left without entries is no longer watched.
+    if (evicted && std::none_of(entries_.begin(), entries_.end(),
+                                [&evicted](const LauncherEntry& e) { return e.sender == *evicted; })) {
+        senderIsSlack_.erase(*evicted);
+    } else {
+        evicted.reset();
+    }
+    lock.unlock();
+    if (!senders_) return;
+    if (evicted) senders_->removeWatchedService(QString::fromStdString(*evicted));
+    if (!senders_->watchedServices().contains(message.service())) senders_->addWatchedService(message.service());
 }
 
 void LauncherEntryWatcher::senderLeft(const QString& name) {
