@@ -1,5 +1,6 @@
 #include "Kelo/app/KeloApplication.hpp"
 
+#include "core/app/DesktopEntryLookup.hpp"
 #include "core/clipboard/CaptureTexts.hpp"
 #include "core/clipboard/ClipboardDrag.hpp"
 #include "core/cursor/CursorSessionStore.hpp"
@@ -12,6 +13,7 @@
 #include "core/support/URL.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/AppIconApplier.hpp"
+#include "Kelo/app/AppRelauncher.hpp"
 #include "Kelo/app/AppSigningProbe.hpp"
 #include "Kelo/app/BuildInfo.hpp"
 #include "Kelo/app/HomeAccessibilityCardView.hpp"
@@ -59,6 +61,7 @@
 #include "Kelo/platform/GlobalHotKeys.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/KeyringUnlockWatch.hpp"
+#include "Kelo/platform/LauncherEntryWatcher.hpp"
 #include "Kelo/platform/LoginItemService.hpp"
 #include "Kelo/platform/MissionControlMonitor.hpp"
 #include "Kelo/platform/MPRISScriptBackend.hpp"
@@ -77,6 +80,8 @@
 #include "Kelo/shell/ScreenIdentity.hpp"
 #include "Kelo/shell/ScreenPanelController.hpp"
 #include "Kelo/shell/ShellCoordinator.hpp"
+#include "Kelo/slack/SlackModel.hpp"
+#include "Kelo/slack/SlackModule.hpp"
 #include "Kelo/split/SplitScreenController.hpp"
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
@@ -92,6 +97,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPainter>
@@ -128,12 +134,18 @@ void openWebLink(const std::string& link) {
 
 const std::vector<ModuleID>& KeloApplication::builtHeldBackModules() {
     // The one list of held-back modules this build can make.
-    static const std::vector<ModuleID> ids{"cafeina"};
+    static const std::vector<ModuleID> ids{"cafeina", "slack"};
     return ids;
 }
 
 std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
     if (id == ModuleID("cafeina")) return caffeine_ ? std::make_shared<CaffeineModule>(*caffeine_) : nullptr;
+    if (id == ModuleID("slack")) {
+        if (!slack_) return nullptr;
+        auto module = std::make_shared<SlackModule>(*slack_);
+        module->relaunch = AppRelauncher::relaunch;
+        return module;
+    }
     if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(*defaults_);
     if (id == ModuleDescriptors::clipboard().id) return std::make_shared<ClipboardModule>(*clipboard_);
     if (id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notes_);
@@ -301,6 +313,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     tools_ = std::make_unique<ToolsSettingsModel>(*toolsStore_);
     if (inputs_.heldBackModules) makeCaffeine();
     if (inputs_.heldBackModules) makeNotificationCenter();
+    if (inputs_.heldBackModules) makeSlack();
 
     AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
                        LoginItem::runningCopy());
@@ -409,6 +422,41 @@ void KeloApplication::makeCaffeine() {
     };
 }
 
+void KeloApplication::makeSlack() {
+    launcherEntries_ = std::make_unique<LauncherEntryWatcher>(inputs_.sessionBus, KeloLog::shared());
+    SlackModelEnvironment env(QtMainExecutor::shared(), QtScheduler::shared(), KeloLog::shared());
+    LauncherEntryWatcher* watcher = launcherEntries_.get();
+    env.trusted = [watcher] { return watcher->isConnected(); };
+    env.setListening = [watcher](bool on) { watcher->setActive(on); };
+    env.isSlackRunning = [] { return SlackModel::isSlackRunning(); };
+    env.inspect = [watcher, folders = inputs_.applicationDirectories,
+                   locale = QLocale().name().toStdString()](bool running) {
+        const LauncherEntryReading reading = watcher->read();
+        const auto names = [&folders, &locale](const std::string& id) {
+            return DesktopEntryLookup::findName(id, folders, locale);
+        };
+        return SlackInspection{SlackAXInspector::probe(reading), SlackAXInspector::inspect(reading, running, names)};
+    };
+    env.context = AppIdentity::context;
+    env.copyToClipboard = AppDiagnostics::copyToClipboard;
+    // Slack's desktop entry, started as a cover click starts a player; nothing without one.
+    env.openSlack = [this] {
+        // The .deb's, Flathub's and the snap's entries.
+        const std::vector<std::string> ids{"slack", "com.slack.Slack", "slack_slack"};
+        const auto launch =
+            DesktopEntryLookup::findLaunch(ids, inputs_.applicationDirectories, inputs_.executableDirectories);
+        if (!launch) {
+            if (launch.error().first == DesktopEntryLookup::Missing::unusable) {
+                KeloLog::shared().log("slack", "abrir o Slack: " + launch.error().second);
+            }
+            return;
+        }
+        const auto started = launcher_->launch(launch->program, launch->arguments);
+        if (!started) KeloLog::shared().error("slack", "abrir o Slack falhou: " + started.error());
+    };
+    slack_ = std::make_unique<SlackModel>(std::move(env));
+}
+
 KeloApplication::~KeloApplication() {
     if (notifications_) NotificationRouter::install(nullptr, QtMainExecutor::shared());
     // The delegate's coordinator refers to the desktop services: it goes first
@@ -419,6 +467,8 @@ KeloApplication::~KeloApplication() {
     feedback_.reset();
     // Nothing may stay held past the program (the stop steps did it when the loop ended).
     if (caffeine_) caffeine_->shutdown();
+    slack_.reset();
+    launcherEntries_.reset();
     AppDiagnostics::onOwnPasteboardWrite = nullptr;
     clipboard_.reset();
     accessibilityCard_.reset();

@@ -15,6 +15,8 @@ namespace kelo {
 
 class AppleEventQueue;
 class CaffeineModel;
+class LauncherEntryWatcher;
+class SlackModel;
 class DefaultsDataStore;
 class DesktopPowerAssertions;
 class IslandCaffeineSource;
@@ -166,6 +168,8 @@ private:
     void makeCaffeine();
     // The notification center over the session bus, handed to the router once.
     void makeNotificationCenter();
+    // The Slack counter over the session bus's launcher counters (only under the switch).
+    void makeSlack();
     // The Home tab's accessibility card, made when the launch starts it.
     HomeAccessibilityModel& accessibilityCard();
     // The settings window's content over the delegate's models, and its pages.
@@ -212,6 +216,10 @@ private:
     std::unique_ptr<CaffeineModel> caffeine_;
     std::unique_ptr<IslandCaffeineSource> caffeineIsland_;
     std::unique_ptr<FreedesktopNotificationCenter> notifications_;
+    // Under the switch: the counters' watcher outlives the Slack model, which
+    // outlives the delegate's module.
+    std::unique_ptr<LauncherEntryWatcher> launcherEntries_;
+    std::unique_ptr<SlackModel> slack_;
     std::unique_ptr<IslandActivityModel> island_;
     std::unique_ptr<HomeAccessibilityModel> accessibilityCard_;
     // The Home tab's shortcuts and player tint, made with the Home module.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <QtMath>
+#include <QTransform>
 
 namespace kelo::SymbolGlyphs {
 
@@ -149,6 +150,35 @@ std::span<const Entry> modules() {
                   {QPointF(8.8, 12.5), QPointF(15.2, 12.5), QPointF(9.3, 17.3), QPointF(14.7, 17.3)}) {
                  g.fill.addPath(circle(spot.x(), spot.y(), 1.3));
              }
+         }},
+        {"hand.raised",
+         [](Glyph& g) {
+             // An open palm, fingers up, thumb out to the left.
+             QPainterPath hand;
+             hand.addRoundedRect(QRectF(6.5, 10, 12, 11.5), 4.5, 4.5);
+             for (const double x : {7.2, 10.4, 13.6})
+                 hand = hand.united(roundedRect(x, 3.5 + (x == 10.4 ? -1 : 0), 2.8, 10, 1.4));
+             hand = hand.united(roundedRect(16.2, 5.5, 2.6, 8.5, 1.3));
+             QPainterPath thumb;
+             thumb.addRoundedRect(QRectF(2.2, 11.5, 7, 2.8), 1.4, 1.4);
+             QTransform turn;
+             turn.translate(5.7, 12.9);
+             turn.rotate(50);
+             turn.translate(-5.7, -12.9);
+             hand = hand.united(turn.map(thumb));
+             g.stroke.addPath(hand.simplified());
+         }},
+        {"bubble.left.and.bubble.right",
+         [](Glyph& g) {
+             // A bubble at the back on the left, another in front on the right.
+             QPainterPath back;
+             back.addRoundedRect(QRectF(2.5, 3, 12.5, 9.5), 3.5, 3.5);
+             back = back.united(polyline({{5, 11.5}, {3.5, 15.5}, {9, 12}}, true));
+             QPainterPath front;
+             front.addRoundedRect(QRectF(9, 9, 12.5, 9.5), 3.5, 3.5);
+             front = front.united(polyline({{16.5, 17.5}, {19.5, 21}, {19.5, 17}}, true));
+             g.stroke.addPath(back.subtracted(front));
+             g.stroke.addPath(front);
          }},
     };
     return table;

@@ -37,6 +37,8 @@ const char* const kUsedNames[] = {
     "calendar",
     "cup.and.saucer.fill",
     "cup.and.saucer",
+    "hand.raised",
+    "bubble.left.and.bubble.right",
     "square.stack.3d.up.slash",
     "house.fill",
     "doc.on.clipboard",

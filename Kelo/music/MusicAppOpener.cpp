@@ -1,6 +1,6 @@
 #include "Kelo/music/MusicAppOpener.hpp"
 
-#include "core/app/DesktopEntry.hpp"
+#include "core/app/DesktopEntryLookup.hpp"
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/nowplaying/SafariScripts.hpp"
 #include "Kelo/music/AppleEventSending.hpp"
@@ -8,34 +8,11 @@
 #include "Kelo/platform/FrontmostApplication.hpp"
 #include "Kelo/platform/PlayerRaising.hpp"
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
-#include <unistd.h>
-
 namespace kelo {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kOpenerCategory = "musica";
-
-bool isExecutableFile(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// The file's text when it is a regular file within the entry size limit.
-std::optional<std::string> readEntry(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    const auto size = fs::file_size(path, ec);
-    if (ec || size > DesktopEntry::maxFileSize) return std::string(DesktopEntry::maxFileSize + 1, '\0');
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 
@@ -46,7 +23,8 @@ MusicAppOpener::~MusicAppOpener() = default;
 void MusicAppOpener::perform(const MusicOpenAction& action, std::function<void()> done) {
     switch (action.kind) {
         case MusicOpenAction::Kind::activateApp:
-            env_.log.log(kOpenerCategory, "clique na capa: abrindo " + MusicOpenPlanner::appName(action).value_or("app"));
+            env_.log.log(kOpenerCategory,
+                         "clique na capa: abrindo " + MusicOpenPlanner::appName(action).value_or("app"));
             activate(action.bundleID, CoverOpenMethod::openApplication, std::move(done));
             return;
         case MusicOpenAction::Kind::focusSafariTab:
@@ -113,45 +91,13 @@ void MusicAppOpener::launchFromDesktopEntry(const std::string& bundleID, CoverOp
 
 Expected<MusicAppOpener::Launch, std::pair<MusicAppOpener::Missing, std::string>>
 MusicAppOpener::findLaunch(const std::string& bundleID) const {
-    // Ids go into file names: only plain desktop-file ids are looked for.
     std::vector<std::string> ids;
     if (const PlayerDirectoryEntry* entry = env_.directory.entry(bundleID)) {
         ids = entry->desktopIDs;
     } else {
         ids.push_back(bundleID);
     }
-    for (const std::string& id : ids) {
-        if (!DesktopEntry::isValidID(id)) continue;
-        for (const fs::path& folder : env_.applicationDirectories) {
-            const fs::path file = folder / (id + ".desktop");
-            const std::optional<std::string> text = readEntry(file);
-            if (!text) continue;
-            // The first entry found shadows the others, as the desktop reads them.
-            const auto entry = DesktopEntry::parse(*text);
-            if (!entry)
-                return Unexpected{std::pair{Missing::unusable, file.string() + " malformado: " + entry.error()}};
-            const auto words = entry->launchArguments();
-            if (!words) return Unexpected{std::pair{Missing::unusable, file.string() + ": " + words.error()}};
-            const std::string& program = words->front();
-            fs::path resolved;
-            if (program.find('/') != std::string::npos) {
-                if (fs::path(program).is_absolute() && isExecutableFile(program)) resolved = program;
-            } else {
-                for (const fs::path& dir : env_.executableDirectories) {
-                    if (isExecutableFile(dir / program)) {
-                        resolved = dir / program;
-                        break;
-                    }
-                }
-            }
-            if (resolved.empty()) {
-                return Unexpected{
-                    std::pair{Missing::unusable, file.string() + ": programa " + program + " não encontrado"}};
-            }
-            return Launch{resolved.string(), std::vector<std::string>(words->begin() + 1, words->end())};
-        }
-    }
-    return Unexpected{std::pair{Missing::noEntry, std::string()}};
+    return DesktopEntryLookup::findLaunch(ids, env_.applicationDirectories, env_.executableDirectories);
 }
 
 void MusicAppOpener::focusSafariTab(std::int64_t windowID, std::int64_t tabIndex, std::function<void()> done) {
@@ -168,8 +114,8 @@ void MusicAppOpener::focusSafariTab(std::int64_t windowID, std::int64_t tabIndex
                                    if (alive.expired()) return;
                                    if (outcome.failed()) {
                                        env_.log.log(kOpenerCategory, "abrir aba do Safari falhou (" +
-                                                                   std::to_string(outcome.errorCode.value_or(0)) +
-                                                                   "); só ativando o Safari");
+                                                                         std::to_string(outcome.errorCode.value_or(0)) +
+                                                                         "); só ativando o Safari");
                                    }
                                    activate(safari, CoverOpenMethod::safariTab, std::move(done));
                                });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/DesktopEntryLookup.hpp"
 #include "core/music/CoverOpenRecord.hpp"
 #include "core/music/MusicOpenPlanner.hpp"
 #include "core/music/PlayerDirectory.hpp"
@@ -69,12 +70,8 @@ public:
 
     // The desktop entry that starts `bundleID`: the program's absolute path
     // and its arguments, or why there is none (logged by the caller).
-    struct Launch {
-        std::string program;
-        std::vector<std::string> arguments;
-        bool operator==(const Launch&) const = default;
-    };
-    enum class Missing { noEntry, unusable };
+    using Launch = DesktopLaunch;
+    using Missing = DesktopEntryLookup::Missing;
     Expected<Launch, std::pair<Missing, std::string>> findLaunch(const std::string& bundleID) const;
 
 private:
