@@ -37,6 +37,7 @@ const char* const kUsedNames[] = {
     "calendar",
     "cup.and.saucer.fill",
     "cup.and.saucer",
+    "gauge",
     "square.stack.3d.up.slash",
     "house.fill",
     "doc.on.clipboard",
