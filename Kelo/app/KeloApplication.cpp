@@ -27,6 +27,9 @@
 #include "Kelo/clipboard/ClipboardModule.hpp"
 #include "Kelo/clipboard/ColorSampleHUD.hpp"
 #include "Kelo/clipboard/VideoThumbnailer.hpp"
+#include "Kelo/cursor/CursorLoginFlow.hpp"
+#include "Kelo/cursor/CursorModel.hpp"
+#include "Kelo/cursor/CursorModule.hpp"
 #include "Kelo/home/HomeModule.hpp"
 #include "Kelo/home/KeloShortcutStore.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
@@ -122,12 +125,13 @@ void openWebLink(const std::string& link) {
 
 const std::vector<ModuleID>& KeloApplication::builtHeldBackModules() {
     // The one list of held-back modules this build can make.
-    static const std::vector<ModuleID> ids{"cafeina"};
+    static const std::vector<ModuleID> ids{"cafeina", "cursor"};
     return ids;
 }
 
 std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
     if (id == ModuleID("cafeina")) return caffeine_ ? std::make_shared<CaffeineModule>(*caffeine_) : nullptr;
+    if (id == ModuleID("cursor")) return cursor_ ? std::make_shared<CursorModule>(*cursor_) : nullptr;
     if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(*defaults_);
     if (id == ModuleDescriptors::clipboard().id) return std::make_shared<ClipboardModule>(*clipboard_);
     if (id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notes_);
@@ -294,6 +298,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     toolsStore_ = std::make_unique<DefaultsDataStore>(*defaults_);
     tools_ = std::make_unique<ToolsSettingsModel>(*toolsStore_);
     if (inputs_.heldBackModules) makeCaffeine();
+    if (inputs_.heldBackModules) makeCursor();
 
     AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
                        LoginItem::runningCopy());
@@ -305,9 +310,13 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     env.operatingSystemVersion = KeloOSLog::operatingSystemVersionText();
     env.makeModule = [this](const ModuleID& id) { return makeModule(id); };
     if (inputs_.heldBackModules) env.availableModules = KeloModuleAvailability::availableIDs(builtHeldBackModules());
-    if (caffeine_) {
-        env.toggleCaffeine = [this] { caffeine_->toggle(); };
-        env.stopToolModules = [this] { caffeine_->shutdown(); };
+    if (caffeine_) env.toggleCaffeine = [this] { caffeine_->toggle(); };
+    if (caffeine_ || cursorLogin_) {
+        env.stopToolModules = [this] {
+            if (caffeine_) caffeine_->shutdown();
+            // The login window and its in-memory profile go with kelo.
+            if (cursorLogin_) cursorLogin_->closeAndWipe();
+        };
     }
     env.stopSystemNowPlaying = [this] { music_->systemNowPlaying().stop(); };
     env.clipboard = clipboard_.get();
@@ -379,6 +388,32 @@ void KeloApplication::makeCaffeine() {
     };
 }
 
+void KeloApplication::makeCursor() {
+    CursorModel::Environment env;
+    env.defaults = defaults_.get();
+    env.sessions = makeCursorSessionStore();
+    env.http = http_;
+    env.scheduler = &QtScheduler::shared();
+    env.main = &QtMainExecutor::shared();
+    env.log = &KeloLog::shared();
+    std::shared_ptr<CursorSessionStore> sessions = env.sessions;
+    cursor_ = std::make_unique<CursorModel>(std::move(env));
+    // The login program lies beside kelo in a build, in the helper folder in an install.
+    std::vector<std::string> folders;
+    if (inputs_.adapterSearch.executableDirectory) folders.push_back(*inputs_.adapterSearch.executableDirectory);
+    if (inputs_.adapterSearch.installedDirectory) folders.push_back(*inputs_.adapterSearch.installedDirectory);
+    CursorLoginWindowController::Program program;
+    program.executable = CursorLoginWindowController::findProgram(folders).value_or(std::string());
+    cursorLogin_ = std::make_unique<CursorLoginFlow>(*cursor_, std::move(sessions), std::move(program),
+                                                     QtMainExecutor::shared(), KeloLog::shared());
+    // The tab's "Abrir Ajustes": the settings window on the reader's page.
+    cursor_->onOpenSettings = [this] {
+        if (!delegate_) return;
+        delegate_->settingsNavigation().setTab(SettingsTab::advanced);
+        delegate_->openSettings();
+    };
+}
+
 KeloApplication::~KeloApplication() {
     // The delegate's coordinator refers to the desktop services: it goes first
     // (with the settings window), then the backup over its models.
@@ -388,6 +423,7 @@ KeloApplication::~KeloApplication() {
     feedback_.reset();
     // Nothing may stay held past the program (the stop steps did it when the loop ended).
     if (caffeine_) caffeine_->shutdown();
+    cursorLogin_.reset();
     AppDiagnostics::onOwnPasteboardWrite = nullptr;
     clipboard_.reset();
     accessibilityCard_.reset();

@@ -23,6 +23,8 @@ class ApplicationLaunching;
 class ClipboardKeyStore;
 class ClipboardModel;
 class CursorSessionStore;
+class CursorModel;
+class CursorLoginFlow;
 class MusicAppOpener;
 class PlayerEvents;
 class PlayerRaising;
@@ -147,6 +149,9 @@ public:
     ToolsSettingsModel& tools() { return *tools_; }
     // Keep-awake; only under `kelo --held-back-modules`, else null.
     CaffeineModel* caffeine() { return caffeine_.get(); }
+    // The Cursor reader and its login, under the switch; null otherwise.
+    CursorModel* cursor() { return cursor_.get(); }
+    CursorLoginFlow* cursorLogin() { return cursorLogin_.get(); }
     // The user's link shortcuts; null until the Home module or the Atalhos page is made.
     KeloShortcutStore* shortcuts() { return shortcuts_.get(); }
     // The settings backup; null until the settings window is first opened.
@@ -159,6 +164,7 @@ private:
     void makeMusic(const std::shared_ptr<FrontmostApplication>& frontmost);
     // Keep-awake over the desktop's inhibitors (only under the switch).
     void makeCaffeine();
+    void makeCursor();
     // The Home tab's accessibility card, made when the launch starts it.
     HomeAccessibilityModel& accessibilityCard();
     // The settings window's content over the delegate's models, and its pages.
@@ -204,6 +210,9 @@ private:
     std::unique_ptr<DesktopPowerAssertions> power_;
     std::unique_ptr<CaffeineModel> caffeine_;
     std::unique_ptr<IslandCaffeineSource> caffeineIsland_;
+    // Under the switch: the Cursor reader and its login window (which goes first).
+    std::unique_ptr<CursorModel> cursor_;
+    std::unique_ptr<CursorLoginFlow> cursorLogin_;
     std::unique_ptr<IslandActivityModel> island_;
     std::unique_ptr<HomeAccessibilityModel> accessibilityCard_;
     // The Home tab's shortcuts and player tint, made with the Home module.
