@@ -73,6 +73,9 @@ void writeWhole(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Nothing on disk, not even the graphics stack's shader caches.
+    if (!qEnvironmentVariableIsSet("QT_DISABLE_SHADER_DISK_CACHE")) qputenv("QT_DISABLE_SHADER_DISK_CACHE", "1");
+    if (!qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE")) qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("kelo-cursor-login");
