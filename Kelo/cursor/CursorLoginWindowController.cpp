@@ -113,12 +113,15 @@ bool CursorLoginWindowController::show() {
 void CursorLoginWindowController::ended(unsigned long long window, bool failed) {
     if (window != window_) return;  // closed and wiped meanwhile, or a later window
     ++window_;
+    const bool ran = handle_ != nullptr;  // else it never started, which was logged then
     handle_.reset();
-    if (failed) {
-        failed_ = true;
-        log_.error(loginLogCategory, "janela de login: o programa terminou com erro");
-    } else {
-        log_.log(loginLogCategory, "janela de login fechada");
+    if (failed) failed_ = true;
+    if (ran) {
+        if (failed) {
+            log_.error(loginLogCategory, "janela de login: o programa terminou com erro");
+        } else {
+            log_.log(loginLogCategory, "janela de login fechada");
+        }
     }
     if (onClosed_) onClosed_();
 }

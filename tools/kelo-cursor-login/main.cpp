@@ -104,8 +104,6 @@ int main(int argc, char** argv) {
     view.resize(520, 680);
     view.load(QUrl(QString::fromStdString(kelo::CursorSession::loginURL()), QUrl::StrictMode));
     view.show();
-    const int status = QApplication::exec();
-    // The page goes before its profile.
-    view.setPage(nullptr);
-    return status;
+    // The view (with its pages) goes before the profile, which the application holds.
+    return QApplication::exec();
 }
