@@ -20,6 +20,7 @@
 #include "Kelo/testing/LoopbackHTTPServer.hpp"
 #include "Kelo/testing/PrivateKeyring.hpp"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -91,6 +92,8 @@ public:
     }
     std::uint16_t port() const { return port_; }
     int tunnels() const { return tunnels_; }
+    // Requests that asked for a plain http address (never served).
+    int plainRequests() const { return plain_; }
 
 private:
     void serve() {
@@ -115,6 +118,7 @@ private:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(target_);
+        if (!head.starts_with("CONNECT ")) ++plain_;
         if (!head.starts_with("CONNECT ") ||
             ::connect(upstream, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             ::close(upstream);
@@ -142,6 +146,7 @@ private:
     std::uint16_t port_ = 0;
     std::atomic<bool> stopping_ = false;
     std::atomic<int> tunnels_ = 0;
+    std::atomic<int> plain_ = 0;
     std::thread thread_;
 };
 
@@ -183,8 +188,12 @@ protected:
         if (!LoopbackHTTPServer::tlsAvailable()) GTEST_SKIP() << "no TLS backend";
         if (!keyring.isRunning()) GTEST_SKIP() << keyring.problem().toStdString();
         ASSERT_TRUE(server.isListening()) << server.failure();
-        server.setHandler([](const LoopbackHTTPServer::Request& request) {
-            if (request.path != "/settings") return LoopbackHTTPServer::Reply::text(404);
+        server.setHandler([this](const LoopbackHTTPServer::Request& request) {
+            if (request.path == "/settings" && !loginPage.empty()) {
+                return LoopbackHTTPServer::Reply::text(200, loginPage, {{"Content-Type", "text/html"}});
+            }
+            if (request.path == "/plain") return LoopbackHTTPServer::Reply::redirect(302, "http://cursor.com/");
+            if (request.path != "/settings" && request.path != "/popup") return LoopbackHTTPServer::Reply::text(404);
             return LoopbackHTTPServer::Reply::text(
                 200, "<html><body>Cursor</body></html>",
                 {{"Content-Type", "text/html"},
@@ -230,6 +239,8 @@ protected:
     }
 
     testing::PrivateKeyring keyring;
+    // Set before the window opens: the login page's own HTML, else a page that sets the session.
+    std::string loginPage;
     LoopbackHTTPServer server{LoopbackHTTPServer::Scheme::https, {"cursor.com"}};
     TunnelProxy proxy{server.port()};
     std::optional<testing::SessionBusVariable> busVariable;
@@ -267,6 +278,31 @@ TEST_F(CursorLoginEngineTest, TheSessionGoesThroughThePipeIntoTheKeyring) {
     EXPECT_EQ(filesUnder(home, home / ".pki"), std::vector<std::string>{});
     // And the log never held the session.
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find(programSession), std::string::npos) << line;
+}
+
+TEST_F(CursorLoginEngineTest, PopUpsLoadHttpsInTheViewAndNeverPlainHttp) {
+    trustTheTestAuthority();
+    // The page opens an http pop-up (ignored), an https one whose page
+    // redirects to http (cancelled), and then an https one whose page sets the
+    // session.
+    loginPage = "<html><body><script>"
+                "window.open('http://cursor.com/insecure');"
+                "window.open('https://cursor.com/plain');"
+                "setTimeout(() => window.open('https://cursor.com/popup'), 1000);"
+                "</script></body></html>";
+    http->reply(200, R"({"membershipType":"pro"})");
+    flow->openLoginWindow();
+    ASSERT_TRUE(engineRunUntil(main, [&] { return !flow->isWindowOpen(); }));
+    do {
+        model->ioQueue().sync([] {});
+    } while (main.runPending() > 0);
+    EXPECT_EQ(flow->status(), CursorLoginFlow::storedText);
+    const auto requests = server.requests();
+    for (const char* path : {"/plain", "/popup"}) {
+        EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; }))
+            << path;
+    }
+    EXPECT_EQ(proxy.plainRequests(), 0);
 }
 
 TEST_F(CursorLoginEngineTest, WithoutTheTrustedAuthorityThePageNeverLoads) {
