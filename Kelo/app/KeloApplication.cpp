@@ -29,6 +29,9 @@
 #include "Kelo/clipboard/ClipboardModule.hpp"
 #include "Kelo/clipboard/ColorSampleHUD.hpp"
 #include "Kelo/clipboard/VideoThumbnailer.hpp"
+#include "Kelo/cursor/CursorLoginFlow.hpp"
+#include "Kelo/cursor/CursorModel.hpp"
+#include "Kelo/cursor/CursorModule.hpp"
 #include "Kelo/home/HomeModule.hpp"
 #include "Kelo/home/KeloShortcutStore.hpp"
 #include "Kelo/island/IslandActivityModel.hpp"
@@ -134,7 +137,7 @@ void openWebLink(const std::string& link) {
 
 const std::vector<ModuleID>& KeloApplication::builtHeldBackModules() {
     // The one list of held-back modules this build can make.
-    static const std::vector<ModuleID> ids{"cafeina", "slack"};
+    static const std::vector<ModuleID> ids{"cafeina", "slack", "cursor"};
     return ids;
 }
 
@@ -146,6 +149,7 @@ std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
         module->relaunch = AppRelauncher::relaunch;
         return module;
     }
+    if (id == ModuleID("cursor")) return cursor_ ? std::make_shared<CursorModule>(*cursor_) : nullptr;
     if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(*defaults_);
     if (id == ModuleDescriptors::clipboard().id) return std::make_shared<ClipboardModule>(*clipboard_);
     if (id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notes_);
@@ -314,6 +318,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     if (inputs_.heldBackModules) makeCaffeine();
     if (inputs_.heldBackModules) makeNotificationCenter();
     if (inputs_.heldBackModules) makeSlack();
+    if (inputs_.heldBackModules) makeCursor();
 
     AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
                        LoginItem::runningCopy());
@@ -325,9 +330,13 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     env.operatingSystemVersion = KeloOSLog::operatingSystemVersionText();
     env.makeModule = [this](const ModuleID& id) { return makeModule(id); };
     if (inputs_.heldBackModules) env.availableModules = KeloModuleAvailability::availableIDs(builtHeldBackModules());
-    if (caffeine_) {
-        env.toggleCaffeine = [this] { caffeine_->toggle(); };
-        env.stopToolModules = [this] { caffeine_->shutdown(); };
+    if (caffeine_) env.toggleCaffeine = [this] { caffeine_->toggle(); };
+    if (caffeine_ || cursorLogin_) {
+        env.stopToolModules = [this] {
+            if (caffeine_) caffeine_->shutdown();
+            // The login window and its in-memory profile go with kelo.
+            if (cursorLogin_) cursorLogin_->closeAndWipe();
+        };
     }
     env.stopSystemNowPlaying = [this] { music_->systemNowPlaying().stop(); };
     env.clipboard = clipboard_.get();
@@ -455,6 +464,30 @@ void KeloApplication::makeSlack() {
         if (!started) KeloLog::shared().error("slack", "abrir o Slack falhou: " + started.error());
     };
     slack_ = std::make_unique<SlackModel>(std::move(env));
+void KeloApplication::makeCursor() {
+    CursorModel::Environment env;
+    env.defaults = defaults_.get();
+    env.sessions = makeCursorSessionStore();
+    env.http = http_;
+    env.scheduler = &QtScheduler::shared();
+    env.main = &QtMainExecutor::shared();
+    env.log = &KeloLog::shared();
+    std::shared_ptr<CursorSessionStore> sessions = env.sessions;
+    cursor_ = std::make_unique<CursorModel>(std::move(env));
+    // The login program lies beside kelo in a build, in the helper folder in an install.
+    std::vector<std::string> folders;
+    if (inputs_.adapterSearch.executableDirectory) folders.push_back(*inputs_.adapterSearch.executableDirectory);
+    if (inputs_.adapterSearch.installedDirectory) folders.push_back(*inputs_.adapterSearch.installedDirectory);
+    CursorLoginWindowController::Program program;
+    program.executable = CursorLoginWindowController::findProgram(folders).value_or(std::string());
+    cursorLogin_ = std::make_unique<CursorLoginFlow>(*cursor_, std::move(sessions), std::move(program),
+                                                     QtMainExecutor::shared(), KeloLog::shared());
+    // The tab's "Abrir Ajustes": the settings window on the reader's page.
+    cursor_->onOpenSettings = [this] {
+        if (!delegate_) return;
+        delegate_->settingsNavigation().setTab(SettingsTab::advanced);
+        delegate_->openSettings();
+    };
 }
 
 KeloApplication::~KeloApplication() {
@@ -469,6 +502,7 @@ KeloApplication::~KeloApplication() {
     if (caffeine_) caffeine_->shutdown();
     slack_.reset();
     launcherEntries_.reset();
+    cursorLogin_.reset();
     AppDiagnostics::onOwnPasteboardWrite = nullptr;
     clipboard_.reset();
     accessibilityCard_.reset();

@@ -25,6 +25,8 @@ class ApplicationLaunching;
 class ClipboardKeyStore;
 class ClipboardModel;
 class CursorSessionStore;
+class CursorModel;
+class CursorLoginFlow;
 class MusicAppOpener;
 class PlayerEvents;
 class PlayerRaising;
@@ -154,6 +156,9 @@ public:
     // The desktop's notifications; only under the switch once Agenda or
     // Pomodoro is built, else null. NotificationRouter routes its clicks.
     UserNotificationCenter* notificationCenter();
+    // The Cursor reader and its login, under the switch; null otherwise.
+    CursorModel* cursor() { return cursor_.get(); }
+    CursorLoginFlow* cursorLogin() { return cursorLogin_.get(); }
     // The user's link shortcuts; null until the Home module or the Atalhos page is made.
     KeloShortcutStore* shortcuts() { return shortcuts_.get(); }
     // The settings backup; null until the settings window is first opened.
@@ -170,6 +175,7 @@ private:
     void makeNotificationCenter();
     // The Slack counter over the session bus's launcher counters (only under the switch).
     void makeSlack();
+    void makeCursor();
     // The Home tab's accessibility card, made when the launch starts it.
     HomeAccessibilityModel& accessibilityCard();
     // The settings window's content over the delegate's models, and its pages.
@@ -220,6 +226,9 @@ private:
     // outlives the delegate's module.
     std::unique_ptr<LauncherEntryWatcher> launcherEntries_;
     std::unique_ptr<SlackModel> slack_;
+    // Under the switch: the Cursor reader and its login window (which goes first).
+    std::unique_ptr<CursorModel> cursor_;
+    std::unique_ptr<CursorLoginFlow> cursorLogin_;
     std::unique_ptr<IslandActivityModel> island_;
     std::unique_ptr<HomeAccessibilityModel> accessibilityCard_;
     // The Home tab's shortcuts and player tint, made with the Home module.

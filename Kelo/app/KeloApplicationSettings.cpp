@@ -12,6 +12,7 @@
 #include "Kelo/caffeine/CaffeineModel.hpp"
 #include "Kelo/caffeine/CaffeineSettingsSection.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
+#include "Kelo/cursor/CursorSettingsSection.hpp"
 #include "Kelo/home/KeloShortcutStore.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloSettingsPage.hpp"
@@ -87,6 +88,14 @@ SettingsPages KeloApplication::settingsPages() {
         pages.tabs[SettingsTab::extras] = [this](const SettingsPageContext&) -> QWidget* {
             KeloSettingsPage* page = SettingsView::emptyPage(SettingsTab::extras);
             page->add(new CaffeineSettingsSection(*tools_, page->body()));
+            return page;
+        };
+    }
+    // "Ajustes > Avançado", the page the Cursor tab's texts name.
+    if (cursor_) {
+        pages.tabs[SettingsTab::advanced] = [this](const SettingsPageContext&) -> QWidget* {
+            KeloSettingsPage* page = SettingsView::emptyPage(SettingsTab::advanced);
+            page->add(new CursorSettingsSection(*cursor_, *cursorLogin_, page->body()));
             return page;
         };
     }

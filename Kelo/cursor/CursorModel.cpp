@@ -138,6 +138,11 @@ void CursorModel::apply(const CursorFetchResult& result) {
     env_.log->log(logCategory, "uso lido (HTTP " + text::formatInteger(result.status.value_or(0)) + ")");
 }
 
+void CursorModel::forgetSession() {
+    publish(hasCookie_, false);
+    restartTimer();
+}
+
 void CursorModel::restartTimer() {
     ++timerToken_;
     timerInterval_.reset();

@@ -74,6 +74,8 @@ public:
     void refresh(bool manual);
     // Stops the automatic reading and starts it again when the state allows.
     void restartTimer();
+    // The stored session was removed: none until a later refresh finds one.
+    void forgetSession();
     std::vector<std::string> usageLines() const;
     // "cursor: recurso ligado, consentimento sim, …, falha: -".
     std::string diagnosticText() const;

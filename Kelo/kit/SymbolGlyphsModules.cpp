@@ -55,6 +55,19 @@ std::span<const Entry> modules() {
              g.stroke.addPath(polyline({{10, 2.8}, {14, 2.8}}));
              g.stroke.addPath(polyline({{12, 2.8}, {12, 5.2}}));
          }},
+        {"gauge",
+         [](Glyph& g) {
+             // A dial: the upper arc, its ticks and a needle from the hub.
+             g.stroke.arcMoveTo(QRectF(2.5, 4.5, 19, 19), 200);
+             g.stroke.arcTo(QRectF(2.5, 4.5, 19, 19), 200, -220);
+             for (const double degrees : {160.0, 125.0, 90.0, 55.0, 20.0}) {
+                 const double a = qDegreesToRadians(degrees);
+                 g.stroke.addPath(polyline({{12 + 7.2 * std::cos(a), 14 - 7.2 * std::sin(a)},
+                                            {12 + 5.6 * std::cos(a), 14 - 5.6 * std::sin(a)}}));
+             }
+             g.stroke.addPath(polyline({{12, 14}, {15.8, 9.2}}));
+             g.fill = circle(12, 14, 1.8);
+         }},
         {"calendar",
          [](Glyph& g) {
              g.stroke.addPath(roundedRect(3.5, 5, 17, 15.5, 3));

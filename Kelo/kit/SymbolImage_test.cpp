@@ -39,6 +39,7 @@ const char* const kUsedNames[] = {
     "cup.and.saucer",
     "hand.raised",
     "bubble.left.and.bubble.right",
+    "gauge",
     "square.stack.3d.up.slash",
     "house.fill",
     "doc.on.clipboard",

@@ -15,8 +15,9 @@ constexpr std::array<SettingsTabInfo, 6> kTabs = {{
     {SettingsTab::feedback, "feedback", "Feedback", "bubble.left.and.text.bubble.right"},
 }};
 
-constexpr std::array<SettingsTabInfo, 1> kOptionalTabs = {{
+constexpr std::array<SettingsTabInfo, 2> kOptionalTabs = {{
     {SettingsTab::extras, "extras", "Extras", "ellipsis.circle"},
+    {SettingsTab::advanced, "advanced", "Avançado", "gearshape"},
 }};
 
 }  // namespace

@@ -12,8 +12,9 @@ namespace kelo {
 // The settings window's tabs. The raw values are the catalog's
 // (KeloSettingsTab), so a search result finds its tab by name.
 // `extras` holds the tool modules' settings and is listed only while one of
-// them is registered (the window is given its page).
-enum class SettingsTab { general, modules, music, clipboard, shortcuts, feedback, extras };
+// them is registered (the window is given its page); `advanced` likewise,
+// while the Cursor reader is.
+enum class SettingsTab { general, modules, music, clipboard, shortcuts, feedback, extras, advanced };
 
 struct SettingsTabInfo {
     SettingsTab tab;
