@@ -111,6 +111,33 @@ void BM_LoadHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadHistory)->Args({200, 200})->Args({5, 10000})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The floor the two above are measured against: the same JSON bytes copied
+// once, and sealed and opened whole with AES-GCM (no JSON, no file).
+void BM_FloorCopyAndCipher(benchmark::State& state) {
+    const auto history =
+        makeHistory(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)) * 1000, roomyPolicy());
+    const std::string json = *ClipboardSnapshot(history, kNow).encoded();
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(json.data()), json.size());
+    const AESGCMCipher cipher(Bytes(32, 7));
+    const bool copyOnly = state.range(2) == 0;
+    for (auto _ : state) {
+        if (copyOnly) {
+            std::string copy(json);
+            benchmark::DoNotOptimize(copy.data());
+        } else {
+            auto sealed = cipher.seal(bytes);
+            auto opened = cipher.open(*sealed);
+            benchmark::DoNotOptimize(opened);
+        }
+    }
+    state.SetLabel(copyOnly ? "one copy of the JSON" : "AES-GCM seal + open of the JSON");
+}
+BENCHMARK(BM_FloorCopyAndCipher)
+    ->Args({200, 200, 0})
+    ->Args({200, 200, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // Recording a 200 KB text into a full history of 200 × 200 KB: the new entry
 // goes on top and the oldest unpinned one drops.
 void BM_AddToFullHistory(benchmark::State& state) {

@@ -2,11 +2,13 @@
 
 #include "core/clipboard/ClipboardJSON.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <vector>
 
 namespace kelo {
 
@@ -96,8 +98,21 @@ public:
         }
         for (;;) {
             const char* run = at_;
-            while (at_ < end_ && kPlain[static_cast<unsigned char>(*at_)]) ++at_;
-            if (out) out->append(run, static_cast<std::size_t>(at_ - run));
+            while (at_ < end_) {
+                const auto byte = static_cast<unsigned char>(*at_);
+                if (kPlain[byte]) {
+                    ++at_;
+                } else if (const std::size_t length = byte >= 0x80 ? wellFormedLength(at_, end_) : 0) {
+                    at_ += length;
+                } else {
+                    break;
+                }
+            }
+            if (out) append(*out, run, static_cast<std::size_t>(at_ - run));
+            if (at_ == end_) {
+                if (!fill()) return false;
+                continue;
+            }
             const int c = get();
             if (c < 0) return false;
             if (c == '"') break;
@@ -108,6 +123,16 @@ public:
             } else if (!multiByte(c, out)) {
                 return false;
             }
+        }
+        if (out && !spilled_.empty()) {
+            std::size_t total = out->size();
+            for (const auto& block : spilled_) total += block.size();
+            std::string whole;
+            whole.reserve(total);
+            for (const auto& block : spilled_) whole += block;
+            whole += *out;
+            *out = std::move(whole);
+            spilled_.clear();
         }
         // A text that grew piece by piece may hold far more than it needs.
         if (out && out->capacity() - out->size() > 4096 && out->capacity() - out->size() > out->size() / 16) {
@@ -184,6 +209,18 @@ public:
     }
 
 private:
+    // A text longer than a piece grows in blocks, joined once at its end into
+    // a string of the exact size: doubling would copy it again and again and
+    // leave up to half its room unused.
+    void append(std::string& out, const char* run, std::size_t length) {
+        if (out.size() + length > out.capacity() && out.size() >= kSpillBytes) {
+            spilled_.push_back(std::move(out));
+            out = std::string();
+            out.reserve(std::max(length, kSpillBytes));
+        }
+        out.append(run, length);
+    }
+
     bool fill() {
         if (finished_) return false;
         const std::string_view piece = source_.next();
@@ -357,24 +394,47 @@ private:
         return true;
     }
 
-    // Well-formed UTF-8 only: no overlong forms, surrogates or values past U+10FFFF.
-    bool multiByte(int lead, std::string* out) {
-        int count = 0;
-        int low = 0x80;
-        int high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            count = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            count = 2;
+    // Well-formed UTF-8 only: no overlong forms, surrogates or values past
+    // U+10FFFF. Gives the bytes that follow `lead` and the range of the first.
+    static int trailing(int lead, int& low, int& high) {
+        low = 0x80;
+        high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) return 1;
+        if (lead >= 0xE0 && lead <= 0xEF) {
             if (lead == 0xE0) low = 0xA0;
             if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            count = 3;
+            return 2;
+        }
+        if (lead >= 0xF0 && lead <= 0xF4) {
             if (lead == 0xF0) low = 0x90;
             if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
+            return 3;
         }
+        return 0;
+    }
+
+    // The length of the well-formed character at `at` when it lies wholly
+    // before `end`; 0 otherwise (ill-formed, or cut by the piece's end).
+    static std::size_t wellFormedLength(const char* at, const char* end) {
+        int low = 0;
+        int high = 0;
+        const int count = trailing(static_cast<unsigned char>(*at), low, high);
+        if (count == 0 || end - at <= count) return 0;
+        for (int i = 1; i <= count; ++i) {
+            const int c = static_cast<unsigned char>(at[i]);
+            if (c < low || c > high) return 0;
+            low = 0x80;
+            high = 0xBF;
+        }
+        return static_cast<std::size_t>(count + 1);
+    }
+
+    // A character read byte by byte, across pieces.
+    bool multiByte(int lead, std::string* out) {
+        int low = 0;
+        int high = 0;
+        const int count = trailing(lead, low, high);
+        if (count == 0) return false;
         char bytes[4] = {static_cast<char>(lead)};
         for (int i = 1; i <= count; ++i) {
             const int c = get();
@@ -383,11 +443,14 @@ private:
             low = 0x80;
             high = 0xBF;
         }
-        if (out) out->append(bytes, static_cast<std::size_t>(count + 1));
+        if (out) append(*out, bytes, static_cast<std::size_t>(count + 1));
         return true;
     }
 
+    static constexpr std::size_t kSpillBytes = 256 * 1024;
+
     ClipboardTextSource& source_;
+    std::vector<std::string> spilled_;
     const char* at_ = nullptr;
     const char* end_ = nullptr;
     bool finished_ = false;

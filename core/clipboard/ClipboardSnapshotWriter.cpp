@@ -29,11 +29,7 @@ public:
 
     const std::optional<Failure>& failure() const { return failure_; }
 
-    void raw(std::string_view text) {
-        if (failure_) return;
-        buffer_.append(text);
-        if (buffer_.size() >= pieceBytes_) flush();
-    }
+    void raw(std::string_view text) { append(text); }
 
     void integer(std::int64_t value) {
         char digits[24];
@@ -51,18 +47,18 @@ public:
             failure_ = Failure{Failure::Kind::encoding, refused ? std::string("ill-formed UTF-8") : refused.error()};
             return;
         }
-        buffer_.push_back('"');
+        append("\"");
         std::size_t run = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const auto byte = static_cast<unsigned char>(text[i]);
             if (!kNeedsEscape[byte]) continue;
             append(text.substr(run, i - run));
             escape(byte);
+            if (buffer_.size() >= pieceBytes_) flush();
             run = i + 1;
         }
         append(text.substr(run));
-        buffer_.push_back('"');
-        if (buffer_.size() >= pieceBytes_) flush();
+        append("\"");
     }
 
     // Small values (policy, image, video) through the document writer itself.
@@ -83,11 +79,12 @@ public:
     }
 
 private:
-    // Long runs go out in pieces, so a 10 MB text never sits in the buffer whole.
+    // Long runs go out in pieces, so a 10 MB text never sits in the buffer
+    // whole. The buffer stays below the piece size between calls; a piece
+    // goes out at most an escape sequence longer.
     void append(std::string_view run) {
         while (!failure_ && !run.empty()) {
-            const std::size_t room = buffer_.size() < pieceBytes_ ? pieceBytes_ - buffer_.size() : 0;
-            const std::size_t take = std::min(run.size(), std::max<std::size_t>(room, 1));
+            const std::size_t take = std::min(run.size(), pieceBytes_ - buffer_.size());
             buffer_.append(run.substr(0, take));
             run.remove_prefix(take);
             if (buffer_.size() >= pieceBytes_) flush();
