@@ -111,30 +111,45 @@ void BM_LoadHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadHistory)->Args({200, 200})->Args({5, 10000})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor the two above are measured against: the same JSON bytes copied
-// once, and sealed and opened whole with AES-GCM (no JSON, no file).
+// The floors the two above are measured against, over the same JSON bytes:
+// 0, one copy into fresh memory (what the loaded texts cost at least);
+// 1, AES-GCM seal and open of the whole, as the store did before;
+// 2, AES-GCM seal of it in 512 KB pieces into one reused buffer (no JSON, no file).
 void BM_FloorCopyAndCipher(benchmark::State& state) {
     const auto history =
         makeHistory(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)) * 1000, roomyPolicy());
     const std::string json = *ClipboardSnapshot(history, kNow).encoded();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(json.data()), json.size());
     const AESGCMCipher cipher(Bytes(32, 7));
-    const bool copyOnly = state.range(2) == 0;
+    const auto mode = state.range(2);
+    Bytes piece;
+    piece.reserve(512 * 1024 + 64);
     for (auto _ : state) {
-        if (copyOnly) {
+        if (mode == 0) {
             std::string copy(json);
             benchmark::DoNotOptimize(copy.data());
-        } else {
+        } else if (mode == 1) {
             auto sealed = cipher.seal(bytes);
             auto opened = cipher.open(*sealed);
             benchmark::DoNotOptimize(opened);
+        } else {
+            auto sealer = cipher.streamSealer();
+            for (std::size_t at = 0; at < bytes.size(); at += 512 * 1024) {
+                piece.clear();
+                (void)sealer->update(bytes.subspan(at, std::min<std::size_t>(512 * 1024, bytes.size() - at)), piece);
+            }
+            (void)sealer->finish(piece);
+            benchmark::DoNotOptimize(piece.data());
         }
     }
-    state.SetLabel(copyOnly ? "one copy of the JSON" : "AES-GCM seal + open of the JSON");
+    static const char* const labels[] = {"one copy into fresh memory", "AES-GCM seal + open, whole",
+                                         "AES-GCM seal in 512 KB pieces"};
+    state.SetLabel(labels[mode]);
 }
 BENCHMARK(BM_FloorCopyAndCipher)
     ->Args({200, 200, 0})
     ->Args({200, 200, 1})
+    ->Args({200, 200, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,6 +1,7 @@
 #include "core/clipboard/ClipboardSnapshotReader.hpp"
 
 #include "core/clipboard/ClipboardJSON.hpp"
+#include "core/text/Utf8.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -31,24 +32,6 @@ constexpr std::array<bool, 256> kPlain = [] {
 double parseOutOfRange(const std::string& token) {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
     return strtod_l(token.c_str(), nullptr, c);
-}
-
-void appendUTF8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 // A strict JSON reader over pieces. Every function gives false on a syntax
@@ -102,7 +85,7 @@ public:
                 const auto byte = static_cast<unsigned char>(*at_);
                 if (kPlain[byte]) {
                     ++at_;
-                } else if (const std::size_t length = byte >= 0x80 ? wellFormedLength(at_, end_) : 0) {
+                } else if (const std::size_t length = byte >= 0x80 ? text::wellFormedSequenceLength(at_, end_) : 0) {
                     at_ += length;
                 } else {
                     break;
@@ -384,7 +367,7 @@ private:
                     if (low < 0xDC00 || low > 0xDFFF) return false;
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(low) - 0xDC00);
                 }
-                if (out) appendUTF8(*out, cp);
+                if (out) out->append(text::encodeCodePoint(cp));
                 return true;
             }
             default:
@@ -394,57 +377,20 @@ private:
         return true;
     }
 
-    // Well-formed UTF-8 only: no overlong forms, surrogates or values past
-    // U+10FFFF. Gives the bytes that follow `lead` and the range of the first.
-    static int trailing(int lead, int& low, int& high) {
-        low = 0x80;
-        high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) return 1;
-        if (lead >= 0xE0 && lead <= 0xEF) {
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-            return 2;
-        }
-        if (lead >= 0xF0 && lead <= 0xF4) {
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-            return 3;
-        }
-        return 0;
-    }
-
-    // The length of the well-formed character at `at` when it lies wholly
-    // before `end`; 0 otherwise (ill-formed, or cut by the piece's end).
-    static std::size_t wellFormedLength(const char* at, const char* end) {
-        int low = 0;
-        int high = 0;
-        const int count = trailing(static_cast<unsigned char>(*at), low, high);
-        if (count == 0 || end - at <= count) return 0;
-        for (int i = 1; i <= count; ++i) {
-            const int c = static_cast<unsigned char>(at[i]);
-            if (c < low || c > high) return 0;
-            low = 0x80;
-            high = 0xBF;
-        }
-        return static_cast<std::size_t>(count + 1);
-    }
-
-    // A character read byte by byte, across pieces.
+    // A character cut by a piece's end, gathered byte by byte. Well-formed
+    // UTF-8 only, as on the fast path.
     bool multiByte(int lead, std::string* out) {
-        int low = 0;
-        int high = 0;
-        const int count = trailing(lead, low, high);
-        if (count == 0) return false;
         char bytes[4] = {static_cast<char>(lead)};
-        for (int i = 1; i <= count; ++i) {
+        for (std::size_t have = 1; have < sizeof bytes;) {
             const int c = get();
-            if (c < low || c > high) return false;
-            bytes[i] = static_cast<char>(c);
-            low = 0x80;
-            high = 0xBF;
+            if (c < 0) return false;
+            bytes[have++] = static_cast<char>(c);
+            if (const std::size_t length = text::wellFormedSequenceLength(bytes, bytes + have)) {
+                if (out) append(*out, bytes, length);
+                return true;
+            }
         }
-        if (out) append(*out, bytes, static_cast<std::size_t>(count + 1));
-        return true;
+        return false;
     }
 
     static constexpr std::size_t kSpillBytes = 256 * 1024;

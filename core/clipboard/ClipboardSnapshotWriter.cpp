@@ -38,26 +38,36 @@ public:
     }
 
     // A JSON string as the document writer escapes it: only controls, the
-    // quote and the backslash; other bytes as they are, after a UTF-8 check
-    // whose error text is the writer's own.
+    // quote and the backslash; other bytes as they are, once checked for
+    // UTF-8 (the error text is the writer's own). Part of an ill-formed text
+    // may have gone to the sink: the caller drops the whole output.
     void string(std::string_view text) {
         if (failure_) return;
-        if (!text::isValidUTF8(text)) {
-            auto refused = ClipboardJSON::dump(nlohmann::ordered_json(std::string(text)));
-            failure_ = Failure{Failure::Kind::encoding, refused ? std::string("ill-formed UTF-8") : refused.error()};
-            return;
-        }
         append("\"");
-        std::size_t run = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            if (!kNeedsEscape[byte]) continue;
-            append(text.substr(run, i - run));
-            escape(byte);
-            if (buffer_.size() >= pieceBytes_) flush();
-            run = i + 1;
+        const char* const begin = text.data();
+        const char* const end = begin + text.size();
+        const char* run = begin;
+        const char* at = begin;
+        while (at < end) {
+            const auto byte = static_cast<unsigned char>(*at);
+            if (byte < 0x80) {
+                if (!kNeedsEscape[byte]) {
+                    ++at;
+                    continue;
+                }
+                append(std::string_view(run, static_cast<std::size_t>(at - run)));
+                escape(byte);
+                if (buffer_.size() >= pieceBytes_) flush();
+                run = ++at;
+            } else if (const std::size_t length = text::wellFormedSequenceLength(at, end)) {
+                at += length;
+            } else {
+                auto refused = ClipboardJSON::dump(nlohmann::ordered_json(std::string(text)));
+                failure_ = Failure{Failure::Kind::encoding, refused ? std::string("ill-formed UTF-8") : refused.error()};
+                return;
+            }
         }
-        append(text.substr(run));
+        append(std::string_view(run, static_cast<std::size_t>(end - run)));
         append("\"");
     }
 
