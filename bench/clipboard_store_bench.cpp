@@ -18,6 +18,7 @@
 #include <random>
 
 #include "HeapAccounting.hpp"
+#include "ProcessStats.hpp"
 
 namespace {
 
@@ -110,6 +111,31 @@ void BM_LoadHistory(benchmark::State& state) {
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_LoadHistory)->Args({200, 200})->Args({5, 10000})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Resident memory a loaded history of 200 × 190 KB costs: how much this
+// process's RSS grows across the load, beside the bytes of the texts it holds
+// ("history_MB"). Run it alone (--benchmark_filter=Resident): earlier cases
+// leave freed heap behind that the load would reuse unseen.
+void BM_ResidentAfterLoad(benchmark::State& state) {
+    TemporaryStore temporary;
+    double history = 0;
+    {
+        const auto made = makeHistory(200, 190000, roomyPolicy());
+        for (const auto& item : made.items) history += static_cast<double>(item.content.asText()->size()) / 1e6;
+        (void)temporary.store().saveHistory(ClipboardSnapshot(made, kNow));
+    }
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        const auto before = residentBytes();
+        auto load = temporary.store().loadHistory();
+        const auto after = residentBytes();
+        if (load.kind != ClipboardStoreLoad::Kind::loaded) state.SkipWithError("not loaded");
+        state.counters["rss_growth_MB"] = (static_cast<double>(after) - static_cast<double>(before)) / 1e6;
+        benchmark::DoNotOptimize(load);
+    }
+    state.counters["history_MB"] = history;
+}
+BENCHMARK(BM_ResidentAfterLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The floors the two above are measured against, over the same JSON bytes:
 // 0, one copy into fresh memory (what the loaded texts cost at least);
