@@ -73,10 +73,12 @@ public:
         if (get() != '"') return false;
         if (out) {
             out->clear();
-            if (at_ == end_) fill();
+            spilled_.clear();
             // The closing quote in this piece bounds the length from above.
-            if (const void* quote = std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_))) {
-                out->reserve(static_cast<std::size_t>(static_cast<const char*>(quote) - at_));
+            if (peek() >= 0) {
+                if (const void* quote = std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_))) {
+                    out->reserve(static_cast<std::size_t>(static_cast<const char*>(quote) - at_));
+                }
             }
         }
         for (;;) {
