@@ -2,6 +2,7 @@
 
 #include "core/clipboard/ClipboardJSON.hpp"
 #include "core/text/Utf8.hpp"
+#include "core/text/Utf8Sequence.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "core/clipboard/ClipboardSnapshotWriter.hpp"
 
 #include "core/clipboard/ClipboardJSON.hpp"
-#include "core/text/Utf8.hpp"
+#include "core/text/Utf8Sequence.hpp"
 
 #include <array>
 #include <charconv>
