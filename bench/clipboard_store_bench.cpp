@@ -18,6 +18,7 @@
 #include <random>
 
 #include "HeapAccounting.hpp"
+#include "ProcessStats.hpp"
 
 namespace {
 
@@ -110,6 +111,73 @@ void BM_LoadHistory(benchmark::State& state) {
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_LoadHistory)->Args({200, 200})->Args({5, 10000})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Resident memory a loaded history of 200 × 190 KB costs: how much this
+// process's RSS grows across the load, beside the bytes of the texts it holds
+// ("history_MB"). Run it alone (--benchmark_filter=Resident): earlier cases
+// leave freed heap behind that the load would reuse unseen.
+void BM_ResidentAfterLoad(benchmark::State& state) {
+    TemporaryStore temporary;
+    double history = 0;
+    {
+        const auto made = makeHistory(200, 190000, roomyPolicy());
+        for (const auto& item : made.items) history += static_cast<double>(item.content.asText()->size()) / 1e6;
+        (void)temporary.store().saveHistory(ClipboardSnapshot(made, kNow));
+    }
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        const auto before = residentBytes();
+        auto load = temporary.store().loadHistory();
+        const auto after = residentBytes();
+        if (load.kind != ClipboardStoreLoad::Kind::loaded) state.SkipWithError("not loaded");
+        state.counters["rss_growth_MB"] = (static_cast<double>(after) - static_cast<double>(before)) / 1e6;
+        benchmark::DoNotOptimize(load);
+    }
+    state.counters["history_MB"] = history;
+}
+BENCHMARK(BM_ResidentAfterLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The floors the two above are measured against, over the same JSON bytes:
+// 0, one copy into fresh memory (what the loaded texts cost at least);
+// 1, AES-GCM seal and open of the whole, as the store did before;
+// 2, AES-GCM seal of it in 512 KB pieces into one reused buffer (no JSON, no file).
+void BM_FloorCopyAndCipher(benchmark::State& state) {
+    const auto history =
+        makeHistory(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)) * 1000, roomyPolicy());
+    const std::string json = *ClipboardSnapshot(history, kNow).encoded();
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(json.data()), json.size());
+    const AESGCMCipher cipher(Bytes(32, 7));
+    const auto mode = state.range(2);
+    Bytes piece;
+    piece.reserve(512 * 1024 + 64);
+    for (auto _ : state) {
+        if (mode == 0) {
+            std::string copy(json);
+            benchmark::DoNotOptimize(copy.data());
+        } else if (mode == 1) {
+            auto sealed = cipher.seal(bytes);
+            auto opened = cipher.open(*sealed);
+            benchmark::DoNotOptimize(opened);
+        } else {
+            auto sealer = cipher.streamSealer();
+            for (std::size_t at = 0; at < bytes.size(); at += 512 * 1024) {
+                piece.clear();
+                (void)sealer->update(bytes.subspan(at, std::min<std::size_t>(512 * 1024, bytes.size() - at)), piece);
+            }
+            (void)sealer->finish(piece);
+            benchmark::DoNotOptimize(piece.data());
+        }
+    }
+    static const char* const labels[] = {"one copy into fresh memory", "AES-GCM seal + open, whole",
+                                         "AES-GCM seal in 512 KB pieces"};
+    state.SetLabel(labels[mode]);
+}
+BENCHMARK(BM_FloorCopyAndCipher)
+    ->Args({200, 200, 0})
+    ->Args({200, 200, 1})
+    ->Args({200, 200, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Recording a 200 KB text into a full history of 200 × 200 KB: the new entry
 // goes on top and the oldest unpinned one drops.

@@ -2,6 +2,7 @@
 
 #include "core/text/NumberText.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <openssl/crypto.h>
@@ -75,6 +76,137 @@ Expected<Bytes, std::string> AESGCMCipher::open(std::span<const std::uint8_t> se
         return failure("autenticação falhou");
     }
     return plaintext;
+}
+
+namespace {
+
+// EVP counts in int: long pieces go through in slices.
+constexpr std::size_t kSlice = std::size_t{1} << 30;
+
+class GCMStreamSealer final : public BlobStreamSealer {
+public:
+    GCMStreamSealer(const Bytes& key, const SecureRandomSource& random) : ctx_(newContext()) {
+        if (key.size() != AESGCMCipher::keyLength) {
+            error_ = "chave de tamanho inválido";
+            return;
+        }
+        if (auto filled = random(nonce_.data(), nonce_.size()); !filled) {
+            error_ = "falha ao gerar nonce aleatório (" + text::formatInteger(filled.error()) + ")";
+            return;
+        }
+        if (!ctx_ || EVP_EncryptInit_ex(ctx_.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+            EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce_.size()), nullptr) != 1 ||
+            EVP_EncryptInit_ex(ctx_.get(), nullptr, nullptr, key.data(), nonce_.data()) != 1) {
+            error_ = "falha ao cifrar";
+        }
+    }
+
+    Expected<Unit, std::string> update(std::span<const std::uint8_t> plaintext, Bytes& out) override {
+        if (!error_.empty()) return failure(error_);
+        if (!started_) {
+            out.insert(out.end(), nonce_.begin(), nonce_.end());
+            started_ = true;
+        }
+        while (!plaintext.empty()) {
+            const std::size_t piece = std::min(plaintext.size(), kSlice);
+            const std::size_t at = out.size();
+            out.resize(at + piece);
+            int length = 0;
+            if (EVP_EncryptUpdate(ctx_.get(), out.data() + at, &length, plaintext.data(), static_cast<int>(piece)) !=
+                    1 ||
+                static_cast<std::size_t>(length) != piece) {
+                error_ = "falha ao cifrar";
+                return failure(error_);
+            }
+            plaintext = plaintext.subspan(piece);
+        }
+        return Unit{};
+    }
+
+    Expected<Unit, std::string> finish(Bytes& out) override {
+        if (auto nonce = update({}, out); !nonce) return nonce;
+        std::array<std::uint8_t, AESGCMCipher::tagLength> tag{};
+        int length = 0;
+        if (EVP_EncryptFinal_ex(ctx_.get(), tag.data(), &length) != 1 ||
+            EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data()) != 1) {
+            error_ = "falha ao cifrar";
+            return failure(error_);
+        }
+        out.insert(out.end(), tag.begin(), tag.end());
+        error_ = "falha ao cifrar";  // finished: nothing may follow
+        return Unit{};
+    }
+
+private:
+    Context ctx_;
+    std::array<std::uint8_t, AESGCMCipher::nonceLength> nonce_{};
+    std::string error_;
+    bool started_ = false;
+};
+
+class GCMStreamOpener final : public BlobStreamOpener {
+public:
+    explicit GCMStreamOpener(const Bytes& key) : key_(key), ctx_(newContext()) {}
+    ~GCMStreamOpener() override { OPENSSL_cleanse(key_.data(), key_.size()); }
+
+    std::size_t headerLength() const override { return AESGCMCipher::nonceLength; }
+    std::size_t trailerLength() const override { return AESGCMCipher::tagLength; }
+
+    Expected<Unit, std::string> begin(std::span<const std::uint8_t> header) override {
+        if (key_.size() != AESGCMCipher::keyLength) return failure("chave de tamanho inválido");
+        if (header.size() != AESGCMCipher::nonceLength) return failure("dados curtos demais para AES-GCM");
+        if (!ctx_ || EVP_DecryptInit_ex(ctx_.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+            EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(header.size()), nullptr) != 1 ||
+            EVP_DecryptInit_ex(ctx_.get(), nullptr, nullptr, key_.data(), header.data()) != 1) {
+            return failure("falha ao decifrar");
+        }
+        begun_ = true;
+        return Unit{};
+    }
+
+    Expected<Unit, std::string> update(std::span<const std::uint8_t> body, std::uint8_t* out) override {
+        if (!begun_) return failure("falha ao decifrar");
+        while (!body.empty()) {
+            const std::size_t piece = std::min(body.size(), kSlice);
+            int length = 0;
+            if (EVP_DecryptUpdate(ctx_.get(), out, &length, body.data(), static_cast<int>(piece)) != 1 ||
+                static_cast<std::size_t>(length) != piece) {
+                return failure("falha ao decifrar");
+            }
+            body = body.subspan(piece);
+            out += piece;
+        }
+        return Unit{};
+    }
+
+    Expected<Unit, std::string> finish(std::span<const std::uint8_t> trailer) override {
+        if (!begun_ || trailer.size() != AESGCMCipher::tagLength) return failure("dados curtos demais para AES-GCM");
+        begun_ = false;  // one check per stream
+        std::array<std::uint8_t, AESGCMCipher::tagLength> tag{};
+        std::copy(trailer.begin(), trailer.end(), tag.begin());
+        std::array<std::uint8_t, 16> none{};
+        int length = 0;
+        if (EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tag.size()), tag.data()) != 1 ||
+            EVP_DecryptFinal_ex(ctx_.get(), none.data(), &length) != 1) {
+            return failure("autenticação falhou");
+        }
+        return Unit{};
+    }
+
+private:
+    Bytes key_;
+    Context ctx_;
+    bool begun_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<BlobStreamSealer> AESGCMCipher::streamSealer() const {
+    return std::make_unique<GCMStreamSealer>(key_, random_);
+}
+
+std::unique_ptr<BlobStreamOpener> AESGCMCipher::streamOpener() const {
+    return std::make_unique<GCMStreamOpener>(key_);
 }
 
 }  // namespace kelo

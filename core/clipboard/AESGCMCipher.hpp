@@ -25,6 +25,9 @@ public:
 
     Expected<Bytes, std::string> seal(std::span<const std::uint8_t> plaintext) const override;
     Expected<Bytes, std::string> open(std::span<const std::uint8_t> sealed) const override;
+    // The same layout piece by piece; a sealer fails every call once its nonce could not be made.
+    std::unique_ptr<BlobStreamSealer> streamSealer() const override;
+    std::unique_ptr<BlobStreamOpener> streamOpener() const override;
 
 private:
     Bytes key_;

@@ -68,6 +68,60 @@ TEST(AESGCMCipherTest, FreshNonceEachTimeAndEveryAlterationRefused) {
     EXPECT_EQ(AESGCMCipher(Bytes(32, 8)).open(*a).error(), "autenticação falhou");
 }
 
+// Pieces of any size seal to the bytes of one seal, and open back; the tag
+// is checked only at the end, and any change to it, or a missing byte, fails there.
+TEST(AESGCMCipherTest, StreamsGiveTheBytesOfTheWholeForms) {
+    const Bytes nonce = hex("cafebabefacedbaddecaf888");
+    const AESGCMCipher cipher(Bytes(32, 9), fixedNonce(nonce));
+    Bytes plaintext;
+    for (int i = 0; i < 1000; ++i) plaintext.push_back(static_cast<std::uint8_t>(i * 7));
+    const Bytes whole = *cipher.seal(plaintext);
+    for (const std::size_t piece : {1, 15, 16, 17, 999, 5000}) {
+        auto sealer = cipher.streamSealer();
+        Bytes streamed;
+        for (std::size_t at = 0; at < plaintext.size(); at += piece) {
+            const std::size_t length = std::min(piece, plaintext.size() - at);
+            ASSERT_TRUE(sealer->update(std::span<const std::uint8_t>(plaintext).subspan(at, length), streamed));
+        }
+        ASSERT_TRUE(sealer->finish(streamed));
+        EXPECT_EQ(streamed, whole) << piece;
+        EXPECT_FALSE(sealer->finish(streamed));  // nothing after the tag
+
+        auto opener = cipher.streamOpener();
+        ASSERT_EQ(opener->headerLength() + opener->trailerLength(), 28u);
+        ASSERT_TRUE(opener->begin(std::span<const std::uint8_t>(whole).first(12)));
+        const auto body = std::span<const std::uint8_t>(whole).subspan(12, plaintext.size());
+        Bytes opened(body.size());
+        for (std::size_t at = 0; at < body.size(); at += piece) {
+            const std::size_t length = std::min(piece, body.size() - at);
+            ASSERT_TRUE(opener->update(body.subspan(at, length), opened.data() + at));
+        }
+        EXPECT_TRUE(opener->finish(std::span<const std::uint8_t>(whole).last(16)));
+        EXPECT_EQ(opened, plaintext);
+    }
+    Bytes empty;
+    auto sealer = cipher.streamSealer();
+    ASSERT_TRUE(sealer->finish(empty));
+    EXPECT_EQ(empty, *cipher.seal({}));
+
+    const auto openWith = [&](std::span<const std::uint8_t> nonceBytes, std::span<const std::uint8_t> body,
+                              std::span<const std::uint8_t> tag) {
+        auto opener = cipher.streamOpener();
+        Bytes out(body.size());
+        if (!opener->begin(nonceBytes) || !opener->update(body, out.data())) return std::string("begin/update");
+        auto done = opener->finish(tag);
+        return done ? std::string("ok") : done.error();
+    };
+    const auto wholeSpan = std::span<const std::uint8_t>(whole);
+    Bytes tag(wholeSpan.last(16).begin(), wholeSpan.last(16).end());
+    tag[3] ^= 0x10;
+    EXPECT_EQ(openWith(wholeSpan.first(12), wholeSpan.subspan(12, 1000), tag), "autenticação falhou");
+    EXPECT_EQ(openWith(wholeSpan.first(12), wholeSpan.subspan(12, 999), wholeSpan.last(16)), "autenticação falhou");
+    EXPECT_EQ(openWith(wholeSpan.first(12), wholeSpan.subspan(12, 1000), wholeSpan.last(15)),
+              "dados curtos demais para AES-GCM");
+    EXPECT_EQ(openWith(wholeSpan.first(11), wholeSpan.subspan(12, 1000), wholeSpan.last(16)), "begin/update");
+}
+
 TEST(AESGCMCipherTest, FailuresAreValues) {
     const AESGCMCipher failing(Bytes(32, 1), [](std::uint8_t*, std::size_t) -> Expected<Unit, std::int64_t> {
         return Unexpected{std::int64_t{42}};
@@ -75,6 +129,11 @@ TEST(AESGCMCipherTest, FailuresAreValues) {
     EXPECT_EQ(failing.seal(Bytes{1}).error(), "falha ao gerar nonce aleatório (42)");
     EXPECT_EQ(AESGCMCipher(Bytes(16, 1)).seal(Bytes{1}).error(), "chave de tamanho inválido");
     EXPECT_FALSE(AESGCMCipher(Bytes(33, 1)).open(Bytes(40)));
+    Bytes out;
+    EXPECT_EQ(failing.streamSealer()->update(Bytes{1}, out).error(), "falha ao gerar nonce aleatório (42)");
+    EXPECT_EQ(AESGCMCipher(Bytes(16, 1)).streamSealer()->finish(out).error(), "chave de tamanho inválido");
+    EXPECT_EQ(AESGCMCipher(Bytes(16, 1)).streamOpener()->begin(Bytes(12)).error(), "chave de tamanho inválido");
+    EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

@@ -335,18 +335,23 @@ Expected<ClipboardVideoInfo, std::string> ClipboardItemJSON::decodeVideoInfo(con
 }
 
 Expected<ClipboardContent, std::string> ClipboardItemJSON::decodeContent(const json& object) {
+    return decodeContent(json(object));
+}
+
+Expected<ClipboardContent, std::string> ClipboardItemJSON::decodeContent(json&& object) {
     if (!object.is_object()) return failure<ClipboardContent>("conteúdo não é objeto");
     int known = 0;
     for (const char* key : {"text", "image", "files"}) known += object.contains(key) ? 1 : 0;
     if (known != 1) return failure<ClipboardContent>("Invalid number of keys found, expected one.");
-    const auto payloadOf = [&](const char* key) -> const json* {
+    // `object` is ours: its payload may be moved out.
+    const auto payloadOf = [&](const char* key) -> json* {
         const json* box = member(object, key);
-        return box && box->is_object() ? member(*box, "_0") : nullptr;
+        return box && box->is_object() ? const_cast<json*>(member(*box, "_0")) : nullptr;
     };
     if (object.contains("text")) {
-        const json* text = payloadOf("text");
+        json* text = payloadOf("text");
         if (!text || !text->is_string()) return failure<ClipboardContent>("texto ausente");
-        return ClipboardContent::text(text->get<std::string>());
+        return ClipboardContent::text(std::move(text->get_ref<std::string&>()));
     }
     if (object.contains("image")) {
         const json* image = payloadOf("image");
@@ -355,18 +360,22 @@ Expected<ClipboardContent, std::string> ClipboardItemJSON::decodeContent(const j
         if (!descriptor) return failure<ClipboardContent>(descriptor.error());
         return ClipboardContent::image(std::move(*descriptor));
     }
-    const json* files = payloadOf("files");
+    json* files = payloadOf("files");
     if (!files || !files->is_array()) return failure<ClipboardContent>("lista de arquivos ausente");
     std::vector<std::string> paths;
     paths.reserve(files->size());
-    for (const json& path : *files) {
+    for (json& path : *files) {
         if (!path.is_string()) return failure<ClipboardContent>("caminho não é texto");
-        paths.push_back(path.get<std::string>());
+        paths.push_back(std::move(path.get_ref<std::string&>()));
     }
     return ClipboardContent::files(std::move(paths));
 }
 
 Expected<ClipboardItem, std::string> ClipboardItemJSON::decodeItem(const json& object) {
+    return decodeItem(json(object));
+}
+
+Expected<ClipboardItem, std::string> ClipboardItemJSON::decodeItem(json&& object) {
     if (!object.is_object()) return failure<ClipboardItem>("item não é objeto");
     ClipboardItem item;
     const json* id = member(object, "id");
@@ -374,9 +383,9 @@ Expected<ClipboardItem, std::string> ClipboardItemJSON::decodeItem(const json& o
     if (!uuid) return failure<ClipboardItem>("\"id\" ausente ou inválido");
     item.id = *uuid;
 
-    const json* content = member(object, "content");
+    json* content = const_cast<json*>(member(object, "content"));
     if (!content) return failure<ClipboardItem>("\"content\" ausente");
-    auto decodedContent = decodeContent(*content);
+    auto decodedContent = decodeContent(std::move(*content));
     if (!decodedContent) return failure<ClipboardItem>(decodedContent.error());
     item.content = std::move(*decodedContent);
 

@@ -143,6 +143,9 @@ nlohmann::ordered_json encode(const ClipboardVideoInfo& info);
 
 Expected<ClipboardItem, std::string> decodeItem(const nlohmann::json& json);
 Expected<ClipboardContent, std::string> decodeContent(const nlohmann::json& json);
+// The same, moving the texts and paths out of `json` instead of copying them.
+Expected<ClipboardItem, std::string> decodeItem(nlohmann::json&& json);
+Expected<ClipboardContent, std::string> decodeContent(nlohmann::json&& json);
 Expected<ImageDescriptor, std::string> decodeImageDescriptor(const nlohmann::json& json);
 Expected<ClipboardVideoInfo, std::string> decodeVideoInfo(const nlohmann::json& json);
 

@@ -1,7 +1,10 @@
 #include "core/clipboard/ClipboardSnapshot.hpp"
 
 #include "core/clipboard/ClipboardJSON.hpp"
+#include "core/clipboard/ClipboardSnapshotReader.hpp"
 #include "core/text/NumberText.hpp"
+
+#include <utility>
 
 namespace kelo {
 
@@ -30,39 +33,22 @@ Expected<std::string, std::string> ClipboardSnapshot::encoded() const {
     return ClipboardJSON::dump(document);
 }
 
+namespace {
+
+class WholeText final : public ClipboardTextSource {
+public:
+    explicit WholeText(std::string_view text) : text_(text) {}
+    std::string_view next() override { return std::exchange(text_, {}); }
+
+private:
+    std::string_view text_;
+};
+
+}  // namespace
+
 Expected<ClipboardSnapshot, ClipboardSnapshotError> ClipboardSnapshot::decode(std::string_view text) {
-    const ClipboardSnapshotError corrupt{ClipboardSnapshotError::Kind::corrupt, 0};
-    const auto document = ClipboardJSON::parse(text);
-    if (!document || !document->is_object()) return Unexpected{corrupt};
-    const nlohmann::json* versionValue = ClipboardJSON::member(*document, "version");
-    const auto version = versionValue ? ClipboardJSON::wholeNumber(*versionValue) : std::nullopt;
-    if (!version) return Unexpected{corrupt};
-    if (*version > currentVersion) {
-        return Unexpected{ClipboardSnapshotError{ClipboardSnapshotError::Kind::newerVersion, *version}};
-    }
-
-    ClipboardSnapshot snapshot;
-    snapshot.version = *version;
-    const nlohmann::json* savedAt = ClipboardJSON::member(*document, "savedAt");
-    const auto savedAtDate = savedAt ? ClipboardJSON::date(*savedAt) : std::nullopt;
-    if (!savedAtDate) return Unexpected{corrupt};
-    snapshot.savedAt = *savedAtDate;
-
-    const nlohmann::json* policy = ClipboardJSON::member(*document, "policy");
-    if (!policy) return Unexpected{corrupt};
-    auto decodedPolicy = ClipboardPolicyJSON::decode(*policy);
-    if (!decodedPolicy) return Unexpected{corrupt};
-    snapshot.policy = std::move(*decodedPolicy);
-
-    const nlohmann::json* items = ClipboardJSON::member(*document, "items");
-    if (!items || !items->is_array()) return Unexpected{corrupt};
-    snapshot.items.reserve(items->size());
-    for (const auto& element : *items) {
-        auto item = ClipboardItemJSON::decodeItem(element);
-        if (!item) return Unexpected{corrupt};
-        snapshot.items.push_back(std::move(*item));
-    }
-    return snapshot;
+    WholeText source(text);
+    return ClipboardSnapshotReader::read(source);
 }
 
 }  // namespace kelo

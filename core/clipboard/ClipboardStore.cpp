@@ -1,12 +1,18 @@
 #include "core/clipboard/ClipboardStore.hpp"
 
 #include "core/clipboard/ClipboardBlobPlanner.hpp"
+#include "core/clipboard/ClipboardSnapshotReader.hpp"
+#include "core/clipboard/ClipboardSnapshotWriter.hpp"
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/support/AtomicFile.hpp"
 #include "core/text/NumberText.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 namespace kelo {
 
@@ -56,6 +62,141 @@ std::optional<std::pair<std::string, std::int64_t>> parseStamp(std::string_view 
     return std::make_pair(std::string(stamp.substr(0, 15)), clash);
 }
 
+// The history is sealed and opened in pieces of this size: the store holds
+// two or three of them, never the whole text or ciphertext.
+constexpr std::size_t kPieceBytes = 512 * 1024;
+
+AtomicFile::FileError fileError(const char* step) {
+    const int code = errno;
+    return AtomicFile::FileError{code, std::string(step) + ": " + std::strerror(code)};
+}
+
+// Reads an envelope from the start of an open file: checks the header, then
+// hands out the body's plaintext piece by piece, holding back the trailer
+// (the tag) that `finish` checks. Until then the plaintext is unauthenticated.
+class EnvelopeFileReader {
+public:
+    struct Failure {
+        std::optional<AtomicFile::FileError> read;  // else the envelope's error
+        BlobVaultError envelope;
+    };
+
+    EnvelopeFileReader(int fd, BlobStreamOpener& opener)
+        : fd_(fd),
+          opener_(opener),
+          in_(new std::uint8_t[kPieceBytes + opener.trailerLength()]),
+          out_(new std::uint8_t[kPieceBytes]) {}
+
+    const std::optional<Failure>& failure() const { return failure_; }
+
+    // Magic, version and the cipher's header, checked in the order opening a whole envelope checks them.
+    bool begin() {
+        const std::size_t wanted = BlobVault::headerLength + opener_.headerLength();
+        std::uint8_t header[64];
+        if (wanted > sizeof header) return cipherFailed("cabeçalho grande demais");
+        const std::size_t got = readUpTo(header, wanted);
+        if (failure_) return false;
+        using Kind = BlobVaultError::Kind;
+        if (got <= BlobVault::headerLength) return envelopeFailed(BlobVaultError{Kind::tooShort, 0, {}});
+        if (!std::equal(BlobVault::magic.begin(), BlobVault::magic.end(), header)) {
+            return envelopeFailed(BlobVaultError{Kind::badMagic, 0, {}});
+        }
+        if (header[4] != BlobVault::currentVersion) {
+            return envelopeFailed(BlobVaultError{Kind::unsupportedVersion, header[4], {}});
+        }
+        if (got < wanted) return cipherFailed("dados curtos demais para AES-GCM");
+        auto begun = opener_.begin(
+            std::span<const std::uint8_t>(header + BlobVault::headerLength, got - BlobVault::headerLength));
+        if (!begun) return cipherFailed(begun.error());
+        return true;
+    }
+
+    // The next piece of plaintext; empty at the end of the file or after a failure.
+    std::span<const std::uint8_t> next() {
+        if (failure_ || ended_) return {};
+        const std::size_t capacity = kPieceBytes + opener_.trailerLength();
+        held_ += readUpTo(in_.get() + held_, capacity - held_);
+        if (failure_) return {};
+        const std::size_t body = held_ > opener_.trailerLength() ? held_ - opener_.trailerLength() : 0;
+        if (body == 0) {
+            ended_ = true;
+            return {};
+        }
+        if (auto opened = opener_.update(std::span<const std::uint8_t>(in_.get(), body), out_.get()); !opened) {
+            cipherFailed(opened.error());
+            return {};
+        }
+        std::memmove(in_.get(), in_.get() + body, held_ - body);
+        held_ -= body;
+        return {out_.get(), body};
+    }
+
+    // Reads what is left, then checks the tag over all of it.
+    bool finish() {
+        while (!next().empty()) {}
+        if (failure_) return false;
+        auto verified = opener_.finish(std::span<const std::uint8_t>(in_.get(), held_));
+        if (!verified) return cipherFailed(verified.error());
+        return true;
+    }
+
+private:
+    // Fills up to `wanted` bytes, fewer only at the end of the file.
+    std::size_t readUpTo(std::uint8_t* into, std::size_t wanted) {
+        std::size_t got = 0;
+        while (got < wanted) {
+            const ssize_t n = ::read(fd_, into + got, wanted - got);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                failure_ = Failure{fileError("ler"), {}};
+                return got;
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return got;
+    }
+
+    bool envelopeFailed(BlobVaultError error) {
+        failure_ = Failure{std::nullopt, std::move(error)};
+        return false;
+    }
+    bool cipherFailed(std::string message) {
+        return envelopeFailed(BlobVaultError{BlobVaultError::Kind::cipherFailed, 0, std::move(message)});
+    }
+
+    int fd_;
+    BlobStreamOpener& opener_;
+    std::unique_ptr<std::uint8_t[]> in_;
+    std::unique_ptr<std::uint8_t[]> out_;
+    std::size_t held_ = 0;
+    bool ended_ = false;
+    std::optional<Failure> failure_;
+};
+
+class PlaintextSource final : public ClipboardTextSource {
+public:
+    explicit PlaintextSource(EnvelopeFileReader& reader) : reader_(reader) {}
+    std::string_view next() override {
+        const auto piece = reader_.next();
+        return {reinterpret_cast<const char*>(piece.data()), piece.size()};
+    }
+
+private:
+    EnvelopeFileReader& reader_;
+};
+
+class FileCloser {
+public:
+    explicit FileCloser(int fd) : fd_(fd) {}
+    ~FileCloser() { ::close(fd_); }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+
+private:
+    int fd_;
+};
+
 }  // namespace
 
 ClipboardStore::ClipboardStore(fs::path directory, std::shared_ptr<const BlobCipher> cipher, DiagnosticsLog* log,
@@ -88,6 +229,39 @@ Expected<Unit, std::string> ClipboardStore::ensureDirectories() const {
 
 Expected<Unit, std::string> ClipboardStore::saveHistory(const ClipboardSnapshot& snapshot) {
     if (auto ready = ensureDirectories(); !ready) return Unexpected{ready.error()};
+    auto sealer = cipher_->streamSealer();
+    if (!sealer) return saveWhole(snapshot);
+    // JSON, sealing and the temporary file move along together, a piece at a time.
+    AtomicFile::Replacement file(historyFile());
+    if (file.failure()) return Unexpected{file.failure()->reason};
+    Bytes sealed(BlobVault::magic.begin(), BlobVault::magic.end());
+    sealed.push_back(BlobVault::currentVersion);
+    sealed.reserve(kPieceBytes + 256);
+    std::optional<std::string> cipherError;
+    const auto seal = [&](std::string_view piece) {
+        if (auto done = sealer->update(bytesOf(piece), sealed); !done) {
+            cipherError = done.error();
+            return false;
+        }
+        const bool appended = file.append(textOf(sealed));
+        sealed.clear();
+        return appended;
+    };
+    auto written = ClipboardSnapshotWriter::write(snapshot, seal, kPieceBytes);
+    if (written) {
+        if (auto done = sealer->finish(sealed); !done) cipherError = done.error();
+    }
+    if (!written && written.error().kind == ClipboardSnapshotWriter::Failure::Kind::encoding) {
+        return Unexpected{"codificar: " + written.error().message};
+    }
+    if (cipherError) return Unexpected{"cifrar: " + *cipherError};
+    if (!written || !file.append(textOf(sealed))) return Unexpected{file.failure()->reason};
+    auto committed = file.commit();
+    if (!committed) return Unexpected{committed.error().reason};
+    return Unit{};
+}
+
+Expected<Unit, std::string> ClipboardStore::saveWhole(const ClipboardSnapshot& snapshot) {
     auto json = snapshot.encoded();
     if (!json) return Unexpected{"codificar: " + json.error()};
     auto envelope = BlobVault::seal(bytesOf(*json), *cipher_);
@@ -100,17 +274,55 @@ Expected<Unit, std::string> ClipboardStore::saveHistory(const ClipboardSnapshot&
 ClipboardStoreLoad ClipboardStore::loadHistory() {
     const fs::path file = historyFile();
     AtomicFile::removeStaleTemporaries(file);
-    auto contents = AtomicFile::readUpTo(file);
+    if (!cipher_->streamOpener()) return loadWhole();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const auto error = fileError("abrir");
+        if (error.isMissing()) return ClipboardStoreLoad::empty();
+        return readFailed(error);
+    }
+    const FileCloser closer(fd);
+    const auto failed = [this](const EnvelopeFileReader::Failure& failure) {
+        if (failure.read) return readFailed(*failure.read);
+        return ClipboardStoreLoad::unreadable(describe(failure.envelope));
+    };
+    // GCM authenticates only at the end: the first pass checks the tag and
+    // throws the plaintext away, so the parser only ever sees checked bytes.
+    {
+        auto opener = cipher_->streamOpener();
+        EnvelopeFileReader verifier(fd, *opener);
+        if (!verifier.begin() || !verifier.finish()) return failed(*verifier.failure());
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0) return readFailed(fileError("ler"));
+    // The second pass parses as it decrypts, and checks the tag again: a
+    // file changed in between is refused, never half taken.
+    auto opener = cipher_->streamOpener();
+    EnvelopeFileReader reader(fd, *opener);
+    if (!reader.begin()) return failed(*reader.failure());
+    PlaintextSource source(reader);
+    auto snapshot = ClipboardSnapshotReader::read(source);
+    if (reader.failure()) return failed(*reader.failure());
+    if (!snapshot) return ClipboardStoreLoad::unreadable(snapshot.error().description());
+    if (!reader.finish()) return failed(*reader.failure());
+    return ClipboardStoreLoad::loaded(std::move(*snapshot));
+}
+
+ClipboardStoreLoad ClipboardStore::loadWhole() {
+    auto contents = AtomicFile::readUpTo(historyFile());
     if (!contents) {
         if (contents.error().isMissing()) return ClipboardStoreLoad::empty();
-        if (log_) log_->error(kLogCategory, "histórico não pôde ser lido (" + contents.error().reason + ")");
-        return ClipboardStoreLoad::readFailed(readFailedReason);
+        return readFailed(contents.error());
     }
     auto plaintext = BlobVault::open(bytesOf(*contents), *cipher_);
     if (!plaintext) return ClipboardStoreLoad::unreadable(describe(plaintext.error()));
     auto snapshot = ClipboardSnapshot::decode(textOf(*plaintext));
     if (!snapshot) return ClipboardStoreLoad::unreadable(snapshot.error().description());
     return ClipboardStoreLoad::loaded(std::move(*snapshot));
+}
+
+ClipboardStoreLoad ClipboardStore::readFailed(const AtomicFile::FileError& error) const {
+    if (log_) log_->error(kLogCategory, "histórico não pôde ser lido (" + error.reason + ")");
+    return ClipboardStoreLoad::readFailed(readFailedReason);
 }
 
 Expected<Unit, std::string> ClipboardStore::quarantineUnreadableHistory() {

@@ -2,6 +2,7 @@
 
 #include "core/clipboard/BlobVault.hpp"
 #include "core/clipboard/ClipboardSnapshot.hpp"
+#include "core/support/AtomicFile.hpp"
 #include "core/support/Date.hpp"
 
 #include <filesystem>
@@ -92,6 +93,10 @@ public:
 
 private:
     Expected<Unit, std::string> ensureDirectories() const;
+    // The whole-buffer forms, for a cipher that cannot work in pieces.
+    Expected<Unit, std::string> saveWhole(const ClipboardSnapshot& snapshot);
+    ClipboardStoreLoad loadWhole();
+    ClipboardStoreLoad readFailed(const AtomicFile::FileError& error) const;
     void pruneUnreadableSets();
 
     std::filesystem::path directory_;

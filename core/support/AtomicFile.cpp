@@ -12,6 +12,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kelo {
 
@@ -112,6 +113,60 @@ Expected<Unit, AtomicFile::FileError> AtomicFile::replace(const std::filesystem:
         return Unexpected{error};
     }
     syncFolder(path);  // makes the rename itself durable
+    return Unit{};
+}
+
+AtomicFile::Replacement::Replacement(std::filesystem::path target, std::filesystem::perms permissions)
+    : target_(std::move(target)),
+      permissions_(permissions) {
+    std::string tmpl = (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX")).string();
+    fd_ = mkstemp(tmpl.data());
+    if (fd_ < 0) {
+        failure_ = fileError("criar temporário");
+        return;
+    }
+    temporary_ = tmpl;
+}
+
+AtomicFile::Replacement::~Replacement() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(temporary_.c_str());
+    }
+}
+
+void AtomicFile::Replacement::fail(const char* step) {
+    failure_ = fileError(step);
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+    fd_ = -1;
+}
+
+bool AtomicFile::Replacement::append(std::string_view piece) {
+    if (fd_ < 0) return false;
+    if (!writeAll(fd_, piece)) {
+        fail("gravar");
+        return false;
+    }
+    return true;
+}
+
+Expected<Unit, AtomicFile::FileError> AtomicFile::Replacement::commit() {
+    if (fd_ < 0) {
+        if (!failure_) failure_ = FileError{EBADF, "gravar: já concluído"};
+        return Unexpected{*failure_};
+    }
+    const int fd = std::exchange(fd_, -1);
+    if (auto filled = fillAndClose(fd, temporary_, {}, permissions_); !filled) {
+        failure_ = filled.error();
+        return filled;
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        failure_ = fileError("renomear");
+        ::unlink(temporary_.c_str());
+        return Unexpected{*failure_};
+    }
+    syncFolder(target_);
     return Unit{};
 }
 

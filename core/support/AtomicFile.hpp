@@ -44,6 +44,35 @@ Expected<Unit, FileError> replace(const std::filesystem::path& path, std::string
                                   std::filesystem::perms permissions = std::filesystem::perms::owner_read |
                                                                        std::filesystem::perms::owner_write);
 
+// A replacement written in pieces, for contents too big to hold whole: a
+// temporary beside the target (as `write` makes), filled by `append`, then
+// flushed and renamed over the target by `commit`, flushing the folder after.
+// Left without a commit, or after any failed step, the temporary goes and
+// the target stays as it was.
+class Replacement {
+public:
+    explicit Replacement(std::filesystem::path target,
+                         std::filesystem::perms permissions = std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::owner_write);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // False once a step has failed; `failure` tells which.
+    bool append(std::string_view piece);
+    Expected<Unit, FileError> commit();
+    const std::optional<FileError>& failure() const { return failure_; }
+
+private:
+    void fail(const char* step);
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    std::filesystem::perms permissions_;
+    int fd_ = -1;
+    std::optional<FileError> failure_;
+};
+
 // Reads at most `limit` bytes, telling a missing file from one that could
 // not be read. A caller that must refuse big files passes its cap + 1 and
 // checks the length, whatever the file's size said a moment ago.

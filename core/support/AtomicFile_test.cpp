@@ -238,5 +238,34 @@ TEST_F(AtomicFileTest, ReplaceFlushesTheDataBeforeTheRenameAndTheFolderAfterIt) 
     EXPECT_EQ(watch.seen[3].path, dir_);
 }
 
+// Written in pieces: the target keeps its old text until the commit, a
+// replacement dropped or failed half-way leaves no temporary behind.
+TEST_F(AtomicFileTest, ReplacementInPiecesCommitsAtOnceOrNotAtAll) {
+    const fs::path file = dir_ / "history.enc";
+    ASSERT_TRUE(AtomicFile::write(file, "antigo"));
+    {
+        AtomicFile::Replacement dropped(file);
+        EXPECT_TRUE(dropped.append("meio"));
+    }
+    EXPECT_EQ(AtomicFile::read(file), "antigo");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+    AtomicFile::Replacement replacement(file, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_FALSE(replacement.failure());
+    for (const char* piece : {"no", "", "vo"}) EXPECT_TRUE(replacement.append(piece));
+    EXPECT_EQ(AtomicFile::read(file), "antigo");
+    ASSERT_TRUE(replacement.commit());
+    EXPECT_EQ(AtomicFile::read(file), "novo");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(replacement.commit());  // once only
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+    AtomicFile::Replacement nowhere(dir_ / "missing-folder" / "a");
+    ASSERT_TRUE(nowhere.failure());
+    EXPECT_EQ(nowhere.failure()->code, ENOENT);
+    EXPECT_FALSE(nowhere.append("x"));
+    EXPECT_FALSE(nowhere.commit());
+}
+
 }  // namespace
 }  // namespace kelo
