@@ -3,6 +3,7 @@
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloFont.hpp"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -22,6 +23,8 @@ QString css(const QColor& color) {
 QPushButton* keloSettingsButton(const QString& title, QWidget* parent) {
     auto* button = new QPushButton(title, parent);
     button->setCursor(Qt::PointingHandCursor);
+    // As wide as its title, wherever a row puts it.
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setStyleSheet(
         "QPushButton { color: " + css(KeloColor::primary()) + "; background: " + css(KeloColor::fill()) +
         "; border: none; border-radius: 6px; padding: 3px 10px; font-size: 12px; }"
@@ -34,10 +37,13 @@ QLabel* keloSettingsText(const QString& text, KeloSettingsTextStyle style, QWidg
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(style.wraps);
-    QFont font = style.monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                                  : keloFont(style.points, style.bold ? QFont::Bold : QFont::Normal);
-    font.setPointSizeF(style.points);
-    if (style.bold) font.setWeight(QFont::Bold);
+    // Sizes in points as the kit reads them (one pixel each), like keloFont.
+    QFont font = keloFont(style.points, style.bold ? QFont::Bold : QFont::Normal);
+    if (style.monospaced) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(std::max(1, qRound(style.points)));
+        if (style.bold) font.setWeight(QFont::Bold);
+    }
     label->setFont(font);
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, style.secondary ? KeloColor::secondary() : KeloColor::primary());

@@ -134,7 +134,7 @@ SafariSettingsSection::SafariSettingsSection(SafariMediaSource& safari, std::str
     editor_ = new QPlainTextEdit;
     editor_->setObjectName("safariHosts");
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(12);
+    mono.setPixelSize(12);
     editor_->setFont(mono);
     editor_->setFixedHeight(96);
     editor_->setStyleSheet("QPlainTextEdit { color: " + KeloColor::primary().name(QColor::HexArgb) + "; background: " +

@@ -300,8 +300,9 @@ QWidget* DebugSettingsView::pillDiagnosticsCard() {
     pillArea_->viewport()->setAutoFillBackground(false);
     pillText_ =
         keloSettingsText(emptyPillText, {.monospaced = true, .secondary = false, .selectable = true, .wraps = false});
-    pillText_->setAutoFillBackground(false);
     pillArea_->setWidget(pillText_);
+    // setWidget fills the text's background; the card shows through instead.
+    pillText_->setAutoFillBackground(false);
     pillText_->adjustSize();
     pillArea_->installEventFilter(this);
     card->add(pillArea_);
