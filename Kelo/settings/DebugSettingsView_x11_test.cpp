@@ -1,8 +1,8 @@
 // The Debug sheet under a real X server: the diagnostics copy lands on the
 // real clipboard, where another program reads it back, and the Safari route
 // of the Music tab opens the sheet with the Safari section unfolded.
-#include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/music/SafariSettingsSection.hpp"
+#include "Kelo/platform/Pasteboard.hpp"
 #include "Kelo/settings/DebugSettingsView.hpp"
 #include "Kelo/settings/SettingsView.hpp"
 #include "Kelo/settings/testing/DebugPageFixture.hpp"
@@ -25,12 +25,13 @@ TEST_F(DebugSheetX11Test, TheReportGoesToTheRealClipboard) {
     // 1230 ASCII letters and four characters of several code points each.
     report = std::string(1230, 'k') + "e\xCC\x81" + "\xF0\x9F\x87\xA7\xF0\x9F\x87\xB7" + "ç" +
              "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
-    // As the program hands it in: build the report (here a fixed text), copy it as Kelo's own, give it back.
-    std::vector<std::int64_t> ownWrites;
-    AppDiagnostics::onOwnPasteboardWrite = [&](std::int64_t count) { ownWrites.push_back(count); };
+    // As the program hands it in: build the report (here a fixed text), write it
+    // to the system clipboard, give it back.
+    int writes = 0;
     DebugPageServices copying = services();
-    copying.copyDiagnostics = [this] {
-        AppDiagnostics::copyToClipboard(report);
+    copying.copyDiagnostics = [this, &writes] {
+        Pasteboard::system().writeText(report);
+        ++writes;
         return report;
     };
     window = new QWidget;
@@ -45,9 +46,8 @@ TEST_F(DebugSheetX11Test, TheReportGoesToTheRealClipboard) {
     QTest::mouseClick(shown->copyButton(), Qt::LeftButton);
     EXPECT_EQ(shown->diagnosticsMessage(), "Copiado (1234 caracteres).");
     EXPECT_EQ(shown->diagnosticsLine()->text(), "Copiado (1234 caracteres).");
-    EXPECT_EQ(ownWrites.size(), 1u) << "the clipboard history is told the write is Kelo's";
+    EXPECT_EQ(writes, 1);
     EXPECT_EQ(testing::xclipRead("UTF8_STRING"), QByteArray::fromStdString(report));
-    AppDiagnostics::onOwnPasteboardWrite = nullptr;
 }
 
 TEST_F(DebugSheetX11Test, TheSafariRouteOpensTheSheetWithItsSectionOpen) {
@@ -70,6 +70,19 @@ TEST_F(DebugSheetX11Test, TheSafariRouteOpensTheSheetWithItsSectionOpen) {
     EXPECT_TRUE(debug->safariSection()->isExpanded());
     EXPECT_FALSE(navigation.openSafariOptIn()) << "a one-shot request";
     EXPECT_TRUE(navigation.showDebug());
+
+    // Closed, and opened again through the window's one opener: built anew, messages empty.
+    QTest::mouseClick(debug->copyButton(), Qt::LeftButton);
+    EXPECT_FALSE(debug->diagnosticsMessage().empty());
+    navigation.setShowDebug(false);
+    testing::processEventsFor(50);
+    EXPECT_FALSE(settings->debugSheet());
+    settings->openDebugSheet();
+    testing::processEventsFor(50);
+    ASSERT_TRUE(settings->debugSheet());
+    auto* again = settings->debugSheet()->findChild<DebugSettingsView*>();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->diagnosticsMessage().empty());
     delete settings;
 }
 
