@@ -6,8 +6,11 @@
 #include "Kelo/clipboard/ClipboardModule.hpp"
 #include "Kelo/home/HomeModule.hpp"
 #include "Kelo/kit/KeloSearchField.hpp"
+#include "Kelo/kit/KeloSettingsPage.hpp"
 #include "Kelo/music/MusicModule.hpp"
+#include "Kelo/music/SafariSettingsSection.hpp"
 #include "Kelo/notes/NotesModule.hpp"
+#include "Kelo/settings/DebugSettingsView.hpp"
 #include "Kelo/settings/SettingsView.hpp"
 #include "Kelo/settings/SettingsWindowController.hpp"
 #include "Kelo/shell/ShellCoordinating.hpp"
@@ -35,6 +38,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 
 namespace kelo {
 namespace {
@@ -166,6 +170,39 @@ TEST_F(KeloSettingsRoutesTest, EveryRouteLandsOnItsTabOrSheet) {
     ASSERT_TRUE(testing::xdotool({"key", "Escape"}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return !navigation().showPermissionGuide(); }, 5000));
     EXPECT_EQ(visibleSheets(), 1);
+}
+
+// The whole program: the Debug sheet opened by the Music tab's route, and its
+// test pill really opening the panel on the first screen and closing it 5 s later.
+TEST_F(KeloSettingsRoutesTest, TheDebugSheetsTestPillOpensAndClosesThePanel) {
+    launch(true);
+    std::dynamic_pointer_cast<MusicModule>(delegate().musicModule())->onOpenMusicSettings();
+    ASSERT_TRUE(shown());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return view()->debugSheet() && view()->debugSheet()->isVisible(); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !windowsNamed("Debug").isEmpty(); }, 5000));
+    auto* debug = view()->debugSheet()->findChild<DebugSettingsView*>();
+    ASSERT_NE(debug, nullptr);
+    EXPECT_TRUE(debug->safariSection()->isExpanded());
+    ASSERT_FALSE(debug->pillTestScreen().empty()) << "Xvfb has one screen";
+
+    auto* page = view()->debugSheet()->findChild<KeloSettingsPage*>();
+    ASSERT_NE(page, nullptr);
+    page->ensureWidgetVisible(debug->testPillButton(), 0, 60);
+    testing::processEventsFor(200);
+    QPushButton* button = debug->testPillButton();
+    const QPoint at = button->mapToGlobal(button->rect().center());
+    ASSERT_TRUE(testing::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !debug->pillMessage().empty(); }, 5000));
+    EXPECT_EQ(debug->pillMessage(), "Teste aberto; fecha sozinho em 5 s.");
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return delegate().coordinator()->phase() == PanelPhase::expanded; }, 3000));
+    testing::processEventsFor(600);
+    // The half-second refresh brought the shell's text of now.
+    EXPECT_EQ(debug->pillDiagnosticText(), delegate().coordinator()->pillDiagnosticsText());
+    saveArtifact(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "debug-test-pill");
+    EXPECT_TRUE(
+        testing::processEventsUntil([&] { return delegate().coordinator()->phase() != PanelPhase::expanded; }, 8000))
+        << "the test pill closes by itself";
 }
 
 TEST_F(KeloSettingsRoutesTest, TheWelcomesGuideButtonOpensGeneralWithTheGuideSheet) {

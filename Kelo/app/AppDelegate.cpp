@@ -205,9 +205,15 @@ void AppDelegate::toggleHidden() {
 }
 
 void AppDelegate::copyDiagnostics() {
+    copyDiagnosticsReport();
+}
+
+std::string AppDelegate::copyDiagnosticsReport() {
     // The report needs the shell's screens; before the shell exists there is nothing to copy.
-    if (!coordinator_ || !env_.copyDiagnostics) return;
-    env_.copyDiagnostics(AppDiagnostics::buildReport(registry_, prefsModel_, coordinator_.get(), env_.diagnostics));
+    if (!coordinator_ || !env_.copyDiagnostics) return {};
+    std::string report = AppDiagnostics::buildReport(registry_, prefsModel_, coordinator_.get(), env_.diagnostics);
+    env_.copyDiagnostics(report);
+    return report;
 }
 
 void AppDelegate::quitApp() {

@@ -134,6 +134,8 @@ public:
     void openPanel();
     void toggleHidden();
     void copyDiagnostics();
+    // The same copy, giving back the report it copied (empty before the shell exists).
+    std::string copyDiagnosticsReport();
     void quitApp();
 
     ModuleRegistry& registry() { return registry_; }

@@ -43,6 +43,9 @@ public:
     std::vector<DiagnosticsSection> missionControlSections() const override {
         return {{"Mission Control", {"estado: fechado"}}};
     }
+    std::vector<ScreenInfo> screenInfos() const override { return {}; }
+    void recreatePanels() override {}
+    bool showTestPill(const std::string&) override { return false; }
 };
 
 std::vector<std::string> lines(const std::string& text) {

@@ -21,6 +21,7 @@
 #include "Kelo/platform/FilePicking.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/LoginItemService.hpp"
+#include "Kelo/settings/DebugSettingsView.hpp"
 #include "Kelo/settings/FeedbackSettingsSection.hpp"
 #include "Kelo/settings/ModulesSettingsView.hpp"
 #include "Kelo/settings/MusicSettingsView.hpp"
@@ -99,7 +100,17 @@ SettingsPages KeloApplication::settingsPages() {
             return page;
         };
     }
-    pages.debug = [](const SettingsPageContext&) -> QWidget* { return new KeloSettingsPage; };
+    pages.debug = [this](const SettingsPageContext&) -> QWidget* {
+        ShellCoordinating* coordinator = delegate_->coordinator();
+        if (!coordinator || !split_) return new KeloSettingsPage;
+        DebugPageServices services;
+        services.copyDiagnostics = [this] { return delegate_ ? delegate_->copyDiagnosticsReport() : std::string(); };
+        services.permissionGuide = permissionGuideActions();
+        services.permissionGuide.fullNoPermissionNote = inputs_.heldBackModules;
+        services.osVersion = KeloOSLog::operatingSystemVersionText();
+        return DebugSettingsView::makePage(delegate_->prefsModel(), *music_, *clipboard_, *coordinator, *split_,
+                                           QtScheduler::shared(), std::move(services));
+    };
     return pages;
 }
 

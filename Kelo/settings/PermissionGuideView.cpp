@@ -5,6 +5,7 @@
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloSettingsCard.hpp"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -99,7 +100,7 @@ PermissionGuideView::PermissionGuideView(bool includesCommands, Actions actions,
         new KeloSettingsCard("Sem permissão nenhuma", label(actions_.fullNoPermissionNote ? PGC::noPermissionNote : PGC::noPermissionNoteV01,
                                                       Style::caption, true)));
     layout->addWidget(new KeloSettingsCard("Clipboard", label(PGC::pasteboardNote, Style::caption, true)));
-    layout->addWidget(new KeloSettingsCard("Está ligado, mas não funciona", troubleshootingSection(visible)));
+    layout->addWidget(new KeloSettingsCard("Está ligado, mas não funciona", troubleshootingSection()));
     layout->addStretch(1);
 }
 
@@ -153,7 +154,7 @@ QWidget* PermissionGuideView::entrySection(const PermissionGuideEntry& entry) {
     return section;
 }
 
-QWidget* PermissionGuideView::troubleshootingSection(const std::vector<PermissionGuideEntry>& entries) {
+QWidget* PermissionGuideView::troubleshootingSection() {
     QWidget* section = column(6);
     auto* layout = section->layout();
     const auto steps = PGC::troubleshootingSteps(includesCommands_);
@@ -173,25 +174,25 @@ QWidget* PermissionGuideView::troubleshootingSection(const std::vector<Permissio
     layout->addWidget(row);
 
     if (!includesCommands_) return section;
-    for (const auto& entry : entries) {
-        if (!entry.tccService) continue;
-        const auto command = PGC::resetCommand(*entry.tccService, PGC::defaultBundleID);
-        if (!command) continue;
-        auto* copy = button("Copiar comando: zerar " + entry.title);
-        connect(copy, &QPushButton::clicked, this, [this, c = *command] { copyCommand(c); });
-        layout->addWidget(copy);
-    }
-    if (const auto all = PGC::resetAllCommand(PGC::defaultBundleID)) {
-        auto* copy = button("Copiar comando: zerar todas as permissões do Kelo");
-        connect(copy, &QPushButton::clicked, this, [this, c = *all] { copyCommand(c); });
-        layout->addWidget(copy);
-    }
+    // The Terminal step's one command: whether the session is X11 or Wayland.
+    auto* commandRow = new QWidget;
+    auto* commandLayout = new QHBoxLayout(commandRow);
+    commandLayout->setContentsMargins(0, 0, 0, 0);
+    QLabel* command = label(PGC::sessionTypeCommand, Style::caption);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(11);
+    command->setFont(mono);
+    command->setObjectName("sessionTypeCommand");
+    command->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto* copy = button("Copiar comando");
+    connect(copy, &QPushButton::clicked, this, [this] { copyCommand(PGC::sessionTypeCommand); });
+    commandLayout->addWidget(command);
+    commandLayout->addWidget(copy);
+    commandLayout->addStretch(1);
+    layout->addWidget(commandRow);
     copiedLabel_ = label("", Style::caption, true);
     copiedLabel_->hide();
     layout->addWidget(copiedLabel_);
-    layout->addWidget(label("Os nomes de serviço do tccutil e o efeito no macOS 26/27 não foram confirmados. Depois de "
-                            "zerar, abra o Kelo de novo e use o recurso para o macOS perguntar outra vez.",
-                            Style::caption2, true));
     return section;
 }
 

@@ -39,7 +39,7 @@ public:
 
 private:
     QWidget* entrySection(const PermissionGuideEntry& entry);
-    QWidget* troubleshootingSection(const std::vector<PermissionGuideEntry>& entries);
+    QWidget* troubleshootingSection();
     void copyCommand(const std::string& command);
 
     bool includesCommands_;

@@ -105,22 +105,24 @@ TEST(PermissionGuideViewTest, UnderTheHeldBackSwitchTheNotificationsEntryShows) 
     }
 }
 
-TEST(PermissionGuideViewTest, WithCommands) {
+TEST(PermissionGuideViewTest, WithCommandsTheTerminalStepChecksTheSessionKind) {
     Recorder rec;
     PermissionGuideView view(true, rec.actions(false));
-    EXPECT_EQ(buttonTexts(view), (QStringList{"Reiniciar o Kelo", "Copiar comando: zerar Acessibilidade",
-                                              "Copiar comando: zerar Automação (Spotify e Música)",
-                                              "Copiar comando: zerar todas as permissões do Kelo"}));
-    bool hasStepFour = false;
-    for (const auto& l : labelTexts(view)) hasStepFour = hasStepFour || l.startsWith("4. ");
-    EXPECT_TRUE(hasStepFour);
+    // No permission list to reset here: one command, and no "zerar" buttons or their note.
+    EXPECT_EQ(buttonTexts(view), (QStringList{"Reiniciar o Kelo", "Copiar comando"}));
+    QString stepFour;
+    for (const auto& l : labelTexts(view)) {
+        if (l.startsWith("4. ")) stepFour = l;
+        EXPECT_FALSE(l.contains("tccutil")) << l.toStdString();
+        EXPECT_FALSE(l.contains("macOS")) << l.toStdString();
+    }
+    EXPECT_TRUE(stepFour.contains("Terminal")) << stepFour.toStdString();
+    EXPECT_TRUE(labelTexts(view).contains("echo $XDG_SESSION_TYPE"));
     EXPECT_EQ(view.copiedMessage(), "");
-    QTest::mouseClick(buttonNamed(view, "Copiar comando: zerar Acessibilidade"), Qt::LeftButton);
-    EXPECT_EQ(rec.copied, std::vector<std::string>{"tccutil reset Accessibility app.kelo.Kelo"});
-    EXPECT_EQ(view.copiedMessage(), "Copiado: tccutil reset Accessibility app.kelo.Kelo. Cole no Terminal.");
-    EXPECT_TRUE(labelTexts(view).contains("Copiado: tccutil reset Accessibility app.kelo.Kelo. Cole no Terminal."));
-    QTest::mouseClick(buttonNamed(view, "Copiar comando: zerar todas as permissões do Kelo"), Qt::LeftButton);
-    EXPECT_EQ(rec.copied.back(), "tccutil reset All app.kelo.Kelo");
+    QTest::mouseClick(buttonNamed(view, "Copiar comando"), Qt::LeftButton);
+    EXPECT_EQ(rec.copied, std::vector<std::string>{"echo $XDG_SESSION_TYPE"});
+    EXPECT_EQ(view.copiedMessage(), "Copiado: echo $XDG_SESSION_TYPE. Cole no Terminal.");
+    EXPECT_TRUE(labelTexts(view).contains("Copiado: echo $XDG_SESSION_TYPE. Cole no Terminal."));
 }
 
 TEST(PermissionGuideViewTest, WhereSettingsPanesExistEachEntryOpensItsOwn) {

@@ -73,6 +73,10 @@ public:
     void openSearchResult(const KeloSettingsEntry& entry);
     // Return in the search field: the first result, if any.
     void openFirstResult();
+    // The one way into the hidden Debug sheet (the General footer's Alt-click
+    // and its keyboard form); a page without the view does the same with
+    // `context.navigation.setShowDebug(true)`.
+    void openDebugSheet() { navigation_.setShowDebug(true); }
 
     KeloSearchField* searchField() const { return searchField_; }
     QListWidget* tabList() const { return tabList_; }

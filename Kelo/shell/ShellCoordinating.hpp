@@ -3,6 +3,7 @@
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/modules/ModuleID.hpp"
 #include "core/shell/PanelPhase.hpp"
+#include "core/shell/ShellStyle.hpp"
 #include "core/split/SplitTrayAppearance.hpp"
 
 #include <functional>
@@ -13,6 +14,18 @@ namespace kelo {
 
 class IslandActivityModel;
 struct KeloScreen;
+
+// One active screen as the shell sees it: its identity (also the key of its
+// style override), its name, whether it has a camera housing, the style it
+// shows and whether it falls back to the top-centre bar, with its debug line.
+struct ScreenInfo {
+    std::string key;
+    std::string name;
+    bool hasNotch = false;
+    ShellStyle style = ShellStyle::notch;
+    bool isNotchFallback = false;
+    std::string debugLine;
+};
 
 // What the delegate, the menus and the diagnostics report ask of the notch
 // shell's coordinator. The coordinator implements it; tests use a fake.
@@ -56,6 +69,13 @@ public:
     virtual std::string pillDiagnosticsText() const = 0;
     virtual std::string displayDiagnosticLine() const = 0;
     virtual std::vector<DiagnosticsSection> missionControlSections() const = 0;
+
+    // The debug page's side: the active screens in the shell's order, the
+    // panels built anew, and a five-second test pill on the screen `screenKey`
+    // (false when that screen has no panel).
+    virtual std::vector<ScreenInfo> screenInfos() const = 0;
+    virtual void recreatePanels() = 0;
+    virtual bool showTestPill(const std::string& screenKey) = 0;
 
     std::function<void()> onOpenSettings;
     std::function<void()> onPanelOpened;

@@ -93,15 +93,6 @@ public:
         std::string source;
     };
 
-    struct ScreenInfo {
-        std::string key;
-        std::string name;
-        bool hasNotch = false;
-        ShellStyle style = ShellStyle::notch;
-        bool isNotchFallback = false;
-        std::string debugLine;
-    };
-
     ShellCoordinator(ShellPreferencesModel& prefsModel, ModuleRegistry& registry, ShellUIState& ui,
                      ShellCoordinatorEnvironment environment, QObject* parent = nullptr);
     ~ShellCoordinator() override;
@@ -126,14 +117,14 @@ public:
 
     void expand(const std::string& key, OpenOrigin origin);
     void collapse(const std::string& reason, bool restoreFocus) override;
-    bool showTestPill(const std::string& screenKey);
+    bool showTestPill(const std::string& screenKey) override;
     void windowDragChanged(bool active, const std::string& reason) override;
     SplitTrayAppearance splitAppearance(const KeloScreen& screen) const override;
     void touchHoverSuppression() override;
-    void recreatePanels();
+    void recreatePanels() override;
     void setIsland(IslandActivityModel* island) override;
 
-    std::vector<ScreenInfo> screenInfos() const;
+    std::vector<ScreenInfo> screenInfos() const override;
     std::vector<PillScreenDiagnostics> pillDiagnostics() const;
 
     // Event entry points (wired to the panels and monitors; public for tests).

@@ -67,7 +67,7 @@ std::string ShellCoordinator::hoverText(const std::string& key) const {
            integerText(h.mouse.y) + ") na tela " + h.mouseScreenName + ", via " + h.source;
 }
 
-std::vector<ShellCoordinator::ScreenInfo> ShellCoordinator::screenInfos() const {
+std::vector<ScreenInfo> ShellCoordinator::screenInfos() const {
     std::vector<ScreenInfo> infos;
     const ShellPreferences& preferences = prefs();
     for (std::size_t i = 0; i < allScreens_.size() && i < allKeys_.size(); ++i) {

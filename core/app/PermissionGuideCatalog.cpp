@@ -158,8 +158,8 @@ std::vector<std::string> PGC::troubleshootingSteps(bool includingTerminal) {
         "Se você recompilou ou trocou a cópia do app, abra a cópia que fica num lugar fixo (a de ~/.local/bin), não "
         "a da pasta de build.",
         "Clique em \"Reiniciar o Kelo\" (a permissão só vale para o processo seguinte).",
-        "Último recurso: zerar a permissão no Terminal com o comando abaixo (copie com o botão) e liberar de novo "
-        "quando o macOS perguntar.",
+        "Último recurso: no Terminal, confira com o comando abaixo (copie com o botão) se a sessão é X11: a "
+        "resposta x11 é a que o Kelo precisa; wayland pede a sessão Xorg na tela de login.",
     };
     if (includingTerminal) return steps;
     std::vector<std::string> out;

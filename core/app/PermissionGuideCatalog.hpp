@@ -34,6 +34,9 @@ namespace PermissionGuideCatalog {
 inline constexpr const char* settingsURLPrefix = "x-apple.systempreferences:com.apple.preference.security?";
 inline constexpr const char* defaultBundleID = "app.kelo.Kelo";
 inline constexpr std::size_t maxBundleIDLength = 155;
+// The Terminal step's command: it prints the session's kind (x11, wayland).
+// No permission list exists here to reset.
+inline constexpr const char* sessionTypeCommand = "echo $XDG_SESSION_TYPE";
 
 extern const std::vector<std::string> hiddenInV01;
 extern const char* const noPermissionNote;

@@ -101,7 +101,7 @@ TEST(PermissionGuideCatalogTest, ResetCommandAcceptsPlainASCIIServicesOnly) {
 }
 
 // Whatever the settings window's guide shows speaks of this system, never of
-// macOS or a Mac (the Terminal step appears only in the guide with commands).
+// macOS or a Mac, the guide with commands (the debug page's) included.
 TEST(PermissionGuideCatalogTest, TheShownGuideNeverSpeaksOfMacOS) {
     std::vector<std::string> shown = {PGC::noPermissionNoteV01, PGC::pasteboardNote};
     for (const auto& entry : PGC::visibleEntries()) {
@@ -110,7 +110,7 @@ TEST(PermissionGuideCatalogTest, TheShownGuideNeverSpeaksOfMacOS) {
         shown.push_back(entry.withoutIt);
         for (const auto& use : entry.usedFor) shown.push_back(use);
     }
-    for (const auto& step : PGC::troubleshootingSteps(false)) shown.push_back(step);
+    for (const auto& step : PGC::troubleshootingSteps(true)) shown.push_back(step);
     for (const auto& text : shown) {
         EXPECT_EQ(text.find("macOS"), std::string::npos) << text;
         EXPECT_EQ(text.find("Mac"), std::string::npos) << text;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,27 @@ public:
     void touchHoverSuppression() override { calls.push_back("touchHoverSuppression"); }
     SplitTrayAppearance appearance;
     std::vector<std::string> screenDebugLines() const override { return {"tela de teste"}; }
-    std::string pillDiagnosticsText() const override { return "pílula ok"; }
+    std::string pillDiagnosticsText() const override {
+        ++pillTextReads;
+        return pillText;
+    }
+    std::string pillText = "pílula ok";
+    mutable int pillTextReads = 0;
     std::string displayDiagnosticLine() const override { return "telas: todas"; }
     std::vector<DiagnosticsSection> missionControlSections() const override { return {}; }
+    std::vector<ScreenInfo> screenInfos() const override { return screens; }
+    void recreatePanels() override { calls.push_back("recreatePanels"); }
+    // True for a listed screen unless `testPillAnswer` says otherwise.
+    bool showTestPill(const std::string& screenKey) override {
+        calls.push_back("testPill " + screenKey);
+        if (testPillAnswer) return *testPillAnswer;
+        for (const ScreenInfo& screen : screens) {
+            if (screen.key == screenKey) return true;
+        }
+        return false;
+    }
+    std::vector<ScreenInfo> screens;
+    std::optional<bool> testPillAnswer;
 
     PanelPhase currentPhase = PanelPhase::collapsed;
     bool hidden = false;
