@@ -464,6 +464,8 @@ void KeloApplication::makeSlack() {
         if (!started) KeloLog::shared().error("slack", "abrir o Slack falhou: " + started.error());
     };
     slack_ = std::make_unique<SlackModel>(std::move(env));
+}
+
 void KeloApplication::makeCursor() {
     CursorModel::Environment env;
     env.defaults = defaults_.get();
