@@ -494,6 +494,7 @@ std::vector<std::string> GeneralSettingsView::adviceTexts() const {
 void GeneralSettingsView::syncAdvice() {
     const std::vector<std::string> advice =
         services_.shortcuts ? services_.shortcuts->advice(HotKeyCatalog::togglePanel) : std::vector<std::string>{};
+    adviceRows_->setVisible(!advice.empty());
     if (advice == adviceTexts()) return;
     while (QLayoutItem* item = adviceLayout_->takeAt(0)) {
         delete item->widget();

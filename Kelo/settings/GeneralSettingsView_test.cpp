@@ -57,7 +57,6 @@ public:
         state = std::make_unique<SettingsViewState>(SettingsViewState::Sources{
             [this] { return loginStatus; }, [this] { return shortcuts.advice(HotKeyCatalog::togglePanel); }});
         state->syncLoginStatus();
-        GeneralPageServices services;
         services.setLoginEnabled = [this](bool on) -> std::optional<std::string> {
             calls.push_back(on ? "login on" : "login off");
             if (loginFailure) return loginFailure;
@@ -72,8 +71,7 @@ public:
         services.build = build;
         services.mascotAvailable = [this] { return mascot; };
         services.shortcuts = &shortcuts;
-        view = new GeneralSettingsView(SettingsPageContext{navigation, *state},
-                                       GeneralPageInputs{*prefs, split.get(), &events, reader, nullptr}, services);
+        view = new GeneralSettingsView(SettingsPageContext{navigation, *state}, inputs(), services);
         view->resize(560, 1200);
         view->show();
         QApplication::processEvents();
@@ -88,6 +86,7 @@ public:
         return true;
     }
     const ShellPreferences& p() const { return prefs->prefs(); }
+    GeneralPageInputs inputs() { return GeneralPageInputs{*prefs, split.get(), &events, reader, nullptr}; }
 
     MemoryDefaults defaults;
     MemoryDefaults splitDefaults;
@@ -109,6 +108,7 @@ public:
     std::unique_ptr<ShellPreferencesModel> prefs;
     std::unique_ptr<SplitScreenController> split;
     std::unique_ptr<SettingsViewState> state;
+    GeneralPageServices services;
     GeneralSettingsView* view = nullptr;
 };
 
@@ -447,6 +447,63 @@ TEST(GeneralSettingsViewTest, TheAdviceUnderTheRecorderFollowsEveryChange) {
     EXPECT_EQ(recorder->fieldText(), "Ctrl+Alt+Super+Espaço");
     EXPECT_TRUE(page.view->adviceTexts().empty());
     EXPECT_EQ(page.shortcuts.calls.back(), "reset togglePanel");
+}
+
+// The page in the settings window at its real size, scrolled to `shown`.
+class GeneralWindow {
+public:
+    explicit GeneralWindow(GeneralPage& page)
+        : host(SettingsTab::general, [&page](const SettingsPageContext& context) -> QWidget* {
+              return GeneralSettingsView::makePage(context, page.inputs(), page.services);
+          }) {
+        page.view->hide();
+    }
+    GeneralSettingsView* view() const { return host.find<GeneralSettingsView>(); }
+    void scrollTo(QWidget* shown) const {
+        auto* scroll = qobject_cast<QScrollArea*>(host.view().page());
+        ASSERT_NE(scroll, nullptr);
+        testing::processEventsFor(30);
+        scroll->ensureWidgetVisible(shown, 0, 120);
+    }
+
+    testing::SettingsPageHost host;
+};
+
+TEST(GeneralSettingsViewTest, PicturesOfTheMainStates) {
+    {
+        GeneralPage page([](GeneralPage& p) { p.trusted = true; });
+        GeneralWindow window(page);
+        ASSERT_NE(window.view(), nullptr);
+        EXPECT_TRUE(window.host.save("general"));
+    }
+    {
+        GeneralPage page([](GeneralPage& p) { p.defaults.set("kelo.shell.splitByNotch", true); });
+        GeneralWindow window(page);
+        EXPECT_TRUE(window.view()->splitWarning()->isVisible());
+        window.scrollTo(window.view()->splitSwitch());
+        EXPECT_TRUE(window.host.save("general-untrusted"));
+    }
+    {
+        GeneralPage page(
+            [](GeneralPage& p) { p.loginFailure = "Não consegui ligar a abertura no login: Permissão negada"; });
+        GeneralWindow window(page);
+        window.view()->loginSwitch()->click();
+        EXPECT_TRUE(window.view()->loginMessageWarning()->isVisible());
+        window.scrollTo(window.view()->loginItemsFolderButton());
+        EXPECT_TRUE(window.host.save("general-login-warning"));
+    }
+    {
+        GeneralPage page;
+        page.shortcuts.held = {"Ctrl+Alt+K"};
+        GeneralWindow window(page);
+        ShortcutRecorder* recorder = window.view()->recorder();
+        recorder->startListening();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, 0, 0x6b, 0);
+        QApplication::sendEvent(recorder->field(), &press);
+        EXPECT_FALSE(recorder->warningText().isEmpty());
+        window.scrollTo(window.view()->shortcutResetButton());
+        EXPECT_TRUE(window.host.save("general-recorder-warning"));
+    }
 }
 
 }  // namespace
