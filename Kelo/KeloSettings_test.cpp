@@ -28,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -352,11 +354,15 @@ TEST_F(KeloSettingsBlackBoxTest, TheWidthSliderMovedWithTheKeysSizesThePanelAndT
     testing::xdotool({"key", "Home"});
     for (int i = 0; i < 5; ++i) testing::xdotool({"key", "Right"});
     saveArtifact(screen(frame), "blackbox-general-width-moved");
+    // Read straight from the file: opening it as defaults would tidy the
+    // folder under the program's own write.
     const auto stored = [this]() -> std::optional<double> {
-        JSONFileDefaults defaults(std::filesystem::path(defaultsFile_.toStdString()), nullptr);
-        const auto value = defaults.object("kelo.shell.panelWidth");
-        if (!value) return std::nullopt;
-        return Defaults::doubleFrom(*value);
+        QFile file(defaultsFile_);
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        const QJsonObject values = QJsonDocument::fromJson(file.readAll()).object().value("values").toObject();
+        const QJsonValue width = values.value("kelo.shell.panelWidth").toObject().value("double");
+        if (!width.isDouble()) return std::nullopt;
+        return width.toDouble();
     };
     // The document is rewritten a moment after the last change.
     EXPECT_TRUE(testing::processEventsUntil([&] { return stored() == 430.0; }, 5000));
