@@ -22,6 +22,7 @@
 #include "Kelo/testing/X11Test.hpp"
 
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,7 +116,7 @@ TEST_F(KeloSettingsRoutesTest, EveryRouteLandsOnItsTabOrSheet) {
     ASSERT_NE(view(), nullptr);
     EXPECT_EQ(view()->pageTab(), SettingsTab::general);
     EXPECT_EQ(visibleSheets(), 0);
-    // The General tab stands in with the running version until its page lands.
+    // The General page, with the running version in its footer.
     EXPECT_NE(view()->page()->findChild<QLabel*>("versionLabel"), nullptr);
     saveArtifact(window()->grab().toImage(), "app-window");
 
@@ -243,7 +246,8 @@ protected:
     void SetUp() override {
         if (std::getenv("KELO_X11_MISSING")) GTEST_SKIP() << std::getenv("KELO_X11_MISSING");
         ASSERT_TRUE(session_.isValid());
-        ASSERT_FALSE(testing::writeReturningUserDefaults(session_).isEmpty());
+        defaultsFile_ = testing::writeReturningUserDefaults(session_);
+        ASSERT_FALSE(defaultsFile_.isEmpty());
         kelo_.setProcessEnvironment(testing::programEnvironment(session_));
         testing::xdotool({"mousemove", "960", "700"});
         kelo_.start(KELO_BINARY, {});
@@ -276,9 +280,55 @@ protected:
         return bestLength >= 15 ? bestStart + bestLength / 2 : -1;
     }
 
+    // Opens the panel with the hot key and answers its frame, then closes it.
+    QRect openedPanel() {
+        testing::xdotool({"key", "ctrl+alt+super+space"});
+        const int opened = ++panelOpenings_;
+        EXPECT_TRUE(waitForLine("painel aberto (atalho)", 5000, opened)) << output_.toStdString();
+        testing::processEventsFor(500);
+        const QRect panel = panelGeometry();
+        testing::xdotool({"key", "ctrl+alt+super+space"});
+        testing::processEventsFor(500);
+        return panel;
+    }
+    bool waitForLine(const QByteArray& line, int ms, int occurrence) {
+        return testing::waitForOutput(kelo_, output_, line, ms, occurrence);
+    }
+    // The settings window, opened from the panel's gear.
+    QRect openSettings() {
+        testing::xdotool({"key", "ctrl+alt+super+space"});
+        EXPECT_TRUE(waitForLine("painel aberto (atalho)", 5000, ++panelOpenings_)) << output_.toStdString();
+        testing::processEventsFor(500);
+        const QRect panel = panelGeometry();
+        testing::xdotool(
+            {"mousemove", QString::number(panel.right() - 41), QString::number(panel.top() + 52), "click", "1"});
+        QStringList ids;
+        EXPECT_TRUE(testing::processEventsUntil(
+            [&] {
+                ids = windowsNamed("Ajustes do Kelo");
+                return !ids.isEmpty();
+            },
+            5000));
+        testing::processEventsFor(500);
+        return ids.isEmpty() ? QRect() : windowGeometry(ids.front());
+    }
+    // Types `words` in the settings search and opens the first result.
+    void searchAndOpen(const QRect& frame, const QString& words) {
+        testing::xdotool(
+            {"mousemove", QString::number(frame.x() + 100), QString::number(frame.y() + 27), "click", "1"});
+        testing::xdotool({"key", "ctrl+a"});
+        testing::xdotool({"type", "--delay", "40", words});
+        testing::processEventsFor(300);
+        testing::xdotool({"key", "Return"});
+        // The page scrolls to the option 0.3 s after it shows.
+        testing::processEventsFor(900);
+    }
+
     testing::PrivateSession session_;
     QProcess kelo_;
     QByteArray output_;
+    QString defaultsFile_;
+    int panelOpenings_ = 0;
 };
 
 TEST_F(KeloSettingsBlackBoxTest, TheGearOpensTheWindowAndASearchLeadsToGeneral) {
@@ -324,6 +374,63 @@ TEST_F(KeloSettingsBlackBoxTest, TheGearOpensTheWindowAndASearchLeadsToGeneral) 
     const QImage after = screen(frame);
     saveArtifact(after, "blackbox-general");
     EXPECT_NEAR(selectedRowCentre(after), generalRow, 2) << "back on General";
+    EXPECT_EQ(kelo_.state(), QProcess::Running);
+}
+
+TEST_F(KeloSettingsBlackBoxTest, TheWidthSliderMovedWithTheKeysSizesThePanelAndTheFootersKeysOpenDebug) {
+    const QRect before = openedPanel();
+    ASSERT_GT(before.width(), 400);
+    const QRect frame = openSettings();
+    ASSERT_EQ(frame.size(), QSize(820, 560)) << output_.toStdString();
+
+    // "largura" leads to the size row, scrolled to the middle of the page.
+    searchAndOpen(frame, "largura");
+    saveArtifact(screen(frame), "blackbox-general-width");
+    // A click on the slider gives it the keyboard; Home, then five steps right.
+    testing::xdotool({"mousemove", QString::number(frame.x() + 520), QString::number(frame.y() + 280), "click", "1"});
+    testing::xdotool({"key", "Home"});
+    for (int i = 0; i < 5; ++i) testing::xdotool({"key", "Right"});
+    saveArtifact(screen(frame), "blackbox-general-width-moved");
+    // Read straight from the file: opening it as defaults would tidy the
+    // folder under the program's own write.
+    const auto stored = [this]() -> std::optional<double> {
+        QFile file(defaultsFile_);
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        const QJsonObject values = QJsonDocument::fromJson(file.readAll()).object().value("values").toObject();
+        const QJsonValue width = values.value("kelo.shell.panelWidth").toObject().value("double");
+        if (!width.isDouble()) return std::nullopt;
+        return width.toDouble();
+    };
+    // The document is rewritten a moment after the last change.
+    EXPECT_TRUE(testing::processEventsUntil([&] { return stored() == 430.0; }, 5000));
+    ASSERT_EQ(stored(), 430.0) << "the private defaults.json holds the new width";
+
+    const QRect after = openedPanel();
+    EXPECT_EQ(after.width() - before.width(), 430 - 520) << "the panel opens at the new width";
+
+    // The footer: "permissões" scrolls to it. A plain click on the version
+    // gives it the keyboard, and Alt+Return opens the Debug sheet.
+    searchAndOpen(frame, "permissões");
+    const QImage page = screen(frame);
+    saveArtifact(page, "blackbox-general-footer");
+    const QPoint version(frame.x() + 760, frame.y() + 560 - 28);
+    // Alt with a click, as openbox's default bindings take it for a move: noted, not required.
+    testing::xdotool({"mousemove", QString::number(version.x()), QString::number(version.y()), "keydown", "alt",
+                      "click", "1", "keyup", "alt"});
+    testing::processEventsFor(500);
+    const bool altClickReached = !windowsNamed("Debug").isEmpty();
+    ::testing::Test::RecordProperty("altClickReachedKelo", altClickReached ? "yes" : "no");
+    if (altClickReached) {
+        testing::xdotool({"key", "Escape"});
+        testing::processEventsFor(500);
+    }
+    ASSERT_TRUE(windowsNamed("Debug").isEmpty());
+    testing::xdotool({"mousemove", QString::number(version.x()), QString::number(version.y()), "click", "1"});
+    testing::processEventsFor(300);
+    EXPECT_TRUE(windowsNamed("Debug").isEmpty()) << "a plain click does nothing";
+    testing::xdotool({"key", "alt+Return"});
+    EXPECT_TRUE(testing::processEventsUntil([] { return !windowsNamed("Debug").isEmpty(); }, 5000))
+        << output_.toStdString();
     EXPECT_EQ(kelo_.state(), QProcess::Running);
 }
 

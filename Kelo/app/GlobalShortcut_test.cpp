@@ -3,6 +3,7 @@
 #include "core/app/HotKeyCatalog.hpp"
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/settings/Defaults.hpp"
+#include "Kelo/app/GlobalShortcutRecording.hpp"
 #include "Kelo/platform/testing/FakeHotKeys.hpp"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,31 @@ TEST_F(GlobalShortcutTest, RegrabFollowsTheNewRecordingWithTheSameHandler) {
     // A name never installed (no handler in this version) stays ungrabbed.
     shortcut_.regrab(HotKeyCatalog::toggleCaffeine);
     EXPECT_FALSE(hotKeys_.grabs.count(HotKeyCatalog::toggleCaffeine));
+}
+
+TEST_F(GlobalShortcutTest, TheRecordingTellsTheRecorderHowEachGrabWent) {
+    GlobalShortcutRecording recording(shortcut_, defaults_);
+    int toggles = 0;
+    shortcut_.install([&] { ++toggles; });
+    const KeyCombo ctrlAltK{"k", {ShortcutModifiers::control | ShortcutModifiers::option}};
+    EXPECT_EQ(recording.record(HotKeyCatalog::togglePanel, ctrlAltK), GlobalHotKeys::GrabResult::grabbed);
+    EXPECT_EQ(hotKeys_.grabs[HotKeyCatalog::togglePanel], ctrlAltK);
+    hotKeys_.press(HotKeyCatalog::togglePanel);
+    EXPECT_EQ(toggles, 1) << "grabbed with the handler the name had";
+
+    recording.clear(HotKeyCatalog::togglePanel);
+    EXPECT_FALSE(hotKeys_.grabs.count(HotKeyCatalog::togglePanel));
+    EXPECT_EQ(recording.current(HotKeyCatalog::togglePanel), std::nullopt);
+    EXPECT_EQ(recording.advice(HotKeyCatalog::togglePanel).size(), 1u);
+
+    hotKeys_.held[HotKeyCatalog::togglePanel] = true;
+    EXPECT_EQ(recording.reset(HotKeyCatalog::togglePanel), GlobalHotKeys::GrabResult::heldByAnotherClient);
+    EXPECT_EQ(recording.current(HotKeyCatalog::togglePanel), HotKeyCatalog::defaultCombo(HotKeyCatalog::togglePanel));
+
+    // A name without a handler stores the chord and grabs nothing, without a warning.
+    EXPECT_EQ(recording.record(HotKeyCatalog::toggleCaffeine, ctrlAltK), GlobalHotKeys::GrabResult::grabbed);
+    EXPECT_FALSE(hotKeys_.grabs.count(HotKeyCatalog::toggleCaffeine));
+    EXPECT_TRUE(recording.advice(HotKeyCatalog::toggleCaffeine).empty());
 }
 
 }  // namespace
