@@ -12,11 +12,14 @@
 #include "Kelo/caffeine/CaffeineModel.hpp"
 #include "Kelo/caffeine/CaffeineSettingsSection.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
+#include "Kelo/clipboard/ClipboardSettingsView.hpp"
 #include "Kelo/home/KeloShortcutStore.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloSettingsPage.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/notes/NotesModel.hpp"
+#include "Kelo/notes/NotesSettingsCards.hpp"
+#include "Kelo/platform/DesktopFiles.hpp"
 #include "Kelo/platform/FilePicking.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/LoginItemService.hpp"
@@ -78,6 +81,12 @@ SettingsPages KeloApplication::settingsPages() {
     };
     pages.tabs[SettingsTab::shortcuts] = [this](const SettingsPageContext&) -> QWidget* {
         return ShortcutsSettingsView::makePage(shortcutStore());
+    };
+    pages.tabs[SettingsTab::clipboard] = [this](const SettingsPageContext&) -> QWidget* {
+        ClipboardSettingsServices services;
+        services.files = desktopFiles_.get();
+        // The clipboard folder may not know the notes: their cards end its page.
+        return ClipboardSettingsView::makePage(*clipboard_, std::move(services), new NotesSettingsCards(*notes_));
     };
     pages.tabs[SettingsTab::feedback] = [this](const SettingsPageContext& context) -> QWidget* {
         return FeedbackSettingsSection::makePage(context, feedbackServices());
