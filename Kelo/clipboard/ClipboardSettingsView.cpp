@@ -157,7 +157,6 @@ void ClipboardSettingsView::buildIgnoredApps(QVBoxLayout* column) {
     appList_->setFrameShape(QFrame::NoFrame);
     appList_->setWidgetResizable(true);
     appList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    appList_->setStyleSheet("QScrollArea { background: transparent; }");
     appList_->viewport()->setAutoFillBackground(false);
     KeloScrollBars::apply(appList_);
     card->add(appList_);
@@ -322,7 +321,6 @@ void ClipboardSettingsView::rebuildAppRows() {
     // A row's own remove button may be the one that asked: the old rows go once it returns.
     if (QWidget* old = appList_->takeWidget()) old->deleteLater();
     appRows_ = new QWidget;
-    appRows_->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(appRows_);
     rows->setContentsMargins(0, 0, 4, 0);
     rows->setSpacing(2);
@@ -348,6 +346,8 @@ void ClipboardSettingsView::rebuildAppRows() {
     }
     rows->addStretch(1);
     appList_->setWidget(appRows_);
+    // setWidget turns the rows' background filling on; the card must show through.
+    appRows_->setAutoFillBackground(false);
     appList_->setFixedHeight(std::min(appRows_->sizeHint().height(), ignoredListMaxHeight));
     appList_->setVisible(!shownApps_.empty());
 }

@@ -116,7 +116,8 @@ TEST_F(ClipboardSettingsPageTest, BothConfirmationsOpenOneUnderTheOther) {
     EXPECT_TRUE(shown(view_->eraseConfirmation()));
     auto* page = host_->view().page();
     // Bring the storage card into the picture.
-    if (auto* scroll = qobject_cast<QScrollArea*>(page)) scroll->ensureWidgetVisible(view_->eraseConfirmation());
+    testing::processEventsFor(50);
+    if (auto* scroll = qobject_cast<QScrollArea*>(page)) scroll->ensureWidgetVisible(view_->eraseConfirmation(), 0, 40);
     EXPECT_TRUE(host_->save("clipboard-notes-confirm"));
     EXPECT_EQ(model_->items().size(), 1u);
 }
