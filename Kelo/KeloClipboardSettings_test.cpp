@@ -1,9 +1,14 @@
 // The "Clipboard e Notas" page in the whole program on a test X server with
-// openbox, driven like a user: another notes folder chosen through the real
-// folder dialog (path typed, Return), then the Notes tab listing its files.
+// openbox, driven like a user: a chord recorded for "Abrir o Clipboard" that
+// then opens the panel on the Clipboard tab; another notes folder chosen
+// through the real folder dialog (path typed, Return), then the Notes tab
+// listing its files.
+#include "core/app/HotKeyCatalog.hpp"
 #include "core/settings/JSONFileDefaults.hpp"
 #include "Kelo/app/KeloApplication.hpp"
+#include "Kelo/clipboard/ClipboardSettingsView.hpp"
 #include "Kelo/kit/KeloOneLineLabel.hpp"
+#include "Kelo/kit/ShortcutRecorder.hpp"
 #include "Kelo/notes/NotesListView.hpp"
 #include "Kelo/notes/NotesModel.hpp"
 #include "Kelo/notes/NotesSettingsCards.hpp"
@@ -83,10 +88,49 @@ protected:
         return window && window->isVisible() ? window->findChild<SettingsView*>() : nullptr;
     }
 
+    // The settings window, then "Clipboard e Notas" in its sidebar.
+    bool openClipboardPage() {
+        app_->delegate().openSettings();
+        if (!processEventsUntil([&] { return settings() != nullptr; }, 5000)) return false;
+        testing::processEventsFor(300);
+        QListWidget* sidebar = settings()->tabList();
+        const QPoint row = sidebar->viewport()->mapToGlobal(sidebar->visualItemRect(sidebar->item(3)).center());
+        xdotool({"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "1"});
+        return processEventsUntil([&] { return settings()->pageTab() == SettingsTab::clipboard; }, 3000);
+    }
+
     testing::PrivateSession session_;
     AppFolders folders_;
     std::unique_ptr<KeloApplication> app_;
 };
+
+TEST_F(KeloClipboardSettingsTest, AChordRecordedForOpeningTheClipboardOpensThePanelOnItsTab) {
+    auto& delegate = app_->delegate();
+    ASSERT_TRUE(openClipboardPage());
+    auto* view = settings()->page()->findChild<ClipboardSettingsView*>();
+    ASSERT_NE(view, nullptr);
+    ShortcutRecorder* recorder = view->openClipboardRecorder();
+    ASSERT_NE(recorder, nullptr);
+    if (auto* scroll = qobject_cast<QScrollArea*>(settings()->page())) scroll->ensureWidgetVisible(recorder);
+    testing::processEventsFor(300);
+
+    clickAt(recorder->field());
+    ASSERT_TRUE(processEventsUntil([&] { return recorder->isListening(); }, 3000));
+    xdotool({"key", "ctrl+alt+shift+b"});
+    ASSERT_TRUE(processEventsUntil([&] { return !recorder->isListening(); }, 3000));
+    const auto stored = HotKeyCatalog::current(app_->defaults(), HotKeyCatalog::openClipboard);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->key, "b");
+    EXPECT_TRUE(recorder->warningText().isEmpty());
+    delegate.settingsController()->window()->close();
+    testing::processEventsFor(300);
+
+    // Elsewhere on the screen, the new chord opens the panel on the Clipboard tab.
+    xdotool({"mousemove", "960", "700"});
+    xdotool({"key", "ctrl+alt+shift+b"});
+    ASSERT_TRUE(processEventsUntil([&] { return delegate.coordinator()->phase() == PanelPhase::expanded; }, 3000));
+    ASSERT_TRUE(processEventsUntil([&] { return delegate.ui().selectedTab() == ModuleID("clipboard"); }, 3000));
+}
 
 TEST_F(KeloClipboardSettingsTest, AnotherNotesFolderChosenInTheDialogIsWhatTheNotesTabLists) {
     const std::filesystem::path other = std::filesystem::path(QDir::homePath().toStdString()) / "Outras notas";
@@ -95,13 +139,7 @@ TEST_F(KeloClipboardSettingsTest, AnotherNotesFolderChosenInTheDialogIsWhatTheNo
     std::ofstream(other / "Viagem.md") << "Viagem\nmala";
 
     auto& delegate = app_->delegate();
-    delegate.openSettings();
-    ASSERT_TRUE(processEventsUntil([&] { return settings() != nullptr; }, 5000));
-    testing::processEventsFor(300);
-    QListWidget* sidebar = settings()->tabList();
-    const QPoint row = sidebar->viewport()->mapToGlobal(sidebar->visualItemRect(sidebar->item(3)).center());
-    xdotool({"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "1"});
-    ASSERT_TRUE(processEventsUntil([&] { return settings()->pageTab() == SettingsTab::clipboard; }, 3000));
+    ASSERT_TRUE(openClipboardPage());
     auto* cards = settings()->page()->findChild<NotesSettingsCards*>();
     ASSERT_NE(cards, nullptr);
     if (auto* scroll = qobject_cast<QScrollArea*>(settings()->page()))

@@ -148,7 +148,8 @@ TEST_F(KeloHomeTest, TheAddTileOpensTheSettingsWindowWithTheVersionInItsFooter) 
             return version != nullptr;
         },
         3000));
-    EXPECT_EQ(version->text().toStdString(), "v" + std::string(BuildInfo::version));
+    const std::string build = *BuildInfo::build ? BuildInfo::build : "?";
+    EXPECT_EQ(version->text().toStdString(), "Kelo v" + std::string(BuildInfo::version) + " (" + build + ")");
 }
 
 }  // namespace

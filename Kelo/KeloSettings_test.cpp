@@ -109,7 +109,7 @@ TEST_F(KeloSettingsRoutesTest, EveryRouteLandsOnItsTabOrSheet) {
     ASSERT_NE(view(), nullptr);
     EXPECT_EQ(view()->pageTab(), SettingsTab::general);
     EXPECT_EQ(visibleSheets(), 0);
-    // The General tab stands in with the running version until its page lands.
+    // The General page, with the running version in its footer.
     EXPECT_NE(view()->page()->findChild<QLabel*>("versionLabel"), nullptr);
     saveArtifact(window()->grab().toImage(), "app-window");
 

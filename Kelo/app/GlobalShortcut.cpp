@@ -8,18 +8,19 @@
 
 namespace kelo {
 
-void GlobalShortcut::installHandler(const std::string& name, std::function<void()> handler) {
+GlobalHotKeys::GrabResult GlobalShortcut::installHandler(const std::string& name, std::function<void()> handler) {
     // A chord without a handler would only take the keys from every other program.
-    if (!handler) return;
+    if (!handler) return GlobalHotKeys::GrabResult::grabbed;
     handlers_[name] = handler;
     const auto combo = HotKeyCatalog::current(defaults_, name);
-    if (!combo) return;
+    if (!combo) return GlobalHotKeys::GrabResult::grabbed;
     auto onKeyDown = [handler = std::move(handler)] {
         assert(QtMainExecutor::shared().isMainThread());
         if (handler) handler();
     };
     const std::string chord = HotKeyCatalog::describe(*combo);
-    switch (hotKeys_.grab(name, *combo, std::move(onKeyDown))) {
+    const auto result = hotKeys_.grab(name, *combo, std::move(onKeyDown));
+    switch (result) {
         case GlobalHotKeys::GrabResult::grabbed:
             break;
         case GlobalHotKeys::GrabResult::heldByAnotherClient: {
@@ -38,12 +39,14 @@ void GlobalShortcut::installHandler(const std::string& name, std::function<void(
             log_.log("atalhos", "atalho " + name + " indisponível: sem sessão X11 (atalhos globais precisam do X11)");
             break;
     }
+    return result;
 }
 
-void GlobalShortcut::regrab(const std::string& name) {
+GlobalHotKeys::GrabResult GlobalShortcut::regrab(const std::string& name) {
     hotKeys_.release(name);
     const auto handler = handlers_.find(name);
-    if (handler != handlers_.end()) installHandler(name, handler->second);
+    if (handler == handlers_.end()) return GlobalHotKeys::GrabResult::grabbed;
+    return installHandler(name, handler->second);
 }
 
 void GlobalShortcut::install(std::function<void()> onTrigger) {

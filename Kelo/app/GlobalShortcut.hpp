@@ -27,11 +27,13 @@ public:
     std::vector<std::string> adviceMessages() const;
 
     // Grabs `name` with its current shortcut; nothing when it has none or when
-    // there is no handler to run.
-    void installHandler(const std::string& name, std::function<void()> handler);
-    // After the recording of `name` changed (a settings import): releases its
-    // grab and grabs the new chord with the handler it was installed with.
-    void regrab(const std::string& name);
+    // there is no handler to run. The grab's outcome, `grabbed` when nothing
+    // was grabbed.
+    GlobalHotKeys::GrabResult installHandler(const std::string& name, std::function<void()> handler);
+    // After the recording of `name` changed (a settings import, the recorder):
+    // releases its grab and grabs the new chord with the handler it was
+    // installed with.
+    GlobalHotKeys::GrabResult regrab(const std::string& name);
 
 private:
     GlobalHotKeys& hotKeys_;

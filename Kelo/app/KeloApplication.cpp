@@ -14,6 +14,7 @@
 #include "Kelo/app/AppIconApplier.hpp"
 #include "Kelo/app/AppSigningProbe.hpp"
 #include "Kelo/app/BuildInfo.hpp"
+#include "Kelo/app/GlobalShortcutRecording.hpp"
 #include "Kelo/app/HomeAccessibilityCardView.hpp"
 #include "Kelo/app/HomeAccessibilityModel.hpp"
 #include "Kelo/app/KeloOSLog.hpp"

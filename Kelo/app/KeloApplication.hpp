@@ -52,6 +52,8 @@ class ToolsSettingsModel;
 struct SettingsPages;
 class KeloFeedbackSender;
 struct FeedbackPageServices;
+struct GeneralPageServices;
+class GlobalShortcutRecording;
 class XDGAutostartLoginItem;
 
 // What the program is given by its caller. `main` fills it from the user's
@@ -169,6 +171,8 @@ private:
     // The feedback page's versions and sender (made at the first visit when
     // the build has a usable address).
     FeedbackPageServices feedbackServices();
+    // The General page's services; the shortcut recording is made at the first call.
+    GeneralPageServices generalServices();
 
     KeloApplicationInputs inputs_;
     std::unique_ptr<JSONFileDefaults> defaults_;
@@ -212,6 +216,8 @@ private:
     // Posts the feedback form; stays null in a build without an address.
     std::shared_ptr<KeloFeedbackSender> feedback_;
     bool feedbackAddressChecked_ = false;
+    // The recorders' way to the global shortcuts, over the delegate's GlobalShortcut.
+    std::unique_ptr<GlobalShortcutRecording> shortcutRecording_;
     std::unique_ptr<AppDelegate> delegate_;
     // Made with the settings window, over the delegate's models; it goes first.
     std::unique_ptr<FilePicking> filePicking_;

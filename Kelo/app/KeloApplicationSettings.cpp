@@ -1,39 +1,44 @@
 // The settings window's content: its pages, each made by its factory over
 // what only the composition root has, and the backup controller.
-#include "core/home/KeloVersionLabel.hpp"
 #include "core/settings/KeloFeedbackSender.hpp"
 #include "Kelo/app/AppDelegate.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
+#include "Kelo/app/AppIconApplier.hpp"
 #include "Kelo/app/AppRelauncher.hpp"
 #include "Kelo/app/BuildInfo.hpp"
+#include "Kelo/app/GlobalShortcutRecording.hpp"
 #include "Kelo/app/KeloApplication.hpp"
 #include "Kelo/app/KeloOSLog.hpp"
+#include "Kelo/app/KeloUpdater.hpp"
 #include "Kelo/app/SystemPermissions.hpp"
 #include "Kelo/caffeine/CaffeineModel.hpp"
 #include "Kelo/caffeine/CaffeineSettingsSection.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ClipboardSettingsView.hpp"
 #include "Kelo/home/KeloShortcutStore.hpp"
-#include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/island/KeloFelpoAssets.hpp"
 #include "Kelo/kit/KeloSettingsPage.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/notes/NotesModel.hpp"
 #include "Kelo/notes/NotesSettingsCards.hpp"
+#include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/DesktopFiles.hpp"
 #include "Kelo/platform/FilePicking.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/LoginItemService.hpp"
+#include "Kelo/platform/ScreenReading.hpp"
 #include "Kelo/settings/FeedbackSettingsSection.hpp"
+#include "Kelo/settings/GeneralSettingsView.hpp"
 #include "Kelo/settings/ModulesSettingsView.hpp"
 #include "Kelo/settings/MusicSettingsView.hpp"
 #include "Kelo/settings/PermissionGuideView.hpp"
 #include "Kelo/settings/SettingsBackupController.hpp"
 #include "Kelo/settings/SettingsView.hpp"
 #include "Kelo/settings/ShortcutsSettingsView.hpp"
+#include "Kelo/split/SplitScreenController.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 #include "Kelo/support/QtScheduler.hpp"
 #include "Kelo/tools/ToolsSettingsModel.hpp"
-#include <QLabel>
 
 namespace kelo {
 
@@ -62,16 +67,10 @@ SettingsPages KeloApplication::settingsPages() {
             return SettingsView::emptyPage(tab);
         };
     }
-    pages.tabs[SettingsTab::general] = [](const SettingsPageContext&) -> QWidget* {
-        KeloSettingsPage* page = SettingsView::emptyPage(SettingsTab::general);
-        // The running version, as the General page's footer shows it ("?" when there is none).
-        const std::string version = KeloVersionLabel::text(std::string(BuildInfo::version));
-        auto* footer = new QLabel(QString::fromStdString(version.empty() ? "?" : version), page->body());
-        footer->setObjectName("versionLabel");
-        footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        footer->setStyleSheet("color: " + KeloColor::secondary().name(QColor::HexArgb));
-        page->add(footer);
-        return page;
+    pages.tabs[SettingsTab::general] = [this](const SettingsPageContext& context) -> QWidget* {
+        GeneralPageInputs inputs{delegate_->prefsModel(), split_.get(), desktopEvents_.get(), ScreenReading::system(),
+                                 backup_.get()};
+        return GeneralSettingsView::makePage(context, std::move(inputs), generalServices());
     };
     pages.tabs[SettingsTab::modules] = [this](const SettingsPageContext&) -> QWidget* {
         return ModulesSettingsView::makePage(delegate_->registry());
@@ -83,8 +82,12 @@ SettingsPages KeloApplication::settingsPages() {
         return ShortcutsSettingsView::makePage(shortcutStore());
     };
     pages.tabs[SettingsTab::clipboard] = [this](const SettingsPageContext&) -> QWidget* {
+        if (!shortcutRecording_) {
+            shortcutRecording_ = std::make_unique<GlobalShortcutRecording>(delegate_->globalShortcut(), *defaults_);
+        }
         ClipboardSettingsServices services;
         services.files = desktopFiles_.get();
+        services.shortcuts = shortcutRecording_.get();
         // The clipboard folder may not know the notes: their cards end its page.
         return ClipboardSettingsView::makePage(*clipboard_, std::move(services), new NotesSettingsCards(*notes_));
     };
@@ -101,6 +104,26 @@ SettingsPages KeloApplication::settingsPages() {
     }
     pages.debug = [](const SettingsPageContext&) -> QWidget* { return new KeloSettingsPage; };
     return pages;
+}
+
+GeneralPageServices KeloApplication::generalServices() {
+    GeneralPageServices services;
+    services.setLoginEnabled = [this](bool on) { return delegate_->loginItem().setEnabled(on); };
+    services.openLoginItemsFolder = [this] {
+        if (desktopFiles_) desktopFiles_->openFolder(inputs_.folders.autostart);
+    };
+    services.loadAppIcon = [this] { return AppIconChoice::load(*defaults_); };
+    services.saveAppIcon = [this](KeloAppIconChoice choice) { AppIconChoice::save(choice, *defaults_); };
+    services.applyAppIcon = &AppIconApplier::apply;
+    services.version = BuildInfo::version;
+    services.build = BuildInfo::build;
+    services.makeUpdateRow = [] { return new KeloUpdateCheckRow(KeloUpdater::shared()); };
+    services.mascotAvailable = &KeloFelpoAssets::isAvailable;
+    if (!shortcutRecording_) {
+        shortcutRecording_ = std::make_unique<GlobalShortcutRecording>(delegate_->globalShortcut(), *defaults_);
+    }
+    services.shortcuts = shortcutRecording_.get();
+    return services;
 }
 
 FeedbackPageServices KeloApplication::feedbackServices() {

@@ -1,5 +1,6 @@
 #include "Kelo/clipboard/ClipboardSettingsView.hpp"
 
+#include "core/app/HotKeyCatalog.hpp"
 #include "core/clipboard/ClipboardPolicy.hpp"
 #include "core/clipboard/ClipboardRetention.hpp"
 #include "Kelo/clipboard/CaptureSettingsSection.hpp"
@@ -14,6 +15,7 @@
 #include "Kelo/kit/KeloSettingsCard.hpp"
 #include "Kelo/kit/KeloSettingsControls.hpp"
 #include "Kelo/kit/KeloSettingsPage.hpp"
+#include "Kelo/kit/ShortcutRecorder.hpp"
 #include "Kelo/platform/DesktopFiles.hpp"
 
 #include <algorithm>
@@ -131,14 +133,19 @@ void ClipboardSettingsView::buildShortcuts(QVBoxLayout* column) {
     card->setObjectName("clipboardShortcutsCard");
     auto* help = new KeloSettingsHelp("Texto simples cola sem formatação. Sem atalho padrão.");
     QWidget* anchor = help;
-    if (services_.shortcutRecorder) {
-        QWidget* open = services_.shortcutRecorder("openClipboard", "Abrir o Clipboard:");
-        QWidget* plain = services_.shortcutRecorder("pastePlainText", "Colar como texto simples:");
-        if (open) {
-            card->add(open);
-            anchor = open;
-        }
-        if (plain) card->add(plain);
+    if (services_.shortcuts) {
+        // The recorder stores and grabs each chord itself; "pastePlainText" has no default.
+        const auto recorderRow = [&](const char* label, const char* name, ShortcutRecorder*& recorder) {
+            auto* row = new QWidget;
+            auto* layout = clipboardSettingsRow(row);
+            layout->addWidget(clipboardSettingsLabel(label, row), 0, Qt::AlignTop);
+            recorder = new ShortcutRecorder(*services_.shortcuts, name, row);
+            layout->addWidget(recorder, 1);
+            card->add(row);
+            return row;
+        };
+        anchor = recorderRow("Abrir o Clipboard:", HotKeyCatalog::openClipboard, openRecorder_);
+        recorderRow("Colar como texto simples:", HotKeyCatalog::pastePlainText, plainRecorder_);
     }
     card->add(help);
     keloSettingsAnchor(anchor, KeloSettingsOptionID::clipboardShortcuts);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <QPointer>
 #include <QWidget>
 #include <string>
@@ -24,14 +23,16 @@ class KeloSettingsCard;
 class KeloSettingsPage;
 class KeloSettingsWarning;
 class SettingsSwitch;
+class ShortcutRecorder;
+class ShortcutRecording;
 
 // What the clipboard settings need from the application.
 struct ClipboardSettingsServices {
     // Shows the history folder in the file manager; null: the button does nothing.
     DesktopFiles* files = nullptr;
-    // The recorder row of a named global shortcut, with its label; empty: the
-    // shortcuts card holds only its help.
-    std::function<QWidget*(const std::string& name, const QString& label)> shortcutRecorder;
+    // The global shortcuts the recorders change (stored and grabbed again at
+    // once); null: the shortcuts card holds only its help.
+    ShortcutRecording* shortcuts = nullptr;
 };
 
 // The clipboard's settings: the module-off warning, the history, the screen
@@ -64,6 +65,9 @@ public:
     QComboBox* retentionPicker() const { return retention_; }
     SettingsSwitch* pasteOnClickSwitch() const { return pasteOnClick_; }
     CaptureSettingsSection* captureSection() const { return capture_; }
+    // Null without a shortcut recording.
+    ShortcutRecorder* openClipboardRecorder() const { return openRecorder_; }
+    ShortcutRecorder* pastePlainTextRecorder() const { return plainRecorder_; }
     QLineEdit* appField() const { return appField_; }
     QPushButton* addButton() const { return add_; }
     KeloSettingsWarning* appMessageLabel() const { return appMessage_; }
@@ -107,6 +111,8 @@ private:
     QComboBox* retention_ = nullptr;
     SettingsSwitch* pasteOnClick_ = nullptr;
     CaptureSettingsSection* capture_ = nullptr;
+    ShortcutRecorder* openRecorder_ = nullptr;
+    ShortcutRecorder* plainRecorder_ = nullptr;
     QScrollArea* appList_ = nullptr;
     QWidget* appRows_ = nullptr;
     std::vector<KeloIconButton*> removeButtons_;

@@ -14,10 +14,13 @@
 #include "Kelo/kit/KeloSettingsCard.hpp"
 #include "Kelo/kit/KeloSettingsControls.hpp"
 #include "Kelo/kit/KeloSettingsPage.hpp"
+#include "Kelo/kit/ShortcutRecorder.hpp"
+#include "Kelo/kit/testing/FakeShortcutRecording.hpp"
 #include "Kelo/platform/testing/FakeDesktopFiles.hpp"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +46,7 @@ protected:
         settle();
         ClipboardSettingsServices services;
         services.files = &files_;
+        if (withShortcuts_) services.shortcuts = &shortcuts_;
         page_ = ClipboardSettingsView::makePage(*model_, std::move(services), tail);
         page_->resize(560, 900);
         page_->show();
@@ -57,6 +61,8 @@ protected:
     static bool shown(const QWidget* w) { return w && w->isVisibleTo(w->window()); }
 
     FakeDesktopFiles files_;
+    testing::FakeShortcutRecording shortcuts_;
+    bool withShortcuts_ = true;
     bool consent_ = true;
     std::optional<std::string> chosen_;
     KeloSettingsPage* page_ = nullptr;
@@ -292,6 +298,35 @@ TEST_F(ClipboardSettingsViewTest, ARefusedConsentLeavesTheCaptureSwitchOff) {
     EXPECT_TRUE(model_->capture().enabled());
     toggle->click();
     EXPECT_FALSE(model_->capture().enabled());
+}
+
+TEST_F(ClipboardSettingsViewTest, TheShortcutsCardRecordsBothChordsAndAPlainTextChordIsGrabbed) {
+    auto& view = open();
+    ShortcutRecorder* open = view.openClipboardRecorder();
+    ShortcutRecorder* plain = view.pastePlainTextRecorder();
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(open->name(), "openClipboard");
+    EXPECT_EQ(plain->name(), "pastePlainText");
+    EXPECT_EQ(KeloSettingsAnchor::find(&view, KeloSettingsOptionID::clipboardShortcuts), open->parentWidget());
+    // No default chord for plain-text paste.
+    EXPECT_EQ(plain->fieldText(), ShortcutRecorder::emptyText);
+
+    plain->startListening();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier, 0, 0x76, 0);
+    QApplication::sendEvent(plain->field(), &press);
+    ASSERT_TRUE(shortcuts_.grabbed.contains("pastePlainText"));
+    EXPECT_EQ(HotKeyCatalog::describe(shortcuts_.grabbed.at("pastePlainText")), "Ctrl+Alt+V");
+    EXPECT_NE(plain->fieldText(), ShortcutRecorder::emptyText);
+}
+
+TEST_F(ClipboardSettingsViewTest, WithoutShortcutsTheCardHoldsItsHelpAsTheAnchor) {
+    withShortcuts_ = false;
+    auto& view = open();
+    EXPECT_EQ(view.openClipboardRecorder(), nullptr);
+    auto* anchor = qobject_cast<QLabel*>(KeloSettingsAnchor::find(&view, KeloSettingsOptionID::clipboardShortcuts));
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->text(), "Texto simples cola sem formatação. Sem atalho padrão.");
 }
 
 TEST_F(ClipboardSettingsViewTest, TheGivenTailEndsTheViewAndEveryAnchorIsPlaced) {

@@ -2,8 +2,10 @@
 
 #include "core/app/HotKeyCatalog.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kelo {
@@ -31,5 +33,10 @@ std::unique_ptr<GlobalHotKeys> makeX11GlobalHotKeys();
 
 // The X11 modifier mask for a modifier set (Ctrl, Alt = Mod1, Shift, Super = Mod4).
 std::uint16_t x11ModifierMask(ShortcutModifiers modifiers);
+
+// The name X11 gives a keysym ("k", "space", "F5"), as a chord stores it.
+// Nothing for no symbol, a keysym without a name, or a dead key (it composes
+// the next key instead of acting alone).
+std::optional<std::string> x11KeysymName(std::uint32_t keysym);
 
 }  // namespace kelo

@@ -20,6 +20,15 @@ std::uint16_t x11ModifierMask(ShortcutModifiers modifiers) {
     return mask;
 }
 
+std::optional<std::string> x11KeysymName(std::uint32_t keysym) {
+    if (keysym == NoSymbol) return std::nullopt;
+    const char* name = XKeysymToString(static_cast<KeySym>(keysym));
+    if (!name || *name == '\0') return std::nullopt;
+    std::string out(name);
+    if (out.starts_with("dead_")) return std::nullopt;
+    return out;
+}
+
 namespace {
 
 // Lock modifiers that must not change whether a chord fires.
@@ -94,6 +103,9 @@ public:
         auto* event = static_cast<xcb_generic_event_t*>(message);
         if ((event->response_type & ~0x80) != XCB_KEY_PRESS) return false;
         auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
+        // Only presses our root grabs caught: a chord typed into one of Kelo's
+        // windows (a shortcut recorder holding the keyboard) stays a key press.
+        if (press->event != root_) return false;
         const std::uint16_t state = press->state & kRelevantMask;
         for (const auto& [name, grab] : grabs_) {
             if (grab.modifiers != state) continue;

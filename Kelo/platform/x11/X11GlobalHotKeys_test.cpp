@@ -52,6 +52,30 @@ TEST(X11GlobalHotKeysTest, ModifierMasks) {
     EXPECT_EQ(x11ModifierMask({0}), 0);
 }
 
+TEST(X11GlobalHotKeysTest, KeysymNamesAreWhatTheGrabReadsBackAndDeadKeysHaveNone) {
+    const std::pair<std::uint32_t, const char*> cases[] = {
+        {XK_k, "k"},
+        {XK_K, "K"},
+        {XK_space, "space"},
+        {XK_F5, "F5"},
+        {XK_BackSpace, "BackSpace"},
+        {XK_1, "1"},
+        {XK_dead_acute, nullptr},
+        {XK_dead_tilde, nullptr},
+        {NoSymbol, nullptr},
+    };
+    for (const auto& [keysym, name] : cases) {
+        const auto named = x11KeysymName(keysym);
+        if (!name) {
+            EXPECT_FALSE(named) << keysym;
+            continue;
+        }
+        ASSERT_TRUE(named) << keysym;
+        EXPECT_EQ(*named, name);
+        EXPECT_EQ(XStringToKeysym(named->c_str()), keysym);
+    }
+}
+
 TEST(X11GlobalHotKeysTest, GrabbedChordCallsItsHandlerOnTheMainThread) {
     KELO_REQUIRE_X11();
     auto hotKeys = makeX11GlobalHotKeys();
