@@ -14,12 +14,14 @@
 #include "Kelo/caffeine/CaffeineModel.hpp"
 #include "Kelo/caffeine/CaffeineSettingsSection.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
+#include "Kelo/clipboard/ClipboardSettingsView.hpp"
 #include "Kelo/cursor/CursorSettingsSection.hpp"
 #include "Kelo/home/KeloShortcutStore.hpp"
 #include "Kelo/island/KeloFelpoAssets.hpp"
 #include "Kelo/kit/KeloSettingsPage.hpp"
 #include "Kelo/music/MusicModel.hpp"
 #include "Kelo/notes/NotesModel.hpp"
+#include "Kelo/notes/NotesSettingsCards.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/DesktopFiles.hpp"
 #include "Kelo/platform/FilePicking.hpp"
@@ -80,6 +82,16 @@ SettingsPages KeloApplication::settingsPages() {
     };
     pages.tabs[SettingsTab::shortcuts] = [this](const SettingsPageContext&) -> QWidget* {
         return ShortcutsSettingsView::makePage(shortcutStore());
+    };
+    pages.tabs[SettingsTab::clipboard] = [this](const SettingsPageContext&) -> QWidget* {
+        if (!shortcutRecording_) {
+            shortcutRecording_ = std::make_unique<GlobalShortcutRecording>(delegate_->globalShortcut(), *defaults_);
+        }
+        ClipboardSettingsServices services;
+        services.files = desktopFiles_.get();
+        services.shortcuts = shortcutRecording_.get();
+        // The clipboard folder may not know the notes: their cards end its page.
+        return ClipboardSettingsView::makePage(*clipboard_, std::move(services), new NotesSettingsCards(*notes_));
     };
     pages.tabs[SettingsTab::feedback] = [this](const SettingsPageContext& context) -> QWidget* {
         return FeedbackSettingsSection::makePage(context, feedbackServices());

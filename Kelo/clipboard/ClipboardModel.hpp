@@ -149,6 +149,10 @@ public:
     // file work of other parts (drag-out).
     SerialQueue& ioQueue() { return *io_; }
     std::shared_ptr<ClipboardStore> store() const { return store_; }
+    // The clipboard folder the model was given (the settings page shows it).
+    const std::filesystem::path& directory() const { return env_.directory; }
+    // The user defaults the settings live in (the capture folder's key is read from the settings page).
+    Defaults& defaults() const { return defaults_; }
 
     // Asks the shell to close the panel (reasons "colar", "colar texto simples")
     // and to open it on the Clipboard tab.

@@ -14,71 +14,6 @@
 
 namespace kelo {
 
-namespace {
-
-constexpr int symbolSide = 16;
-constexpr int gap = 8;
-
-}  // namespace
-
-SettingsSwitch::SettingsSwitch(const QString& text, std::string symbol, QWidget* parent)
-    : QAbstractButton(parent),
-      symbol_(std::move(symbol)) {
-    setText(text);
-    setCheckable(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setFont(keloFont(13));
-    setAccessibleName(text);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void SettingsSwitch::display(bool on) {
-    const QSignalBlocker quiet(this);
-    setChecked(on);
-}
-
-QSize SettingsSwitch::sizeHint() const {
-    const QFontMetrics metrics(font());
-    int width = metrics.horizontalAdvance(text()) + gap + trackWidth + 2;
-    if (!symbol_.empty()) width += symbolSide + 6;
-    return {width, std::max(trackHeight, metrics.height()) + 4};
-}
-
-void SettingsSwitch::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = rect();
-    double x = 0;
-    const QColor textColor = isEnabled() ? KeloColor::primary() : KeloColor::tertiary();
-    if (!symbol_.empty()) {
-        const QRectF box(x, (area.height() - symbolSide) / 2, symbolSide, symbolSide);
-        SymbolImage::paint(painter, box, symbol_, textColor);
-        x += symbolSide + 6;
-    }
-    painter.setPen(textColor);
-    painter.setFont(font());
-    const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
-    painter.drawText(QRectF(x, 0, textWidth + 1, area.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    x += textWidth + gap;
-
-    const QRectF track(x, (area.height() - trackHeight) / 2, trackWidth, trackHeight);
-    QColor trackColor = isChecked() ? KeloColor::accent() : QColor::fromRgbF(1, 1, 1, 0.2f);
-    if (!isEnabled()) trackColor.setAlphaF(trackColor.alphaF() * 0.5f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(trackColor);
-    painter.drawRoundedRect(track, trackHeight / 2.0, trackHeight / 2.0);
-    const double knob = trackHeight - 4;
-    const double knobX = isChecked() ? track.right() - 2 - knob : track.left() + 2;
-    painter.setBrush(QColor(255, 255, 255));
-    painter.drawEllipse(QRectF(knobX, track.top() + 2, knob, knob));
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(KeloColor::accent(), 1.5));
-        painter.drawRoundedRect(track.adjusted(-1.5, -1.5, 1.5, 1.5), trackHeight / 2.0 + 1.5, trackHeight / 2.0 + 1.5);
-    }
-}
-
 KeloIconButton* settingsArrowButton(const std::string& symbol, const QString& help, QWidget* parent) {
     auto* button = new KeloIconButton(symbol, 22, KeloIconButton::Look::plain, parent);
     button->setSymbolPointSize(11);
@@ -100,14 +35,6 @@ KeloIconButton* settingsArrowButton(const std::string& symbol, const QString& he
     watch->changed = look;
     button->installEventFilter(watch);
     return button;
-}
-
-QLabel* settingsCaption(const QString& text, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(keloFont(11));
-    label->setStyleSheet("color: " + color.name(QColor::HexArgb));
-    return label;
 }
 
 SettingsStepper::SettingsStepper(std::int64_t minimum, std::int64_t maximum, std::int64_t step,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Kelo/kit/KeloSettingsControls.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <QAbstractButton>
@@ -10,30 +12,6 @@ class QLabel;
 namespace kelo {
 
 class KeloIconButton;
-
-// A labelled on/off switch of the settings pages: an optional symbol, the
-// label, then the switch. The whole row takes the click; Space toggles it
-// while it has the keyboard.
-class SettingsSwitch final : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit SettingsSwitch(const QString& text, std::string symbol = {}, QWidget* parent = nullptr);
-
-    const std::string& symbol() const { return symbol_; }
-    // Shows `on` without emitting a change (the model already has it).
-    void display(bool on);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-    static constexpr int trackWidth = 30;
-    static constexpr int trackHeight = 18;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::string symbol_;
-};
 
 // A value moved by a fixed step between two ends: the label, then the two
 // arrows (down lowers, up raises), each disabled at its end. It holds no
@@ -69,8 +47,5 @@ private:
 // A borderless arrow of a settings row: the symbol in the primary colour,
 // tertiary (and no press) while disabled.
 KeloIconButton* settingsArrowButton(const std::string& symbol, const QString& help, QWidget* parent = nullptr);
-
-// A caption-sized text in the given colour on one line.
-QLabel* settingsCaption(const QString& text, const QColor& color, QWidget* parent = nullptr);
 
 }  // namespace kelo
