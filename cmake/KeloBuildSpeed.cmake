@@ -98,9 +98,13 @@ endfunction()
 # batch). The libraries it tests keep the build's own flags. The shared
 # precompiled header stays at the build's level: GCC keeps an optimisation
 # level per function, so it takes the header at either level.
+# GCC 12's flow analysis at -O1 takes the payload of a moved std::variant or
+# std::optional for uninitialized, so that warning stays for the libraries'
+# -O2 code only.
 function(kelo_test_code target)
   if(KELO_TEST_OPTIMIZE)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:${KELO_TEST_OPTIMIZE}>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:${KELO_TEST_OPTIMIZE}>
+                                             $<$<AND:$<CONFIG:RelWithDebInfo,Release>,$<CXX_COMPILER_ID:GNU>>:-Wno-maybe-uninitialized>)
   endif()
 endfunction()
 

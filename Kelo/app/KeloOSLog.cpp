@@ -19,8 +19,15 @@ std::string KeloOSLog::operatingSystemVersionText() {
 }
 
 void KeloOSLog::logLaunch() {
-    keloAppLog.notice(std::string("Kelo launch v") + BuildInfo::version + " build " + BuildInfo::build + " (Linux " +
-                      operatingSystemVersionText() + ")");
+    // Appended, not chained: GCC 12 warns falsely (-Warray-bounds) on a chain of temporaries here.
+    std::string line = "Kelo launch v";
+    line += BuildInfo::version;
+    line += " build ";
+    line += BuildInfo::build;
+    line += " (Linux ";
+    line += operatingSystemVersionText();
+    line += ")";
+    keloAppLog.notice(line);
 }
 
 }  // namespace kelo

@@ -80,7 +80,7 @@ TEST_F(ShortcutsSettingsViewTest, AnAdditionIsSavedClearsTheFieldsAndBecomesTheL
     QTest::keyClick(view.linkField(), Qt::Key_Return);
     settle();
     ASSERT_EQ(store_.user().size(), 1u);
-    const KeloShortcut& added = store_.user()[0];
+    const KeloShortcut added = store_.user()[0];  // a copy: the next addition may move the list
     EXPECT_TRUE(QRegularExpression("^user-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
                     .match(QString::fromStdString(added.id))
                     .hasMatch())
