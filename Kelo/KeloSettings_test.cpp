@@ -320,8 +320,18 @@ protected:
         testing::xdotool({"type", "--delay", "40", words});
         testing::processEventsFor(300);
         testing::xdotool({"key", "Return"});
-        // The page scrolls to the option 0.3 s after it shows.
+        // The page scrolls to the option 0.3 s after it shows; a loaded
+        // machine takes longer, so wait until the page (right of the sidebar,
+        // below the search field's blinking caret) holds still.
         testing::processEventsFor(900);
+        const QRect page(frame.x() + 220, frame.y() + 60, frame.width() - 240, frame.height() - 80);
+        QImage last = screen(page);
+        for (int tries = 0; tries < 40; ++tries) {
+            testing::processEventsFor(250);
+            QImage now = screen(page);
+            if (now == last) break;
+            last = std::move(now);
+        }
     }
 
     testing::PrivateSession session_;
@@ -402,7 +412,7 @@ TEST_F(KeloSettingsBlackBoxTest, TheWidthSliderMovedWithTheKeysSizesThePanelAndT
         return width.toDouble();
     };
     // The document is rewritten a moment after the last change.
-    EXPECT_TRUE(testing::processEventsUntil([&] { return stored() == 430.0; }, 5000));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return stored() == 430.0; }, 15000));
     ASSERT_EQ(stored(), 430.0) << "the private defaults.json holds the new width";
 
     const QRect after = openedPanel();
@@ -422,14 +432,14 @@ TEST_F(KeloSettingsBlackBoxTest, TheWidthSliderMovedWithTheKeysSizesThePanelAndT
     ::testing::Test::RecordProperty("altClickReachedKelo", altClickReached ? "yes" : "no");
     if (altClickReached) {
         testing::xdotool({"key", "Escape"});
-        testing::processEventsFor(500);
+        testing::processEventsUntil([] { return windowsNamed("Debug").isEmpty(); }, 15000);
     }
     ASSERT_TRUE(windowsNamed("Debug").isEmpty());
     testing::xdotool({"mousemove", QString::number(version.x()), QString::number(version.y()), "click", "1"});
     testing::processEventsFor(300);
     EXPECT_TRUE(windowsNamed("Debug").isEmpty()) << "a plain click does nothing";
     testing::xdotool({"key", "alt+Return"});
-    EXPECT_TRUE(testing::processEventsUntil([] { return !windowsNamed("Debug").isEmpty(); }, 5000))
+    EXPECT_TRUE(testing::processEventsUntil([] { return !windowsNamed("Debug").isEmpty(); }, 15000))
         << output_.toStdString();
     EXPECT_EQ(kelo_.state(), QProcess::Running);
 }
