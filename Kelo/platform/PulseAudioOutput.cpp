@@ -172,9 +172,9 @@ public:
     bool isRunning() const override { return running_.load(std::memory_order_relaxed); }
 
     // Main thread, lock held. Gives whether the stream plays.
-    bool connect(const pa_sample_spec& spec, const pa_channel_map& map, std::string& description) {
+    bool connect(const pa_sample_spec& sampleFormat, const pa_channel_map& map, std::string& description) {
         ++shared_->streamCount;
-        stream_ = pa_stream_new(shared_->context, "Kelo", &spec, &map);
+        stream_ = pa_stream_new(shared_->context, "Kelo", &sampleFormat, &map);
         if (!stream_) {
             description = pa_strerror(pa_context_errno(shared_->context));
             return false;
@@ -183,7 +183,7 @@ public:
         pa_stream_set_write_callback(stream_, &PulseStream::write, this);
         pa_buffer_attr attributes;
         attributes.maxlength = static_cast<std::uint32_t>(-1);
-        attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferMicroseconds, &spec));
+        attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferMicroseconds, &sampleFormat));
         attributes.prebuf = static_cast<std::uint32_t>(-1);
         attributes.minreq = static_cast<std::uint32_t>(-1);
         attributes.fragsize = static_cast<std::uint32_t>(-1);
@@ -268,11 +268,12 @@ void PulseAudioOutput::setServerReturnedHandler(std::function<void()> handler) {
 std::unique_ptr<AudioStream> PulseAudioOutput::open(const AudioFormat& format, std::shared_ptr<AudioSource> source,
                                                     float gain, FailureHandler onFailure, OpenFailure& failure) {
     failure = {};
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(std::max(format.sampleRate, 0)),
-                        static_cast<std::uint8_t>(std::clamp(format.channels, 0, 255))};
+    pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(std::max(format.sampleRate, 0)),
+                                static_cast<std::uint8_t>(std::clamp(format.channels, 0, 255))};
     pa_channel_map map{};
     if (format.sampleRate <= 0 || format.channels <= 0 || format.channels > static_cast<int>(PA_CHANNELS_MAX) ||
-        !pa_sample_spec_valid(&spec) || !pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT)) {
+        !pa_sample_spec_valid(&sampleFormat) ||
+        !pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT)) {
         failure.formatRefused = true;
         failure.description = "formato não suportado";
         return nullptr;
@@ -286,9 +287,10 @@ std::unique_ptr<AudioStream> PulseAudioOutput::open(const AudioFormat& format, s
     // ensureContext starts the loop and takes the lock the first time.
     const bool ready = shared_->ensureContext(failure.description);
     if (ready) {
-        stream = std::make_unique<PulseStream>(shared_, std::move(source), std::move(onFailure), pa_frame_size(&spec));
+        stream = std::make_unique<PulseStream>(shared_, std::move(source), std::move(onFailure),
+                                               pa_frame_size(&sampleFormat));
         stream->setGain(gain);
-        if (!stream->connect(spec, map, failure.description)) {
+        if (!stream->connect(sampleFormat, map, failure.description)) {
             pa_threaded_mainloop_unlock(shared_->loop);
             stream.reset();  // takes the lock itself
             return nullptr;
