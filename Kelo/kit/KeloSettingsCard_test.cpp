@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QSlider>
+#include <QWheelEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
@@ -129,6 +133,37 @@ TEST(KeloSettingsCardTest, PictureOfFlatAndMaterialCards) {
     const QString dir = QStringLiteral(KELO_SETTINGS_ARTIFACTS_DIR);
     QDir().mkpath(dir);
     EXPECT_TRUE(sheet.grab().save(dir + "/cards-flat-and-material.png"));
+}
+
+// A wheel turned while scrolling the page must not change a control the user
+// never chose; a control with the keyboard takes it as before.
+TEST(KeloSettingsPageTest, AWheelOverAnUnfocusedControlLeavesItsValue) {
+    KeloSettingsPage page;
+    page.resize(300, 200);
+    auto* combo = new QComboBox;
+    combo->addItems({"um", "dois", "tres"});
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, 100);
+    slider->setValue(50);
+    page.add(combo);
+    page.add(slider);
+    page.show();
+    const auto wheel = [](QWidget* target) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    wheel(combo);
+    wheel(slider);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(slider->value(), 50);
+    combo->setFocus();
+    ASSERT_TRUE(combo->hasFocus() || !page.isActiveWindow());
+    if (combo->hasFocus()) {
+        wheel(combo);
+        EXPECT_EQ(combo->currentIndex(), 1);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include "Kelo/kit/KeloFont.hpp"
 #include "Kelo/kit/KeloScrollBars.hpp"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QVBoxLayout>
 
 namespace kelo {
@@ -22,6 +26,23 @@ KeloSettingsPage::KeloSettingsPage(QWidget* parent) : QScrollArea(parent) {
     setWidget(body_);
     // setWidget turns the body's background filling on; the surface must show through.
     body_->setAutoFillBackground(false);
+    // Wheel events go to the control under the pointer before its parents, so
+    // the page must see them first: at the application, for its own body only.
+    qApp->installEventFilter(this);
+}
+
+bool KeloSettingsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        const bool valueControl = qobject_cast<QComboBox*>(watched) || qobject_cast<QAbstractSlider*>(watched) ||
+                                  qobject_cast<QAbstractSpinBox*>(watched);
+        if (control && valueControl && !control->hasFocus() && body_->isAncestorOf(control)) {
+            // Unhandled: the event goes on to the control's parents and scrolls the page.
+            event->ignore();
+            return true;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void KeloSettingsPage::add(QWidget* widget) {

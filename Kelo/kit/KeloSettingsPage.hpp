@@ -22,6 +22,11 @@ public:
     void add(QWidget* widget);
     QWidget* body() const { return body_; }
 
+protected:
+    // A wheel over a drop-down, slider or number field the user has not
+    // focused scrolls the page instead of changing the setting.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* body_ = nullptr;
     QVBoxLayout* column_ = nullptr;
