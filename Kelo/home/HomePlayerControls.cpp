@@ -86,9 +86,9 @@ HomePlayerControls::HomePlayerControls(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(static_cast<int>(HomeTilePresentation::controlSpacing));
     row->addStretch(1);
-    const auto specs = HomeTilePresentation::playerControls(false);
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        controls_[i] = new HomeControlIcon(specs[i].symbol, specs[i].size, specs[i].label, this);
+    const auto buttons = HomeTilePresentation::playerControls(false);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        controls_[i] = new HomeControlIcon(buttons[i].symbol, buttons[i].size, buttons[i].label, this);
         row->addWidget(controls_[i], 0, Qt::AlignVCenter);
         connect(controls_[i], &QAbstractButton::clicked, this, [this, i] {
             const auto current = HomeTilePresentation::playerControls(playing_);
@@ -105,8 +105,8 @@ void HomePlayerControls::setPlaying(bool playing) {
 }
 
 void HomePlayerControls::apply() {
-    const auto specs = HomeTilePresentation::playerControls(playing_);
-    for (std::size_t i = 0; i < specs.size(); ++i) controls_[i]->setSymbol(specs[i].symbol, specs[i].label);
+    const auto buttons = HomeTilePresentation::playerControls(playing_);
+    for (std::size_t i = 0; i < buttons.size(); ++i) controls_[i]->setSymbol(buttons[i].symbol, buttons[i].label);
 }
 
 }  // namespace kelo
