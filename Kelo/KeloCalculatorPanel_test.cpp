@@ -19,6 +19,7 @@
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
+#include "Kelo/testing/VisibleWidgets.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,6 @@ namespace kelo {
 namespace {
 
 using testing::xdotool;
-
-// Clicks the middle of a widget with the real pointer.
-void click(const QWidget* widget) {
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
-    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-}
 
 CalculatorTabView* shownCalculator() {
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -146,14 +141,14 @@ TEST_F(KeloCalculatorPanelTest, ToolButtonsAndExampleRowsLeaveTheKeyboardInTheFi
     CalculatorTextField* field = tab_->inputField()->textField();
     ASSERT_TRUE(testing::processEventsUntil([&] { return field->hasFocus(); }, 2000));
 
-    click(tab_->examplesButton());
+    testing::clickCentre(tab_->examplesButton());
     ASSERT_TRUE(testing::processEventsUntil([&] { return tab_->card().has_value(); }, 2000));
     EXPECT_TRUE(field->hasFocus()) << "a tool button keeps the field's keyboard";
     auto* card = qobject_cast<CalculatorExamplesCard*>(tab_->cardWidget());
     ASSERT_NE(card, nullptr);
     const auto rows = card->findChildren<KeloHoverButton*>();
     ASSERT_FALSE(rows.empty());
-    click(rows.front());
+    testing::clickCentre(rows.front());
     ASSERT_TRUE(testing::processEventsUntil([&] { return !tab_->card().has_value(); }, 2000));
     EXPECT_TRUE(field->hasFocus()) << "an example row keeps the field's keyboard";
 

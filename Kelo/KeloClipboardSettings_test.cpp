@@ -21,6 +21,7 @@
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
+#include "Kelo/testing/VisibleWidgets.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include <algorithm>
@@ -40,23 +41,6 @@ namespace {
 
 using testing::processEventsUntil;
 using testing::xdotool;
-
-void clickAt(QWidget* widget) {
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
-    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-}
-
-template <typename T>
-T* shownWidget() {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible()) continue;
-        if (auto* self = qobject_cast<T*>(top)) return self;
-        for (T* found : top->findChildren<T*>()) {
-            if (found->isVisible()) return found;
-        }
-    }
-    return nullptr;
-}
 
 class KeloClipboardSettingsTest : public ::testing::Test {
 protected:
@@ -114,7 +98,7 @@ TEST_F(KeloClipboardSettingsTest, AChordRecordedForOpeningTheClipboardOpensThePa
     if (auto* scroll = qobject_cast<QScrollArea*>(settings()->page())) scroll->ensureWidgetVisible(recorder);
     testing::processEventsFor(300);
 
-    clickAt(recorder->field());
+    testing::clickCentre(recorder->field());
     ASSERT_TRUE(processEventsUntil([&] { return recorder->isListening(); }, 3000));
     xdotool({"key", "ctrl+alt+shift+b"});
     ASSERT_TRUE(processEventsUntil([&] { return !recorder->isListening(); }, 3000));
@@ -149,14 +133,14 @@ TEST_F(KeloClipboardSettingsTest, AnotherNotesFolderChosenInTheDialogIsWhatTheNo
     // The dialog runs its own loop: it is answered from inside it.
     bool answered = false;
     QTimer::singleShot(300, [&] {
-        const bool open = processEventsUntil([] { return shownWidget<QFileDialog>() != nullptr; }, 5000);
+        const bool open = processEventsUntil([] { return testing::firstVisible<QFileDialog>() != nullptr; }, 5000);
         if (!open) return;
         testing::processEventsFor(400);
         xdotool({"type", "--delay", "20", QString::fromStdString(other.string())});
         xdotool({"key", "Return"});
         answered = true;
     });
-    clickAt(cards->chooseButton());
+    testing::clickCentre(cards->chooseButton());
     ASSERT_TRUE(processEventsUntil([&] { return answered; }, 10000));
     NotesModel& notes = app_->notesModel();
     ASSERT_TRUE(processEventsUntil([&] { return notes.folder().path == other.string(); }, 5000));
@@ -171,12 +155,12 @@ TEST_F(KeloClipboardSettingsTest, AnotherNotesFolderChosenInTheDialogIsWhatTheNo
     xdotool({"key", "ctrl+alt+super+space"});
     ASSERT_TRUE(processEventsUntil([&] { return delegate.coordinator()->phase() == PanelPhase::expanded; }, 3000));
     delegate.ui().setSelectedTab(ModuleID("notas"));
-    ASSERT_TRUE(processEventsUntil([&] { return shownWidget<NotesTabView>() != nullptr; }, 3000));
+    ASSERT_TRUE(processEventsUntil([&] { return testing::firstVisible<NotesTabView>() != nullptr; }, 3000));
     std::vector<std::string> listed;
     ASSERT_TRUE(processEventsUntil(
         [&] {
             listed.clear();
-            for (const auto& r : shownWidget<NotesTabView>()->list()->rows()) listed.push_back(r.fileName);
+            for (const auto& r : testing::firstVisible<NotesTabView>()->list()->rows()) listed.push_back(r.fileName);
             return listed.size() == 2;
         },
         3000));

@@ -25,6 +25,7 @@
 #include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/KeloProgram.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
+#include "Kelo/testing/VisibleWidgets.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include <csignal>
@@ -46,23 +47,6 @@ namespace {
 
 using testing::processEventsUntil;
 using testing::xdotool;
-
-// A real click at the middle of `widget`.
-void click(QWidget* widget) {
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
-    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-}
-
-template <typename T>
-T* shown() {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible()) continue;
-        for (T* found : top->findChildren<T*>()) {
-            if (found->isVisible()) return found;
-        }
-    }
-    return nullptr;
-}
 
 std::vector<std::string> ids(const std::vector<ModuleRegistry::ModulePtr>& modules) {
     std::vector<std::string> out;
@@ -102,7 +86,7 @@ protected:
         xdotool({"mousemove", "960", "700"});
         xdotool({"key", "ctrl+alt+super+space"});
         return processEventsUntil([&] { return delegate().coordinator()->phase() == PanelPhase::expanded; }, 3000) &&
-               processEventsUntil([&] { return shown<TabBarView>() != nullptr; }, 3000);
+               processEventsUntil([&] { return testing::firstVisible<TabBarView>() != nullptr; }, 3000);
     }
     void save(QWidget* widget, const QString& name) {
         testing::processEventsFor(400);
@@ -134,10 +118,10 @@ TEST_F(KeloSettingsPagesTest, TheModulesPageReordersTheTabStripAndAShortcutAdded
     testing::processEventsFor(300);
 
     // Notas off, then Música down.
-    click(page()->rows()[2].toggle);
+    testing::clickCentre(page()->rows()[2].toggle);
     ASSERT_TRUE(processEventsUntil([&] { return !registry.isEnabled("notas"); }, 3000));
     testing::processEventsFor(100);
-    click(page()->rows()[0].down);
+    testing::clickCentre(page()->rows()[0].down);
     ASSERT_TRUE(processEventsUntil([&] { return ids(registry.configurableInOrder()).front() == "clipboard"; }, 3000));
     EXPECT_EQ(ids(registry.configurableInOrder()),
               (std::vector<std::string>{"clipboard", "musica", "notas", "calculadora"}));
@@ -152,15 +136,15 @@ TEST_F(KeloSettingsPagesTest, TheModulesPageReordersTheTabStripAndAShortcutAdded
     // The panel's tab strip follows: Home first, Notas gone.
     ASSERT_TRUE(openPanel());
     std::vector<std::string> strip;
-    for (const TabBarEntry& tab : shown<TabBarView>()->tabs()) strip.push_back(tab.id.rawValue);
+    for (const TabBarEntry& tab : testing::firstVisible<TabBarView>()->tabs()) strip.push_back(tab.id.rawValue);
     EXPECT_EQ(strip, (std::vector<std::string>{"home", "clipboard", "musica", "calculadora"}));
-    save(shown<TabBarView>(), "blackbox-tab-strip");
+    save(testing::firstVisible<TabBarView>(), "blackbox-tab-strip");
 
     // Home's "+" tile opens Atalhos.
     delegate().ui().setSelectedTab(ModuleID("home"));
-    ASSERT_TRUE(processEventsUntil([&] { return shown<HomeTabView>() != nullptr; }, 3000));
+    ASSERT_TRUE(processEventsUntil([&] { return testing::firstVisible<HomeTabView>() != nullptr; }, 3000));
     testing::processEventsFor(300);
-    click(shown<HomeTabView>()->addShortcutButton());
+    testing::clickCentre(testing::firstVisible<HomeTabView>()->addShortcutButton());
     ASSERT_TRUE(
         processEventsUntil([&] { return settings() && settings()->pageTab() == SettingsTab::shortcuts; }, 5000));
     auto* shortcuts = settings()->page()->findChild<ShortcutsSettingsView*>();
@@ -168,10 +152,10 @@ TEST_F(KeloSettingsPagesTest, TheModulesPageReordersTheTabStripAndAShortcutAdded
     testing::processEventsFor(400);
 
     // A name and a link typed, then Return.
-    click(shortcuts->nameField());
+    testing::clickCentre(shortcuts->nameField());
     ASSERT_TRUE(processEventsUntil([&] { return shortcuts->nameField()->hasFocus(); }, 3000));
     xdotool({"type", "--delay", "30", "Docs"});
-    click(shortcuts->linkField());
+    testing::clickCentre(shortcuts->linkField());
     ASSERT_TRUE(processEventsUntil([&] { return shortcuts->linkField()->hasFocus(); }, 3000));
     xdotool({"type", "--delay", "30", "docs.example"});
     xdotool({"key", "Return"});
@@ -190,12 +174,13 @@ TEST_F(KeloSettingsPagesTest, TheModulesPageReordersTheTabStripAndAShortcutAdded
     // Home shows it after the built-ins.
     ASSERT_TRUE(openPanel());
     delegate().ui().setSelectedTab(ModuleID("home"));
-    ASSERT_TRUE(processEventsUntil([&] { return shown<HomeTabView>() != nullptr; }, 3000));
+    ASSERT_TRUE(processEventsUntil([&] { return testing::firstVisible<HomeTabView>() != nullptr; }, 3000));
     std::vector<std::string> tiles;
-    for (HomeShortcutButton* button : shown<HomeTabView>()->shortcutButtons()) tiles.push_back(button->shortcut().id);
+    for (HomeShortcutButton* button : testing::firstVisible<HomeTabView>()->shortcutButtons())
+        tiles.push_back(button->shortcut().id);
     ASSERT_EQ(tiles.size(), 3u);
     EXPECT_EQ(tiles[2], store->user()[0].id);
-    save(shown<HomeTabView>(), "blackbox-home-shortcut");
+    save(testing::firstVisible<HomeTabView>(), "blackbox-home-shortcut");
 }
 
 // Where a page's controls lie in the settings window, relative to its client

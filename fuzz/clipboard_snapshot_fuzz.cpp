@@ -13,29 +13,11 @@
 // fed in pieces of a size the first byte picks, must agree with the decode
 // over a whole parsed document; a document that decodes must be written by
 // the streaming writer exactly as by the document writer, and read back.
-namespace {
-
-class Pieces final : public kelo::ClipboardTextSource {
-public:
-    Pieces(std::string_view text, std::size_t size) : text_(text), size_(size) {}
-    std::string_view next() override {
-        const std::string_view piece = text_.substr(0, size_);
-        text_.remove_prefix(piece.size());
-        return piece;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t size_;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::size_t pieceSize = data[0] == 0 ? size : data[0];
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    Pieces pieces(text, pieceSize);
+    kelo::ClipboardTextPieces pieces(text, pieceSize);
     const auto snapshot = kelo::ClipboardSnapshotReader::read(pieces);
     const auto whole = kelo::testing::decodeSnapshotDocument(text);
     if (snapshot.hasValue() != whole.hasValue()) std::abort();

@@ -4,8 +4,6 @@
 #include "core/clipboard/ScreenCaptureLocation.hpp"
 #include "core/settings/Defaults.hpp"
 #include "Kelo/clipboard/ScreenshotWatcher.hpp"
-#include "Kelo/kit/KeloColor.hpp"
-#include "Kelo/kit/KeloFont.hpp"
 #include "Kelo/kit/KeloOneLineLabel.hpp"
 #include "Kelo/kit/KeloSettingsAnchor.hpp"
 #include "Kelo/kit/KeloSettingsCard.hpp"
@@ -13,7 +11,6 @@
 #include "Kelo/kit/KeloSettingsPage.hpp"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,21 +31,8 @@ CaptureSettingsSection::CaptureSettingsSection(ScreenshotWatcher& capture, Defau
     card->add(enabled_);
     card->add(new KeloSettingsHelp(help));
 
-    auto* folderRow = new QWidget;
-    auto* row = new QHBoxLayout(folderRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto* label = new QLabel(folderLabel, folderRow);
-    label->setFont(keloFont(13));
-    label->setStyleSheet("color: " + KeloColor::primary().name(QColor::HexArgb));
-    folder_ = new KeloOneLineLabel(folderRow);
+    QWidget* folderRow = keloSettingsPathRow(folderLabel, folder_);
     folder_->setObjectName("captureFolder");
-    folder_->setElideMode(Qt::ElideMiddle);
-    folder_->setFont(keloFont(13));
-    folder_->setStyleSheet("color: " + KeloColor::secondary().name(QColor::HexArgb));
-    folder_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(label, 0, Qt::AlignVCenter);
-    row->addWidget(folder_, 1, Qt::AlignVCenter);
     card->add(folderRow);
 
     note_ = new KeloSettingsWarning(std::string());

@@ -171,15 +171,6 @@ std::vector<std::string> filesUnder(const fs::path& root, const fs::path& except
     return files;
 }
 
-bool engineRunUntil(ManualMainExecutor& main, const std::function<bool()>& done, std::chrono::seconds guard = 90s) {
-    const auto deadline = std::chrono::steady_clock::now() + guard;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        if (main.runPending() == 0) std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 class CursorLoginEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -264,7 +255,7 @@ TEST_F(CursorLoginEngineTest, TheSessionGoesThroughThePipeIntoTheKeyring) {
     http->reply(200, R"({"membershipType":"pro"})");
     flow->openLoginWindow();
     ASSERT_TRUE(flow->isWindowOpen());
-    ASSERT_TRUE(engineRunUntil(main, [&] { return !flow->isWindowOpen(); }));
+    ASSERT_TRUE(main.runUntil([&] { return !flow->isWindowOpen(); }, 90s));
     do {
         model->ioQueue().sync([] {});
     } while (main.runPending() > 0);
@@ -292,7 +283,7 @@ TEST_F(CursorLoginEngineTest, PopUpsLoadHttpsInTheViewAndNeverPlainHttp) {
                 "</script></body></html>";
     http->reply(200, R"({"membershipType":"pro"})");
     flow->openLoginWindow();
-    ASSERT_TRUE(engineRunUntil(main, [&] { return !flow->isWindowOpen(); }));
+    ASSERT_TRUE(main.runUntil([&] { return !flow->isWindowOpen(); }, 90s));
     do {
         model->ioQueue().sync([] {});
     } while (main.runPending() > 0);

@@ -46,16 +46,6 @@ bool processGone(pid_t pid) {
     return ::kill(pid, 0) != 0;
 }
 
-// Runs the main thread's jobs until `done` holds; a guard against a hang, not a measure.
-bool runUntil(ManualMainExecutor& main, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        if (main.runPending() == 0) std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 class CursorLoginWindowControllerTest : public ::testing::Test {
 protected:
     std::unique_ptr<CursorLoginWindowController> make(std::string executable) {
@@ -103,7 +93,7 @@ TEST_F(CursorLoginWindowControllerTest, WhatTheProgramPrintsBeforeTheUserClosesI
         auto window = make(programs.write(c.name, "cat '" + out + "'; echo engine noise >&2"));
         ASSERT_TRUE(window->show());
         EXPECT_TRUE(window->isOpen());
-        ASSERT_TRUE(runUntil(main, [&] { return closed > 0; }));
+        ASSERT_TRUE(main.runUntil([&] { return closed > 0; }, 20s));
         main.runPending();
         EXPECT_EQ(cookies, c.cookies);
         EXPECT_EQ(closed, 1);
@@ -126,7 +116,7 @@ TEST_F(CursorLoginWindowControllerTest, CloseAndWipeEndsTheProgramWithoutOnClose
     auto window = make(programs.write("stays", "echo $$ > '" + pidFile + "'\ntrap '' TERM\necho " +
                                                    std::string(loginValue) + "\nwhile true; do sleep 0.05; done"));
     ASSERT_TRUE(window->show());
-    ASSERT_TRUE(runUntil(main, [&] { return !cookies.empty(); }));
+    ASSERT_TRUE(main.runUntil([&] { return !cookies.empty(); }, 20s));
     pid_t pid = 0;
     std::ifstream(pidFile) >> pid;
     ASSERT_GT(pid, 0);
@@ -134,7 +124,7 @@ TEST_F(CursorLoginWindowControllerTest, CloseAndWipeEndsTheProgramWithoutOnClose
     window->closeAndWipe();
     EXPECT_FALSE(window->isOpen());
     window->closeAndWipe();  // twice is nothing
-    EXPECT_TRUE(runUntil(main, [&] { return processGone(pid); }));
+    EXPECT_TRUE(main.runUntil([&] { return processGone(pid); }, 20s));
     main.runPending();
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(cookies.size(), 1u);
@@ -153,7 +143,7 @@ TEST_F(CursorLoginWindowControllerTest, AProgramThatCrashesOrCannotStartEndsInEr
         closed = 0;
         auto window = make(path);
         window->show();
-        ASSERT_TRUE(runUntil(main, [&] { return closed > 0; }));
+        ASSERT_TRUE(main.runUntil([&] { return closed > 0; }, 20s));
         main.runPending();
         EXPECT_EQ(closed, 1);
         EXPECT_TRUE(window->failed());
@@ -165,9 +155,9 @@ TEST_F(CursorLoginWindowControllerTest, AProgramThatCrashesOrCannotStartEndsInEr
 TEST_F(CursorLoginWindowControllerTest, ShowAgainAfterTheWindowClosed) {
     auto window = make(programs.write("quick", "echo " + std::string(loginValue)));
     ASSERT_TRUE(window->show());
-    ASSERT_TRUE(runUntil(main, [&] { return closed == 1; }));
+    ASSERT_TRUE(main.runUntil([&] { return closed == 1; }, 20s));
     ASSERT_TRUE(window->show());
-    ASSERT_TRUE(runUntil(main, [&] { return closed == 2; }));
+    ASSERT_TRUE(main.runUntil([&] { return closed == 2; }, 20s));
     // One value a window.
     EXPECT_EQ(cookies.size(), 2u);
 }
@@ -229,7 +219,7 @@ TEST_F(CursorLoginFlowTest, TheValueIsStoredThenReadAndTheWindowCloses) {
     flow->openLoginWindow();
     EXPECT_TRUE(flow->isWindowOpen());
     EXPECT_EQ(flow->status(), CursorLoginFlow::openText);
-    ASSERT_TRUE(runUntil(main, [&] { return !flow->isWindowOpen(); }));
+    ASSERT_TRUE(main.runUntil([&] { return !flow->isWindowOpen(); }, 20s));
     settle();
     EXPECT_EQ(sessions->secret(), Bytes(loginValue.begin(), loginValue.end()));
     EXPECT_EQ(flow->status(), CursorLoginFlow::storedText);
@@ -249,7 +239,7 @@ TEST_F(CursorLoginFlowTest, ALockedOrMissingKeyringKeepsNothing) {
         make(programs.write("login", "echo " + std::string(loginValue) + "\nexec sleep 60"));
         sessions->setState(state);
         flow->openLoginWindow();
-        ASSERT_TRUE(runUntil(main, [&] { return !flow->isWindowOpen(); }));
+        ASSERT_TRUE(main.runUntil([&] { return !flow->isWindowOpen(); }, 20s));
         settle();
         EXPECT_EQ(flow->status(), text);
         EXPECT_EQ(sessions->secret(), std::nullopt);
@@ -270,7 +260,7 @@ TEST_F(CursorLoginFlowTest, AWindowThatCannotOpenSaysSo) {
     make(programs.write("crash", "kill -SEGV $$"));
     flow->openLoginWindow();
     EXPECT_EQ(flow->status(), CursorLoginFlow::openText);
-    ASSERT_TRUE(runUntil(main, [&] { return !flow->isWindowOpen(); }));
+    ASSERT_TRUE(main.runUntil([&] { return !flow->isWindowOpen(); }, 20s));
     EXPECT_EQ(flow->status(), CursorLoginFlow::couldNotOpenText);
     EXPECT_EQ(sessions->secret(), std::nullopt);
 }

@@ -2,6 +2,7 @@
 
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloFont.hpp"
+#include "Kelo/kit/KeloOneLineLabel.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
 
 #include <algorithm>
@@ -167,6 +168,24 @@ void KeloSettingsPicker::select(const QVariant& tag) {
 QVariant KeloSettingsPicker::selected() const {
     const int index = combo_->currentIndex();
     return index < 0 ? QVariant() : combo_->itemData(index);
+}
+
+QWidget* keloSettingsPathRow(const QString& label, KeloOneLineLabel*& path, QWidget* parent) {
+    auto* rowWidget = new QWidget(parent);
+    auto* row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* title = new QLabel(label, rowWidget);
+    title->setFont(keloFont(13));
+    title->setStyleSheet("color: " + css(KeloColor::primary()));
+    path = new KeloOneLineLabel(rowWidget);
+    path->setElideMode(Qt::ElideMiddle);
+    path->setFont(keloFont(13));
+    path->setStyleSheet("color: " + css(KeloColor::secondary()));
+    path->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(title, 0, Qt::AlignVCenter);
+    row->addWidget(path, 1, Qt::AlignVCenter);
+    return rowWidget;
 }
 
 QLineEdit* keloSettingsField(const QString& placeholder, QWidget* parent) {

@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace kelo {
 
+class KeloOneLineLabel;
+
 // A labelled on/off switch of the settings pages: an optional symbol, the
 // label, then the switch. The whole row takes the click; Space toggles it
 // while it has the keyboard.
@@ -42,6 +44,10 @@ private:
 
 // A caption-sized text in the given colour on one line.
 QLabel* settingsCaption(const QString& text, const QColor& color, QWidget* parent = nullptr);
+
+// A row naming a place: the label, then the path on the rest of the line, cut
+// in its middle where it does not fit. `path` is set to the path's label.
+QWidget* keloSettingsPathRow(const QString& label, KeloOneLineLabel*& path, QWidget* parent = nullptr);
 
 // A one-line text field of the settings pages, with its prompt text.
 QLineEdit* keloSettingsField(const QString& placeholder, QWidget* parent = nullptr);

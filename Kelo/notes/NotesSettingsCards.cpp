@@ -1,7 +1,6 @@
 #include "Kelo/notes/NotesSettingsCards.hpp"
 
 #include "Kelo/kit/KeloColor.hpp"
-#include "Kelo/kit/KeloFont.hpp"
 #include "Kelo/kit/KeloOneLineLabel.hpp"
 #include "Kelo/kit/KeloSettingsAnchor.hpp"
 #include "Kelo/kit/KeloSettingsCard.hpp"
@@ -28,21 +27,8 @@ NotesSettingsCards::NotesSettingsCards(NotesModel& model, QWidget* parent) : QWi
     column->addWidget(moduleOff_);
 
     auto* folderCard = new KeloSettingsCard(std::string("Notas: pasta"), nullptr, this);
-    auto* folderRow = new QWidget;
-    auto* row = new QHBoxLayout(folderRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto* label = new QLabel("Pasta atual", folderRow);
-    label->setFont(keloFont(13));
-    label->setStyleSheet("color: " + KeloColor::primary().name(QColor::HexArgb));
-    folder_ = new KeloOneLineLabel(folderRow);
+    QWidget* folderRow = keloSettingsPathRow("Pasta atual", folder_);
     folder_->setObjectName("notesFolder");
-    folder_->setElideMode(Qt::ElideMiddle);
-    folder_->setFont(keloFont(13));
-    folder_->setStyleSheet("color: " + KeloColor::secondary().name(QColor::HexArgb));
-    folder_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(label, 0, Qt::AlignVCenter);
-    row->addWidget(folder_, 1, Qt::AlignVCenter);
     keloSettingsAnchor(folderRow, KeloSettingsOptionID::notesFolder);
     folderCard->add(folderRow);
 

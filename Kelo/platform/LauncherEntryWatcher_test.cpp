@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "Kelo/platform/SessionBus.hpp"
+#include "Kelo/testing/CounterEmitter.hpp"
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/PrivateBus.hpp"
 
@@ -19,34 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::processEventsUntil;
 
-// The test program that publishes counters, under a given executable name.
-class Emitter {
-public:
-    Emitter(testing::PrivateBus& bus, const QString& program) {
-        process_.setProcessEnvironment(bus.environment());
-        process_.start(program, {});
-        started_ = process_.waitForStarted(5000);
-    }
-    ~Emitter() { quit(); }
-
-    bool started() const { return started_; }
-    // One Update; answers once it reached the bus.
-    bool send(const std::string& line) {
-        process_.write(QByteArray::fromStdString(line + "\n"));
-        return processEventsUntil([this] { return process_.canReadLine(); }, 5000) &&
-               process_.readLine().trimmed() == "ok";
-    }
-    void quit() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(2000);
-    }
-
-private:
-    QProcess process_;
-    bool started_ = false;
-};
+using Emitter = testing::CounterEmitter;
 
 class LauncherEntryWatcherTest : public ::testing::Test {
 protected:

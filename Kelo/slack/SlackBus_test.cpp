@@ -5,6 +5,7 @@
 #include "Kelo/platform/LauncherEntryWatcher.hpp"
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
+#include "Kelo/testing/CounterEmitter.hpp"
 #include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/PrivateBus.hpp"
 
@@ -19,30 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::processEventsUntil;
 
-// A program publishing counters, run under a given executable name.
-class Emitter {
-public:
-    Emitter(testing::PrivateBus& bus, const QString& program) {
-        process_.setProcessEnvironment(bus.environment());
-        process_.start(program, {});
-        process_.waitForStarted(5000);
-    }
-    ~Emitter() { quit(); }
-    bool send(const std::string& line) {
-        process_.write(QByteArray::fromStdString(line + "\n"));
-        return processEventsUntil([this] { return process_.canReadLine(); }, 5000) &&
-               process_.readLine().trimmed() == "ok";
-    }
-    void quit() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(2000);
-    }
-
-private:
-    QProcess process_;
-};
+using Emitter = testing::CounterEmitter;
 
 // The model over the real watcher on a private bus, with Slack's program
 // stood for by the test's emitter (its executable is named "slack").

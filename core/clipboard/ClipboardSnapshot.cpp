@@ -33,21 +33,8 @@ Expected<std::string, std::string> ClipboardSnapshot::encoded() const {
     return ClipboardJSON::dump(document);
 }
 
-namespace {
-
-class WholeText final : public ClipboardTextSource {
-public:
-    explicit WholeText(std::string_view text) : text_(text) {}
-    std::string_view next() override { return std::exchange(text_, {}); }
-
-private:
-    std::string_view text_;
-};
-
-}  // namespace
-
 Expected<ClipboardSnapshot, ClipboardSnapshotError> ClipboardSnapshot::decode(std::string_view text) {
-    WholeText source(text);
+    ClipboardTextPieces source(text);
     return ClipboardSnapshotReader::read(source);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/clipboard/ClipboardSnapshot.hpp"
 
+#include <cstddef>
 #include <string_view>
 
 namespace kelo {
@@ -13,6 +14,24 @@ public:
     // The next piece; empty only at the end (or once reading failed, which
     // the source itself keeps). The piece stays valid until the next call.
     virtual std::string_view next() = 0;
+};
+
+// A text in memory, handed out in pieces of at most `pieceSize` bytes (by
+// default all of it at once).
+class ClipboardTextPieces final : public ClipboardTextSource {
+public:
+    explicit ClipboardTextPieces(std::string_view text, std::size_t pieceSize = std::string_view::npos)
+        : text_(text),
+          pieceSize_(pieceSize) {}
+    std::string_view next() override {
+        const std::string_view piece = text_.substr(0, pieceSize_);
+        text_.remove_prefix(piece.size());
+        return piece;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pieceSize_;
 };
 
 // Reads a snapshot's JSON as it comes, without a document of the whole: each

@@ -16,24 +16,8 @@ using namespace kelo::testing;
 namespace fs = std::filesystem;
 using LoadKind = ClipboardStoreLoad::Kind;
 
-// Hands the text out in pieces of a fixed size, so every token can fall
-// across a boundary.
-class PiecesSource final : public ClipboardTextSource {
-public:
-    PiecesSource(std::string_view text, std::size_t size) : text_(text), size_(size) {}
-    std::string_view next() override {
-        const std::string_view piece = text_.substr(0, size_);
-        text_.remove_prefix(piece.size());
-        return piece;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t size_;
-};
-
 Expected<ClipboardSnapshot, ClipboardSnapshotError> readInPieces(std::string_view text, std::size_t size) {
-    PiecesSource source(text, size);
+    ClipboardTextPieces source(text, size);
     return ClipboardSnapshotReader::read(source);
 }
 

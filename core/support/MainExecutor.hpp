@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -42,6 +43,17 @@ public:
             job();
             ++count;
         }
+    }
+
+    // Runs jobs as they come until `done` holds; false once `guard` has passed
+    // (a guard against a hang, not a measure). Sleeps a little while none is queued.
+    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds guard) {
+        const auto deadline = std::chrono::steady_clock::now() + guard;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (runPending() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
 
     std::size_t pendingCount() const {
