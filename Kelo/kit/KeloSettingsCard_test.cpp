@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
-#include <QScrollBar>
-#include <QSlider>
-#include <QWheelEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSlider>
+#include <QWheelEvent>
 
 namespace kelo {
 namespace {
@@ -148,6 +148,8 @@ TEST(KeloSettingsPageTest, AWheelOverAnUnfocusedControlLeavesItsValue) {
     page.add(combo);
     page.add(slider);
     page.show();
+    // A wheel must not give it the focus either (a drop-down's default).
+    EXPECT_NE(combo->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
     const auto wheel = [](QWidget* target) {
         const QPointF at(target->width() / 2.0, target->height() / 2.0);
         QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,

@@ -32,15 +32,20 @@ KeloSettingsPage::KeloSettingsPage(QWidget* parent) : QScrollArea(parent) {
 }
 
 bool KeloSettingsPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel) {
-        auto* control = qobject_cast<QWidget*>(watched);
-        const bool valueControl = qobject_cast<QComboBox*>(watched) || qobject_cast<QAbstractSlider*>(watched) ||
-                                  qobject_cast<QAbstractSpinBox*>(watched);
-        if (control && valueControl && !control->hasFocus() && body_->isAncestorOf(control)) {
-            // Unhandled: the event goes on to the control's parents and scrolls the page.
-            event->ignore();
-            return true;
-        }
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Wheel && type != QEvent::Polish) return QScrollArea::eventFilter(watched, event);
+    auto* control = qobject_cast<QWidget*>(watched);
+    const bool valueControl = qobject_cast<QComboBox*>(watched) || qobject_cast<QAbstractSlider*>(watched) ||
+                              qobject_cast<QAbstractSpinBox*>(watched);
+    if (!control || !valueControl || !body_->isAncestorOf(control)) return QScrollArea::eventFilter(watched, event);
+    if (type == QEvent::Polish) {
+        // A drop-down takes the focus from a wheel before anyone sees the
+        // wheel: only a click or Tab may give it.
+        if ((control->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) control->setFocusPolicy(Qt::StrongFocus);
+    } else if (!control->hasFocus()) {
+        // Unhandled: the event goes on to the control's parents and scrolls the page.
+        event->ignore();
+        return true;
     }
     return QScrollArea::eventFilter(watched, event);
 }

@@ -53,7 +53,8 @@ QLabel* label(const std::string& text, Style style, bool secondary = false) {
 QPushButton* button(const std::string& text) {
     auto* b = new QPushButton(QString::fromStdString(text));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet("QPushButton { color: " + guideCss(KeloColor::primary()) + "; background: " + guideCss(KeloColor::fill()) +
+    b->setStyleSheet("QPushButton { color: " + guideCss(KeloColor::primary()) +
+                     "; background: " + guideCss(KeloColor::fill()) +
                      "; border: none; border-radius: 8px; padding: 5px 10px; font-size: 11px; }"
                      "QPushButton:hover { background: " +
                      guideCss(KeloColor::fillHover()) + "; }");
@@ -96,9 +97,9 @@ PermissionGuideView::PermissionGuideView(bool includesCommands, Actions actions,
               Style::caption, true)));
     const auto visible = PGC::visibleEntries(actions_.heldBackEntries);
     for (const auto& entry : visible) layout->addWidget(new KeloSettingsCard(std::nullopt, entrySection(entry)));
-    layout->addWidget(
-        new KeloSettingsCard("Sem permissão nenhuma", label(actions_.fullNoPermissionNote ? PGC::noPermissionNote : PGC::noPermissionNoteV01,
-                                                      Style::caption, true)));
+    layout->addWidget(new KeloSettingsCard(
+        "Sem permissão nenhuma",
+        label(actions_.fullNoPermissionNote ? PGC::noPermissionNote : PGC::noPermissionNoteV01, Style::caption, true)));
     layout->addWidget(new KeloSettingsCard("Clipboard", label(PGC::pasteboardNote, Style::caption, true)));
     layout->addWidget(new KeloSettingsCard("Está ligado, mas não funciona", troubleshootingSection()));
     layout->addStretch(1);
@@ -183,6 +184,8 @@ QWidget* PermissionGuideView::troubleshootingSection() {
     mono.setPixelSize(11);
     command->setFont(mono);
     command->setObjectName("sessionTypeCommand");
+    // A command is copied and typed as one line: never broken at its space.
+    command->setWordWrap(false);
     command->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     auto* copy = button("Copiar comando");
     connect(copy, &QPushButton::clicked, this, [this] { copyCommand(PGC::sessionTypeCommand); });

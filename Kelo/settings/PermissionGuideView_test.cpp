@@ -118,6 +118,10 @@ TEST(PermissionGuideViewTest, WithCommandsTheTerminalStepChecksTheSessionKind) {
     }
     EXPECT_TRUE(stepFour.contains("Terminal")) << stepFour.toStdString();
     EXPECT_TRUE(labelTexts(view).contains("echo $XDG_SESSION_TYPE"));
+    // Shown on one line, as it is typed (a narrow sheet once broke it at its space).
+    auto* command = view.findChild<QLabel*>("sessionTypeCommand");
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->wordWrap());
     EXPECT_EQ(view.copiedMessage(), "");
     QTest::mouseClick(buttonNamed(view, "Copiar comando"), Qt::LeftButton);
     EXPECT_EQ(rec.copied, std::vector<std::string>{"echo $XDG_SESSION_TYPE"});
