@@ -202,6 +202,11 @@ protected:
         // The engine's sandbox needs what a container run as root lacks: off, in this test only.
         variables.set("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu --proxy-server=http://127.0.0.1:" +
                                                         text::formatInteger(proxy.port()));
+        // Under AddressSanitizer: the engine's own code frees a closed page's
+        // objects with sized deletes of another type, inside libQt6WebEngineCore.
+        if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+            variables.set("ASAN_OPTIONS", std::string(asan) + ":new_delete_type_mismatch=0");
+        }
         busVariable.emplace(keyring.address());
 
         CursorModel::Environment env;
