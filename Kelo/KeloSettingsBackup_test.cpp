@@ -22,12 +22,33 @@ namespace kelo {
 namespace {
 
 // Once the dialog titled `title` is up, types `path` over its file name and
-// presses Return, as a user would; runs while the dialog's own loop runs.
+// presses Return, as a user would; runs while the dialog's own loop runs. A
+// step that fails is a test failure and closes the dialog, so the test ends
+// instead of waiting on a dialog nobody answers.
 void answerFileDialogSoon(const QString& title, const QString& path) {
     QTimer::singleShot(0, [title, path] {
-        testing::xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$", "windowactivate", "--sync",
-                          "key", "--clearmodifiers", "ctrl+a", "type", "--delay", "5", path});
-        testing::xdotool({"key", "Return"});
+        QWidget* dialog = nullptr;
+        const bool shown = testing::processEventsUntil(
+            [&] {
+                dialog = QApplication::activeModalWidget();
+                return dialog && dialog->windowTitle() == title && dialog->isVisible();
+            },
+            10000);
+        if (!shown) {
+            ADD_FAILURE() << "no dialog titled " << title.toStdString();
+            if (dialog) dialog->close();
+            return;
+        }
+        const QString id = QString::number(dialog->winId());
+        bool typed = false;
+        for (int attempt = 0; attempt < 3 && !typed; ++attempt) {
+            typed = testing::xdotool(
+                {"windowactivate", "--sync", id, "key", "--clearmodifiers", "ctrl+a", "type", "--delay", "5", path});
+        }
+        if (!typed || !testing::xdotool({"key", "Return"})) {
+            ADD_FAILURE() << "could not type into " << title.toStdString();
+            dialog->close();
+        }
     });
 }
 

@@ -418,9 +418,11 @@ TEST_F(KeloSettingsBlackBoxTest, TheWidthSliderMovedWithTheKeysSizesThePanelAndT
     const QRect after = openedPanel();
     EXPECT_EQ(after.width() - before.width(), 430 - 520) << "the panel opens at the new width";
 
-    // The footer: "permissões" scrolls to it. A plain click on the version
-    // gives it the keyboard, and Alt+Return opens the Debug sheet.
-    searchAndOpen(frame, "permissões");
+    // The footer: "permissoes" scrolls to it (the search folds accents, and
+    // xdotool types an "õ" by remapping a key, which a loaded client can
+    // miss). A plain click on the version gives it the keyboard, and
+    // Alt+Return opens the Debug sheet.
+    searchAndOpen(frame, "permissoes");
     const QImage page = screen(frame);
     saveArtifact(page, "blackbox-general-footer");
     const QPoint version(frame.x() + 760, frame.y() + 560 - 28);

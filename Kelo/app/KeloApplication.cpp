@@ -335,7 +335,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     env.commitCurrentNote = [this] { notes_->commitAtQuit(); };
     env.makeSettingsContent = [this] { return makeSettingsView(); };
     env.split = split_.get();
-    env.showWelcomeAlert = WelcomeAlert::show;
+    env.showWelcomeAlert = [this](std::function<void(bool)> done) { welcome_ = WelcomeAlert::show(std::move(done)); };
     env.installMainMenu = KeloMainMenu::install;
     env.scheduleOnMain = [](double seconds, std::function<void()> job) {
         QtScheduler::shared().after(seconds, std::move(job));
@@ -382,6 +382,7 @@ KeloApplication::~KeloApplication() {
     // The delegate's coordinator refers to the desktop services: it goes first
     // (with the settings window), then the backup over its models.
     delegate_.reset();
+    delete welcome_;
     backup_.reset();
     // Stops a feedback send under way; nothing is reported for it.
     feedback_.reset();

@@ -244,6 +244,8 @@ private:
     // The recorders' way to the global shortcuts, over the delegate's GlobalShortcut.
     std::unique_ptr<GlobalShortcutRecording> shortcutRecording_;
     std::unique_ptr<AppDelegate> delegate_;
+    // The first-run welcome, parentless; closed with the application if still up.
+    QPointer<QWidget> welcome_;
     // Made with the settings window, over the delegate's models; it goes first.
     std::unique_ptr<FilePicking> filePicking_;
     QPointer<QWidget> settingsView_;

@@ -28,7 +28,7 @@ std::string WelcomeAlert::informativeText() {
     return text::join(informativeLines(), "\n");
 }
 
-void WelcomeAlert::show(std::function<void(bool openGuide)> done) {
+QWidget* WelcomeAlert::show(std::function<void(bool openGuide)> done) {
     auto* box = new QMessageBox;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
@@ -47,6 +47,7 @@ void WelcomeAlert::show(std::function<void(bool openGuide)> done) {
     box->show();
     box->raise();
     box->activateWindow();
+    return box;
 }
 
 }  // namespace kelo

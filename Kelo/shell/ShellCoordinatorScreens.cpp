@@ -53,17 +53,8 @@ void ShellCoordinator::start() {
     env_.missionControl.onChange = [self](bool active) {
         if (self) self->missionControlChanged(active);
     };
-    rebuildScreens();
-    updateFullScreenMonitoring();
-    if (env_.zoneMonitor && !env_.zoneMonitor->isRunning()) {
-        env_.zoneMonitor->onEvent = [self](const GlobalPointerMonitor::Event& event) {
-            if (!self || event.inOwnWindow) return;
-            if (event.kind == GlobalPointerMonitor::EventKind::moved) self->zoneMouseEvent(false);
-            if (event.kind == GlobalPointerMonitor::EventKind::leftDown) self->zoneMouseEvent(true);
-        };
-        env_.zoneMonitor->start();
-    }
-    scheduleVerify("início");
+    // The chord is grabbed before the island is placed, so by the time the
+    // placement is logged a press already reaches us.
     if (env_.installToggleShortcut) {
         env_.installToggleShortcut([self] {
             if (!self) return;
@@ -75,6 +66,17 @@ void ShellCoordinator::start() {
             if (auto key = self->keyForMouseScreen()) self->expand(*key, OpenOrigin::shortcut);
         });
     }
+    rebuildScreens();
+    updateFullScreenMonitoring();
+    if (env_.zoneMonitor && !env_.zoneMonitor->isRunning()) {
+        env_.zoneMonitor->onEvent = [self](const GlobalPointerMonitor::Event& event) {
+            if (!self || event.inOwnWindow) return;
+            if (event.kind == GlobalPointerMonitor::EventKind::moved) self->zoneMouseEvent(false);
+            if (event.kind == GlobalPointerMonitor::EventKind::leftDown) self->zoneMouseEvent(true);
+        };
+        env_.zoneMonitor->start();
+    }
+    scheduleVerify("início");
 }
 
 void ShellCoordinator::screensChanged() {
