@@ -65,9 +65,11 @@ public:
         return get() == 0xBB && get() == 0xBF;
     }
 
+    // A NUL after the document ends it, whatever follows, as the whole-document
+    // reader of earlier versions took it: a file they loaded still loads.
     bool atEnd() {
         skipSpace();
-        return peek() < 0;
+        return peek() < 0 || peek() == 0;
     }
 
     bool string(std::string* out) {

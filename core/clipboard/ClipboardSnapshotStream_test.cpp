@@ -132,6 +132,9 @@ TEST(ClipboardSnapshotStreamTest, AgreesWithTheDocumentDecodeOnTrickyDocuments) 
         "\xEF\xBB\xBF" + head + item + "]}",  // byte-order mark
         " \t\r\n" + head + item + "]} \n",
         head + item + "]} x",  // trailing garbage
+        head + item + std::string("]} \0\0 x\n", 8),  // a NUL ends the text, as it did for earlier versions
+        head + item + std::string("]\0}", 3),  // but not before the document closes
+        std::string("\0", 1) + head + item + "]}",
         head + item + "]",  // cut short
         R"({"items":[],"policy":{},"savedAt":"2025-03-01T12:00:00Z","version":1})",  // any order
         R"({"items":[{"bad":1}],"version":2})",  // newer wins over a bad entry
