@@ -7,6 +7,7 @@
 #include "core/clipboard/AESGCMCipher.hpp"
 #include "core/clipboard/ClipboardFilter.hpp"
 #include "core/clipboard/ClipboardStore.hpp"
+#include "core/text/Folding.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -281,5 +282,20 @@ void BM_FoldCacheFirstKeystroke(benchmark::State& state) {
     state.counters["cache_MB"] = held;
 }
 BENCHMARK(BM_FoldCacheFirstKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Folding the 40 MB history once: the search key as built (Arg 0) and through
+// ICU's passes over each whole text (Arg 1), which it must equal.
+void BM_FoldHistoryTexts(benchmark::State& state) {
+    const auto history = makeHistory(200, 200000);
+    for (auto _ : state) {
+        std::size_t total = 0;
+        for (const auto& item : history.items) {
+            const std::string& text = *item.content.asText();
+            total += (state.range(0) == 0 ? text::folded(text) : text::foldedWhole(text)).size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_FoldHistoryTexts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

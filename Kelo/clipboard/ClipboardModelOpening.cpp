@@ -125,7 +125,17 @@ void ClipboardModel::requestKeyOnQueue(bool always) {
         side->store = store;
         result.kind = OpenResult::Kind::opened;
         result.store = std::move(store);
+        // The entries share their texts with the history handed over; they are
+        // folded after it is on its way, so the first search finds them ready.
+        std::vector<ClipboardItem> toFold;
+        if (result.load.snapshot) toFold = result.load.snapshot->items;
         answer(std::move(result));
+        if (toFold.empty() || current->load() != generation) return;
+        ClipboardFoldCache folds;
+        folds.warm(toFold);
+        main->post([self, generation, folds = std::move(folds)]() mutable {
+            if (self && generation == self->keyGeneration_ && self->active_) self->foldCache_.adopt(std::move(folds));
+        });
     });
 }
 

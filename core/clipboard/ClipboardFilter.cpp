@@ -205,6 +205,20 @@ const std::string& ClipboardFoldCache::foldedName(const std::string& name) {
     return found->second;
 }
 
+void ClipboardFoldCache::warm(const std::vector<ClipboardItem>& items) {
+    folded_.reserve(folded_.size() + items.size());
+    for (const auto& item : items) {
+        (void)foldedContent(item, folded_);
+        (void)foldedName(item.sourceAppName.value_or(""));
+    }
+}
+
+void ClipboardFoldCache::adopt(ClipboardFoldCache&& other) {
+    folded_.merge(other.folded_);
+    foldedNames_.merge(other.foldedNames_);
+    other.clear();
+}
+
 std::vector<std::size_t> ClipboardFoldCache::matchingIndices(const std::vector<ClipboardItem>& items,
                                                              std::string_view query, ClipboardKindFilter kind) {
     const std::string trimmed = text::trimmed(query);

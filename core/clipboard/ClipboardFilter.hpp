@@ -50,6 +50,12 @@ public:
     std::vector<std::size_t> matchingIndices(const std::vector<ClipboardItem>& items, std::string_view query,
                                              ClipboardKindFilter kind);
 
+    // Folds every entry's texts ahead of the first search, on a thread that
+    // owns this cache until it is handed over with adopt().
+    void warm(const std::vector<ClipboardItem>& items);
+    // Takes the folds `other` holds and this one lacks.
+    void adopt(ClipboardFoldCache&& other);
+
     std::size_t size() const { return folded_.size(); }
     void clear();
 

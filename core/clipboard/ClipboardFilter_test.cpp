@@ -110,6 +110,28 @@ TEST(ClipboardFoldCacheTest, SameResultsAsTheUncachedFilterAcrossEdits) {
     EXPECT_EQ(cache.size(), 0u);
 }
 
+// Folds made on the loading thread and handed over give the same answers, and
+// a handed-over fold never replaces a newer one the owner made meanwhile.
+TEST(ClipboardFoldCacheTest, WarmedElsewhereAndAdoptedAnswersAlike) {
+    std::vector<ClipboardItem> items = sampleItems();
+    ClipboardFoldCache warmed;
+    warmed.warm(items);
+    EXPECT_EQ(warmed.size(), items.size());
+
+    ClipboardFoldCache owner;
+    items[2].content = ClipboardContent::text("agora outro texto: zz");  // the owner's copy changed first
+    ASSERT_EQ(owner.apply(items, "zz", ClipboardKindFilter::all),
+              ClipboardFilter::apply(items, "zz", ClipboardKindFilter::all));
+    owner.adopt(std::move(warmed));
+    EXPECT_EQ(warmed.size(), 0u);
+    for (const std::string q : {"zz", "app", "ção", "GRAV", "/"}) {
+        for (const auto kind : allClipboardKindFilters) {
+            ASSERT_EQ(owner.apply(items, q, kind), ClipboardFilter::apply(items, q, kind)) << q;
+        }
+    }
+    EXPECT_EQ(owner.size(), items.size());  // the stale fold of the changed entry is gone
+}
+
 TEST(ClipboardFilterTest, TextPreviews) {
     const struct {
         const char* text;

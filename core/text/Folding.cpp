@@ -3,6 +3,8 @@
 #include "core/text/ICUText.hpp"
 #include "core/text/Utf8.hpp"
 
+#include <array>
+#include <mutex>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -60,10 +62,106 @@ std::string uppercased(std::string_view utf8) {
     return fromICU(s);
 }
 
-std::string folded(std::string_view utf8) {
+std::string foldedWhole(std::string_view utf8) {
     icu::UnicodeString s = strippedMarks(toICU(utf8));
     s.foldCase(U_FOLD_CASE_DEFAULT);
     return fromICU(normalized(nfcInstance(), s));
+}
+
+namespace {
+
+// Code points below this (Latin, Greek, Cyrillic and more: one or two UTF-8
+// bytes) fold through a table; the rest go through ICU.
+constexpr char32_t kTableEnd = 0x800;
+
+struct FoldEntry {
+    std::string folded;
+    // The text may be cut before this code point: no normalization step joins
+    // it, or its fold, to what comes before.
+    bool cutBefore = false;
+};
+
+const std::array<FoldEntry, kTableEnd>& foldTable() {
+    static std::array<FoldEntry, kTableEnd> table;
+    static std::once_flag built;
+    std::call_once(built, [] {
+        const icu::Normalizer2* nfc = nfcInstance();
+        const icu::Normalizer2* nfd = nfdInstance();
+        for (char32_t c = 0; c < kTableEnd; ++c) {
+            icu::UnicodeString one(static_cast<UChar32>(c));
+            FoldEntry& entry = table[c];
+            entry.folded = foldedWhole(fromICU(one));
+            if (!nfc || !nfd) continue;
+            bool cut =
+                nfc->hasBoundaryBefore(static_cast<UChar32>(c)) && nfd->hasBoundaryBefore(static_cast<UChar32>(c));
+            if (cut && !entry.folded.empty()) {
+                const icu::UnicodeString first = toICU(entry.folded);
+                cut = nfc->hasBoundaryBefore(first.char32At(0));
+            }
+            entry.cutBefore = cut;
+        }
+    });
+    return table;
+}
+
+// The table's code point at `at`, when the bytes there are one in well-formed
+// UTF-8; advances `length`.
+bool tableCodePoint(std::string_view text, std::size_t at, char32_t& c, std::size_t& length) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+        c = lead;
+        length = 1;
+        return true;
+    }
+    if (lead < 0xC2 || lead > 0xDF || at + 1 >= text.size()) return false;
+    const auto next = static_cast<unsigned char>(text[at + 1]);
+    if ((next & 0xC0) != 0x80) return false;
+    c = (static_cast<char32_t>(lead & 0x1F) << 6) | (next & 0x3F);
+    length = 2;
+    return true;
+}
+
+}  // namespace
+
+std::string folded(std::string_view utf8) {
+    // Folding is the same piece by piece where the text may be cut, so each
+    // piece of one table code point comes from the table, and only pieces with
+    // marks, other scripts or bad bytes go through ICU's passes.
+    const auto& table = foldTable();
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pieceStart = 0;
+    // The piece under way is the one table code point `single`.
+    bool pieceIsSingle = false;
+    char32_t single = 0;
+    const auto flush = [&](std::size_t end) {
+        if (pieceIsSingle) {
+            out += table[single].folded;
+        } else if (end > pieceStart) {
+            out += foldedWhole(utf8.substr(pieceStart, end - pieceStart));
+        }
+    };
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        char32_t c = 0;
+        std::size_t length = 0;
+        if (!tableCodePoint(utf8, at, c, length)) {
+            pieceIsSingle = false;
+            ++at;
+            continue;
+        }
+        if (table[c].cutBefore) {
+            flush(at);
+            pieceStart = at;
+            pieceIsSingle = true;
+            single = c;
+        } else {
+            pieceIsSingle = false;
+        }
+        at += length;
+    }
+    flush(utf8.size());
+    return out;
 }
 
 std::string withoutDiacritics(std::string_view utf8) {

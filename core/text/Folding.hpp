@@ -11,6 +11,9 @@ std::string uppercased(std::string_view utf8);
 
 // Case- and diacritic-insensitive key: "Ação", "ACAO" and "acao" fold alike.
 std::string folded(std::string_view utf8);
+// The same key through ICU's passes over the whole text at once: what folded()
+// must agree with, kept for tests.
+std::string foldedWhole(std::string_view utf8);
 // Only diacritics removed, case kept.
 std::string withoutDiacritics(std::string_view utf8);
 // Full-width and half-width forms become their ordinary forms ("Ａ" → "A",
