@@ -79,9 +79,23 @@ KeloPillButton::KeloPillButton(const QString& title, QWidget* parent) : KeloHove
     setFont(keloFont(12, QFont::Medium));
 }
 
+namespace {
+// The symbol's side and its gap to the title, as a label with both lays them out.
+constexpr double pillSymbolSide = 11;
+constexpr double pillSymbolGap = 5;
+}  // namespace
+
+void KeloPillButton::setSymbol(std::string symbol) {
+    if (symbol == symbol_) return;
+    symbol_ = std::move(symbol);
+    updateGeometry();
+    update();
+}
+
 QSize KeloPillButton::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 24, metrics.height() + 12};
+    const int symbolWidth = symbol_.empty() ? 0 : qRound(pillSymbolSide + pillSymbolGap);
+    return {metrics.horizontalAdvance(text()) + symbolWidth + 24, metrics.height() + 12};
 }
 
 void KeloPillButton::paintEvent(QPaintEvent*) {
@@ -94,7 +108,16 @@ void KeloPillButton::paintEvent(QPaintEvent*) {
     painter.fillPath(capsule, mixColor(KeloColor::fill(), KeloColor::fillHover(), hoverProgress()));
     painter.setPen(KeloColor::primary());
     painter.setFont(font());
-    painter.drawText(r, Qt::AlignCenter, text());
+    if (symbol_.empty()) {
+        painter.drawText(r, Qt::AlignCenter, text());
+        return;
+    }
+    const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
+    const double left = r.center().x() - (pillSymbolSide + pillSymbolGap + textWidth) / 2;
+    SymbolImage::paintCentred(painter, QPointF(left + pillSymbolSide / 2, r.center().y()), pillSymbolSide, symbol_,
+                              KeloColor::primary(), SymbolImage::Weight::medium);
+    const QRectF textRect(left + pillSymbolSide + pillSymbolGap, r.top(), textWidth + 1, r.height());
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
 // Icon button.

@@ -81,6 +81,9 @@ const char* const kUsedNames[] = {
     "square.grid.2x2",
     "bubble.left.and.text.bubble.right",
     "link",
+    "arrow.counterclockwise",
+    "speaker.wave.2.fill",
+    "speaker.slash",
 };
 
 class SymbolImageTest : public ::testing::Test {
