@@ -142,6 +142,7 @@ void KeloIconButton::setSymbolWeight(SymbolImage::Weight weight) {
 }
 
 void KeloIconButton::setSymbol(std::string symbol) {
+    if (symbol == symbol_) return;
     symbol_ = std::move(symbol);
     update();
 }

@@ -35,6 +35,7 @@ void KeloLinesLabel::setText(const QString& text) {
 }
 
 void KeloLinesLabel::setColor(const QColor& color) {
+    if (color == color_) return;
     color_ = color;
     update();
 }
