@@ -6,6 +6,7 @@
 #include "core/settings/DataStoring.hpp"
 #include "core/settings/JSONFileDefaults.hpp"
 #include "Kelo/app/KeloApplication.hpp"
+#include "Kelo/app/StatusBarPresenter.hpp"
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/platform/FreedesktopNotificationCenter.hpp"
 #include "Kelo/platform/KeloLog.hpp"
@@ -184,9 +185,44 @@ TEST(KeloPomodoroTest, AFocusMinuteRingsAnnouncesAndFadesOut) {
     // The bell ends and nothing else plays: the break is silent.
     ASSERT_TRUE(processEventsUntil([&] { return soundLevel(pulse, 300) < 0.001; }, 15000));
 
+    // The menu-bar counter, switched on from the settings, follows the running break.
+    PomodoroSettings settings = app->tools().pomodoro();
+    settings.showCounterInMenuBar = true;
+    app->tools().setPomodoro(settings);
+    model->startOrPause();
+    StatusBarPresenter* presenter = app->delegate().statusPresenter();
+    ASSERT_NE(presenter, nullptr);
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return presenter->lastContent() && presenter->lastContent()->title.starts_with("Pausa 0"); }, 5000));
+    EXPECT_TRUE(presenter->lastContent()->tooltip.starts_with("Kelo · Pomodoro: Pausa 0"))
+        << presenter->lastContent()->tooltip;
+
     app.reset();
     dunst.terminate();
     dunst.waitForFinished(3000);
+}
+
+TEST(KeloPomodoroTest, ANormalStartMakesNoneOfIt) {
+    KELO_REQUIRE_X11();
+    testing::PrivateSession session;
+    ASSERT_TRUE(session.isValid());
+    session.enter();
+    testing::PrivateBus bus;
+    if (!bus.isRunning()) GTEST_SKIP() << bus.problem().toStdString();
+    const AppFolders folders = AppPaths::userFolders();
+    {
+        JSONFileDefaults defaults(folders.defaultsFile(), nullptr);
+        defaults.set("kelo.shell.onboardingDone", true);
+        defaults.set("kelo.module.enabled.pomodoro", true);
+    }
+    KeloApplicationInputs inputs{folders, std::make_shared<SessionBus>(bus.connect("plain")), nullptr};
+    auto app = std::make_unique<KeloApplication>(std::move(inputs));
+    app->launchSoon();
+    ASSERT_TRUE(processEventsUntil([&] { return app->delegate().coordinator() != nullptr; }, 5000));
+    EXPECT_EQ(app->pomodoro(), nullptr);
+    EXPECT_EQ(app->delegate().registry().module("pomodoro"), nullptr);
+    EXPECT_EQ(app->notificationCenter(), nullptr);
+    app.reset();
 }
 
 }  // namespace
