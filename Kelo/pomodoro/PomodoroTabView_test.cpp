@@ -9,6 +9,7 @@
 #include "Kelo/kit/KeloLinesLabel.hpp"
 #include "Kelo/kit/KeloSettingsPage.hpp"
 #include "Kelo/kit/testing/PanelStandIn.hpp"
+#include "Kelo/platform/AudioOutput.hpp"
 #include "Kelo/platform/testing/FakeAudioOutput.hpp"
 #include "Kelo/pomodoro/EndBellPlayer.hpp"
 #include "Kelo/pomodoro/FocusSoundPlayer.hpp"
@@ -171,6 +172,21 @@ TEST_F(PomodoroTabViewTest, TheSoundRow) {
     tools_.setPomodoro(settings);
     EXPECT_EQ(picker->currentIndex(), 0);
     EXPECT_EQ(tools_.pomodoro().focusSoundID, std::optional<std::string>("desconhecido"));
+}
+
+TEST_F(PomodoroTabViewTest, WithoutASoundServerTheNoticeShowsAndTheTimerRuns) {
+    output_.refusal = AudioOutput::OpenFailure{false, "Connection refused"};
+    PomodoroSettings settings = tools_.pomodoro();
+    settings.focusSoundID = "ruido-marrom";
+    settings.focusMinutes = 1;
+    tools_.setPomodoro(settings);
+    QTest::mouseClick(tab_->mainButton(), Qt::LeftButton);
+    EXPECT_EQ(tab_->footLabel()->text(), "Som indisponível (Ruído marrom): o áudio não iniciou (Connection refused).");
+    EXPECT_EQ(tab_->footLabel()->color(), KeloColor::orange());
+    EXPECT_EQ(tab_->speakerButton()->symbol(), "speaker.slash");
+    advance(60);
+    EXPECT_EQ(tab_->ring()->phaseLabel(), "Pausa curta");
+    EXPECT_EQ(model_.completedCount(), 1);
 }
 
 TEST(PomodoroSettingsSectionTest, WritesThroughTheToolSettingsAndFollowsThem) {
