@@ -6,6 +6,7 @@
 #include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
 
+#include <cmath>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -79,23 +80,27 @@ KeloPillButton::KeloPillButton(const QString& title, QWidget* parent) : KeloHove
     setFont(keloFont(12, QFont::Medium));
 }
 
-namespace {
-// The symbol's side and its gap to the title, as a label with both lays them out.
-constexpr double pillSymbolSide = 11;
-constexpr double pillSymbolGap = 5;
-}  // namespace
-
 void KeloPillButton::setSymbol(std::string symbol) {
-    if (symbol == symbol_) return;
     symbol_ = std::move(symbol);
     updateGeometry();
     update();
 }
 
+namespace {
+
+constexpr double pillSymbolGap = 5;
+
+// The symbol as tall as the title's capitals and a little more.
+double pillSymbolSide(const QFont& font) {
+    return std::round(QFontMetricsF(font).height() * 0.85);
+}
+
+}  // namespace
+
 QSize KeloPillButton::sizeHint() const {
     const QFontMetrics metrics(font());
-    const int symbolWidth = symbol_.empty() ? 0 : qRound(pillSymbolSide + pillSymbolGap);
-    return {metrics.horizontalAdvance(text()) + symbolWidth + 24, metrics.height() + 12};
+    const int symbolWidth = symbol_.empty() ? 0 : static_cast<int>(std::ceil(pillSymbolSide(font()) + pillSymbolGap));
+    return {metrics.horizontalAdvance(text()) + 24 + symbolWidth, metrics.height() + 12};
 }
 
 void KeloPillButton::paintEvent(QPaintEvent*) {
@@ -112,12 +117,14 @@ void KeloPillButton::paintEvent(QPaintEvent*) {
         painter.drawText(r, Qt::AlignCenter, text());
         return;
     }
+    // Symbol and title centred together.
+    const double side = pillSymbolSide(font());
     const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
-    const double left = r.center().x() - (pillSymbolSide + pillSymbolGap + textWidth) / 2;
-    SymbolImage::paintCentred(painter, QPointF(left + pillSymbolSide / 2, r.center().y()), pillSymbolSide, symbol_,
-                              KeloColor::primary(), SymbolImage::Weight::medium);
-    const QRectF textRect(left + pillSymbolSide + pillSymbolGap, r.top(), textWidth + 1, r.height());
-    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text());
+    const double left = r.center().x() - (side + pillSymbolGap + textWidth) / 2;
+    SymbolImage::paint(painter, QRectF(left, r.center().y() - side / 2, side, side), symbol_, KeloColor::primary(),
+                       SymbolImage::Weight::medium);
+    painter.drawText(QRectF(left + side + pillSymbolGap, r.top(), textWidth + 1, r.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
 // Icon button.

@@ -54,7 +54,7 @@ class KeloPillButton final : public KeloHoverButton {
     Q_OBJECT
 public:
     explicit KeloPillButton(const QString& title, QWidget* parent = nullptr);
-    // A symbol before the title (a label with text and symbol); empty: the title alone.
+    // A symbol drawn before the title; empty: none.
     void setSymbol(std::string symbol);
     const std::string& symbol() const { return symbol_; }
     QSize sizeHint() const override;

@@ -196,21 +196,21 @@ void PomodoroTabView::showModel() {
     ring_->display(model_.progress(), QString::fromStdString(model_.clockText()),
                    QString::fromStdString(label(model_.phase())), isBreak(model_.phase()));
     counter_->setText(QString::fromStdString(model_.counterText()));
-    switch (model_.runState()) {
+    const PomodoroRunState state = model_.runState();
+    const char* symbol = state == PomodoroRunState::running ? "pause.fill" : "play.fill";
+    // Set only on a change: the clock ticks every second, the button does not.
+    if (main_->symbol() != symbol) main_->setSymbol(symbol);
+    switch (state) {
         case PomodoroRunState::running:
             main_->setText(QStringLiteral("Pausar"));
-            main_->setSymbol("pause.fill");
             break;
         case PomodoroRunState::paused:
             main_->setText(QStringLiteral("Continuar"));
-            main_->setSymbol("play.fill");
             break;
         case PomodoroRunState::idle:
             main_->setText(QStringLiteral("Iniciar"));
-            main_->setSymbol("play.fill");
             break;
     }
-    main_->updateGeometry();
     speaker_->setSymbol(model_.sounds().playingName() ? "speaker.wave.2.fill" : "speaker.slash");
     const std::string& notice = model_.sounds().notice();
     if (!notice.empty()) {
