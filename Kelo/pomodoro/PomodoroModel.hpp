@@ -21,8 +21,9 @@ class ToolsSettingsModel;
 // The focus timer behind the Pomodoro tab, the island's segment and the
 // status item: drives the engine once a second (and on wake) while it runs,
 // plays the focus sound and the phase-end bell, and keeps one notification
-// pending for the end of the running phase. Main thread. The owner switches
-// it off (setModuleActive(false)) before letting go of it.
+// pending for the end of the running phase. It takes the tool settings'
+// onPomodoroChanged, so a settings change reaches a running timer. Main
+// thread. The owner switches it off (setModuleActive(false)) before letting go.
 class PomodoroModel final : public QObject {
     Q_OBJECT
 public:
