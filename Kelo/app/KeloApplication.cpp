@@ -55,6 +55,7 @@
 #include "Kelo/notes/NotesModel.hpp"
 #include "Kelo/notes/NotesModule.hpp"
 #include "Kelo/platform/ApplicationLauncher.hpp"
+#include "Kelo/platform/AudioOutput.hpp"
 #include "Kelo/platform/ColorPicking.hpp"
 #include "Kelo/platform/DesktopEvents.hpp"
 #include "Kelo/platform/DesktopFiles.hpp"
@@ -78,6 +79,10 @@
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/platform/SystemLog.hpp"
+#include "Kelo/pomodoro/EndBellPlayer.hpp"
+#include "Kelo/pomodoro/FocusSoundPlayer.hpp"
+#include "Kelo/pomodoro/PomodoroModel.hpp"
+#include "Kelo/pomodoro/PomodoroModule.hpp"
 #include "Kelo/settings/SettingsBackupController.hpp"
 #include "Kelo/settings/SettingsView.hpp"
 #include "Kelo/shell/KeloScreens.hpp"
@@ -122,7 +127,7 @@ void openWebLink(const std::string& link) {
 
 const std::vector<ModuleID>& KeloApplication::builtHeldBackModules() {
     // The one list of held-back modules this build can make.
-    static const std::vector<ModuleID> ids{"cafeina", "slack", "cursor"};
+    static const std::vector<ModuleID> ids{"cafeina", "slack", "cursor", "pomodoro"};
     return ids;
 }
 
@@ -135,6 +140,7 @@ std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
         return module;
     }
     if (id == ModuleID("cursor")) return cursor_ ? std::make_shared<CursorModule>(*cursor_) : nullptr;
+    if (id == ModuleID("pomodoro")) return pomodoro_ ? std::make_shared<PomodoroModule>(*pomodoro_) : nullptr;
     if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(*defaults_);
     if (id == ModuleDescriptors::clipboard().id) return std::make_shared<ClipboardModule>(*clipboard_);
     if (id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notes_);
@@ -304,6 +310,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     if (inputs_.heldBackModules) makeNotificationCenter();
     if (inputs_.heldBackModules) makeSlack();
     if (inputs_.heldBackModules) makeCursor();
+    if (inputs_.heldBackModules) makePomodoro();
 
     AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
                        LoginItem::runningCopy());
@@ -316,9 +323,11 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     env.makeModule = [this](const ModuleID& id) { return makeModule(id); };
     if (inputs_.heldBackModules) env.availableModules = KeloModuleAvailability::availableIDs(builtHeldBackModules());
     if (caffeine_) env.toggleCaffeine = [this] { caffeine_->toggle(); };
-    if (caffeine_ || cursorLogin_) {
+    if (caffeine_ || cursorLogin_ || pomodoro_) {
         env.stopToolModules = [this] {
             if (caffeine_) caffeine_->shutdown();
+            // The focus sound stops at once; no phase-end notification outlives kelo.
+            if (pomodoro_) pomodoro_->shutdown();
             // The login window and its in-memory profile go with kelo.
             if (cursorLogin_) cursorLogin_->closeAndWipe();
         };
@@ -370,7 +379,8 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
         return std::make_unique<ShellCoordinator>(prefs, registry, ui, std::move(shell));
     };
     env.makeIsland = [this](ModuleRegistry& registry) {
-        island_ = std::make_unique<IslandActivityModel>(*music_, nullptr, caffeineIsland_.get(), nullptr, registry);
+        island_ = std::make_unique<IslandActivityModel>(*music_, pomodoroIsland_.get(), caffeineIsland_.get(), nullptr,
+                                                        registry);
         return island_.get();
     };
 
@@ -388,6 +398,7 @@ KeloApplication::~KeloApplication() {
     feedback_.reset();
     // Nothing may stay held past the program (the stop steps did it when the loop ended).
     if (caffeine_) caffeine_->shutdown();
+    if (pomodoro_) pomodoro_->shutdown();
     slack_.reset();
     launcherEntries_.reset();
     cursorLogin_.reset();

@@ -14,6 +14,11 @@
 namespace kelo {
 
 class AppleEventQueue;
+class AudioOutput;
+class EndBellPlayer;
+class FocusSoundPlayer;
+class IslandPomodoroSource;
+class PomodoroModel;
 class CaffeineModel;
 class LauncherEntryWatcher;
 class SlackModel;
@@ -155,6 +160,8 @@ public:
     ToolsSettingsModel& tools() { return *tools_; }
     // Keep-awake; only under `kelo --held-back-modules`, else null.
     CaffeineModel* caffeine() { return caffeine_.get(); }
+    // The focus timer; only under `kelo --held-back-modules`, else null.
+    PomodoroModel* pomodoro() { return pomodoro_.get(); }
     // The desktop's notifications; only under the switch once Agenda or
     // Pomodoro is built, else null. NotificationRouter routes its clicks.
     UserNotificationCenter* notificationCenter();
@@ -173,6 +180,8 @@ private:
     void makeMusic(const std::shared_ptr<FrontmostApplication>& frontmost);
     // Keep-awake over the desktop's inhibitors (only under the switch).
     void makeCaffeine();
+    // The focus timer over the desktop's sound server (only under the switch).
+    void makePomodoro();
     // The notification center over the session bus, handed to the router once.
     void makeNotificationCenter();
     // The Slack counter over the session bus's launcher counters (only under the switch).
@@ -226,6 +235,13 @@ private:
     std::unique_ptr<CaffeineModel> caffeine_;
     std::unique_ptr<IslandCaffeineSource> caffeineIsland_;
     std::unique_ptr<FreedesktopNotificationCenter> notifications_;
+    // Under the switch: the sound output, the players over it, the timer (it
+    // outlives the delegate, whose module refers to it) and the island's view of it.
+    std::unique_ptr<AudioOutput> audio_;
+    std::unique_ptr<FocusSoundPlayer> focusSounds_;
+    std::unique_ptr<EndBellPlayer> endBell_;
+    std::unique_ptr<PomodoroModel> pomodoro_;
+    std::unique_ptr<IslandPomodoroSource> pomodoroIsland_;
     // Under the switch: the counters' watcher outlives the Slack model, which
     // outlives the delegate's module.
     std::unique_ptr<LauncherEntryWatcher> launcherEntries_;

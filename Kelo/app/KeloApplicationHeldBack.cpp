@@ -15,7 +15,11 @@
 #include "Kelo/platform/FreedesktopNotificationCenter.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/LauncherEntryWatcher.hpp"
+#include "Kelo/platform/PulseAudioOutput.hpp"
 #include "Kelo/platform/SessionBus.hpp"
+#include "Kelo/pomodoro/EndBellPlayer.hpp"
+#include "Kelo/pomodoro/FocusSoundPlayer.hpp"
+#include "Kelo/pomodoro/PomodoroModel.hpp"
 #include "Kelo/slack/SlackModel.hpp"
 #include "Kelo/support/QtMainExecutor.hpp"
 #include "Kelo/support/QtScheduler.hpp"
@@ -42,6 +46,21 @@ public:
 
 private:
     CaffeineModel& model_;
+};
+
+// The island's pomodoro segment reads the model.
+class PomodoroIslandSource final : public IslandPomodoroSource {
+public:
+    explicit PomodoroIslandSource(PomodoroModel& model) : model_(model) {
+        QObject::connect(&model_, &PomodoroModel::changed, this, &IslandPomodoroSource::changed);
+    }
+    bool isActive() const override { return model_.runState() != PomodoroRunState::idle; }
+    bool isPaused() const override { return model_.runState() == PomodoroRunState::paused; }
+    bool isFocusPhase() const override { return model_.phase() == PomodoroPhase::focus; }
+    std::string clockText() const override { return model_.clockText(); }
+
+private:
+    PomodoroModel& model_;
 };
 
 }  // namespace
@@ -143,6 +162,26 @@ void KeloApplication::makeCursor() {
         if (!delegate_) return;
         delegate_->settingsNavigation().setTab(SettingsTab::advanced);
         delegate_->openSettings();
+    };
+}
+
+void KeloApplication::makePomodoro() {
+    // libpulse connects at the first sound, never on the launch path.
+    audio_ = std::make_unique<PulseAudioOutput>(QtMainExecutor::shared());
+    focusSounds_ = std::make_unique<FocusSoundPlayer>(
+        FocusSoundPlayer::Environment{*audio_, QtScheduler::shared(), KeloLog::shared(), std::nullopt});
+    endBell_ = std::make_unique<EndBellPlayer>(
+        EndBellPlayer::Environment{*audio_, KeloLog::shared(), std::nullopt, std::nullopt, nullptr});
+    pomodoro_ = std::make_unique<PomodoroModel>(PomodoroModel::Environment{*tools_, *focusSounds_, *endBell_,
+                                                                           currentDate, QtScheduler::shared(),
+                                                                           KeloLog::shared(), desktopEvents_.get()});
+    pomodoroIsland_ = std::make_unique<PomodoroIslandSource>(*pomodoro_);
+    // The status item's pomodoro text; the presenter exists once the launch set it up.
+    pomodoro_->onMenuTextChanged = [this](const std::optional<std::string>& text) {
+        StatusBarPresenter* presenter = delegate_ ? delegate_->statusPresenter() : nullptr;
+        if (!presenter || presenter->pomodoroText == text) return;
+        presenter->pomodoroText = text;
+        presenter->render();
     };
 }
 

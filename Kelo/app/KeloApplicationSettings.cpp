@@ -27,6 +27,7 @@
 #include "Kelo/platform/FilePicking.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/LoginItemService.hpp"
+#include "Kelo/pomodoro/PomodoroSettingsSection.hpp"
 #include "Kelo/settings/DebugSettingsView.hpp"
 #include "Kelo/platform/ScreenReading.hpp"
 #include "Kelo/settings/FeedbackSettingsSection.hpp"
@@ -97,10 +98,11 @@ SettingsPages KeloApplication::settingsPages() {
         return FeedbackSettingsSection::makePage(context, feedbackServices());
     };
     // Listed only while a tool module with settings there is registered.
-    if (caffeine_) {
+    if (caffeine_ || pomodoro_) {
         pages.tabs[SettingsTab::extras] = [this](const SettingsPageContext&) -> QWidget* {
             KeloSettingsPage* page = SettingsView::emptyPage(SettingsTab::extras);
-            page->add(new CaffeineSettingsSection(*tools_, page->body()));
+            if (caffeine_) page->add(new CaffeineSettingsSection(*tools_, page->body()));
+            if (pomodoro_) page->add(new PomodoroSettingsSection(*tools_, page->body()));
             return page;
         };
     }

@@ -9,6 +9,7 @@
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/kit/KeloFilledBox.hpp"
 #include "Kelo/kit/KeloFont.hpp"
+#include "Kelo/kit/KeloLinesLabel.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
 
 #include <QApplication>
@@ -161,7 +162,7 @@ ClipboardRowView::ClipboardRowView(ClipboardModel& model, ClipboardItem item, QW
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    preview_ = new ClipboardLinesLabel(2, this);
+    preview_ = new KeloLinesLabel(2, this);
     preview_->setFont(keloFont(13));
     preview_->setColor(KeloColor::primary());
     texts->addWidget(preview_);

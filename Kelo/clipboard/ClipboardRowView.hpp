@@ -12,7 +12,7 @@ class QMenu;
 
 namespace kelo {
 
-class ClipboardLinesLabel;
+class KeloLinesLabel;
 class ClipboardModel;
 class KeloAnimatedValue;
 class KeloIconButton;
@@ -69,7 +69,7 @@ public:
     bool isDragging() const { return dragging_; }
     double rowOpacity() const { return ClipboardRowPresentation::opacity(allMissing_); }
     ClipboardRowLeadingView* leadingView() const { return leading_; }
-    ClipboardLinesLabel* previewLabel() const { return preview_; }
+    KeloLinesLabel* previewLabel() const { return preview_; }
     QString metaText() const { return metaText_; }
     KeloIconButton* pinButton() const { return pinButton_; }
     KeloIconButton* deleteButton() const { return deleteButton_; }
@@ -109,7 +109,7 @@ private:
     QString previewText_;
     QString metaText_;
     ClipboardRowLeadingView* leading_ = nullptr;
-    ClipboardLinesLabel* preview_ = nullptr;
+    KeloLinesLabel* preview_ = nullptr;
     QLabel* meta_ = nullptr;
     KeloIconButton* pinButton_ = nullptr;
     KeloIconButton* deleteButton_ = nullptr;

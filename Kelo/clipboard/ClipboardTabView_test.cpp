@@ -20,6 +20,7 @@
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
+#include "Kelo/kit/KeloLinesLabel.hpp"
 #include "Kelo/kit/KeloOverflowScroll.hpp"
 #include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/kit/SymbolImage.hpp"

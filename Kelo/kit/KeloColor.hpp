@@ -24,6 +24,10 @@ inline QColor fillHover() {
 inline QColor orange() {
     return QColor(255, 159, 10);
 }
+// The system green of running breaks and success, as it reads on dark surfaces.
+inline QColor green() {
+    return QColor(48, 209, 88);
+}
 // The desktop's text colour, for views outside the dark surfaces.
 QColor label();
 // The user's accent colour: the desktop palette's highlight.

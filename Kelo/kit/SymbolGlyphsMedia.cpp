@@ -140,6 +140,33 @@ std::span<const Entry> media() {
                  g.stroke.addPath(polyline({{16, y}, {20, y}}));
              }
          }},
+        // The Pomodoro tab's reset and focus-sound buttons.
+        {"arrow.counterclockwise",
+         [](Glyph& g) {
+             // Most of a circle, open at the top right, with the head at its start.
+             QPainterPath arc;
+             const QRectF box(4, 4.5, 16, 16);
+             arc.arcMoveTo(box, 110);
+             arc.arcTo(box, 110, 290);
+             g.stroke.addPath(arc);
+             g.fill = triangle({5.2, 3.2}, {11.6, 1.6}, {10.4, 8.4});
+         }},
+        {"speaker.wave.2.fill",
+         [](Glyph& g) {
+             g.fill = polyline({{2.5, 9}, {6.5, 9}, {11.5, 4.5}, {11.5, 19.5}, {6.5, 15}, {2.5, 15}}, true);
+             for (const double r : {4.0, 7.5}) {
+                 const QRectF box(11.5 - r, 12 - r, 2 * r, 2 * r);
+                 QPainterPath wave;
+                 wave.arcMoveTo(box, -45);
+                 wave.arcTo(box, -45, 90);
+                 g.stroke.addPath(wave);
+             }
+         }},
+        {"speaker.slash",
+         [](Glyph& g) {
+             g.stroke.addPath(polyline({{4, 9}, {8, 9}, {13, 4.5}, {13, 19.5}, {8, 15}, {4, 15}}, true));
+             g.stroke.addPath(polyline({{3, 3}, {21, 21}}));
+         }},
     };
     return table;
 }

@@ -73,6 +73,9 @@ const std::map<std::string, QStringList, std::less<>>& themeTable() {
         {"doc", {"text-x-generic-symbolic"}},
         {"text.alignleft", {"format-justify-left-symbolic"}},
         {"pause.circle", {"media-playback-pause-symbolic"}},
+        {"arrow.counterclockwise", {"view-refresh-symbolic"}},
+        {"speaker.wave.2.fill", {"audio-volume-medium-symbolic"}},
+        {"speaker.slash", {"audio-volume-muted-symbolic"}},
     };
     return table;
 }

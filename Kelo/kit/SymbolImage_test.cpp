@@ -57,6 +57,10 @@ const char* const kUsedNames[] = {
     "forward.fill",
     "backward.fill",
     "forward.end.fill",
+    // The Pomodoro tab's reset and speaker buttons.
+    "arrow.counterclockwise",
+    "speaker.wave.2.fill",
+    "speaker.slash",
     "lock.fill",
     "tray",
     "square.and.pencil",

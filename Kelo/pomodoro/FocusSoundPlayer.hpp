@@ -57,6 +57,8 @@ public:
     void stop(bool fade);
     // After wake: starts the loaded sound again when its stream no longer runs.
     void restartIfNeeded();
+    // Drops an old "unavailable" notice (the user chose silence).
+    void clearNotice() { setNotice({}); }
     std::string diagnosticText() const;
 
     // The shipped file "<name>.<ext>": at the resources' root, then in "Sounds"

@@ -8,6 +8,7 @@
 #include "Kelo/support/QtMainExecutor.hpp"
 #include "Kelo/support/QtScheduler.hpp"
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/PrivatePulseServer.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -19,97 +20,12 @@
 namespace kelo {
 namespace {
 
+using testing::MonitorRecorder;
+using testing::PrivatePulseServer;
 using testing::processEventsFor;
 using testing::processEventsUntil;
 
-constexpr int recordRate = 44'100;
-constexpr int windowFrames = recordRate / 20;
-
-// A PulseAudio of the test's own: private runtime folders, one null sink, one socket.
-class PrivatePulseServer {
-public:
-    static bool available() {
-        return !QStandardPaths::findExecutable("pulseaudio").isEmpty() &&
-               !QStandardPaths::findExecutable("parec").isEmpty();
-    }
-
-    explicit PrivatePulseServer(const QString& folder) : folder_(folder) {}
-    ~PrivatePulseServer() { stop(); }
-
-    QString address() const { return "unix:" + folder_ + "/native"; }
-
-    bool start() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"HOME", "PULSE_RUNTIME_PATH", "XDG_RUNTIME_DIR", "PULSE_STATE_PATH"}) {
-            environment.insert(name, folder_);
-        }
-        environment.insert("XDG_CONFIG_HOME", folder_ + "/config");
-        environment.remove("PULSE_SERVER");
-        environment.remove("DBUS_SESSION_BUS_ADDRESS");
-        environment.remove("DISPLAY");
-        server_.setProcessEnvironment(environment);
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.setStandardOutputFile(QProcess::nullDevice());
-        server_.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                                     "--log-level=error", "-L", "module-null-sink sink_name=kelo_test rate=44100", "-L",
-                                     "module-native-protocol-unix auth-anonymous=1 socket=" + folder_ + "/native"});
-        if (!server_.waitForStarted()) return false;
-        return processEventsUntil([this] { return QFileInfo::exists(folder_ + "/native") && answers(); }, 15'000);
-    }
-
-    void stop() {
-        if (server_.state() == QProcess::NotRunning) return;
-        server_.kill();
-        server_.waitForFinished();
-        QFile::remove(folder_ + "/native");
-    }
-
-    QProcessEnvironment clientEnvironment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("PULSE_SERVER", address());
-        environment.insert("HOME", folder_);
-        return environment;
-    }
-
-private:
-    bool answers() const {
-        QProcess probe;
-        probe.setProcessEnvironment(clientEnvironment());
-        probe.start("pactl", {"info"});
-        return probe.waitForFinished() && probe.exitCode() == 0;
-    }
-
-    QString folder_;
-    QProcess server_;
-};
-
-// The null sink's monitor, mono, as 32-bit floats.
-class MonitorRecorder {
-public:
-    explicit MonitorRecorder(const PrivatePulseServer& server) {
-        recorder_.setProcessEnvironment(server.clientEnvironment());
-        recorder_.start("parec", {"--latency-msec=20", "-d", "kelo_test.monitor", "--format=float32le", "--channels=1",
-                                  "--rate=" + QString::number(recordRate)});
-    }
-    bool started() { return recorder_.waitForStarted(); }
-    // Waits until some sound (silence included) has come through.
-    bool waitForData() {
-        return processEventsUntil([this] { return recorder_.bytesAvailable() > 4 * windowFrames; }, 10'000);
-    }
-    std::vector<float> stop() {
-        processEventsFor(200);
-        QByteArray bytes = recorder_.readAllStandardOutput();
-        recorder_.terminate();
-        recorder_.waitForFinished();
-        bytes += recorder_.readAllStandardOutput();
-        std::vector<float> samples(static_cast<std::size_t>(bytes.size()) / sizeof(float));
-        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-        return samples;
-    }
-
-private:
-    QProcess recorder_;
-};
+constexpr int windowFrames = MonitorRecorder::rate / 20;
 
 std::vector<double> windowLevels(const std::vector<float>& samples) {
     std::vector<double> levels;
