@@ -6,6 +6,7 @@
 #include "Kelo/kit/KeloSurfaces.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
 
+#include <cmath>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -79,9 +80,27 @@ KeloPillButton::KeloPillButton(const QString& title, QWidget* parent) : KeloHove
     setFont(keloFont(12, QFont::Medium));
 }
 
+void KeloPillButton::setSymbol(std::string symbol) {
+    symbol_ = std::move(symbol);
+    updateGeometry();
+    update();
+}
+
+namespace {
+
+constexpr double pillSymbolGap = 5;
+
+// The symbol as tall as the title's capitals and a little more.
+double pillSymbolSide(const QFont& font) {
+    return std::round(QFontMetricsF(font).height() * 0.85);
+}
+
+}  // namespace
+
 QSize KeloPillButton::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 24, metrics.height() + 12};
+    const int symbolWidth = symbol_.empty() ? 0 : static_cast<int>(std::ceil(pillSymbolSide(font()) + pillSymbolGap));
+    return {metrics.horizontalAdvance(text()) + 24 + symbolWidth, metrics.height() + 12};
 }
 
 void KeloPillButton::paintEvent(QPaintEvent*) {
@@ -94,7 +113,18 @@ void KeloPillButton::paintEvent(QPaintEvent*) {
     painter.fillPath(capsule, mixColor(KeloColor::fill(), KeloColor::fillHover(), hoverProgress()));
     painter.setPen(KeloColor::primary());
     painter.setFont(font());
-    painter.drawText(r, Qt::AlignCenter, text());
+    if (symbol_.empty()) {
+        painter.drawText(r, Qt::AlignCenter, text());
+        return;
+    }
+    // Symbol and title centred together.
+    const double side = pillSymbolSide(font());
+    const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
+    const double left = r.center().x() - (side + pillSymbolGap + textWidth) / 2;
+    SymbolImage::paint(painter, QRectF(left, r.center().y() - side / 2, side, side), symbol_, KeloColor::primary(),
+                       SymbolImage::Weight::medium);
+    painter.drawText(QRectF(left + side + pillSymbolGap, r.top(), textWidth + 1, r.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
 // Icon button.

@@ -54,12 +54,18 @@ class KeloPillButton final : public KeloHoverButton {
     Q_OBJECT
 public:
     explicit KeloPillButton(const QString& title, QWidget* parent = nullptr);
+    // A symbol drawn before the title; empty: none.
+    void setSymbol(std::string symbol);
+    const std::string& symbol() const { return symbol_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     double pressedScale() const override { return 0.97; }
+
+private:
+    std::string symbol_;
 };
 
 // A round icon button `size` wide. The plain look shows a white 0.10 circle
