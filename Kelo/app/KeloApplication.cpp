@@ -25,6 +25,8 @@
 #include "Kelo/app/WelcomeAlert.hpp"
 #include "Kelo/caffeine/CaffeineModel.hpp"
 #include "Kelo/caffeine/CaffeineModule.hpp"
+#include "Kelo/agenda/AgendaModel.hpp"
+#include "Kelo/agenda/AgendaModule.hpp"
 #include "Kelo/calculator/CalculatorModule.hpp"
 #include "Kelo/clipboard/ClipboardModel.hpp"
 #include "Kelo/clipboard/ClipboardModule.hpp"
@@ -122,7 +124,7 @@ void openWebLink(const std::string& link) {
 
 const std::vector<ModuleID>& KeloApplication::builtHeldBackModules() {
     // The one list of held-back modules this build can make.
-    static const std::vector<ModuleID> ids{"cafeina", "slack", "cursor"};
+    static const std::vector<ModuleID> ids{"cafeina", "slack", "cursor", "agenda"};
     return ids;
 }
 
@@ -135,6 +137,7 @@ std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
         return module;
     }
     if (id == ModuleID("cursor")) return cursor_ ? std::make_shared<CursorModule>(*cursor_) : nullptr;
+    if (id == ModuleID("agenda")) return agenda_ ? std::make_shared<AgendaModule>(*agenda_) : nullptr;
     if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(*defaults_);
     if (id == ModuleDescriptors::clipboard().id) return std::make_shared<ClipboardModule>(*clipboard_);
     if (id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notes_);
@@ -304,6 +307,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     if (inputs_.heldBackModules) makeNotificationCenter();
     if (inputs_.heldBackModules) makeSlack();
     if (inputs_.heldBackModules) makeCursor();
+    if (inputs_.heldBackModules) makeAgenda();
 
     AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
                        LoginItem::runningCopy());
@@ -316,9 +320,11 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     env.makeModule = [this](const ModuleID& id) { return makeModule(id); };
     if (inputs_.heldBackModules) env.availableModules = KeloModuleAvailability::availableIDs(builtHeldBackModules());
     if (caffeine_) env.toggleCaffeine = [this] { caffeine_->toggle(); };
-    if (caffeine_ || cursorLogin_) {
+    if (caffeine_ || cursorLogin_ || agenda_) {
         env.stopToolModules = [this] {
             if (caffeine_) caffeine_->shutdown();
+            // No read or alert of the calendar runs past the loop.
+            if (agenda_) agenda_->stop();
             // The login window and its in-memory profile go with kelo.
             if (cursorLogin_) cursorLogin_->closeAndWipe();
         };
@@ -370,7 +376,8 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
         return std::make_unique<ShellCoordinator>(prefs, registry, ui, std::move(shell));
     };
     env.makeIsland = [this](ModuleRegistry& registry) {
-        island_ = std::make_unique<IslandActivityModel>(*music_, nullptr, caffeineIsland_.get(), nullptr, registry);
+        island_ = std::make_unique<IslandActivityModel>(*music_, nullptr, caffeineIsland_.get(),
+                                                        agenda_ ? &agenda_->meetings() : nullptr, registry);
         return island_.get();
     };
 

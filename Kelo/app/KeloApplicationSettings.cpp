@@ -182,7 +182,7 @@ QWidget* KeloApplication::makeSettingsView() {
                                                              *clipboard_, *notes_, *tools_, std::move(backup));
     }
     services.permissionGuide.fullNoPermissionNote = inputs_.heldBackModules;
-    if (inputs_.heldBackModules) services.permissionGuide.heldBackEntries = {"notifications"};
+    if (inputs_.heldBackModules) services.permissionGuide.heldBackEntries = {"calendar", "notifications"};
     auto* view = new SettingsView(delegate_->prefsModel(), delegate_->settingsNavigation(), QtScheduler::shared(),
                                   std::move(services), settingsPages());
     settingsView_ = view;
