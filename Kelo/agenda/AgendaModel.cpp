@@ -132,9 +132,21 @@ void AgendaModel::updateAuthorization(bool requestIfNeeded) {
 void AgendaModel::requestAccess() {
     setState({AgendaState::Kind::requesting, {}});
     env_.store.requestAccess([self = QPointer<AgendaModel>(this), generation = generation_](bool granted) {
-        if (!self || self->generation_ != generation) return;
+        if (!self) return;
+        emit self->calendarChanged();
+        if (self->generation_ != generation) return;
         self->env_.log.log(logCategory, granted ? "acesso concedido" : "acesso negado pelo usuário");
         self->updateAuthorization(false);
+    });
+}
+
+void AgendaModel::changeCalendar() {
+    if (isStarted()) {
+        requestAccess();
+        return;
+    }
+    env_.store.requestAccess([self = QPointer<AgendaModel>(this)](bool) {
+        if (self) emit self->calendarChanged();
     });
 }
 

@@ -77,6 +77,8 @@ public:
     void start();
     void stop();
     void requestAccess();
+    // "Trocar…": the chooser again; while stopped, only the choice changes.
+    void changeCalendar();
     void reload();
     // A row's "Entrar": opens the link only when it is a safe meeting link.
     void openEventLink(const UpcomingEvent& event);
@@ -90,6 +92,8 @@ signals:
     void stateChanged();
     void eventsChanged();
     void nowChanged();
+    // The chooser was answered: the chosen calendar may differ.
+    void calendarChanged();
 
 private:
     void updateAuthorization(bool requestIfNeeded);

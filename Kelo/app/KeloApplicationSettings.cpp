@@ -1,6 +1,7 @@
 // The settings window's content: its pages, each made by its factory over
 // what only the composition root has, and the backup controller.
 #include "core/settings/KeloFeedbackSender.hpp"
+#include "Kelo/agenda/AgendaSettingsSection.hpp"
 #include "Kelo/app/AppDelegate.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/AppIconApplier.hpp"
@@ -97,10 +98,11 @@ SettingsPages KeloApplication::settingsPages() {
         return FeedbackSettingsSection::makePage(context, feedbackServices());
     };
     // Listed only while a tool module with settings there is registered.
-    if (caffeine_) {
+    if (caffeine_ || agenda_) {
         pages.tabs[SettingsTab::extras] = [this](const SettingsPageContext&) -> QWidget* {
             KeloSettingsPage* page = SettingsView::emptyPage(SettingsTab::extras);
-            page->add(new CaffeineSettingsSection(*tools_, page->body()));
+            if (caffeine_) page->add(new CaffeineSettingsSection(*tools_, page->body()));
+            if (agenda_) page->add(new AgendaSettingsSection(*agenda_, *tools_, page->body()));
             return page;
         };
     }
