@@ -161,10 +161,10 @@ void AgendaModel::reload() {
     const Date end = addingSeconds(instant, windowSeconds);
     env_.offMain([store = &env_.store, main = &env_.main, self = QPointer<AgendaModel>(this), generation = generation_,
                   instant, end] {
-        CalendarReading reading = store->read(instant, end);
-        main->post([self, generation, instant, reading = std::move(reading)]() mutable {
+        Prepared prepared = prepare(store->read(instant, end));
+        main->post([self, generation, instant, prepared = std::move(prepared)]() mutable {
             if (!self || self->generation_ != generation) return;
-            self->apply(instant, std::move(reading));
+            self->apply(instant, std::move(prepared));
         });
     });
 }
@@ -179,8 +179,28 @@ void AgendaModel::storeChanged() {
     });
 }
 
-void AgendaModel::apply(Date instant, CalendarReading reading) {
+AgendaModel::Prepared AgendaModel::prepare(CalendarReading reading) {
+    Prepared out;
+    if (!reading.failure) {
+        out.events.reserve(reading.occurrences.size());
+        out.samples.reserve(reading.occurrences.size());
+        for (CalendarOccurrence& o : reading.occurrences) {
+            std::vector<EventField> fields = fieldsOf(o);
+            const std::string title = o.title.value_or("(sem título)");
+            const std::string id = o.id.empty() ? fallbackID(title, o.start) : o.id;
+            out.samples.push_back(
+                {id, title, o.start, o.end, o.isAllDay, o.isCanceled, o.attendance, MeetingLinkFinder::first(fields)});
+            out.events.push_back({id, title, o.start, o.end, o.isAllDay, std::move(fields)});
+        }
+    }
+    reading.occurrences.clear();
+    out.reading = std::move(reading);
+    return out;
+}
+
+void AgendaModel::apply(Date instant, Prepared prepared) {
     reading_ = false;
+    CalendarReading& reading = prepared.reading;
     env_.store.watch(reading.watchFolders, [self = QPointer<AgendaModel>(this)] {
         if (self) self->storeChanged();
     });
@@ -198,20 +218,7 @@ void AgendaModel::apply(Date instant, CalendarReading reading) {
         return;
     }
 
-    std::vector<EventSample> events;
-    std::vector<MeetingSample> samples;
-    events.reserve(reading.occurrences.size());
-    samples.reserve(reading.occurrences.size());
-    for (const CalendarOccurrence& o : reading.occurrences) {
-        std::vector<EventField> fields = fieldsOf(o);
-        const std::string title = o.title.value_or("(sem título)");
-        const std::string id = o.id.empty() ? fallbackID(title, o.start) : o.id;
-        MeetingSample sample{id,         title,        o.start,      o.end,
-                             o.isAllDay, o.isCanceled, o.attendance, MeetingLinkFinder::first(fields)};
-        events.push_back({id, title, o.start, o.end, o.isAllDay, std::move(fields)});
-        samples.push_back(std::move(sample));
-    }
-    std::vector<UpcomingEvent> upcoming = UpcomingEvents::pick(events, instant, listHorizon, listLimit);
+    std::vector<UpcomingEvent> upcoming = UpcomingEvents::pick(prepared.events, instant, listHorizon, listLimit);
     now_ = instant;
     emit nowChanged();
     if (upcoming != events_) {
@@ -219,9 +226,8 @@ void AgendaModel::apply(Date instant, CalendarReading reading) {
         emit eventsChanged();
     }
     logLinks(events_);
-    reading.occurrences.clear();
     lastReading_ = std::move(reading);
-    meetings_.update(std::move(samples));
+    meetings_.update(std::move(prepared.samples));
     if (readAgain_) {
         readAgain_ = false;
         reload();

@@ -88,6 +88,15 @@ public:
     // "noid-" and the hash of the title, "|" and the start in whole seconds.
     static std::string fallbackID(const std::string& title, Date start);
 
+    // A reading turned into the list's and the alerts' samples; the link search
+    // over every event's text is the costly part, so it runs beside the read.
+    struct Prepared {
+        CalendarReading reading;  // without its occurrences
+        std::vector<EventSample> events;
+        std::vector<MeetingSample> samples;
+    };
+    static Prepared prepare(CalendarReading reading);
+
 signals:
     void stateChanged();
     void eventsChanged();
@@ -100,7 +109,7 @@ private:
     void setState(AgendaState state);
     void scheduleTick(std::uint64_t token);
     void storeChanged();
-    void apply(Date instant, CalendarReading reading);
+    void apply(Date instant, Prepared prepared);
     void logLinks(const std::vector<UpcomingEvent>& upcoming);
 
     Environment env_;

@@ -318,12 +318,15 @@ int nestingDepth(std::string_view text) {
 class FileReader {
 public:
     FileReader(icalcomponent* calendar, Seconds from, Seconds to, const std::vector<std::string>& addresses,
-               std::set<std::string>& seenIDs, CalendarReading& out, std::vector<std::string>& problems)
+               std::set<std::string>& seenIDs, int& stepsLeft, std::chrono::steady_clock::time_point ruleDeadline,
+               CalendarReading& out, std::vector<std::string>& problems)
         : calendar_(calendar),
           from_(from),
           to_(to),
           addresses_(addresses),
           seenIDs_(seenIDs),
+          stepsLeft_(stepsLeft),
+          ruleDeadline_(ruleDeadline),
           out_(out),
           problems_(problems) {}
 
@@ -496,6 +499,10 @@ private:
     template <typename Consider>
     int expandRule(icalrecurrencetype rule, const Span& span, Consider& consider) {
         if (rule.freq == ICAL_NO_RECURRENCE) return 0;
+        if (std::chrono::steady_clock::now() > ruleDeadline_) {
+            problems_.push_back("tempo de expansão das repetições esgotado nesta leitura");
+            return 1;
+        }
         icaltimetype dtstart = span.start.time;
         dtstart.zone = span.start.zone;
         Iterator it(icalrecur_iterator_new(rule, dtstart));
@@ -504,8 +511,8 @@ private:
             return 0;
         }
         if (rule.count == 0) {
-            // Begin a day and one event length before the window, never at a start years back.
-            const Seconds jump = from_ - span.length - day;
+            // Begin an hour and one event length before the window, never at a start years back.
+            const Seconds jump = from_ - span.length - 3600;
             if (jump > span.startSeconds) {
                 icaltimetype at = wallTime(jump, span.start.zone, span.isAllDay);
                 at.zone = span.start.zone;
@@ -516,7 +523,8 @@ private:
         for (;;) {
             icaltimetype t = icalrecur_iterator_next(it.get());
             if (icaltime_is_null_time(t)) return 0;
-            if (++steps > ICalendarReader::maxRuleSteps) return 1;
+            if (++steps > ICalendarReader::maxRuleSteps || --stepsLeft_ < 0) return 1;
+            if ((steps & 1023) == 0 && std::chrono::steady_clock::now() > ruleDeadline_) return 1;
             t.zone = span.start.zone;
             const auto s = secondsOf(t, span.start.zone);
             if (!s || *s >= to_) return 0;
@@ -529,6 +537,8 @@ private:
     Seconds to_;
     const std::vector<std::string>& addresses_;
     std::set<std::string>& seenIDs_;
+    int& stepsLeft_;
+    std::chrono::steady_clock::time_point ruleDeadline_;
     CalendarReading& out_;
     std::vector<std::string>& problems_;
 };
@@ -611,7 +621,8 @@ void ICalendarReader::readText(std::string_view text, const std::string& name, D
     ++out.files;
     const std::vector<std::string> own = normalizedAddresses(addresses);
     for (icalcomponent* calendar : calendars) {
-        FileReader(calendar, secondsAt(from), secondsAt(to), own, seenIDs_, out, problems).run();
+        FileReader(calendar, secondsAt(from), secondsAt(to), own, seenIDs_, stepsLeft_, ruleDeadline_, out, problems)
+            .run();
     }
     report(name, hash, problems);
 }
@@ -669,6 +680,8 @@ CalendarReading ICalendarReader::read(const std::string& path, Date from, Date t
                                       const std::vector<std::string>& addresses) {
     CalendarReading out;
     seenIDs_.clear();
+    stepsLeft_ = maxStepsPerRead;
+    ruleDeadline_ = std::chrono::steady_clock::now() + ruleTimePerRead;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         out.failure = errno == ENOENT ? "a agenda escolhida não existe mais: " + path

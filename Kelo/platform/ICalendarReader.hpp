@@ -2,6 +2,7 @@
 
 #include "Kelo/platform/CalendarStore.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -23,8 +24,13 @@ public:
     static constexpr std::size_t maxFileBytes = 4 * 1024 * 1024;
     static constexpr std::size_t maxFiles = 1000;
     static constexpr int maxOccurrencesPerEvent = 200;
-    // Steps of a rule that cannot start at the window (one with COUNT).
-    static constexpr int maxRuleSteps = 100000;
+    // Steps of a rule that cannot start at the window (one with COUNT): a
+    // daily rule of some 55 years. All rules of one read share a larger budget.
+    static constexpr int maxRuleSteps = 20000;
+    static constexpr int maxStepsPerRead = 200000;
+    // libical can search for years inside one step of a rule that never
+    // matches: past this much time spent on rules, a read expands no more.
+    static constexpr std::chrono::milliseconds ruleTimePerRead{3000};
     static constexpr int maxNesting = 16;
     static constexpr std::size_t maxWatchedFolders = 64;
 
@@ -50,6 +56,8 @@ private:
     std::map<std::string, std::uint64_t> reported_;
     // The UIDs already read in this pass: a copy in a later file is skipped.
     std::set<std::string> seenIDs_;
+    int stepsLeft_ = maxStepsPerRead;
+    std::chrono::steady_clock::time_point ruleDeadline_ = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace kelo

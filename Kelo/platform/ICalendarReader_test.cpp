@@ -129,6 +129,11 @@ TEST_F(ICalendarReaderTest, FilesGiveTheirOccurrencesInTheWindow) {
          calendar(event("UID:w1\r\nSUMMARY:1:1\r\nDTSTART:20160305T140000Z\r\nDURATION:PT30M\r\n"
                         "RRULE:FREQ=WEEKLY\r\n")),
          {{"w1/" + fmt::format("{}", seconds(utc(3, 7, 14))), "1:1", utc(3, 7, 14), utc(3, 7, 14, 30)}}},
+        {"a rule with COUNT, walked from its start",
+         calendar(event("UID:c1\r\nSUMMARY:Curso\r\nDTSTART:20260301T130000Z\r\nDURATION:PT1H\r\n"
+                        "RRULE:FREQ=DAILY;COUNT=8\r\n")),
+         {{"c1/" + fmt::format("{}", seconds(utc(3, 7, 13))), "Curso", utc(3, 7, 13), utc(3, 7, 14)},
+          {"c1/" + fmt::format("{}", seconds(utc(3, 8, 13))), "Curso", utc(3, 8, 13), utc(3, 8, 14)}}},
         {"declined by the user's address",
          calendar(event("UID:i1\r\nSUMMARY:Convite\r\nDTSTART:20260307T180000Z\r\nDTEND:20260307T190000Z\r\n"
                         "ATTENDEE;PARTSTAT=ACCEPTED:mailto:other@example.com\r\n"
