@@ -185,12 +185,13 @@ TEST_F(AgendaTabViewTest, BannerPicture) {
     store_.reading.occurrences = {rowOccurrence("a", 420, "Daily do time", "https://meet.google.com/abc-defg-hij")};
     module_.setActive(true);
     settle();
-    NextMeetingBanner banner(model_.meetings());
-    banner.resize(496, 48);
-    EXPECT_TRUE(banner.joinButton()->isVisibleTo(&banner));
-    const QString dir = QStringLiteral(KELO_ARTIFACTS_DIR "/agenda");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(banner.grab().save(dir + "/banner.png"));
+    // The banner alone on the panel's surface.
+    tab_->hide();
+    auto* banner = new NextMeetingBanner(model_.meetings(), host_.surface());
+    host_.column()->addWidget(banner);
+    host_.resize(496 + 28, 48 + 20);
+    EXPECT_TRUE(banner->joinButton()->isVisibleTo(banner));
+    savePNG("banner");
 }
 
 }  // namespace
