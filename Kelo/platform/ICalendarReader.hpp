@@ -32,7 +32,8 @@ public:
     // matches: past this much time spent on rules, a read expands no more.
     static constexpr std::chrono::milliseconds ruleTimePerRead{3000};
     static constexpr int maxNesting = 16;
-    static constexpr std::size_t maxWatchedFolders = 64;
+    // Each watch is an inotify instance of its own, and a user has few (128 by default).
+    static constexpr std::size_t maxWatchedFolders = 16;
 
     // Makes libical's errors non-fatal. Not thread-safe: once, on the main thread.
     static void prepareLibrary();
