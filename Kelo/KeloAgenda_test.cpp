@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -128,6 +129,21 @@ TEST(KeloAgendaProcessTest, TheCalendarFolderFeedsTheListAndTheAlertsAndOnlySafe
         << output.toStdString();
     EXPECT_TRUE(output.contains("autorização: ready")) << output.toStdString();
 
+    // The panel on the Agenda tab (the sixth: after the five visible modules), pictured.
+    testing::processEventsFor(1000);
+    ASSERT_TRUE(testing::xdotool({"key", "ctrl+alt+super+space"}));
+    ASSERT_TRUE(testing::processEventsUntil([] { return testing::widestKeloWindow().width() > 300; }, 10000));
+    ASSERT_TRUE(testing::xdotool({"key", "ctrl+6"}));
+    testing::processEventsFor(1200);
+    const QRect panel = testing::widestKeloWindow();
+    const QString artifacts = QString(KELO_ARTIFACTS_DIR) + "/agenda";
+    QDir().mkpath(artifacts);
+    testing::runServing("import",
+                        {"-display", qEnvironmentVariable("DISPLAY"), "-window", "root", "-crop",
+                         QString("%1x%2+%3+%4").arg(panel.width()).arg(panel.height()).arg(panel.x()).arg(panel.y()),
+                         artifacts + "/process-tab.png"});
+    ASSERT_TRUE(testing::xdotool({"key", "Escape"}));
+
     // The title changed in the file: within the debounce, one alert replaced.
     writeFile(calendar / "daily.ics",
               meetingFile("daily", "Daily do time", start, "https://meet.google.com/abc-defg-hij"));
@@ -141,7 +157,6 @@ TEST(KeloAgendaProcessTest, TheCalendarFolderFeedsTheListAndTheAlertsAndOnlySafe
         90000))
         << output.toStdString();
     testing::processEventsFor(6000);  // the second, five seconds later
-    const QString artifacts = QString(KELO_ARTIFACTS_DIR) + "/agenda";
     testing::runServing(
         "import", {"-display", qEnvironmentVariable("DISPLAY"), "-window", "root", artifacts + "/process-alert.png"});
     const int shown = dunstctl({"count", "displayed"}).toInt();
