@@ -184,8 +184,8 @@ void KeloApplication::makeAgenda() {
     ICalendarReader::prepareLibrary();
     calendar_ = std::make_unique<ICalendarStore>(
         ICalendarStore::Environment{*defaults_, QtMainExecutor::shared(), &KeloLog::shared(), chooseCalendar});
-    AgendaModel::Environment env{*calendar_, *tools_,        QtScheduler::shared(), QtMainExecutor::shared(),
-                                 currentDate, KeloLog::shared(), {},                    {}};
+    AgendaModel::Environment env{
+        *calendar_, *tools_, QtScheduler::shared(), QtMainExecutor::shared(), currentDate, KeloLog::shared(), {}, {}};
     env.openLink = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
     agenda_ = std::make_unique<AgendaModel>(std::move(env));
     // The status item's meeting text; the presenter exists once the launch set it up.
