@@ -277,5 +277,31 @@ TEST_F(AgendaModelTest, DiagnosticsNameTheStateTheListAndWhatWasCut) {
     EXPECT_NE(text.find("12 ocorrências cortadas"), std::string::npos) << text;
 }
 
+// The model's own queue: the read runs on "app.kelo.agenda.io" and its result comes back through `main`.
+TEST(AgendaModelQueueTest, ReadsOnItsOwnQueueAndHandsTheResultToTheMainThread) {
+    MemoryDefaults defaults;
+    DefaultsDataStore dataStore(defaults);
+    ToolsSettingsModel tools(dataStore);
+    FakeCalendarStore store;
+    store.status = CalendarAuthorization::granted;
+    store.reading.occurrences = {occurrence("a", 600)};
+    ManualScheduler scheduler;
+    ManualMainExecutor main;
+    DiagnosticsLog log{200, 30, [] { return kNow; }};
+    FakeUserNotificationCenter center;
+    NotificationRouter::reset();
+    NotificationRouter::install(&center, main);
+    {
+        AgendaModel model({store, tools, scheduler, main, [] { return kNow; }, log, {}, {}});
+        model.start();
+        ASSERT_TRUE(main.runUntil([&] { return model.events().size() == 1; }, std::chrono::seconds(10)));
+        // A read still under way when the model goes: it finishes, and its answer finds no model.
+        model.reload();
+        model.stop();
+    }
+    main.runPending();
+    NotificationRouter::reset();
+}
+
 }  // namespace
 }  // namespace kelo

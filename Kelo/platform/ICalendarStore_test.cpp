@@ -2,8 +2,11 @@
 
 #include "core/settings/Defaults.hpp"
 #include "core/support/MainExecutor.hpp"
+#include "Kelo/testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace kelo {
 namespace {
@@ -54,6 +57,34 @@ TEST(ICalendarStoreTest, TheChoiceIsTheGrantAndACancelIsRemembered) {
     store.reset();
     main.runPending();
     EXPECT_EQ(shown, before);
+}
+
+}  // namespace
+}  // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(ICalendarStoreTest, AChangeInAWatchedFolderIsTold) {
+    QTemporaryDir folder;
+    MemoryDefaults defaults;
+    ManualMainExecutor main;
+    ICalendarStore store({defaults, main, nullptr, nullptr});
+    int changes = 0;
+    store.watch({folder.path().toStdString()}, [&] { ++changes; });
+    EXPECT_EQ(store.watchedFolders(), std::vector<std::string>{folder.path().toStdString()});
+    QFile file(folder.filePath("work.ics"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    file.close();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return changes > 0; }, 5000));
+
+    // Watching nothing: later changes are not told.
+    store.watch({}, nullptr);
+    const int before = changes;
+    QFile::remove(folder.filePath("work.ics"));
+    testing::processEventsFor(200);
+    EXPECT_EQ(changes, before);
 }
 
 }  // namespace
