@@ -11,6 +11,8 @@
 #include "core/settings/KeloFeedbackSender.hpp"
 #include "core/support/HTTPDataLoading.hpp"
 #include "core/support/URL.hpp"
+#include "Kelo/agenda/AgendaModel.hpp"
+#include "Kelo/agenda/AgendaModule.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/AppIconApplier.hpp"
 #include "Kelo/app/AppRelauncher.hpp"
@@ -127,7 +129,7 @@ void openWebLink(const std::string& link) {
 
 const std::vector<ModuleID>& KeloApplication::builtHeldBackModules() {
     // The one list of held-back modules this build can make.
-    static const std::vector<ModuleID> ids{"cafeina", "slack", "cursor", "pomodoro"};
+    static const std::vector<ModuleID> ids{"cafeina", "slack", "cursor", "pomodoro", "agenda"};
     return ids;
 }
 
@@ -141,6 +143,7 @@ std::shared_ptr<KeloModule> KeloApplication::makeModule(const ModuleID& id) {
     }
     if (id == ModuleID("cursor")) return cursor_ ? std::make_shared<CursorModule>(*cursor_) : nullptr;
     if (id == ModuleID("pomodoro")) return pomodoro_ ? std::make_shared<PomodoroModule>(*pomodoro_) : nullptr;
+    if (id == ModuleID("agenda")) return agenda_ ? std::make_shared<AgendaModule>(*agenda_) : nullptr;
     if (id == ModuleDescriptors::calculator().id) return CalculatorModule::make(*defaults_);
     if (id == ModuleDescriptors::clipboard().id) return std::make_shared<ClipboardModule>(*clipboard_);
     if (id == ModuleDescriptors::notes().id) return std::make_shared<NotesModule>(*notes_);
@@ -311,6 +314,7 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     if (inputs_.heldBackModules) makeSlack();
     if (inputs_.heldBackModules) makeCursor();
     if (inputs_.heldBackModules) makePomodoro();
+    if (inputs_.heldBackModules) makeAgenda();
 
     AppEnvironment env(*defaults_, KeloLog::shared(), QtMainExecutor::shared(), *hotKeys_, *loginItems_,
                        LoginItem::runningCopy());
@@ -323,11 +327,13 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
     env.makeModule = [this](const ModuleID& id) { return makeModule(id); };
     if (inputs_.heldBackModules) env.availableModules = KeloModuleAvailability::availableIDs(builtHeldBackModules());
     if (caffeine_) env.toggleCaffeine = [this] { caffeine_->toggle(); };
-    if (caffeine_ || cursorLogin_ || pomodoro_) {
+    if (caffeine_ || cursorLogin_ || pomodoro_ || agenda_) {
         env.stopToolModules = [this] {
             if (caffeine_) caffeine_->shutdown();
             // The focus sound stops at once; no phase-end notification outlives kelo.
             if (pomodoro_) pomodoro_->shutdown();
+            // No read or alert of the calendar runs past the loop.
+            if (agenda_) agenda_->stop();
             // The login window and its in-memory profile go with kelo.
             if (cursorLogin_) cursorLogin_->closeAndWipe();
         };
@@ -379,8 +385,8 @@ KeloApplication::KeloApplication(KeloApplicationInputs inputs)
         return std::make_unique<ShellCoordinator>(prefs, registry, ui, std::move(shell));
     };
     env.makeIsland = [this](ModuleRegistry& registry) {
-        island_ = std::make_unique<IslandActivityModel>(*music_, pomodoroIsland_.get(), caffeineIsland_.get(), nullptr,
-                                                        registry);
+        island_ = std::make_unique<IslandActivityModel>(*music_, pomodoroIsland_.get(), caffeineIsland_.get(),
+                                                        agenda_ ? &agenda_->meetings() : nullptr, registry);
         return island_.get();
     };
 

@@ -13,6 +13,7 @@
 
 namespace kelo {
 
+class AgendaModel;
 class AppleEventQueue;
 class AudioOutput;
 class EndBellPlayer;
@@ -65,6 +66,7 @@ struct GeneralPageServices;
 class GlobalShortcutRecording;
 class XDGAutostartLoginItem;
 class FreedesktopNotificationCenter;
+class ICalendarStore;
 class UserNotificationCenter;
 
 // What the program is given by its caller. `main` fills it from the user's
@@ -168,6 +170,8 @@ public:
     // The Cursor reader and its login, under the switch; null otherwise.
     CursorModel* cursor() { return cursor_.get(); }
     CursorLoginFlow* cursorLogin() { return cursorLogin_.get(); }
+    // The Agenda over the chosen calendar, under the switch; null otherwise.
+    AgendaModel* agenda() { return agenda_.get(); }
     // The user's link shortcuts; null until the Home module or the Atalhos page is made.
     KeloShortcutStore* shortcuts() { return shortcuts_.get(); }
     // The settings backup; null until the settings window is first opened.
@@ -187,6 +191,8 @@ private:
     // The Slack counter over the session bus's launcher counters (only under the switch).
     void makeSlack();
     void makeCursor();
+    // The calendar the user chooses and the Agenda model over it (only under the switch).
+    void makeAgenda();
     // The Home tab's accessibility card, made when the launch starts it.
     HomeAccessibilityModel& accessibilityCard();
     // The settings window's content over the delegate's models, and its pages.
@@ -249,6 +255,10 @@ private:
     // Under the switch: the Cursor reader and its login window (which goes first).
     std::unique_ptr<CursorModel> cursor_;
     std::unique_ptr<CursorLoginFlow> cursorLogin_;
+    // Under the switch: the calendar outlives the Agenda model reading it,
+    // which outlives the island and the module that show its meetings.
+    std::unique_ptr<ICalendarStore> calendar_;
+    std::unique_ptr<AgendaModel> agenda_;
     std::unique_ptr<IslandActivityModel> island_;
     std::unique_ptr<HomeAccessibilityModel> accessibilityCard_;
     // The Home tab's shortcuts and player tint, made with the Home module.

@@ -2,6 +2,7 @@
 // under `kelo --held-back-modules`.
 #include "core/app/DesktopEntryLookup.hpp"
 #include "core/cursor/CursorSessionStore.hpp"
+#include "Kelo/agenda/AgendaModel.hpp"
 #include "Kelo/app/AppDelegate.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/AppSigningProbe.hpp"
@@ -13,6 +14,7 @@
 #include "Kelo/island/IslandFeatureSources.hpp"
 #include "Kelo/platform/DesktopPowerAssertions.hpp"
 #include "Kelo/platform/FreedesktopNotificationCenter.hpp"
+#include "Kelo/platform/ICalendarStore.hpp"
 #include "Kelo/platform/KeloLog.hpp"
 #include "Kelo/platform/LauncherEntryWatcher.hpp"
 #include "Kelo/platform/PulseAudioOutput.hpp"
@@ -27,10 +29,14 @@
 #include "Kelo/tools/ToolsSettingsModel.hpp"
 
 #include <algorithm>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QUrl>
 
 namespace kelo {
 
@@ -62,6 +68,33 @@ public:
 private:
     PomodoroModel& model_;
 };
+
+// Chooses a calendar: "Escolher" takes the .ics file selected, or else the
+// folder shown (a sync tool's folder of .ics files).
+class CalendarChooser final : public QFileDialog {
+public:
+    CalendarChooser() : QFileDialog(nullptr, QStringLiteral("Escolha a agenda (um arquivo .ics ou uma pasta)")) {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setFileMode(QFileDialog::Directory);
+        setNameFilter(QStringLiteral("Agendas (*.ics)"));
+        setLabelText(QFileDialog::Accept, QStringLiteral("Escolher"));
+    }
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty() && QFileInfo(chosen.front()).isFile()) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+std::optional<std::string> chooseCalendar() {
+    CalendarChooser dialog;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
 
 }  // namespace
 
@@ -181,6 +214,24 @@ void KeloApplication::makePomodoro() {
         StatusBarPresenter* presenter = delegate_ ? delegate_->statusPresenter() : nullptr;
         if (!presenter || presenter->pomodoroText == text) return;
         presenter->pomodoroText = text;
+        presenter->render();
+    };
+}
+
+void KeloApplication::makeAgenda() {
+    // Before the agenda queue's first read: libical's error mode is not thread-safe.
+    ICalendarReader::prepareLibrary();
+    calendar_ = std::make_unique<ICalendarStore>(
+        ICalendarStore::Environment{*defaults_, QtMainExecutor::shared(), &KeloLog::shared(), chooseCalendar});
+    AgendaModel::Environment env{
+        *calendar_, *tools_, QtScheduler::shared(), QtMainExecutor::shared(), currentDate, KeloLog::shared(), {}, {}};
+    env.openLink = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
+    agenda_ = std::make_unique<AgendaModel>(std::move(env));
+    // The status item's meeting text; the presenter exists once the launch set it up.
+    agenda_->meetings().onMenuTextChanged = [this](const std::optional<std::string>& text) {
+        StatusBarPresenter* presenter = delegate_ ? delegate_->statusPresenter() : nullptr;
+        if (!presenter) return;
+        presenter->meetingText = text;
         presenter->render();
     };
 }

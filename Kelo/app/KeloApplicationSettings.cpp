@@ -1,6 +1,7 @@
 // The settings window's content: its pages, each made by its factory over
 // what only the composition root has, and the backup controller.
 #include "core/settings/KeloFeedbackSender.hpp"
+#include "Kelo/agenda/AgendaSettingsSection.hpp"
 #include "Kelo/app/AppDelegate.hpp"
 #include "Kelo/app/AppDiagnostics.hpp"
 #include "Kelo/app/AppIconApplier.hpp"
@@ -98,11 +99,12 @@ SettingsPages KeloApplication::settingsPages() {
         return FeedbackSettingsSection::makePage(context, feedbackServices());
     };
     // Listed only while a tool module with settings there is registered.
-    if (caffeine_ || pomodoro_) {
+    if (caffeine_ || pomodoro_ || agenda_) {
         pages.tabs[SettingsTab::extras] = [this](const SettingsPageContext&) -> QWidget* {
             KeloSettingsPage* page = SettingsView::emptyPage(SettingsTab::extras);
             if (caffeine_) page->add(new CaffeineSettingsSection(*tools_, page->body()));
             if (pomodoro_) page->add(new PomodoroSettingsSection(*tools_, page->body()));
+            if (agenda_) page->add(new AgendaSettingsSection(*agenda_, *tools_, page->body()));
             return page;
         };
     }
@@ -184,7 +186,7 @@ QWidget* KeloApplication::makeSettingsView() {
                                                              *clipboard_, *notes_, *tools_, std::move(backup));
     }
     services.permissionGuide.fullNoPermissionNote = inputs_.heldBackModules;
-    if (inputs_.heldBackModules) services.permissionGuide.heldBackEntries = {"notifications"};
+    if (inputs_.heldBackModules) services.permissionGuide.heldBackEntries = {"calendar", "notifications"};
     auto* view = new SettingsView(delegate_->prefsModel(), delegate_->settingsNavigation(), QtScheduler::shared(),
                                   std::move(services), settingsPages());
     settingsView_ = view;

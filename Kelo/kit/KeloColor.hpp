@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 // The shared palette: white at fixed opacities over dark surfaces.
 namespace kelo::KeloColor {
@@ -35,5 +36,10 @@ QColor accent();
 // The accent for text on the dark surfaces: at least as light as needed to
 // read there (HSL lightness 0.7 or more).
 QColor accentText();
+
+// A style sheet's text colour rule for `color`, its alpha kept.
+inline QString textStyle(const QColor& color) {
+    return QStringLiteral("color: ") + color.name(QColor::HexArgb);
+}
 
 }  // namespace kelo::KeloColor

@@ -8,7 +8,7 @@
 namespace kelo::SymbolGlyphs {
 
 std::span<const std::span<const Entry>> families() {
-    static const std::span<const Entry> all[] = {controls(), documents(), media(), modules()};
+    static const std::span<const Entry> all[] = {controls(), documents(), media(), modules(), agenda()};
     return all;
 }
 

@@ -29,6 +29,7 @@ std::span<const Entry> controls();
 std::span<const Entry> documents();
 std::span<const Entry> media();
 std::span<const Entry> modules();
+std::span<const Entry> agenda();
 std::span<const std::span<const Entry>> families();
 
 // How a name is drawn, or nullptr when no family draws it.

@@ -85,6 +85,14 @@ const char* const kUsedNames[] = {
     "square.grid.2x2",
     "bubble.left.and.text.bubble.right",
     "link",
+    // The Agenda tab's states, banner and rows.
+    "calendar.badge.plus",
+    "hourglass",
+    "lock.slash",
+    "lock.trianglebadge.exclamationmark",
+    "calendar.badge.checkmark",
+    "video.fill",
+    "arrow.up.right.square",
 };
 
 class SymbolImageTest : public ::testing::Test {

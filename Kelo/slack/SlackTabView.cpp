@@ -23,15 +23,11 @@ namespace {
 
 using Kind = SlackBadgeState::Kind;
 
-QString colorStyle(const QColor& color) {
-    return "color: " + color.name(QColor::HexArgb);
-}
-
 QLabel* textLabel(const std::string& text, double points, const QColor& color, QWidget* parent,
                   Qt::Alignment alignment = Qt::AlignLeft) {
     auto* label = new QLabel(QString::fromStdString(text), parent);
     label->setFont(keloFont(points));
-    label->setStyleSheet(colorStyle(color));
+    label->setStyleSheet(KeloColor::textStyle(color));
     label->setWordWrap(true);
     label->setAlignment(alignment);
     label->setTextFormat(Qt::PlainText);
@@ -44,7 +40,7 @@ QLabel* bigLabel(const QString& text, QWidget* parent) {
     QFont font = keloFont(54, QFont::Bold);
     font.setStyleHint(QFont::SansSerif);
     label->setFont(font);
-    label->setStyleSheet(colorStyle(KeloColor::primary()));
+    label->setStyleSheet(KeloColor::textStyle(KeloColor::primary()));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -135,7 +131,7 @@ QWidget* SlackTabView::makeDisclosure(const QString& title, bool& open, QWidget*
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
     toggle->setAutoRaise(true);
-    toggle->setStyleSheet(colorStyle(KeloColor::secondary()) + "; border: none;");
+    toggle->setStyleSheet(KeloColor::textStyle(KeloColor::secondary()) + "; border: none;");
     column->addWidget(toggle, 0, Qt::AlignLeft);
     body->setParent(box);
     body->setVisible(open);

@@ -81,12 +81,13 @@ std::vector<PermissionGuideEntry> makeEntries() {
          "Calendários",
          "calendar",
          {"Mostrar a próxima reunião e o link para entrar"},
-         "Quando você clica em \"Permitir acesso à Agenda\" na aba Agenda. O Kelo só lê os eventos; o macOS chama "
-         "isso de acesso total aos calendários.",
+         "Quando você clica em \"Permitir acesso à Agenda\" na aba Agenda e escolhe um arquivo .ics ou uma pasta de "
+         "agendas. No Linux o sistema não pergunta nada: o Kelo só lê os eventos do que você escolheu, e a escolha "
+         "fica guardada nos ajustes do Kelo.",
          "A aba Agenda fica sem eventos.",
-         "Privacy_Calendars",
+         std::nullopt,
          false,
-         "Calendar",
+         std::nullopt,
          std::nullopt},
         {"files",
          "Arquivos e Pastas",

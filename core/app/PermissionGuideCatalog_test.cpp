@@ -40,6 +40,17 @@ TEST(PermissionGuideCatalogTest, HeldBackEntriesShowOnlyWhenNamed) {
     const std::string whenAsked = PGC::entry("notifications")->whenAsked;
     EXPECT_EQ(whenAsked.find("pergunta uma única vez"), std::string::npos);
     EXPECT_NE(whenAsked.find("configurações de notificações"), std::string::npos);
+
+    // The calendar is granted by choosing its file or folder: no pane, no reset command, no macOS.
+    const auto calendar = PGC::entry("calendar");
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->anchor, std::nullopt);
+    EXPECT_EQ(calendar->tccService, std::nullopt);
+    EXPECT_EQ(calendar->whenAsked.find("macOS"), std::string::npos);
+    EXPECT_NE(calendar->whenAsked.find(".ics"), std::string::npos);
+    ids.clear();
+    for (const auto& e : PGC::visibleEntries({"calendar", "notifications"})) ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"accessibility", "automation", "calendar", "files", "notifications"}));
 }
 
 TEST(PermissionGuideCatalogTest, TroubleshootingStepsWithoutTerminal) {
