@@ -100,6 +100,15 @@ FocusSoundPicker::FocusSoundPicker(PomodoroModel& model, QString title, QWidget*
     setAccessibleName(title_);
     setMaximumWidth(150);
     setFont(keloFont(11));
+    // Drawn for the dark panel: the platform's light field left its white text unreadable.
+    const QString primary = KeloColor::primary().name(QColor::HexArgb);
+    setStyleSheet(
+        QStringLiteral("QComboBox { color: %1; background: %2; border: none; border-radius: 6px;"
+                       " padding: 2px 8px; }"
+                       "QComboBox:hover { background: %3; }"
+                       "QComboBox QAbstractItemView { color: %1; background: #2c2c2e;"
+                       " selection-background-color: %3; border: none; }")
+            .arg(primary, KeloColor::fill().name(QColor::HexArgb), KeloColor::fillHover().name(QColor::HexArgb)));
     addItem(QStringLiteral("Sem som"), QString());
     for (const FocusSound& sound : FocusSoundCatalog::loops()) {
         addItem(QString::fromStdString(sound.name), QString::fromStdString(sound.id));
