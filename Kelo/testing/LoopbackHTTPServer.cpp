@@ -305,11 +305,32 @@ private:
 
 }  // namespace
 
+// Lives on the server's thread: runs the job handed over by Worker::run.
+class WorkerContext : public QObject {
+    Q_OBJECT
+public:
+    std::mutex mutex;
+    std::condition_variable done;
+    const std::function<void()>* pending = nullptr;
+    bool finished = false;
+
+public slots:
+    void runPending() {
+        std::unique_lock lock(mutex);
+        const std::function<void()>* job = pending;
+        lock.unlock();
+        (*job)();
+        lock.lock();
+        finished = true;
+        done.notify_all();
+    }
+};
+
 // The server's thread and what lives on it.
 class LoopbackHTTPServer::Worker {
 public:
     Worker() {
-        context_ = new QObject;
+        context_ = new WorkerContext;
         context_->moveToThread(&thread_);
         QObject::connect(&thread_, &QThread::finished, context_, &QObject::deleteLater);
         thread_.setObjectName("kelo.test.http");
@@ -325,9 +346,17 @@ public:
         thread_.wait();
     }
 
-    // Runs `job` on the server's thread and waits for it.
+    // Runs `job` on the server's thread and waits for it. The job goes over
+    // our own lock, and only a call by name through Qt, so a thread checker
+    // sees the hand-off both ways.
     void run(const std::function<void()>& job) {
-        QMetaObject::invokeMethod(context_, job, Qt::BlockingQueuedConnection);
+        std::unique_lock lock(context_->mutex);
+        context_->pending = &job;
+        context_->finished = false;
+        lock.unlock();
+        QMetaObject::invokeMethod(context_, "runPending", Qt::QueuedConnection);
+        lock.lock();
+        context_->done.wait(lock, [this] { return context_->finished; });
     }
 
     std::uint16_t start(std::shared_ptr<State> state, std::optional<QSslConfiguration> tls) {
@@ -348,7 +377,7 @@ public:
 
 private:
     QThread thread_;
-    QObject* context_ = nullptr;
+    WorkerContext* context_ = nullptr;
     QTcpServer* server_ = nullptr;  // a Server; lives on thread_
 };
 
@@ -466,3 +495,5 @@ bool LoopbackHTTPServer::waitForRequests(std::size_t count, int timeoutMs) const
 }
 
 }  // namespace kelo::testing
+
+#include "LoopbackHTTPServer.moc"
