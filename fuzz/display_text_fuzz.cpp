@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return;
             }
             if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) std::abort();
-            if (c == 0x2068) ++open;
+            if (c == 0x2066 || c == 0x2067 || c == 0x2068) ++open;  // any isolate the text itself opened
             if (c == 0x2069 && --open < 0) std::abort();
         });
         if (open != 0) std::abort();
