@@ -424,7 +424,9 @@ TEST_F(PomodoroModelTest, RefreshTellsViewsOnlyOfVisibleChanges) {
     change([](PomodoroSettings& s) { s.focusMinutes = 180; });
     activate();
     int changes = 0;
-    QObject::connect(&model_, &PomodoroModel::changed, [&changes] { ++changes; });
+    // Goes before `changes` does: the fixture's teardown still refreshes the model.
+    QObject counter;
+    QObject::connect(&model_, &PomodoroModel::changed, &counter, [&changes] { ++changes; });
     model_.refresh();
     EXPECT_EQ(changes, 0);
     model_.startOrPause();
