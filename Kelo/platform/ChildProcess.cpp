@@ -11,7 +11,10 @@
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
@@ -155,9 +158,93 @@ struct Spawned {
     Descriptor pidfd;  // readable once the child has exited
 };
 
-// Forks a child running `executable` with standard input on /dev/null and
-// standard output and error on the given descriptors. Everything the child
-// needs is made here first: between fork and exec it only makes system calls.
+// What a child needs up to its exec, all made before it starts.
+struct ChildSetup {
+    const char* executable = nullptr;
+    char* const* argv = nullptr;
+    char* const* envp = nullptr;
+    pid_t parent = -1;
+    int in = -1, out = -1, err = -1;
+    int report = -1;  // a failed exec writes its errno here
+};
+
+// The child up to its exec. It may share our memory until then (see
+// startChild), so it only makes system calls and touches its own stack.
+[[noreturn]] void runChild(const ChildSetup& setup) {
+    // Dies with the thread that started it; and at once if that is already gone.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != setup.parent) ::_exit(127);
+    // Our handlers are not the child's: every caught signal, and those the
+    // child must not inherit ignored, go back to their default before any
+    // signal is let through.
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0) continue;
+        const bool caught = current.sa_handler != SIG_IGN && current.sa_handler != SIG_DFL;
+        if (caught || std::find(defaultedSignals.begin(), defaultedSignals.end(), signal) != defaultedSignals.end()) {
+            struct sigaction byDefault {};
+            byDefault.sa_handler = SIG_DFL;
+            sigemptyset(&byDefault.sa_mask);
+            ::sigaction(signal, &byDefault, nullptr);
+        }
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (::dup2(setup.in, STDIN_FILENO) >= 0 && ::dup2(setup.out, STDOUT_FILENO) >= 0 &&
+        ::dup2(setup.err, STDERR_FILENO) >= 0) {
+        ::execve(setup.executable, setup.argv, setup.envp);
+    }
+    const int e = errno;
+    [[maybe_unused]] const auto n = ::write(setup.report, &e, sizeof e);
+    ::_exit(127);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KELO_CHILD_BY_FORK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KELO_CHILD_BY_FORK 1
+#endif
+#endif
+
+#ifndef KELO_CHILD_BY_FORK
+int childEntry(void* setup) {
+    runChild(*static_cast<const ChildSetup*>(setup));
+}
+#endif
+
+// Starts the child; its pid, or -1 with errno.
+pid_t startChild(const ChildSetup& setup) {
+#ifdef KELO_CHILD_BY_FORK
+    // The sanitizers follow a forked child, not one sharing our memory.
+    const pid_t pid = ::fork();
+    if (pid == 0) runChild(setup);
+    return pid;
+#else
+    // As posix_spawn does: the child runs in our memory on a stack of its own
+    // while this thread waits for its exec. A fork would copy the page tables
+    // of this large process and leave every page we write afterwards to a
+    // copy-on-write fault. Every signal is held meanwhile, so none of our
+    // handlers runs on the child's stack.
+    constexpr std::size_t stackSize = 64 * 1024;
+    const auto stack = std::make_unique<char[]>(stackSize);
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::clone(childEntry, stack.get() + stackSize, CLONE_VM | CLONE_VFORK | SIGCHLD,
+                              const_cast<ChildSetup*>(&setup));
+    const int e = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = e;
+    return pid;
+#endif
+}
+#undef KELO_CHILD_BY_FORK
+
+// Starts a child running `executable` with standard input on /dev/null and
+// standard output and error on the given descriptors.
 Expected<Spawned, std::string> spawn(const std::string& executable, const std::vector<std::string>& arguments,
                                      const Options& options, int outWrite, int errWrite) {
     auto args = argv(executable, arguments);
@@ -176,28 +263,17 @@ Expected<Spawned, std::string> spawn(const std::string& executable, const std::v
     if (::pipe2(report.data(), O_CLOEXEC) != 0) return Unexpected{describe(errno)};
     Descriptor reportRead(report[0]), reportWrite(report[1]);
 
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
+    ChildSetup setup;
+    setup.executable = executable.c_str();
+    setup.argv = args.data();
+    setup.envp = envp.data();
+    setup.parent = ::getpid();
+    setup.in = devNull->get();
+    setup.out = outWrite;
+    setup.err = errWrite;
+    setup.report = reportWrite.get();
+    const pid_t pid = startChild(setup);
     if (pid < 0) return Unexpected{describe(errno)};
-    if (pid == 0) {
-        // Dies with the thread that started it; and at once if that is already gone.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) ::_exit(127);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int s : defaultedSignals) ::signal(s, SIG_DFL);
-        if (::dup2(devNull->get(), STDIN_FILENO) < 0 || ::dup2(outWrite, STDOUT_FILENO) < 0 ||
-            ::dup2(errWrite, STDERR_FILENO) < 0) {
-            const int e = errno;
-            [[maybe_unused]] const auto n = ::write(reportWrite.get(), &e, sizeof e);
-            ::_exit(127);
-        }
-        ::execve(executable.c_str(), args.data(), envp.data());
-        const int e = errno;
-        [[maybe_unused]] const auto n = ::write(reportWrite.get(), &e, sizeof e);
-        ::_exit(127);
-    }
     reportWrite.reset();
     int childError = 0;
     ssize_t got = 0;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -91,6 +92,34 @@ TEST(ChildProcessTest, ArgumentsAreNotInterpretedAndFailuresAreText) {
     ASSERT_TRUE(killed);
     EXPECT_TRUE(killed->signalled);
     EXPECT_EQ(killed->status, 9);
+}
+
+// What we ignore or block is not the child's: an ignored SIGTERM would survive
+// its exec, and so would a blocked one.
+TEST(ChildProcessTest, TheChildStartsWithDefaultSignalsAndNoneBlocked) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previousTerm {};
+    ASSERT_EQ(::sigaction(SIGTERM, &ignore, &previousTerm), 0);
+    sigset_t hup;
+    sigemptyset(&hup);
+    sigaddset(&hup, SIGHUP);
+    sigset_t previousMask;
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &hup, &previousMask), 0);
+
+    const auto term = ChildProcess::run("/bin/sh", {"-c", "kill -TERM $$; echo survived"});
+    const auto hangUp = ChildProcess::run("/bin/sh", {"-c", "kill -HUP $$; echo survived"});
+
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    ::sigaction(SIGTERM, &previousTerm, nullptr);
+    ASSERT_TRUE(term) << term.error();
+    EXPECT_TRUE(term->signalled);
+    EXPECT_EQ(term->status, SIGTERM);
+    EXPECT_EQ(text(term->standardOutput), "");
+    ASSERT_TRUE(hangUp) << hangUp.error();
+    EXPECT_TRUE(hangUp->signalled);
+    EXPECT_EQ(hangUp->status, SIGHUP);
 }
 
 TEST(ChildProcessTest, TimeOutAsksThenKillsAndAlwaysReaps) {
