@@ -10,6 +10,9 @@
 # Then phases, IDLE_SECONDS each (default 60):
 #   idle     an ordinary application window (a small Qt window) is active
 #   playing  mpv plays a tone over MPRIS (mpv-mpris), the panel closed
+#   fullscreen (not by default) a window of build/floors/fullscreen_hide goes
+#            full screen FULLSCREEN_RUNS times (default 9): how long Kelo's
+#            windows stay up after the window manager's change
 # Each prints, for Kelo and its floor: wake-ups a minute (voluntary context
 # switches of every thread), involuntary switches a minute, CPU as a share of
 # one core, the three busiest threads, and RSS/PSS at the end.
@@ -23,7 +26,8 @@ KELO=${KELO:-$BUILD/bin/kelo}
 FLOOR=$BUILD/floors/floor_window
 IDLE_SECONDS=${IDLE_SECONDS:-60}
 PHASES=${PHASES-idle playing}
-for program in "$KELO" "$(dirname "$KELO")/kelo-nowplaying-adapter" "$FLOOR" "$BUILD/floors/time_to_map"; do
+for program in "$KELO" "$(dirname "$KELO")/kelo-nowplaying-adapter" "$FLOOR" "$BUILD/floors/time_to_map" \
+    "$BUILD/floors/fullscreen_hide"; do
     [ -x "$program" ] || { echo "idle_cost: build $program first" >&2; exit 1; }
 done
 
@@ -108,6 +112,11 @@ for phase in $PHASES; do
             sleep 5
             xdotool search --name floor windowactivate >/dev/null 2>&1 || true
             measure playing "$floor"
+            ;;
+        fullscreen)
+            # The active window goes full screen: Kelo's windows hide after the manager's change.
+            echo "full-screen window → panels hidden (median of ${FULLSCREEN_RUNS:-9}):"
+            "$BUILD/floors/fullscreen_hide" "${FULLSCREEN_RUNS:-9}" "$kelo" | sed 's/^/  /'
             ;;
         *) echo "idle_cost: unknown phase $phase" >&2; exit 2 ;;
     esac
