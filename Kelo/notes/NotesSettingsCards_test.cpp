@@ -20,6 +20,7 @@
 #include <memory>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
 
