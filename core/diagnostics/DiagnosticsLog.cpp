@@ -4,6 +4,9 @@
 #include "core/text/Utf8.hpp"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <ctime>
 
 namespace kelo {
 
@@ -11,6 +14,19 @@ namespace {
 
 bool isControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// "yyyy-MM-dd HH:mm:ss" in the machine's zone. Plain numbers: the C library
+// makes them, so the first line logged at launch loads no ICU date formatter.
+std::string localStamp(std::chrono::sys_seconds second) {
+    // Each new second reads TZ again, as a zone change must show in the next line.
+    ::tzset();
+    const std::time_t t = std::chrono::system_clock::to_time_t(second);
+    std::tm fields{};
+    if (::localtime_r(&t, &fields) == nullptr) return "0000-00-00 00:00:00";
+    std::array<char, 64> text{};
+    const std::size_t n = std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &fields);
+    return std::string(text.data(), n);
 }
 
 void trimToCapacity(std::deque<std::string>& list, std::size_t capacity) {
@@ -22,8 +38,7 @@ void trimToCapacity(std::deque<std::string>& list, std::size_t capacity) {
 DiagnosticsLog::DiagnosticsLog(int capacity, int errorCapacity, DateClock clock)
     : capacity_(static_cast<std::size_t>(std::max(1, capacity))),
       errorCapacity_(static_cast<std::size_t>(std::max(1, errorCapacity))),
-      clock_(std::move(clock)),
-      formatter_("yyyy-MM-dd HH:mm:ss", "en_US_POSIX") {}
+      clock_(std::move(clock)) {}
 
 std::string DiagnosticsLog::sanitize(std::string_view message) {
     std::string cleaned;
@@ -60,7 +75,7 @@ void DiagnosticsLog::append(std::string_view category, std::string_view message,
         const auto second = std::chrono::floor<std::chrono::seconds>(clock_());
         if (second != stampSecond_ || stamp_.empty()) {
             stampSecond_ = second;
-            stamp_ = formatter_.format(second);
+            stamp_ = localStamp(second);
         }
         std::string line = stamp_;
         line += " [";

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/support/Date.hpp"
-#include "core/text/DateText.hpp"
 
 #include <deque>
 #include <functional>
@@ -62,7 +61,6 @@ private:
     std::size_t capacity_;
     std::size_t errorCapacity_;
     DateClock clock_;
-    text::DateFormatter formatter_;
     std::chrono::sys_seconds stampSecond_{};
     std::string stamp_;
     Sink sink_;
