@@ -10,6 +10,8 @@
 // runs the window leaves full screen and PID's windows are awaited back.
 // Prints each run, then the medians of the manager's own delay (request to
 // change) and of the hide.
+#include "XcbProbe.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,24 +25,10 @@
 
 namespace {
 
+using kelo::bench::internAtom;
+using kelo::bench::pidOf;
+
 using Clock = std::chrono::steady_clock;
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-std::optional<std::uint32_t> pidOf(xcb_connection_t* c, xcb_window_t w, xcb_atom_t pidAtom) {
-    auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    std::optional<std::uint32_t> pid;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4) {
-        pid = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-    }
-    std::free(reply);
-    return pid;
-}
 
 bool viewable(xcb_connection_t* c, xcb_window_t w) {
     auto* reply = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);

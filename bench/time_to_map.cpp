@@ -4,6 +4,8 @@
 // Prints each run's milliseconds and their median. Every run is killed once
 // its window shows. The window is found by _NET_WM_PID, on the mapped window
 // or, under a reparenting window manager, on a child of the mapped frame.
+#include "XcbProbe.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,22 +20,8 @@
 
 namespace {
 
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-std::optional<std::uint32_t> pidOf(xcb_connection_t* c, xcb_window_t w, xcb_atom_t pidAtom) {
-    auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    std::optional<std::uint32_t> pid;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4) {
-        pid = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-    }
-    std::free(reply);
-    return pid;
-}
+using kelo::bench::internAtom;
+using kelo::bench::pidOf;
 
 bool belongsTo(xcb_connection_t* c, xcb_window_t w, xcb_atom_t pidAtom, pid_t pid, int depth = 0) {
     if (pidOf(c, w, pidAtom) == static_cast<std::uint32_t>(pid)) return true;
