@@ -176,7 +176,11 @@ int main(int argc, char** argv) {
             }
             return hiddenAfter.has_value();
         });
-        const double managerMs = changed ? std::chrono::duration<double, std::milli>(*changed - asked).count() : -1;
+        if (!changed) {
+            std::fprintf(stderr, "fullscreen_hide: no window manager made the window full screen\n");
+            return 1;
+        }
+        const double managerMs = std::chrono::duration<double, std::milli>(*changed - asked).count();
         if (hiddenAfter) {
             std::printf("run %d: manager %.1f ms, hidden %.1f ms after its change\n", run, managerMs, *hiddenAfter);
             hides.push_back(*hiddenAfter);
@@ -184,7 +188,7 @@ int main(int argc, char** argv) {
             std::printf("run %d: manager %.1f ms, not hidden within 3 s\n", run, managerMs);
             ++missed;
         }
-        if (changed) managerDelays.push_back(managerMs);
+        managerDelays.push_back(managerMs);
 
         // Back to an ordinary window; wait for the windows to show again.
         sendState(c, root, window, state, fullScreen, false);
