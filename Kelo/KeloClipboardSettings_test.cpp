@@ -131,17 +131,9 @@ TEST_F(KeloClipboardSettingsTest, AnotherNotesFolderChosenInTheDialogIsWhatTheNo
     testing::processEventsFor(400);
 
     // The dialog runs its own loop: it is answered from inside it.
-    bool answered = false;
-    QTimer::singleShot(300, [&] {
-        const bool open = processEventsUntil([] { return testing::firstVisible<QFileDialog>() != nullptr; }, 5000);
-        if (!open) return;
-        testing::processEventsFor(400);
-        xdotool({"type", "--delay", "20", QString::fromStdString(other.string())});
-        xdotool({"key", "Return"});
-        answered = true;
-    });
+    const auto answered = testing::answerFileDialogSoon(QString::fromStdString(other.string()));
     testing::clickCentre(cards->chooseButton());
-    ASSERT_TRUE(processEventsUntil([&] { return answered; }, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return *answered; }, 20000));
     NotesModel& notes = app_->notesModel();
     ASSERT_TRUE(processEventsUntil([&] { return notes.folder().path == other.string(); }, 5000));
     EXPECT_TRUE(notes.folder().isCustom);

@@ -10,47 +10,16 @@
 #include "Kelo/shell/ShellPreferencesModel.hpp"
 #include "Kelo/support/AppPaths.hpp"
 #include "Kelo/testing/EventLoop.hpp"
+#include "Kelo/testing/FileDialogAnswer.hpp"
 #include "Kelo/testing/HelperPrograms.hpp"
 #include "Kelo/testing/PrivateSession.hpp"
 #include "Kelo/testing/X11Test.hpp"
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QTimer>
 
 namespace kelo {
 namespace {
-
-// Once the dialog titled `title` is up, types `path` over its file name and
-// presses Return, as a user would; runs while the dialog's own loop runs. A
-// step that fails is a test failure and closes the dialog, so the test ends
-// instead of waiting on a dialog nobody answers.
-void answerFileDialogSoon(const QString& title, const QString& path) {
-    QTimer::singleShot(0, [title, path] {
-        QWidget* dialog = nullptr;
-        const bool shown = testing::processEventsUntil(
-            [&] {
-                dialog = QApplication::activeModalWidget();
-                return dialog && dialog->windowTitle() == title && dialog->isVisible();
-            },
-            10000);
-        if (!shown) {
-            ADD_FAILURE() << "no dialog titled " << title.toStdString();
-            if (dialog) dialog->close();
-            return;
-        }
-        const QString id = QString::number(dialog->winId());
-        bool typed = false;
-        for (int attempt = 0; attempt < 3 && !typed; ++attempt) {
-            typed = testing::xdotool(
-                {"windowactivate", "--sync", id, "key", "--clearmodifiers", "ctrl+a", "type", "--delay", "5", path});
-        }
-        if (!typed || !testing::xdotool({"key", "Return"})) {
-            ADD_FAILURE() << "could not type into " << title.toStdString();
-            dialog->close();
-        }
-    });
-}
 
 double openPanelWidth() {
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -101,7 +70,7 @@ TEST(KeloSettingsBackupTest, AnExportedPanelWidthComesBackThroughTheDialogs) {
 
     const QString file =
         QString::fromStdString((folders.defaultsFile().parent_path() / "ajustes-do-kelo.json").string());
-    answerFileDialogSoon("Exportar ajustes do Kelo", file);
+    testing::answerFileDialogSoon(file, "Exportar ajustes do Kelo");
     backup->exportToFile();
     ASSERT_FALSE(backup->messageIsError()) << backup->message();
     EXPECT_EQ(backup->message().rfind("Ajustes exportados para ajustes-do-kelo.json (", 0), 0u) << backup->message();
@@ -110,7 +79,7 @@ TEST(KeloSettingsBackupTest, AnExportedPanelWidthComesBackThroughTheDialogs) {
     prefs.update([](ShellPreferences& p) { p.panelWidth = 560; });
     ASSERT_EQ(prefs.prefs().panelWidth, 560);
 
-    answerFileDialogSoon("Importar ajustes do Kelo", file);
+    testing::answerFileDialogSoon(file, "Importar ajustes do Kelo");
     backup->chooseFileToImport();
     ASSERT_TRUE(backup->preview()) << backup->message();
     EXPECT_EQ(backup->preview()->changes.size(), 1u);

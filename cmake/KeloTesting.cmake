@@ -3,7 +3,8 @@
 # One GoogleTest executable per source folder, each test case registered with
 # CTest. QT tests get a main() that creates the QApplication, on the offscreen
 # platform unless ENVIRONMENT names another display. X11 tests get a main()
-# that starts a private Xvfb with openbox first (they run one at a time).
+# that starts a private Xvfb with openbox first, on a display of its own, so
+# they run side by side like the rest.
 function(kelo_add_test_folder name)
   if(NOT KELO_BUILD_TESTS)
     return()
@@ -27,19 +28,18 @@ function(kelo_add_test_folder name)
   kelo_test_code(${name})
   # Its own name as a label too, so a run can pick programs (ctest -L).
   list(APPEND ARG_LABELS ${name})
-  set(props "")
-  if(ARG_LABELS)
-    list(APPEND props LABELS "${ARG_LABELS}")
-  endif()
-  if(ARG_ENVIRONMENT)
-    list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
-  endif()
-  if(ARG_X11)
-    # Each case starts its own X server; keep them from crowding the machine.
-    list(APPEND props RESOURCE_LOCK x11)
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ${props})
+    DISCOVERY_MODE PRE_TEST)
+  # gtest_discover_tests flattens its PROPERTIES into one list, so a second
+  # label or variable turns into a property name of its own. The properties are
+  # set on the discovered tests (${name}_TESTS) by an include of our own, which
+  # CTest reads after the discovery's.
+  set(props "LABELS [==[${ARG_LABELS}]==]")
+  if(ARG_ENVIRONMENT)
+    string(APPEND props " ENVIRONMENT [==[${ARG_ENVIRONMENT}]==]")
+  endif()
+  set(props_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  file(WRITE "${props_file}" "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${props})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props_file}")
 endfunction()

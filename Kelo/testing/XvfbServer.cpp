@@ -97,7 +97,8 @@ bool windowManagerReady(const std::string& display) {
 
 // The window manager announces itself before it manages new windows: a window
 // mapped in between can stay unmapped for good. Ready means a probe window gets
-// framed (reparented away from the root).
+// framed (reparented away from the root); a probe that fell into that gap is
+// given up and a fresh one mapped, so readiness costs what the manager takes.
 bool windowManagerFramesWindows(const std::string& display) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     if (!c || xcb_connection_has_error(c)) {
@@ -105,21 +106,23 @@ bool windowManagerFramesWindows(const std::string& display) {
         return false;
     }
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t probe = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, 0, nullptr);
-    xcb_map_window(c, probe);
-    xcb_flush(c);
     bool framed = false;
-    for (int i = 0; i < 250 && !framed; ++i) {
-        if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr)) {
-            framed = tree->parent != screen->root;
-            free(tree);
+    for (int attempt = 0; attempt < 25 && !framed; ++attempt) {
+        const xcb_window_t probe = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(c, probe);
+        xcb_flush(c);
+        for (int i = 0; i < 10 && !framed; ++i) {
+            if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr)) {
+                framed = tree->parent != screen->root;
+                free(tree);
+            }
+            if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        xcb_destroy_window(c, probe);
+        xcb_flush(c);
     }
-    xcb_destroy_window(c, probe);
-    xcb_flush(c);
     xcb_disconnect(c);
     return framed;
 }
