@@ -134,3 +134,53 @@ function(kelo_speed_up_program target kind)
   endif()
   kelo_unity(${target})
 endfunction()
+
+# moc follows every #include of a class's header to learn the macros, into the
+# standard library too (for a Qt Widgets class that is most of what it reads),
+# though nothing there changes what it writes: over all of KeloApp's headers
+# the output is the same byte for byte without the compiler's own include
+# folders, and moc takes 2.5 times less CPU. So every AUTOMOC target runs moc
+# through a wrapper that leaves those folders out. Called once, at the end of
+# the top-level list, when every target exists. -DKELO_FAST_MOC=OFF runs moc
+# as CMake would.
+option(KELO_FAST_MOC "Run moc without the compiler's own include folders" ON)
+function(kelo_fast_moc)
+  if(NOT KELO_FAST_MOC)
+    return()
+  endif()
+  find_package(Qt6 6.4 QUIET COMPONENTS Core)
+  if(NOT TARGET Qt6::moc)
+    return()
+  endif()
+  get_target_property(moc Qt6::moc IMPORTED_LOCATION)
+  set(patterns "")
+  foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    string(APPEND patterns "    -I${dir}) continue ;;\n")
+  endforeach()
+  set(wrapper ${PROJECT_BINARY_DIR}/kelo-moc)
+  file(CONFIGURE OUTPUT ${wrapper} @ONLY CONTENT [=[#!/bin/sh
+# moc without the compiler's own include folders (cmake/KeloBuildSpeed.cmake).
+for arg do
+  shift
+  case $arg in
+@patterns@  esac
+  set -- "$@" "$arg"
+done
+exec "@moc@" "$@"
+]=])
+  file(CHMOD ${wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                    WORLD_EXECUTE)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
