@@ -4,11 +4,14 @@
 #   - idle wake-ups: voluntary context switches of all its threads over IDLE_SECONDS
 #     with the island shown and nothing playing, per minute, thread by thread;
 #   - open/close cost: CPU time (user + system) of CYCLES open/close cycles by the
-#     global shortcut, per cycle.
-# Usage: bench/panel_cost.sh [path/to/kelo]   (COMPOSITOR=1 runs xcompmgr too)
+#     global shortcut, per cycle; then the same for its floor, build/floors/floor_window
+#     panel, which paints a 540×380 rounded translucent panel with text in FRAMES frames
+#     a cycle (default 43), toggled by SIGUSR1, with Kelo stopped by then.
+# Usage: bench/panel_cost.sh [path/to/kelo]   (COMPOSITOR=1 runs xcompmgr too; FLOOR=path)
 set -euo pipefail
 
 KELO=${1:-build/bin/kelo}
+FLOOR=${FLOOR:-$(dirname "$KELO")/../floors/floor_window}
 CYCLES=${CYCLES:-100}
 IDLE_SECONDS=${IDLE_SECONDS:-60}
 HOLD=${HOLD:-0.6}
@@ -35,9 +38,9 @@ per_thread() {  # "<tid>:<name> <switches>", one a thread
         printf '%s:%s %s\n' "${t##*/}" "$(tr ' ' _ <"$t/comm")" "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status")"
     done | sort
 }
-cpu_ms() {  # user + system time of the process, in milliseconds
+cpu_ms() {  # user + system time of a process (default: Kelo), in milliseconds
     local ticks
-    ticks=$(awk '{print $14 + $15}' /proc/"$kelo"/stat)
+    ticks=$(awk '{print $14 + $15}' /proc/"${1:-$kelo}"/stat)
     echo $((ticks * 1000 / $(getconf CLK_TCK)))
 }
 
@@ -59,3 +62,21 @@ for _ in $(seq "$CYCLES"); do
 done
 c1=$(cpu_ms)
 echo "open/close: $(((c1 - c0) / CYCLES)) ms of CPU a cycle ($CYCLES cycles, $((c1 - c0)) ms in all)"
+
+kill "$kelo"
+wait "$kelo" 2>/dev/null || true
+"$FLOOR" panel >/dev/null 2>&1 &
+floor=$!
+pids+=($floor)
+sleep 2
+f0=$(cpu_ms "$floor")
+for _ in $(seq "$CYCLES"); do
+    kill -USR1 "$floor"
+    sleep "$HOLD"
+    kill -USR1 "$floor"
+    sleep "$HOLD"
+done
+f1=$(cpu_ms "$floor")
+floor_ms=$(((f1 - f0) / CYCLES))
+echo "floor open/close: $floor_ms ms of CPU a cycle ($CYCLES cycles, $((f1 - f0)) ms in all)"
+awk -v k="$((c1 - c0))" -v f="$((f1 - f0))" 'BEGIN { if (f > 0) printf "open/close against the floor: %.2f×\n", k / f }'
