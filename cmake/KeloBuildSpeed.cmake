@@ -15,7 +15,7 @@
 
 option(KELO_PCH "Precompile the heavy headers of each library and test program" ON)
 option(KELO_UNITY "Compile the sources of a target in batches (unity build)" ON)
-set(KELO_UNITY_BATCH 8 CACHE STRING "Sources a unity batch holds")
+set(KELO_UNITY_BATCH 16 CACHE STRING "Sources a unity batch holds")
 set(KELO_TEST_OPTIMIZE -O1 CACHE STRING
     "Optimisation of the test programs' own code in RelWithDebInfo and Release builds (the code they test keeps the build's)")
 set(KELO_DEBUG_INFO lines CACHE STRING

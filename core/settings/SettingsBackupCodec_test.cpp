@@ -13,14 +13,11 @@ namespace {
 
 using testing::backupFile;
 using testing::bytesOf;
+using testing::plan;
 using Kind = SettingsBackupError::Kind;
 
 std::string textOf(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
-}
-
-Expected<SettingsImportPlan, SettingsBackupError> plan(const Bytes& bytes) {
-    return SettingsBackupCodec::plan(bytes, SettingsBackupCodec::migrations(), SettingsBackupDocument::currentVersion);
 }
 
 TEST(SettingsBackupCodecTest, EncodesSortedPrettyAndLeavesAbsentFieldsOut) {

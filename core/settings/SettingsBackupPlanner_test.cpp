@@ -10,10 +10,7 @@ namespace {
 
 using testing::backupFile;
 using testing::bytesOf;
-
-Expected<SettingsImportPlan, SettingsBackupError> plan(const Bytes& bytes) {
-    return SettingsBackupCodec::plan(bytes, SettingsBackupCodec::migrations(), SettingsBackupDocument::currentVersion);
-}
+using testing::plan;
 
 // The plan of a file with these sections; fails the test when there is none.
 SettingsImportPlan planOf(std::string_view settingsBody) {

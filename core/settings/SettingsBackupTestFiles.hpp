@@ -1,6 +1,8 @@
 #pragma once
 // Backup files the settings tests share: a file around a "settings" body, a
-// full snapshot of sanitised settings, and the hostile file.
+// full snapshot of sanitised settings, and the hostile file; and the import
+// plan of a file as this build makes it.
+#include "core/settings/SettingsBackupCodec.hpp"
 #include "core/settings/SettingsBackupDocument.hpp"
 #include "core/support/Bytes.hpp"
 
@@ -16,6 +18,11 @@ inline Bytes bytesOf(std::string_view text) {
 // {"app":"Kelo","schemaVersion":1,"settings":{<body>}}
 inline Bytes backupFile(std::string_view settingsBody) {
     return bytesOf(R"({"app":"Kelo","schemaVersion":1,"settings":{)" + std::string(settingsBody) + "}}");
+}
+
+// The import plan of `bytes`, with this build's migrations and version.
+inline Expected<SettingsImportPlan, SettingsBackupError> plan(const Bytes& bytes) {
+    return SettingsBackupCodec::plan(bytes, SettingsBackupCodec::migrations(), SettingsBackupDocument::currentVersion);
 }
 
 // Every section present, every value already inside its rules.
