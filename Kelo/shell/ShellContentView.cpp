@@ -13,6 +13,7 @@
 #include "Kelo/kit/EmptyStateView.hpp"
 #include "Kelo/kit/KeloButtons.hpp"
 #include "Kelo/kit/KeloColor.hpp"
+#include "Kelo/kit/MotionOpacity.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/kit/KeloOverflowScroll.hpp"
 #include "Kelo/kit/KeloSurfaces.hpp"
@@ -26,7 +27,6 @@
 #include <algorithm>
 #include <cmath>
 #include <QContextMenuEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -37,23 +37,6 @@ namespace kelo {
 namespace {
 
 using PanelMotionTiming::lerp;
-
-void setOpacity(QWidget* w, double opacity) {
-    if (!w) return;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
-    if (opacity >= 0.999) {
-        if (effect) w->setGraphicsEffect(nullptr);
-        return;
-    }
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(w);
-        w->setGraphicsEffect(effect);
-    }
-    // A step finer than one 8-bit level redraws the whole layer for nothing.
-    const double value = std::clamp(opacity, 0.0, 1.0);
-    if (std::fabs(effect->opacity() - value) < 1.0 / 512 && value > 0) return;
-    effect->setOpacity(value);
-}
 
 QRect toRect(const QRectF& r) {
     return r.toAlignedRect();
@@ -395,7 +378,7 @@ void ShellContentView::placeTabViews() {
     if (currentContent_) {
         const double in = std::clamp(tabIn_.value(), 0.0, 1.0);
         currentContent_->setGeometry(area.translated(0, static_cast<int>(std::lround(travel * (1 - in)))));
-        setOpacity(currentContent_, in);
+        setMotionOpacity(currentContent_, in);
     }
     if (outgoingContent_) {
         const double out = std::clamp(tabOut_.value(), 0.0, 1.0);
@@ -405,7 +388,7 @@ void ShellContentView::placeTabViews() {
             outgoingContent_ = nullptr;
         } else {
             outgoingContent_->setGeometry(area.translated(0, static_cast<int>(std::lround(travel * out))));
-            setOpacity(outgoingContent_, 1 - out);
+            setMotionOpacity(outgoingContent_, 1 - out);
             outgoingContent_->lower();
         }
     }
@@ -471,12 +454,12 @@ void ShellContentView::relayout() {
     closedLayer_->setGeometry(toRect(closed));
     pillTint_->setGeometry(QRect(QPoint(0, 0), closedLayer_->size()));
     closedLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !state_.compactVisible());
-    setOpacity(closedLayer_, compact_.value());
+    setMotionOpacity(closedLayer_, compact_.value());
     closedLayer_->setVisible(compact_.value() > 0.001);
     if (paws_ && paws_->isVisibleTo(this)) {
         // The paws view is the capsule plus the strip below it: its own size, not the capsule's.
         paws_->move(toRect(closed).topLeft());
-        setOpacity(paws_, compact_.value());
+        setMotionOpacity(paws_, compact_.value());
         // Above the closed island, below the open layer. (Raising a widget that is
         // not on top repaints it whole: done only when the order is wrong.)
         if (expandedLayer_) {
@@ -492,7 +475,7 @@ void ShellContentView::relayout() {
         const double offset = reduceMotion() ? 0 : PanelMotionTiming::contentEnterOffset * (1 - c);
         expandedLayer_->setGeometry(
             toRect(QRectF((width() - expanded.width) / 2, offset, expanded.width, expanded.height)));
-        setOpacity(expandedLayer_, c);
+        setMotionOpacity(expandedLayer_, c);
         if (panelTint_) panelTint_->setGeometry(QRect(QPoint(0, 0), expandedLayer_->size()));
         expandedLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !state_.contentVisible());
         expandedLayer_->raise();

@@ -1,0 +1,56 @@
+#include "Kelo/kit/MotionOpacity.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <QPainter>
+#include <QWidget>
+
+namespace kelo {
+
+MotionOpacityEffect::MotionOpacityEffect(QObject* parent) : QGraphicsEffect(parent) {}
+
+void MotionOpacityEffect::setOpacity(double opacity) {
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    update();
+}
+
+void MotionOpacityEffect::draw(QPainter* painter) {
+    if (opacity_ <= 0) return;
+    const QRect bounds = sourceBoundingRect(Qt::LogicalCoordinates).toAlignedRect();
+    if (rendered_.isNull() || bounds != renderedBounds_ || !age_.isValid() || age_.elapsed() >= refreshInterval) {
+        renderedBounds_ = bounds;
+        // In the layer's own coordinates: a layer that only moves keeps its pixmap.
+        rendered_ = sourcePixmap(Qt::LogicalCoordinates, &offset_, NoPad);
+        age_.start();
+        ++renders_;
+    }
+    painter->save();
+    painter->setOpacity(painter->opacity() * opacity_);
+    painter->drawPixmap(offset_, rendered_);
+    painter->restore();
+}
+
+void MotionOpacityEffect::sourceChanged(ChangeFlags flags) {
+    if (flags & SourceDetached) rendered_ = QPixmap();
+}
+
+void setMotionOpacity(QWidget* widget, double opacity) {
+    if (!widget) return;
+    auto* effect = qobject_cast<MotionOpacityEffect*>(widget->graphicsEffect());
+    if (opacity >= 0.999) {
+        if (effect) widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect) {
+        effect = new MotionOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    // A step finer than one 8-bit level redraws the layer for nothing.
+    const double value = std::clamp(opacity, 0.0, 1.0);
+    if (std::fabs(effect->opacity() - value) < 1.0 / 512 && value > 0) return;
+    effect->setOpacity(value);
+}
+
+}  // namespace kelo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QGraphicsEffect>
+#include <QPixmap>
+
+class QWidget;
+
+namespace kelo {
+
+// The opacity of a layer while it fades in or out. Qt's own opacity effect
+// renders a widget and all it holds into a fresh pixmap at every paint, so a
+// fading panel paints its whole content about sixty times a second. This one
+// keeps the rendered pixmap and draws it again at the new opacity; it renders
+// anew when the layer's size changes and at most `refreshInterval` after the
+// last render, so what the content does meanwhile (a cover arriving, a bar
+// moving) shows within that time. Motion only: at full opacity the effect is
+// removed and the layer paints itself again.
+class MotionOpacityEffect final : public QGraphicsEffect {
+    Q_OBJECT
+public:
+    static constexpr int refreshInterval = 50;  // ms
+
+    explicit MotionOpacityEffect(QObject* parent = nullptr);
+
+    double opacity() const { return opacity_; }
+    void setOpacity(double opacity);
+    // How many times the layer was rendered; for tests.
+    int renders() const { return renders_; }
+
+protected:
+    void draw(QPainter* painter) override;
+    void sourceChanged(ChangeFlags flags) override;
+
+private:
+    double opacity_ = 1;
+    QPixmap rendered_;
+    QRect renderedBounds_;
+    QPoint offset_;
+    QElapsedTimer age_;
+    int renders_ = 0;
+};
+
+// Fades `widget` to `opacity` (0…1) with a MotionOpacityEffect; at 1 the
+// effect goes. A step finer than one 8-bit level is ignored.
+void setMotionOpacity(QWidget* widget, double opacity);
+
+}  // namespace kelo

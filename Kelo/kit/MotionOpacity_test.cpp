@@ -1,0 +1,96 @@
+#include "Kelo/kit/MotionOpacity.hpp"
+
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QPainter>
+#include <QThread>
+#include <QWidget>
+
+namespace kelo {
+namespace {
+
+// A layer that counts its paints, filled with one colour.
+class Layer final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+    QColor colour = Qt::red;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+struct Scene {
+    QWidget parent;
+    Layer* layer = new Layer(&parent);
+    Scene() {
+        parent.resize(100, 60);
+        layer->setGeometry(10, 10, 40, 20);
+    }
+    QImage render() {
+        QImage image(parent.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        parent.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    }
+    MotionOpacityEffect* effect() { return qobject_cast<MotionOpacityEffect*>(layer->graphicsEffect()); }
+};
+
+TEST(MotionOpacityEffectTest, AMovingFadingLayerIsPaintedOnceAndBlendedWhereItNowIs) {
+    Scene scene;
+    setMotionOpacity(scene.layer, 0.5);
+    ASSERT_NE(scene.effect(), nullptr);
+    scene.render();
+    const int paints = scene.layer->paints;
+    ASSERT_GE(paints, 1);
+    // Frames of a fade: the layer moves down and its opacity rises.
+    QImage last;
+    for (int frame = 1; frame <= 4; ++frame) {
+        scene.layer->move(10, 10 + frame);
+        setMotionOpacity(scene.layer, 0.5 + frame * 0.1);
+        last = scene.render();
+    }
+    EXPECT_EQ(scene.layer->paints, paints) << "the kept pixmap is drawn again";
+    EXPECT_EQ(scene.effect()->renders(), 1);
+    // Red at 0.9 over white, at the layer's new place; white where it was.
+    const QColor inside = last.pixelColor(20, 20);
+    EXPECT_EQ(inside.red(), 255);
+    EXPECT_NEAR(inside.green(), 255 * 0.1, 3);
+    EXPECT_EQ(last.pixelColor(20, 11), QColor(Qt::white));
+}
+
+TEST(MotionOpacityEffectTest, ANewSizeOrTheRefreshIntervalRendersTheLayerAgain) {
+    Scene scene;
+    setMotionOpacity(scene.layer, 0.5);
+    scene.render();
+    ASSERT_EQ(scene.effect()->renders(), 1);
+
+    scene.layer->resize(60, 30);
+    EXPECT_EQ(scene.render().pixelColor(65, 35).green(), 128) << "the grown part is drawn too";
+    EXPECT_EQ(scene.effect()->renders(), 2);
+
+    // What the content did meanwhile shows once the interval has passed.
+    scene.layer->colour = Qt::blue;
+    scene.layer->update();
+    EXPECT_EQ(scene.render().pixelColor(20, 20).blue(), 128) << "still the kept picture";
+    QThread::msleep(MotionOpacityEffect::refreshInterval + 10);
+    EXPECT_EQ(scene.render().pixelColor(20, 20).blue(), 255);
+    EXPECT_EQ(scene.effect()->renders(), 3);
+}
+
+TEST(MotionOpacityEffectTest, FullOpacityTakesTheEffectAwayAndNoneDrawsNothing) {
+    Scene scene;
+    setMotionOpacity(scene.layer, 0);
+    ASSERT_NE(scene.effect(), nullptr);
+    EXPECT_EQ(scene.render().pixelColor(20, 20), QColor(Qt::white));
+    EXPECT_EQ(scene.layer->paints, 0);
+    setMotionOpacity(scene.layer, 1);
+    EXPECT_EQ(scene.layer->graphicsEffect(), nullptr);
+    EXPECT_EQ(scene.render().pixelColor(20, 20), QColor(Qt::red));
+}
+
+}  // namespace
+}  // namespace kelo
