@@ -23,6 +23,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
@@ -380,8 +381,14 @@ TEST_F(KeloSettingsBlackBoxTest, TheGearOpensTheWindowAndASearchLeadsToGeneral) 
     testing::processEventsFor(400);
     saveArtifact(screen(frame), "blackbox-search");
     testing::xdotool({"key", "Return"});
-    testing::processEventsFor(500);
-    const QImage after = screen(frame);
+    // The sidebar follows the result; a loaded machine (or a sanitizer) takes its time.
+    QImage after;
+    testing::processEventsUntil(
+        [&] {
+            after = screen(frame);
+            return std::abs(selectedRowCentre(after) - generalRow) <= 2;
+        },
+        5000);
     saveArtifact(after, "blackbox-general");
     EXPECT_NEAR(selectedRowCentre(after), generalRow, 2) << "back on General";
     EXPECT_EQ(kelo_.state(), QProcess::Running);
