@@ -103,8 +103,16 @@ TEST_F(KeloClipboardTest, CopiesAreRecordedSecretsAreNotAndWithoutAKeyringNothin
     ASSERT_TRUE(peer_.waitForStarted(5000));
     ASSERT_TRUE(peer_.waitForReadyRead(10000));
     EXPECT_EQ(peer_.readLine().trimmed(), "owned");
-    // Kelo reads a copy when it looks, so the next copy waits until it has looked at this one.
-    kelo::testing::processEventsFor(500);
+    // Kelo reads a copy when it looks, so the next copy waits until it has read
+    // this one's hint (a later look would find the next copy twice).
+    bool hintRead = false;
+    ASSERT_TRUE(kelo::testing::processEventsUntil(
+        [&] {
+            while (!hintRead && peer_.canReadLine())
+                hintRead = peer_.readLine().trimmed() == "asked x-kde-passwordManagerHint";
+            return hintRead;
+        },
+        10000));
     xclipCopy("depois");
     ASSERT_TRUE(waitFor(recorded, 10000, 2)) << output_.toStdString();
     kelo::testing::processEventsFor(300);

@@ -2,7 +2,9 @@
 //
 //   kelo-clipboard-peer own <type>=<text> ...   owns the CLIPBOARD with these formats
 //                                               (the text's bytes), prints "owned",
-//                                               and quits when another owner takes it
+//                                               then "asked <type>" whenever another
+//                                               program reads a format, and quits when
+//                                               another owner takes it
 //   kelo-clipboard-peer window                  shows a text field with the keyboard,
 //                                               prints "ready", then "text <percent-encoded
 //                                               text>" after every change
@@ -52,6 +54,16 @@ QString octal(QFile::Permissions p) {
     return QString::number(mode, 8);
 }
 
+// The owned formats; tells each read, so a test can wait until the program it
+// watches has looked at the clipboard instead of for a fixed time.
+class TellingMimeData final : public QMimeData {
+protected:
+    QVariant retrieveData(const QString& type, QMetaType preferred) const override {
+        say("asked " + type.toUtf8());
+        return QMimeData::retrieveData(type, preferred);
+    }
+};
+
 // Takes whatever is dropped on it and tells what came.
 class DropTarget final : public QWidget {
 public:
@@ -95,7 +107,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == "own") {
-        auto* data = new QMimeData;
+        auto* data = new TellingMimeData;
         for (qsizetype i = 2; i < args.size(); ++i) {
             const qsizetype equals = args[i].indexOf('=');
             if (equals <= 0) return 2;

@@ -1,5 +1,7 @@
 #include "Kelo/testing/HelperPrograms.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -7,9 +9,10 @@
 namespace kelo::testing {
 
 bool finishServing(QProcess& process, int ms) {
+    const int limit = deadlineMs(ms);
     QElapsedTimer timer;
     timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < ms) {
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < limit) {
         process.waitForFinished(10);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }

@@ -8,8 +8,9 @@
 
 namespace kelo::testing {
 
-// Waits up to `ms` for `process` to end while this process keeps handling its
-// own events: the program may be waiting on us (xclip reading our clipboard).
+// Waits up to `ms` (deadlineMs) for `process` to end while this process keeps
+// handling its own events: the program may be waiting on us (xclip reading our
+// clipboard).
 // Answers whether it ended. QProcess::waitForFinished alone answers false both
 // on a timeout and when the end was already seen by the event loop, so a loop
 // on it alone can spin forever.

@@ -1,5 +1,6 @@
 #include "Kelo/testing/KeloProgram.hpp"
 
+#include "Kelo/testing/EventLoop.hpp"
 #include "Kelo/testing/HelperPrograms.hpp"
 
 #include <csignal>
@@ -32,9 +33,10 @@ QProcessEnvironment programEnvironment(const PrivateSession& session) {
 }
 
 bool waitForOutput(QProcess& process, QByteArray& output, const QByteArray& wanted, int ms, int occurrence) {
+    const int limit = deadlineMs(ms);
     QElapsedTimer timer;
     timer.start();
-    while (output.count(wanted) < occurrence && timer.elapsed() < ms) {
+    while (output.count(wanted) < occurrence && timer.elapsed() < limit) {
         process.waitForReadyRead(20);
         output += process.readAllStandardError();
         QCoreApplication::processEvents();

@@ -23,8 +23,8 @@ QString writeReturningUserDefaults(const PrivateSession& session, std::string_vi
 QProcessEnvironment programEnvironment(const PrivateSession& session);
 
 // Reads `process`'s stderr into `output`, serving this process's events
-// meanwhile, until `wanted` has shown `occurrence` times, `ms` have passed or
-// the program has ended. Answers whether it showed.
+// meanwhile, until `wanted` has shown `occurrence` times, the deadline of `ms`
+// (deadlineMs) has passed or the program has ended. Answers whether it showed.
 bool waitForOutput(QProcess& process, QByteArray& output, const QByteArray& wanted, int ms, int occurrence = 1);
 
 // The widest of Kelo's windows on the X server (root coordinates): the open
