@@ -113,8 +113,7 @@ TEST(KeloFeedbackTest, TheRealKeloSendsNoFeedbackWithoutAnAddress) {
     // The panel, then its gear: the settings window on its first tab.
     testing::xdotool({"key", "ctrl+alt+super+space"});
     ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output.toStdString();
-    testing::processEventsFor(500);
-    const QRect panel = testing::widestKeloWindow();
+    const QRect panel = testing::settledKeloPanel();
     ASSERT_GT(panel.width(), 400) << "the panel is open";
     testing::xdotool(
         {"mousemove", QString::number(panel.right() - 41), QString::number(panel.top() + 52), "click", "1"});
@@ -147,8 +146,7 @@ TEST(KeloFeedbackTest, TheRealKeloSendsNoFeedbackWithoutAnAddress) {
     testing::xdotool({"type", "--delay", "20", "Uma ideia para o Kelo."});
     testing::xdotool({"key", "ctrl+Return"});
     testing::processEventsFor(1500);
-    const testing::HelperRun shot = testing::runServing("import", {"-window", "root", "png:-"});
-    saveFeedbackArtifact(QImage::fromData(shot.output, "PNG").copy(frame), "blackbox-feedback");
+    saveFeedbackArtifact(testing::screenArea(frame), "blackbox-feedback");
 
     EXPECT_EQ(proxy.requestCount(), 0u);
     EXPECT_EQ(proxy.connectionCount(), 0u);

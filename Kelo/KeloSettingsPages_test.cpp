@@ -272,10 +272,9 @@ protected:
         testing::processEventsFor(300);
     }
     static void saveScreen(const QRect& area, const QString& name) {
-        const testing::HelperRun shot = testing::runServing("import", {"-window", "root", "png:-"});
         const QString dir = QStringLiteral(KELO_ARTIFACTS_DIR "/settings");
         QDir().mkpath(dir);
-        EXPECT_TRUE(QImage::fromData(shot.output, "PNG").copy(area).save(dir + "/" + name + ".png"));
+        EXPECT_TRUE(testing::screenArea(area).save(dir + "/" + name + ".png"));
     }
 
     testing::PrivateSession session_;
@@ -289,8 +288,7 @@ TEST_F(KeloSettingsPagesBlackBoxTest, NotasOffAndMusicaDownReachThePanelAndAnAdd
     // The panel, then its gear.
     xdotool({"key", "ctrl+alt+super+space"});
     ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output_.toStdString();
-    testing::processEventsFor(500);
-    const QRect panel = openPanel();
+    const QRect panel = testing::settledKeloPanel();
     ASSERT_GT(panel.width(), 400) << "the panel is open";
     clickAt(panel, QPoint(panel.width() - 41, 52));
     QRect window;

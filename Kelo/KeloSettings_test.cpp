@@ -22,8 +22,8 @@
 #include "Kelo/testing/X11Test.hpp"
 
 #include <csignal>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
@@ -258,10 +258,7 @@ protected:
     void TearDown() override { testing::stopProgram(kelo_); }
     bool waitForLine(const QByteArray& line, int ms) { return testing::waitForOutput(kelo_, output_, line, ms); }
     // The root window's picture, cut to `area`.
-    static QImage screen(const QRect& area) {
-        const testing::HelperRun shot = runServing("import", {"-window", "root", "png:-"});
-        return QImage::fromData(shot.output, "PNG").copy(area);
-    }
+    static QImage screen(const QRect& area) { return testing::screenArea(area); }
     static QRect panelGeometry() { return testing::widestKeloWindow(); }
     // The row of the sidebar that shows the selection: the brightest band in
     // a column near the sidebar's right edge, where no title reaches.
@@ -286,8 +283,7 @@ protected:
         testing::xdotool({"key", "ctrl+alt+super+space"});
         const int opened = ++panelOpenings_;
         EXPECT_TRUE(waitForLine("painel aberto (atalho)", 5000, opened)) << output_.toStdString();
-        testing::processEventsFor(500);
-        const QRect panel = panelGeometry();
+        const QRect panel = testing::settledKeloPanel();
         testing::xdotool({"key", "ctrl+alt+super+space"});
         testing::processEventsFor(500);
         return panel;
@@ -299,8 +295,7 @@ protected:
     QRect openSettings() {
         testing::xdotool({"key", "ctrl+alt+super+space"});
         EXPECT_TRUE(waitForLine("painel aberto (atalho)", 5000, ++panelOpenings_)) << output_.toStdString();
-        testing::processEventsFor(500);
-        const QRect panel = panelGeometry();
+        const QRect panel = testing::settledKeloPanel();
         testing::xdotool(
             {"mousemove", QString::number(panel.right() - 41), QString::number(panel.top() + 52), "click", "1"});
         QStringList ids;
@@ -326,13 +321,7 @@ protected:
         // below the search field's blinking caret) holds still.
         testing::processEventsFor(900);
         const QRect page(frame.x() + 220, frame.y() + 60, frame.width() - 240, frame.height() - 80);
-        QImage last = screen(page);
-        for (int tries = 0; tries < 40; ++tries) {
-            testing::processEventsFor(250);
-            QImage now = screen(page);
-            if (now == last) break;
-            last = std::move(now);
-        }
+        testing::settledScreenArea(page, 10000, 250);
     }
 
     testing::PrivateSession session_;
@@ -345,8 +334,7 @@ protected:
 TEST_F(KeloSettingsBlackBoxTest, TheGearOpensTheWindowAndASearchLeadsToGeneral) {
     testing::xdotool({"key", "ctrl+alt+super+space"});
     ASSERT_TRUE(waitForLine("[casca] info: painel aberto (atalho)", 5000)) << output_.toStdString();
-    testing::processEventsFor(500);
-    const QRect panel = panelGeometry();
+    const QRect panel = testing::settledKeloPanel();
     ASSERT_GT(panel.width(), 400) << "the panel is open";
     // The gear sits at the right end of the tab strip, below the notch band.
     const QPoint gear(panel.right() - 41, panel.top() + 52);
@@ -365,6 +353,9 @@ TEST_F(KeloSettingsBlackBoxTest, TheGearOpensTheWindowAndASearchLeadsToGeneral) 
     testing::processEventsFor(500);
     const QRect frame = windowGeometry(id);
     EXPECT_EQ(frame.size(), QSize(820, 560));
+    // The sidebar, left of the search field's blinking caret, once painted.
+    const QRect sidebar(frame.x(), frame.y() + 50, 200, frame.height() - 50);
+    testing::settledScreenArea(sidebar);
     saveArtifact(screen(frame), "blackbox-window");
 
     // Pick "Atalhos" in the sidebar, then search and press Return.
@@ -372,8 +363,13 @@ TEST_F(KeloSettingsBlackBoxTest, TheGearOpensTheWindowAndASearchLeadsToGeneral) 
     ASSERT_GT(generalRow, 0) << "the first tab is selected";
     testing::xdotool(
         {"mousemove", QString::number(frame.x() + 80), QString::number(frame.y() + generalRow + 4 * 29), "click", "1"});
-    testing::processEventsFor(400);
-    const int shortcutsRow = selectedRowCentre(screen(frame));
+    int shortcutsRow = 0;
+    testing::processEventsUntil(
+        [&] {
+            shortcutsRow = selectedRowCentre(screen(frame));
+            return shortcutsRow > generalRow + 80;
+        },
+        3000);
     EXPECT_GT(shortcutsRow, generalRow + 80) << "Atalhos is four rows down";
     // The search field, at the top of the sidebar.
     testing::xdotool({"mousemove", QString::number(frame.x() + 100), QString::number(frame.y() + 27), "click", "1"});

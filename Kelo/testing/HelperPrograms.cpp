@@ -37,6 +37,28 @@ HelperRun runServing(const QString& program, const QStringList& args, const QByt
     return run;
 }
 
+QImage screenArea(const QRect& area) {
+    const HelperRun shot = runServing("import", {"-window", "root", "png:-"});
+    const QImage screen = QImage::fromData(shot.output, "PNG");
+    return screen.isNull() ? QImage() : screen.copy(area);
+}
+
+QImage settledScreenArea(const QRect& area, int ms, int quietMs) {
+    QImage last = screenArea(area);
+    QImage settled;
+    processEventsUntil(
+        [&] {
+            if (!settled.isNull()) return true;
+            processEventsFor(quietMs);
+            QImage now = screenArea(area);
+            if (!now.isNull() && now == last) settled = now;
+            last = std::move(now);
+            return !settled.isNull();
+        },
+        ms);
+    return settled;
+}
+
 bool xdotool(const QStringList& args) {
     const HelperRun run = runServing("xdotool", args);
     return run.finished && run.exitCode == 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -36,6 +37,16 @@ QStringList windowsNamed(const QString& title);
 
 // The window's outer place and size as the X server has them (xwininfo).
 QRect windowGeometry(const QString& id);
+
+// What the screen shows in `area` (root coordinates), as `import` grabs it;
+// null when the grab failed.
+QImage screenArea(const QRect& area);
+
+// The screen in `area` once it has stopped changing: two grabs `quietMs`
+// apart alike, within the deadline of `ms` (deadlineMs). A window that opens
+// or a panel that grows on a loaded machine is done before a test reads it
+// or clicks in it. Null when it kept changing.
+QImage settledScreenArea(const QRect& area, int ms = 5000, int quietMs = 150);
 
 // Another program copies `text` to an X selection ("clipboard" or "primary");
 // xclip stays in the background to serve it until something else is copied.

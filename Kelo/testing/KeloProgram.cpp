@@ -60,6 +60,12 @@ QRect widestKeloWindow() {
     return widest;
 }
 
+QRect settledKeloPanel() {
+    if (!processEventsUntil([] { return widestKeloWindow().width() > 400; }, 5000)) return {};
+    settledScreenArea(widestKeloWindow());
+    return widestKeloWindow();
+}
+
 void stopProgram(QProcess& process, int ms) {
     if (process.state() == QProcess::NotRunning) return;
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);

@@ -31,6 +31,11 @@ bool waitForOutput(QProcess& process, QByteArray& output, const QByteArray& want
 // panel when it is open. Empty when Kelo shows none.
 QRect widestKeloWindow();
 
+// The open panel's place once its motion has ended and its content shows
+// still (settledScreenArea): a loaded machine or a sanitizer takes longer than
+// the motion, and a click before then can miss. Empty when no panel opened.
+QRect settledKeloPanel();
+
 // Ends a running program as a logout does (SIGTERM), serving events while it stops.
 void stopProgram(QProcess& process, int ms = 20000);
 
