@@ -33,9 +33,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Before any thread starts.
-    kelo::CurlHTTPLoader::initializeGlobally();
-
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kelo");
     QApplication::setApplicationVersion(kelo::BuildInfo::version);

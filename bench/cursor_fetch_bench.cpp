@@ -74,7 +74,6 @@ BENCHMARK(BM_CursorParseOfTheReply)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    CurlHTTPLoader::initializeGlobally();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -52,7 +52,6 @@ BENCHMARK(BM_LoopbackRequestTLS)->Arg(200)->Unit(benchmark::kMicrosecond)->UseRe
 }  // namespace
 
 int main(int argc, char** argv) {
-    CurlHTTPLoader::initializeGlobally();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -50,10 +50,6 @@ public:
 
     Expected<HTTPResponse, URLError> load(const HTTPRequest& request, std::stop_token stop = {}) override;
 
-    // libcurl's process-wide set-up. Call once in main (and in test mains)
-    // before any thread starts; later calls do nothing.
-    static void initializeGlobally();
-
     // The hosts never sent through a proxy: those of NO_PROXY (or no_proxy)
     // and the loopback addresses.
     const std::string& noProxyList() const { return noProxy_; }

@@ -1,5 +1,4 @@
 // main() for GoogleTest programs that need a QApplication.
-#include "Kelo/platform/CurlHTTPLoader.hpp"
 #include "Kelo/testing/HangWatch.hpp"
 
 #include <cstdlib>
@@ -7,8 +6,6 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    // Before any thread: the HTTP transport's library set-up.
-    kelo::CurlHTTPLoader::initializeGlobally();
     ::testing::InitGoogleTest(&argc, argv);
     // Listing tests (CTest discovery) must not need a display.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();

@@ -1,6 +1,5 @@
 // main() for GoogleTest programs that need a real X server: starts a private
 // Xvfb with openbox, then the QApplication on Qt's xcb platform.
-#include "Kelo/platform/CurlHTTPLoader.hpp"
 #include "Kelo/testing/HangWatch.hpp"
 #include "Kelo/testing/XvfbServer.hpp"
 
@@ -10,8 +9,6 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    // Before any thread: the HTTP transport's library set-up.
-    kelo::CurlHTTPLoader::initializeGlobally();
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     kelo::testing::watchForHangs(kelo::testing::defaultHangLimit);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace kelo {
+
+// A system library opened when first needed instead of linked: what only
+// later work uses (HTTP, sound) stays off the start, where every linked
+// library and all it pulls in are loaded before the island can show. It stays
+// open for the life of the process.
+class SharedLibrary {
+public:
+    // Opens `soname` (as "libcurl.so.4"), its symbols kept to itself.
+    explicit SharedLibrary(const char* soname);
+
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+    bool isOpen() const { return handle_ != nullptr; }
+    // What failed: the open, or the first function not found. Empty when none did.
+    const std::string& error() const { return error_; }
+
+    // Sets `function` to the library's function `name`; false (and error())
+    // when it is not there or the library did not open.
+    template <typename Function>
+    bool find(Function*& function, const char* name) {
+        function = reinterpret_cast<Function*>(address(name));
+        return function != nullptr;
+    }
+
+private:
+    void* address(const char* name);
+
+    void* handle_ = nullptr;
+    std::string error_;
+};
+
+}  // namespace kelo
