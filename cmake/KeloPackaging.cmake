@@ -101,8 +101,8 @@ Portuguese.")
   set(CPACK_DEBIAN_PACKAGE_RELEASE "${_kelo_build_number}")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # Opened at first use rather than linked, so dpkg-shlibdeps cannot see it.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4")
+  # Opened at first use rather than linked, so dpkg-shlibdeps cannot see them.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libpulse0, libsndfile1")
   # ffmpeg: video thumbnails in the clipboard history; the image plugins: WebP
   # and TIFF covers; xdg-utils: opening links and files; the session bus:
   # players, the keyring and the desktop's services.

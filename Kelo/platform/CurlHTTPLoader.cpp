@@ -22,18 +22,16 @@ using Clock = std::chrono::steady_clock;
 
 // libcurl, with the twenty-odd libraries it pulls in (TLS, Kerberos, LDAP,
 // SSH), opened at the first request instead of at start.
+// clang-format off
+#define KELO_CURL_FUNCTIONS(F) \
+    F(curl_global_init) \
+    F(curl_easy_init) F(curl_easy_setopt) F(curl_easy_perform) F(curl_easy_getinfo) F(curl_easy_cleanup) \
+    F(curl_slist_append) F(curl_slist_free_all) \
+    F(curl_share_init) F(curl_share_setopt) F(curl_share_cleanup)
+// clang-format on
+
 struct CurlLibrary {
-    decltype(&curl_global_init) globalInit = nullptr;
-    decltype(&curl_easy_init) easyInit = nullptr;
-    decltype(&curl_easy_setopt) easySetopt = nullptr;
-    decltype(&curl_easy_perform) easyPerform = nullptr;
-    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
-    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
-    decltype(&curl_slist_append) slistAppend = nullptr;
-    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
-    decltype(&curl_share_init) shareInit = nullptr;
-    decltype(&curl_share_setopt) shareSetopt = nullptr;
-    decltype(&curl_share_cleanup) shareCleanup = nullptr;
+    KELO_LIBRARY_FUNCTIONS(KELO_CURL_FUNCTIONS)
 };
 
 // Opened and set up once, whichever thread asks first; null when libcurl is
@@ -42,15 +40,10 @@ const CurlLibrary* curlLibrary() {
     static const CurlLibrary* const loaded = []() -> const CurlLibrary* {
         static SharedLibrary library("libcurl.so.4");
         static CurlLibrary api;
-        const bool found =
-            library.find(api.globalInit, "curl_global_init") && library.find(api.easyInit, "curl_easy_init") &&
-            library.find(api.easySetopt, "curl_easy_setopt") && library.find(api.easyPerform, "curl_easy_perform") &&
-            library.find(api.easyGetinfo, "curl_easy_getinfo") && library.find(api.easyCleanup, "curl_easy_cleanup") &&
-            library.find(api.slistAppend, "curl_slist_append") &&
-            library.find(api.slistFreeAll, "curl_slist_free_all") && library.find(api.shareInit, "curl_share_init") &&
-            library.find(api.shareSetopt, "curl_share_setopt") && library.find(api.shareCleanup, "curl_share_cleanup");
+        bool found = true;
+        KELO_CURL_FUNCTIONS(KELO_FIND_LIBRARY_FUNCTION)
         // The process-wide set-up; libcurl 7.84 and later make it safe on any thread.
-        if (!found || api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+        if (!found || api.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
         return &api;
     }();
     return loaded;
@@ -207,17 +200,17 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 struct EasyDeleter {
-    void operator()(CURL* handle) const { curlLibrary()->easyCleanup(handle); }
+    void operator()(CURL* handle) const { curlLibrary()->curl_easy_cleanup(handle); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curlLibrary()->slistFreeAll(list); }
+    void operator()(curl_slist* list) const { curlLibrary()->curl_slist_free_all(list); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using StringList = std::unique_ptr<curl_slist, ListDeleter>;
 
 // Appends a line to a curl list; false when curl could not take it.
 bool append(StringList& list, const std::string& line) {
-    curl_slist* grown = curlLibrary()->slistAppend(list.get(), line.c_str());
+    curl_slist* grown = curlLibrary()->curl_slist_append(list.get(), line.c_str());
     if (grown == nullptr) return false;
     (void)list.release();
     list.reset(grown);
@@ -236,20 +229,20 @@ struct CurlHTTPLoader::Shared {
 
     Shared() = default;
     ~Shared() {
-        if (handle_ != nullptr) curlLibrary()->shareCleanup(handle_);
+        if (handle_ != nullptr) curlLibrary()->curl_share_cleanup(handle_);
     }
 
     // Made with the first request, when libcurl opens; null when curl could not make it.
     CURLSH* handle(const CurlLibrary& api) {
         std::call_once(made_, [&] {
-            handle_ = api.shareInit();
+            handle_ = api.curl_share_init();
             if (handle_ == nullptr) return;
-            api.shareSetopt(handle_, CURLSHOPT_LOCKFUNC, &Shared::lock);
-            api.shareSetopt(handle_, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
-            api.shareSetopt(handle_, CURLSHOPT_USERDATA, this);
+            api.curl_share_setopt(handle_, CURLSHOPT_LOCKFUNC, &Shared::lock);
+            api.curl_share_setopt(handle_, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
+            api.curl_share_setopt(handle_, CURLSHOPT_USERDATA, this);
             // Name lookups and TLS sessions are safe to share across threads; connections are not.
-            api.shareSetopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-            api.shareSetopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+            api.curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+            api.curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
         });
         return handle_;
     }
@@ -356,7 +349,7 @@ Expected<HTTPResponse, URLError> CurlHTTPLoader::perform(const Hop& hop, std::st
     const CurlLibrary* library = curlLibrary();
     if (library == nullptr) return failure(URLErrorCode::unknown);
     const CurlLibrary& api = *library;
-    EasyHandle easy(api.easyInit());
+    EasyHandle easy(api.curl_easy_init());
     if (!easy) return failure(URLErrorCode::unknown);
     CURL* handle = easy.get();
 
@@ -385,60 +378,61 @@ Expected<HTTPResponse, URLError> CurlHTTPLoader::perform(const Hop& hop, std::st
         if (!append(connectTo, line)) return failure(URLErrorCode::unknown);
     }
 
-    api.easySetopt(handle, CURLOPT_URL, hop.url.c_str());
-    api.easySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    api.easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
-    api.easySetopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    api.easySetopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    api.easySetopt(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    api.easySetopt(handle, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-    api.easySetopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    api.easySetopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    api.easySetopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    if (CURLSH* share = shared_->handle(api)) api.easySetopt(handle, CURLOPT_SHARE, share);
+    api.curl_easy_setopt(handle, CURLOPT_URL, hop.url.c_str());
+    api.curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    api.curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    api.curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    api.curl_easy_setopt(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    api.curl_easy_setopt(handle, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    api.curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (CURLSH* share = shared_->handle(api)) api.curl_easy_setopt(handle, CURLOPT_SHARE, share);
 
     if (transfer.bodyless) {
-        api.easySetopt(handle, CURLOPT_NOBODY, 1L);
+        api.curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
     } else if (!hop.body.empty() || hop.method == "POST") {
-        api.easySetopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body.size()));
-        api.easySetopt(handle, CURLOPT_POSTFIELDS,
-                       hop.body.empty() ? "" : reinterpret_cast<const char*>(hop.body.data()));
-        if (hop.method != "POST") api.easySetopt(handle, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+        api.curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body.size()));
+        api.curl_easy_setopt(handle, CURLOPT_POSTFIELDS,
+                             hop.body.empty() ? "" : reinterpret_cast<const char*>(hop.body.data()));
+        if (hop.method != "POST") api.curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
     } else if (hop.method == "GET") {
-        api.easySetopt(handle, CURLOPT_HTTPGET, 1L);
+        api.curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     } else {
-        api.easySetopt(handle, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+        api.curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
     }
-    api.easySetopt(handle, CURLOPT_HTTPHEADER, fields.get());
+    api.curl_easy_setopt(handle, CURLOPT_HTTPHEADER, fields.get());
 
     if (options_.connectTo.empty()) {
-        api.easySetopt(handle, CURLOPT_NOPROXY, noProxy_.c_str());
+        api.curl_easy_setopt(handle, CURLOPT_NOPROXY, noProxy_.c_str());
     } else {
-        api.easySetopt(handle, CURLOPT_CONNECT_TO, connectTo.get());
-        api.easySetopt(handle, CURLOPT_PROXY, "");
+        api.curl_easy_setopt(handle, CURLOPT_CONNECT_TO, connectTo.get());
+        api.curl_easy_setopt(handle, CURLOPT_PROXY, "");
     }
     const std::string caFile = options_.caFile.string();
     if (!caFile.empty()) {
-        api.easySetopt(handle, CURLOPT_CAINFO, caFile.c_str());
-        api.easySetopt(handle, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+        api.curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
+        api.curl_easy_setopt(handle, CURLOPT_CAPATH, static_cast<char*>(nullptr));
     }
 
     if (const auto idle = usableLimit(hop.idleSeconds)) {
-        api.easySetopt(handle, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(*idle));
-        api.easySetopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        api.easySetopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1.0, std::ceil(*idle))));
+        api.curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(*idle));
+        api.curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        api.curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1.0, std::ceil(*idle))));
     }
-    if (hop.remainingSeconds) api.easySetopt(handle, CURLOPT_TIMEOUT_MS, wholeMilliseconds(*hop.remainingSeconds));
+    if (hop.remainingSeconds)
+        api.curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, wholeMilliseconds(*hop.remainingSeconds));
 
-    api.easySetopt(handle, CURLOPT_HEADERFUNCTION, &onHeader);
-    api.easySetopt(handle, CURLOPT_HEADERDATA, &transfer);
-    api.easySetopt(handle, CURLOPT_WRITEFUNCTION, &onBody);
-    api.easySetopt(handle, CURLOPT_WRITEDATA, &transfer);
-    api.easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
-    api.easySetopt(handle, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    api.easySetopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    api.curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &onHeader);
+    api.curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    api.curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &onBody);
+    api.curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    api.curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    api.curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    api.curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
 
-    const CURLcode code = api.easyPerform(handle);
+    const CURLcode code = api.curl_easy_perform(handle);
 
     if (transfer.cancelled || (code != CURLE_OK && stop.stop_requested())) return failure(URLErrorCode::cancelled);
     if (!transfer.oversized && code != CURLE_OK) return failure(codeFor(code));
@@ -457,7 +451,7 @@ Expected<HTTPResponse, URLError> CurlHTTPLoader::perform(const Hop& hop, std::st
     }
     if (isRedirect(status)) {
         char* target = nullptr;
-        if (api.easyGetinfo(handle, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target != nullptr) {
+        if (api.curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target != nullptr) {
             redirectURL = target;
         }
     }

@@ -1,6 +1,7 @@
 #include "Kelo/platform/PulseAudioOutput.hpp"
 
 #include "core/support/MainExecutor.hpp"
+#include "Kelo/platform/SharedLibrary.hpp"
 
 #include <algorithm>
 #include <pulse/pulseaudio.h>
@@ -8,6 +9,40 @@
 namespace kelo {
 
 namespace {
+
+// libpulse, with what it pulls in (its common library, libsndfile and the
+// codecs), opened when the first sound plays instead of at start.
+// clang-format off
+#define KELO_PULSE_FUNCTIONS(F) \
+    F(pa_threaded_mainloop_new) F(pa_threaded_mainloop_free) F(pa_threaded_mainloop_start) F(pa_threaded_mainloop_stop) \
+    F(pa_threaded_mainloop_lock) F(pa_threaded_mainloop_unlock) F(pa_threaded_mainloop_wait) F(pa_threaded_mainloop_signal) \
+    F(pa_threaded_mainloop_get_api) \
+    F(pa_context_new) F(pa_context_connect) F(pa_context_disconnect) F(pa_context_unref) F(pa_context_errno) \
+    F(pa_context_get_state) F(pa_context_set_state_callback) \
+    F(pa_stream_new) F(pa_stream_connect_playback) F(pa_stream_disconnect) F(pa_stream_unref) F(pa_stream_cork) \
+    F(pa_stream_begin_write) F(pa_stream_cancel_write) F(pa_stream_write) F(pa_stream_get_context) \
+    F(pa_stream_get_state) F(pa_stream_set_state_callback) F(pa_stream_set_write_callback) \
+    F(pa_channel_map_init_extend) F(pa_sample_spec_valid) F(pa_frame_size) F(pa_usec_to_bytes) \
+    F(pa_gettimeofday) F(pa_timeval_add) F(pa_operation_unref) F(pa_strerror)
+// clang-format on
+
+struct PulseLibrary {
+    KELO_LIBRARY_FUNCTIONS(KELO_PULSE_FUNCTIONS)
+    std::string error;  // why it is not there
+    bool isOpen() const { return error.empty(); }
+};
+
+const PulseLibrary& pulse() {
+    static const PulseLibrary loaded = [] {
+        SharedLibrary library("libpulse.so.0");
+        PulseLibrary api;
+        bool found = true;
+        KELO_PULSE_FUNCTIONS(KELO_FIND_LIBRARY_FUNCTION)
+        if (!found) api.error = "libpulse indisponível: " + library.error();
+        return api;
+    }();
+    return loaded;
+}
 
 constexpr pa_usec_t kRetryMicroseconds = 1'000'000;
 // Short enough for the fade, which is applied while writing, to be heard on time.
@@ -33,40 +68,40 @@ struct PulseAudioOutput::Shared : std::enable_shared_from_this<Shared> {
     std::function<void()> serverReturned;
 
     Shared(MainExecutor& executor, std::string address) : main(executor), server(std::move(address)) {
-        loop = pa_threaded_mainloop_new();
+        if (pulse().isOpen()) loop = pulse().pa_threaded_mainloop_new();
     }
 
     ~Shared() {
         if (!loop) return;
-        if (loopRunning) pa_threaded_mainloop_lock(loop);
+        if (loopRunning) pulse().pa_threaded_mainloop_lock(loop);
         dropContext();
         if (retryEvent) {
-            pa_threaded_mainloop_get_api(loop)->time_free(retryEvent);
+            pulse().pa_threaded_mainloop_get_api(loop)->time_free(retryEvent);
             retryEvent = nullptr;
         }
         if (loopRunning) {
-            pa_threaded_mainloop_unlock(loop);
-            pa_threaded_mainloop_stop(loop);
+            pulse().pa_threaded_mainloop_unlock(loop);
+            pulse().pa_threaded_mainloop_stop(loop);
         }
-        pa_threaded_mainloop_free(loop);
+        pulse().pa_threaded_mainloop_free(loop);
     }
 
     void dropContext() {
         if (!context) return;
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
+        pulse().pa_context_set_state_callback(context, nullptr, nullptr);
+        pulse().pa_context_disconnect(context);
+        pulse().pa_context_unref(context);
         context = nullptr;
     }
 
     // Lock held. Starts a connection; false when libpulse refused at once.
     bool connect() {
         dropContext();
-        context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Kelo");
+        context = pulse().pa_context_new(pulse().pa_threaded_mainloop_get_api(loop), "Kelo");
         if (!context) return false;
-        pa_context_set_state_callback(context, &Shared::contextState, this);
-        return pa_context_connect(context, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN,
-                                  nullptr) >= 0;
+        pulse().pa_context_set_state_callback(context, &Shared::contextState, this);
+        return pulse().pa_context_connect(context, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN,
+                                          nullptr) >= 0;
     }
 
     void postServerReturned() {
@@ -78,19 +113,19 @@ struct PulseAudioOutput::Shared : std::enable_shared_from_this<Shared> {
 
     void scheduleRetry() {
         if (retryEvent) return;
-        auto* api = pa_threaded_mainloop_get_api(loop);
+        auto* api = pulse().pa_threaded_mainloop_get_api(loop);
         retryEvent = api->time_new(api, nullptr, &Shared::retry, this);
         timeval when{};
-        pa_timeval_add(pa_gettimeofday(&when), kRetryMicroseconds);
+        pulse().pa_timeval_add(pulse().pa_gettimeofday(&when), kRetryMicroseconds);
         api->time_restart(retryEvent, &when);
     }
 
     // libpulse's thread.
     static void contextState(pa_context* c, void* user) {
         auto* self = static_cast<Shared*>(user);
-        pa_threaded_mainloop_signal(self->loop, 0);
+        pulse().pa_threaded_mainloop_signal(self->loop, 0);
         if (c != self->context) return;
-        const pa_context_state_t state = pa_context_get_state(c);
+        const pa_context_state_t state = pulse().pa_context_get_state(c);
         if (state == PA_CONTEXT_READY && self->reconnecting) {
             self->reconnecting = false;
             self->postServerReturned();
@@ -109,34 +144,34 @@ struct PulseAudioOutput::Shared : std::enable_shared_from_this<Shared> {
             self->reconnecting = false;
             return;
         }
-        if (self->context && !isFinal(pa_context_get_state(self->context))) return;
+        if (self->context && !isFinal(pulse().pa_context_get_state(self->context))) return;
         if (!self->connect()) self->scheduleRetry();
     }
 
     // Main thread, lock held: a ready context, or the reason there is none.
     bool ensureContext(std::string& description) {
         if (!loopRunning) {
-            if (pa_threaded_mainloop_start(loop) < 0) {
+            if (pulse().pa_threaded_mainloop_start(loop) < 0) {
                 description = "a thread de áudio não começou";
                 return false;
             }
             loopRunning = true;
-            pa_threaded_mainloop_lock(loop);
+            pulse().pa_threaded_mainloop_lock(loop);
         }
-        if (!context || isFinal(pa_context_get_state(context))) {
+        if (!context || isFinal(pulse().pa_context_get_state(context))) {
             if (!connect()) {
-                description = pa_strerror(context ? pa_context_errno(context) : PA_ERR_INTERNAL);
+                description = pulse().pa_strerror(context ? pulse().pa_context_errno(context) : PA_ERR_INTERNAL);
                 return false;
             }
         }
         for (;;) {
-            const pa_context_state_t state = pa_context_get_state(context);
+            const pa_context_state_t state = pulse().pa_context_get_state(context);
             if (state == PA_CONTEXT_READY) return true;
             if (isFinal(state)) {
-                description = pa_strerror(pa_context_errno(context));
+                description = pulse().pa_strerror(pulse().pa_context_errno(context));
                 return false;
             }
-            pa_threaded_mainloop_wait(loop);
+            pulse().pa_threaded_mainloop_wait(loop);
         }
     }
 };
@@ -157,15 +192,15 @@ public:
           frameBytes_(frameBytes) {}
 
     ~PulseStream() override {
-        pa_threaded_mainloop_lock(shared_->loop);
+        pulse().pa_threaded_mainloop_lock(shared_->loop);
         if (stream_) {
-            pa_stream_set_write_callback(stream_, nullptr, nullptr);
-            pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
+            pulse().pa_stream_set_write_callback(stream_, nullptr, nullptr);
+            pulse().pa_stream_set_state_callback(stream_, nullptr, nullptr);
+            pulse().pa_stream_disconnect(stream_);
+            pulse().pa_stream_unref(stream_);
         }
         --shared_->streamCount;
-        pa_threaded_mainloop_unlock(shared_->loop);
+        pulse().pa_threaded_mainloop_unlock(shared_->loop);
     }
 
     void setGain(float gain) override { renderer_.setGain(gain); }
@@ -174,35 +209,35 @@ public:
     // Main thread, lock held. Gives whether the stream plays.
     bool connect(const pa_sample_spec& sampleFormat, const pa_channel_map& map, std::string& description) {
         ++shared_->streamCount;
-        stream_ = pa_stream_new(shared_->context, "Kelo", &sampleFormat, &map);
+        stream_ = pulse().pa_stream_new(shared_->context, "Kelo", &sampleFormat, &map);
         if (!stream_) {
-            description = pa_strerror(pa_context_errno(shared_->context));
+            description = pulse().pa_strerror(pulse().pa_context_errno(shared_->context));
             return false;
         }
-        pa_stream_set_state_callback(stream_, &PulseStream::state, this);
-        pa_stream_set_write_callback(stream_, &PulseStream::write, this);
+        pulse().pa_stream_set_state_callback(stream_, &PulseStream::state, this);
+        pulse().pa_stream_set_write_callback(stream_, &PulseStream::write, this);
         pa_buffer_attr attributes;
         attributes.maxlength = static_cast<std::uint32_t>(-1);
-        attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferMicroseconds, &sampleFormat));
+        attributes.tlength = static_cast<std::uint32_t>(pulse().pa_usec_to_bytes(kBufferMicroseconds, &sampleFormat));
         attributes.prebuf = static_cast<std::uint32_t>(-1);
         attributes.minreq = static_cast<std::uint32_t>(-1);
         attributes.fragsize = static_cast<std::uint32_t>(-1);
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_UNMUTED);
-        if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
-            description = pa_strerror(pa_context_errno(shared_->context));
+        if (pulse().pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
+            description = pulse().pa_strerror(pulse().pa_context_errno(shared_->context));
             return false;
         }
         for (;;) {
-            const pa_stream_state_t state = pa_stream_get_state(stream_);
+            const pa_stream_state_t state = pulse().pa_stream_get_state(stream_);
             if (state == PA_STREAM_READY) {
                 running_.store(true, std::memory_order_relaxed);
                 return true;
             }
             if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
-                description = pa_strerror(pa_context_errno(shared_->context));
+                description = pulse().pa_strerror(pulse().pa_context_errno(shared_->context));
                 return false;
             }
-            pa_threaded_mainloop_wait(shared_->loop);
+            pulse().pa_threaded_mainloop_wait(shared_->loop);
         }
     }
 
@@ -213,33 +248,34 @@ private:
         while (bytes >= self->frameBytes_) {
             void* data = nullptr;
             std::size_t size = bytes;
-            if (pa_stream_begin_write(stream, &data, &size) < 0 || !data) return;
+            if (pulse().pa_stream_begin_write(stream, &data, &size) < 0 || !data) return;
             size -= size % self->frameBytes_;
             if (size == 0) {
-                pa_stream_cancel_write(stream);
+                pulse().pa_stream_cancel_write(stream);
                 return;
             }
             self->renderer_.render({static_cast<float*>(data), size / sizeof(float)});
-            if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+            if (pulse().pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
             bytes -= size;
         }
         if (self->renderer_.ended() && !self->corked_) {
             // A sound that ended (the bell) stops asking for more.
             self->corked_ = true;
-            if (pa_operation* operation = pa_stream_cork(stream, 1, nullptr, nullptr)) pa_operation_unref(operation);
+            if (pa_operation* operation = pulse().pa_stream_cork(stream, 1, nullptr, nullptr))
+                pulse().pa_operation_unref(operation);
         }
     }
 
     // libpulse's thread.
     static void state(pa_stream* stream, void* user) {
         auto* self = static_cast<PulseStream*>(user);
-        pa_threaded_mainloop_signal(self->shared_->loop, 0);
-        const pa_stream_state_t state = pa_stream_get_state(stream);
+        pulse().pa_threaded_mainloop_signal(self->shared_->loop, 0);
+        const pa_stream_state_t state = pulse().pa_stream_get_state(stream);
         if (state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED) return;
         if (!self->running_.exchange(false)) return;
-        pa_context* context = pa_stream_get_context(stream);
-        const bool serverGone = pa_context_get_state(context) != PA_CONTEXT_READY;
-        std::string description = pa_strerror(pa_context_errno(context));
+        pa_context* context = pulse().pa_stream_get_context(stream);
+        const bool serverGone = pulse().pa_context_get_state(context) != PA_CONTEXT_READY;
+        std::string description = pulse().pa_strerror(pulse().pa_context_errno(context));
         self->shared_->main.post([life = std::weak_ptr<Life>(self->life_), description, serverGone] {
             if (auto alive = life.lock(); alive && alive->onFailure) alive->onFailure(description, serverGone);
         });
@@ -268,12 +304,16 @@ void PulseAudioOutput::setServerReturnedHandler(std::function<void()> handler) {
 std::unique_ptr<AudioStream> PulseAudioOutput::open(const AudioFormat& format, std::shared_ptr<AudioSource> source,
                                                     float gain, FailureHandler onFailure, OpenFailure& failure) {
     failure = {};
+    if (!pulse().isOpen()) {
+        failure.description = pulse().error;
+        return nullptr;
+    }
     pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(std::max(format.sampleRate, 0)),
                                 static_cast<std::uint8_t>(std::clamp(format.channels, 0, 255))};
     pa_channel_map map{};
     if (format.sampleRate <= 0 || format.channels <= 0 || format.channels > static_cast<int>(PA_CHANNELS_MAX) ||
-        !pa_sample_spec_valid(&sampleFormat) ||
-        !pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT)) {
+        !pulse().pa_sample_spec_valid(&sampleFormat) ||
+        !pulse().pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT)) {
         failure.formatRefused = true;
         failure.description = "formato não suportado";
         return nullptr;
@@ -283,20 +323,20 @@ std::unique_ptr<AudioStream> PulseAudioOutput::open(const AudioFormat& format, s
         return nullptr;
     }
     std::unique_ptr<PulseStream> stream;
-    if (shared_->loopRunning) pa_threaded_mainloop_lock(shared_->loop);
+    if (shared_->loopRunning) pulse().pa_threaded_mainloop_lock(shared_->loop);
     // ensureContext starts the loop and takes the lock the first time.
     const bool ready = shared_->ensureContext(failure.description);
     if (ready) {
         stream = std::make_unique<PulseStream>(shared_, std::move(source), std::move(onFailure),
-                                               pa_frame_size(&sampleFormat));
+                                               pulse().pa_frame_size(&sampleFormat));
         stream->setGain(gain);
         if (!stream->connect(sampleFormat, map, failure.description)) {
-            pa_threaded_mainloop_unlock(shared_->loop);
+            pulse().pa_threaded_mainloop_unlock(shared_->loop);
             stream.reset();  // takes the lock itself
             return nullptr;
         }
     }
-    if (shared_->loopRunning) pa_threaded_mainloop_unlock(shared_->loop);
+    if (shared_->loopRunning) pulse().pa_threaded_mainloop_unlock(shared_->loop);
     return stream;
 }
 

@@ -36,3 +36,14 @@ private:
 };
 
 }  // namespace kelo
+
+// A library's functions as members named after them, from a list macro that
+// calls F(name) for each:
+//   #define CURL_FUNCTIONS(F) F(curl_easy_init) F(curl_easy_cleanup)
+//   struct CurlLibrary { KELO_LIBRARY_FUNCTIONS(CURL_FUNCTIONS) };
+// and looked up with a SharedLibrary `library`, a CurlLibrary `api` and a
+// bool `found` (true) in scope:
+//   CURL_FUNCTIONS(KELO_FIND_LIBRARY_FUNCTION)
+#define KELO_LIBRARY_FUNCTION_MEMBER(name) decltype(&::name) name = nullptr;
+#define KELO_LIBRARY_FUNCTIONS(LIST) LIST(KELO_LIBRARY_FUNCTION_MEMBER)
+#define KELO_FIND_LIBRARY_FUNCTION(name) found = library.find(api.name, #name) && found;

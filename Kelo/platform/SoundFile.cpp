@@ -1,5 +1,7 @@
 #include "Kelo/platform/SoundFile.hpp"
 
+#include "Kelo/platform/SharedLibrary.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -62,13 +64,39 @@ sf_count_t memoryTell(void* user) {
     return static_cast<MemoryReader*>(user)->position;
 }
 
+// libsndfile, with the codecs it pulls in (FLAC, Ogg, Vorbis, Opus, MP3),
+// opened when a sound is first read or written instead of at start.
+// clang-format off
+#define KELO_SNDFILE_FUNCTIONS(F) \
+    F(sf_open) F(sf_open_virtual) F(sf_close) F(sf_command) \
+    F(sf_readf_float) F(sf_writef_float) F(sf_error) F(sf_strerror)
+// clang-format on
+
+struct SndfileLibrary {
+    KELO_LIBRARY_FUNCTIONS(KELO_SNDFILE_FUNCTIONS)
+    std::string error;  // why it is not there
+    bool isOpen() const { return error.empty(); }
+};
+
+const SndfileLibrary& sndfile() {
+    static const SndfileLibrary loaded = [] {
+        SharedLibrary library("libsndfile.so.1");
+        SndfileLibrary api;
+        bool found = true;
+        KELO_SNDFILE_FUNCTIONS(KELO_FIND_LIBRARY_FUNCTION)
+        if (!found) api.error = "libsndfile indisponível: " + library.error();
+        return api;
+    }();
+    return loaded;
+}
+
 std::string openFailure(std::string_view description) {
     return "não consegui abrir o arquivo (" + std::string(description) + ").";
 }
 
 struct SndfileCloser {
     void operator()(SNDFILE* file) const {
-        if (file) sf_close(file);
+        if (file) sndfile().sf_close(file);
     }
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
@@ -77,12 +105,17 @@ using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
 SoundFile::DecodeResult SoundFile::decode(std::span<const std::byte> bytes) {
     DecodeResult result;
+    const SndfileLibrary& api = sndfile();
+    if (!api.isOpen()) {
+        result.failure = openFailure(api.error);
+        return result;
+    }
     MemoryReader reader{bytes.data(), static_cast<sf_count_t>(bytes.size()), 0};
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
     SF_INFO info{};
-    SndfileHandle file(sf_open_virtual(&io, SFM_READ, &info, &reader));
+    SndfileHandle file(api.sf_open_virtual(&io, SFM_READ, &info, &reader));
     if (!file) {
-        result.failure = openFailure(sf_strerror(nullptr));
+        result.failure = openFailure(api.sf_strerror(nullptr));
         return result;
     }
     if (info.frames < 1 || info.frames > maxFrames) {
@@ -102,17 +135,17 @@ SoundFile::DecodeResult SoundFile::decode(std::span<const std::byte> bytes) {
         result.failure = "sem memória para abrir o arquivo.";
         return result;
     }
-    const sf_count_t read = sf_readf_float(file.get(), samples.get(), info.frames);
+    const sf_count_t read = api.sf_readf_float(file.get(), samples.get(), info.frames);
     if (read < 1) {
-        const int error = sf_error(file.get());
-        result.failure = openFailure(error != SF_ERR_NO_ERROR ? sf_strerror(file.get()) : "sem áudio legível");
+        const int error = api.sf_error(file.get());
+        result.failure = openFailure(error != SF_ERR_NO_ERROR ? api.sf_strerror(file.get()) : "sem áudio legível");
         return result;
     }
     if (read < info.frames) {
         // A cut-off file: what was decoded plays; the rest must not be played as garbage.
-        const int error = sf_error(file.get());
+        const int error = api.sf_error(file.get());
         if (error != SF_ERR_NO_ERROR) {
-            result.failure = openFailure(sf_strerror(file.get()));
+            result.failure = openFailure(api.sf_strerror(file.get()));
             return result;
         }
     }
@@ -130,6 +163,8 @@ std::string SoundFile::writeOggVorbis(const std::filesystem::path& path, std::sp
     if (channels < 1 || sampleRate < 1 || interleaved.size() % static_cast<std::size_t>(channels) != 0) {
         return "formato inválido";
     }
+    const SndfileLibrary& api = sndfile();
+    if (!api.isOpen()) return api.error;
     std::filesystem::path temporary = path;
     temporary += ".part";
     SF_INFO info{};
@@ -138,17 +173,17 @@ std::string SoundFile::writeOggVorbis(const std::filesystem::path& path, std::sp
     info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     std::string failure;
     {
-        SndfileHandle file(sf_open(temporary.c_str(), SFM_WRITE, &info));
-        if (!file) return sf_strerror(nullptr);
+        SndfileHandle file(api.sf_open(temporary.c_str(), SFM_WRITE, &info));
+        if (!file) return api.sf_strerror(nullptr);
         double level = std::clamp(quality, 0.0, 1.0);
-        sf_command(file.get(), SFC_SET_VBR_ENCODING_QUALITY, &level, sizeof level);
+        api.sf_command(file.get(), SFC_SET_VBR_ENCODING_QUALITY, &level, sizeof level);
         // In blocks: the Vorbis writer of libsndfile 1.2 crashes on one very large write.
         const auto frames = static_cast<sf_count_t>(interleaved.size() / static_cast<std::size_t>(channels));
         constexpr sf_count_t block = 4096;
         for (sf_count_t done = 0; done < frames && failure.empty(); done += block) {
             const sf_count_t count = std::min(block, frames - done);
-            if (sf_writef_float(file.get(), interleaved.data() + done * channels, count) != count) {
-                failure = sf_strerror(file.get());
+            if (api.sf_writef_float(file.get(), interleaved.data() + done * channels, count) != count) {
+                failure = api.sf_strerror(file.get());
             }
         }
     }
