@@ -52,13 +52,13 @@ Expected<std::int32_t, std::string> DetachedApplicationLauncher::launch(const st
 void DetachedApplicationLauncher::reap(std::int32_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) < 0 && errno == EINTR) {}
-    // Deleted later: this runs inside the notifier's own signal.
+    // Freed later, since this runs inside the notifier's own signal; kept
+    // until then, so a launcher that goes first frees it too.
     if (auto it = children_.find(pid); it != children_.end()) {
         it->second->notifier->setEnabled(false);
-        Child* child = it->second.release();
+        reaped_.push_back(std::move(it->second));
         children_.erase(it);
-        QMetaObject::invokeMethod(
-            this, [child] { delete child; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { reaped_.clear(); }, Qt::QueuedConnection);
     }
 }
 

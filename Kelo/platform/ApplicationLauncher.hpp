@@ -44,6 +44,8 @@ private:
     void reap(std::int32_t pid);
 
     std::map<std::int32_t, std::unique_ptr<Child>> children_;
+    // Reaped, freed at the next turn of the event loop or with the launcher.
+    std::vector<std::unique_ptr<Child>> reaped_;
 };
 
 }  // namespace kelo
