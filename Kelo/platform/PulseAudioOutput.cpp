@@ -67,9 +67,7 @@ struct PulseAudioOutput::Shared : std::enable_shared_from_this<Shared> {
     // Main thread only.
     std::function<void()> serverReturned;
 
-    Shared(MainExecutor& executor, std::string address) : main(executor), server(std::move(address)) {
-        if (pulse().isOpen()) loop = pulse().pa_threaded_mainloop_new();
-    }
+    Shared(MainExecutor& executor, std::string address) : main(executor), server(std::move(address)) {}
 
     ~Shared() {
         if (!loop) return;
@@ -318,6 +316,8 @@ std::unique_ptr<AudioStream> PulseAudioOutput::open(const AudioFormat& format, s
         failure.description = "formato não suportado";
         return nullptr;
     }
+    // Made with the first sound, on the main thread, before libpulse has a thread of its own.
+    if (!shared_->loop) shared_->loop = pulse().pa_threaded_mainloop_new();
     if (!shared_->loop) {
         failure.description = "libpulse não iniciou";
         return nullptr;
