@@ -137,9 +137,9 @@ endfunction()
 
 # moc follows every #include of a class's header to learn the macros, into the
 # standard library too (for a Qt Widgets class that is most of what it reads),
-# though nothing there changes what it writes: over all of KeloApp's headers
-# the output is the same byte for byte without the compiler's own include
-# folders, and moc takes 2.5 times less CPU. So every AUTOMOC target runs moc
+# though nothing there changes what it writes: over every file moc reads in
+# this project the output is the same byte for byte without the compiler's own
+# include folders, and moc takes 2.5 times less CPU. So every AUTOMOC target runs moc
 # through a wrapper that leaves those folders out. Called once, at the end of
 # the top-level list, when every target exists. -DKELO_FAST_MOC=OFF runs moc
 # as CMake would.
