@@ -74,6 +74,20 @@ protected:
         ASSERT_FALSE(window_.isEmpty());
         ASSERT_TRUE(kelo::testing::processEventsUntil([&] { return frameOf(window_).y() < client_.y(); }, 5000))
             << "openbox framed the window";
+        // Placed for good: on a loaded machine the frame can still move after it is made.
+        QRect placed;
+        bool still = false;
+        ASSERT_TRUE(kelo::testing::processEventsUntil(
+            [&] {
+                if (still) return true;
+                kelo::testing::processEventsFor(200);
+                const QRect now = frameOf(window_);
+                still = now == placed;
+                placed = now;
+                return still;
+            },
+            5000))
+            << "the window holds still";
     }
     void TearDown() override {
         kelo::testing::xdotool({"mouseup", "1"});
