@@ -126,7 +126,9 @@ TEST_F(KeloMusicTest, AFakeSpotifyPlaysIsCommandedSoughtAndQuits) {
     music.seek(200);  // the very end of a 200 s track
     ASSERT_TRUE(testing::processEventsUntil([&] {
         return spotify.calls().contains("SetPosition /com/spotify/track/4uLU 199000000");
-    })) << spotify.calls().join(", ").toStdString();
+    })) << spotify.calls().join(", ").toStdString()
+        << "\nnotice: " << music.seekNotice().value_or("(none)") << "\n"
+        << music.summary();
     ASSERT_TRUE(testing::processEventsUntil([&] { return music.lastSeek().has_value(); }));
     EXPECT_EQ(music.lastSeek()->target, 199);
     EXPECT_EQ(music.lastSeek()->outcome, SeekOutcome::ok());
