@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QScreen>
 
 namespace kelo {
@@ -48,12 +49,49 @@ QScreen* toolkitScreen(const KeloScreen& screen) {
     return nullptr;
 }
 
+X11ScreenReader::X11ScreenReader() {
+    if (qGuiApp == nullptr) return;
+    const std::weak_ptr<TurnCache> weak = cache_;
+    const auto drop = [weak] {
+        if (const auto cache = weak.lock()) cache->randr.reset();
+    };
+    connections_ = {QObject::connect(qGuiApp, &QGuiApplication::screenAdded, qGuiApp, drop),
+                    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, qGuiApp, drop),
+                    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, qGuiApp, drop)};
+}
+
+X11ScreenReader::~X11ScreenReader() {
+    for (const auto& connection : connections_) QObject::disconnect(connection);
+}
+
+std::optional<RandRState> X11ScreenReader::randrThisTurn() {
+    // Without a loop to turn nothing would drop it: read every time.
+    if (QCoreApplication::instance() == nullptr) return readRandR();
+    if (!cache_->randr) {
+        cache_->randr = readRandR();
+        if (!cache_->dropPosted) {
+            cache_->dropPosted = true;
+            const std::weak_ptr<TurnCache> weak = cache_;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [weak] {
+                    if (const auto cache = weak.lock()) {
+                        cache->randr.reset();
+                        cache->dropPosted = false;
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return *cache_->randr;
+}
+
 KeloScreenSnapshot X11ScreenReader::snapshot() {
     KeloScreenSnapshot snapshot;
     const QList<QScreen*> screens = orderedScreens();
     if (screens.isEmpty()) return snapshot;
     const QtScreenSpace space(QRectF(screens.front()->geometry()));
-    const std::optional<RandRState> randr = readRandR();
+    const std::optional<RandRState> randr = randrThisTurn();
 
     std::vector<std::uint32_t> screenDisplays;
     std::uint32_t synthetic = 0;
