@@ -1,6 +1,7 @@
 #include "core/clipboard/ClipboardSnapshotReader.hpp"
 
 #include "core/clipboard/ClipboardJSON.hpp"
+#include "core/text/JsonStringScan.hpp"
 #include "core/text/Utf8.hpp"
 #include "core/text/Utf8Sequence.hpp"
 
@@ -17,16 +18,6 @@ namespace kelo {
 namespace {
 
 using nlohmann::json;
-
-// Bytes a JSON string holds as they are: not a control, quote, backslash or
-// the start of a multi-byte character.
-constexpr std::array<bool, 256> kPlain = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0x20; c < 0x80; ++c) table[static_cast<std::size_t>(c)] = true;
-    table['"'] = false;
-    table['\\'] = false;
-    return table;
-}();
 
 // Numbers that overflow or underflow a double: strtod in the C locale tells
 // which (the document writer's own reader fails on an infinite one).
@@ -86,16 +77,7 @@ public:
         }
         for (;;) {
             const char* run = at_;
-            while (at_ < end_) {
-                const auto byte = static_cast<unsigned char>(*at_);
-                if (kPlain[byte]) {
-                    ++at_;
-                } else if (const std::size_t length = byte >= 0x80 ? text::wellFormedSequenceLength(at_, end_) : 0) {
-                    at_ += length;
-                } else {
-                    break;
-                }
-            }
+            at_ = text::plainJsonStringRun(at_, end_);
             if (out) append(*out, run, static_cast<std::size_t>(at_ - run));
             if (at_ == end_) {
                 if (!fill()) return false;
