@@ -1,11 +1,13 @@
 #include "core/clipboard/ClipboardSnapshotReader.hpp"
 
 #include "core/clipboard/ClipboardJSON.hpp"
+#include "core/support/WorkerPool.hpp"
 #include "core/text/JsonStringScan.hpp"
 #include "core/text/Utf8.hpp"
 #include "core/text/Utf8Sequence.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +33,9 @@ double parseOutOfRange(const std::string& token) {
 class Parser {
 public:
     explicit Parser(ClipboardTextSource& source) : source_(source) {}
+
+    // Bytes read so far.
+    std::size_t offset() const { return passed_ + static_cast<std::size_t>(at_ - begin_); }
 
     int peek() {
         if (at_ == end_ && !fill()) return -1;
@@ -198,7 +203,8 @@ private:
             finished_ = true;
             return false;
         }
-        at_ = piece.data();
+        passed_ += static_cast<std::size_t>(end_ - begin_);
+        begin_ = at_ = piece.data();
         end_ = piece.data() + piece.size();
         return true;
     }
@@ -384,8 +390,10 @@ private:
 
     ClipboardTextSource& source_;
     std::vector<std::string> spilled_;
+    const char* begin_ = nullptr;  // of the current piece
     const char* at_ = nullptr;
     const char* end_ = nullptr;
+    std::size_t passed_ = 0;  // the earlier pieces' bytes
     bool finished_ = false;
     std::string number_;
 };
@@ -396,6 +404,59 @@ struct TopLevel {
     enum class Items { missing, array, other } items = Items::missing;
     bool itemsCorrupt = false;
     std::vector<ClipboardItem> decoded;
+};
+
+// Entries whose JSON is at least this long are decoded on worker threads: a
+// text's fingerprint takes several times as long as reading it.
+constexpr std::size_t kDecodeAsideBytes = 16 * 1024;
+
+// Decodes the entries of one array in order, the long ones on worker threads
+// while the parser reads on.
+class ItemDecoder {
+public:
+    ~ItemDecoder() { failed_ = true; }  // what is still queued is dropped unread
+
+    // Once one entry failed the document is corrupt whatever follows.
+    bool failed() const { return failed_; }
+
+    void add(json element, bool aside) {
+        Slot* slot = slots_.emplace_back(std::make_unique<Slot>()).get();
+        if (aside && !pool_ && WorkerPool::threadsBesideCaller(kThreads) > 0) {
+            pool_.emplace("app.kelo.clipboard.decode", WorkerPool::threadsBesideCaller(kThreads));
+        }
+        if (!aside || !pool_) return decode(*slot, std::move(element));
+        pool_->async([this, slot, element = std::move(element)]() mutable { decode(*slot, std::move(element)); });
+    }
+
+    // The entries in order, or nothing when one failed.
+    std::optional<std::vector<ClipboardItem>> finish() {
+        if (pool_) pool_->wait();
+        if (failed_) return std::nullopt;
+        std::vector<ClipboardItem> items;
+        items.reserve(slots_.size());
+        for (auto& slot : slots_) items.push_back(std::move(*slot->item));
+        return items;
+    }
+
+private:
+    static constexpr std::size_t kThreads = 3;
+    struct Slot {
+        std::optional<ClipboardItem> item;
+    };
+
+    void decode(Slot& slot, json element) {
+        if (failed_) return;
+        auto item = ClipboardItemJSON::decodeItem(std::move(element));
+        if (item) {
+            slot.item = std::move(*item);
+        } else {
+            failed_ = true;
+        }
+    }
+
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::atomic<bool> failed_{false};
+    std::optional<WorkerPool> pool_;  // last: joined before the slots go
 };
 
 bool readItems(Parser& parser, TopLevel& top) {
@@ -409,21 +470,24 @@ bool readItems(Parser& parser, TopLevel& top) {
         return true;
     }
     top.items = TopLevel::Items::array;
-    return parser.elements(2, [&] {
-        // Once one entry fails the document is corrupt whatever follows;
-        // the rest is only checked for syntax.
-        if (top.itemsCorrupt) return parser.value(nullptr, 2);
+    ItemDecoder decoder;
+    const bool parsed = parser.elements(2, [&] {
+        // After a failed entry the rest is only checked for syntax.
+        if (decoder.failed()) return parser.value(nullptr, 2);
+        const std::size_t from = parser.offset();
         json element;
         if (!parser.value(&element, 2)) return false;
-        auto item = ClipboardItemJSON::decodeItem(std::move(element));
-        if (item) {
-            top.decoded.push_back(std::move(*item));
-        } else {
-            top.itemsCorrupt = true;
-            top.decoded.clear();
-        }
+        decoder.add(std::move(element), parser.offset() - from >= kDecodeAsideBytes);
         return true;
     });
+    if (!parsed) return false;
+    auto items = decoder.finish();
+    if (items) {
+        top.decoded = std::move(*items);
+    } else {
+        top.itemsCorrupt = true;
+    }
+    return true;
 }
 
 }  // namespace

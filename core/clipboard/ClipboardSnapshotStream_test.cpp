@@ -214,6 +214,49 @@ TEST(ClipboardSnapshotStreamTest, LongTextsCrossPiecesIntact) {
     }
 }
 
+// Long entries are decoded on worker threads while reading goes on: they
+// keep their order, and one that does not decode, wherever it sits, still
+// fails the whole, unless a newer version read after it says otherwise.
+TEST(ClipboardSnapshotStreamTest, EntriesDecodedAsideKeepTheirOrderAndTheirFailures) {
+    ClipboardSnapshot snapshot;
+    snapshot.savedAt = at(kMarch2025);
+    for (std::uint64_t i = 1; i <= 24; ++i) {
+        snapshot.items.push_back(textItem(i, i % 5 == 0 ? "curto " + std::to_string(i)
+                                                        : std::string(20000 + i * 997, static_cast<char>('a' + i)) +
+                                                              "ção"));
+    }
+    const std::string json = *snapshot.encoded();
+    const auto read = readInPieces(json, 65536);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->items, snapshot.items);
+
+    const auto withUnknownOrigin = [&](int entry) {
+        const std::string copy = R"("origin":"copy")";
+        std::size_t at = json.find(copy);
+        for (int i = 0; i < entry; ++i) at = json.find(copy, at + 1);
+        return std::string(json).replace(at, copy.size(), R"("origin":"cópia")");
+    };
+    struct Case {
+        std::string text;
+        const char* what;
+    };
+    const Case cases[] = {
+        {withUnknownOrigin(0), "first"},
+        {withUnknownOrigin(4), "a short one among long ones"},
+        {withUnknownOrigin(13), "middle"},
+        {withUnknownOrigin(23), "last"},
+        {withUnknownOrigin(13).insert(withUnknownOrigin(13).size() - 1, R"(,"version":2)"), "newer version after it"},
+    };
+    for (const auto& c : cases) {
+        const auto expected = decodeSnapshotDocument(c.text);
+        ASSERT_FALSE(expected) << c.what;
+        const auto failed = readInPieces(c.text, 65536);
+        ASSERT_FALSE(failed) << c.what;
+        EXPECT_EQ(failed.error(), expected.error()) << c.what;
+    }
+    EXPECT_EQ(decodeSnapshotDocument(cases[4].text).error().kind, ClipboardSnapshotError::Kind::newerVersion);
+}
+
 // The store's files on disk, with the key the fixture was sealed with.
 class ClipboardStoreStreamTest : public ::testing::Test {
 protected:
