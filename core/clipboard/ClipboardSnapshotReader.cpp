@@ -73,14 +73,13 @@ public:
         if (out) {
             out->clear();
             spilled_.clear();
-            // The closing quote in this piece bounds the length from above.
-            if (peek() >= 0) {
-                if (const void* quote = std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_))) {
-                    out->reserve(static_cast<std::size_t>(static_cast<const char*>(quote) - at_));
-                }
-            }
         }
+        std::size_t reservedIn = 0;  // pieces are counted from 1
         for (;;) {
+            if (out && reservedIn != pieces_ && at_ < end_) {
+                reserveThisPiece(*out);
+                reservedIn = pieces_;
+            }
             const char* run = at_;
             at_ = text::plainJsonStringRun(at_, end_);
             if (out) append(*out, run, static_cast<std::size_t>(at_ - run));
@@ -196,6 +195,28 @@ private:
         out.append(run, length);
     }
 
+    // Room for what the current piece adds to a string at most: its bytes up
+    // to the closing quote, or all of them and a character or escape the
+    // piece's end cuts. A text crossing pieces then grows once a piece instead
+    // of doubling and being trimmed; past kSpillBytes it grows in blocks
+    // instead. `at_` is never inside an escape here.
+    void reserveThisPiece(std::string& out) const {
+        if (out.size() >= kSpillBytes) return;
+        const char* from = at_;
+        std::size_t room = out.size() + static_cast<std::size_t>(end_ - at_) + 4;
+        while (const void* found = std::memchr(from, '"', static_cast<std::size_t>(end_ - from))) {
+            const char* quote = static_cast<const char*>(found);
+            const char* backslashes = quote;
+            while (backslashes > at_ && backslashes[-1] == '\\') --backslashes;
+            if ((quote - backslashes) % 2 == 0) {
+                room = out.size() + static_cast<std::size_t>(quote - at_);
+                break;
+            }
+            from = quote + 1;
+        }
+        if (room > out.capacity()) out.reserve(room);
+    }
+
     bool fill() {
         if (finished_) return false;
         const std::string_view piece = source_.next();
@@ -204,6 +225,7 @@ private:
             return false;
         }
         passed_ += static_cast<std::size_t>(end_ - begin_);
+        ++pieces_;
         begin_ = at_ = piece.data();
         end_ = piece.data() + piece.size();
         return true;
@@ -394,6 +416,7 @@ private:
     const char* at_ = nullptr;
     const char* end_ = nullptr;
     std::size_t passed_ = 0;  // the earlier pieces' bytes
+    std::size_t pieces_ = 0;
     bool finished_ = false;
     std::string number_;
 };
