@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace kelo {
 namespace {
@@ -353,6 +354,91 @@ TEST_F(ClipboardStoreStreamTest, AnAlteredFileIsRefusedByTheTagNotTheParser) {
     }
     writeHistory(good);
     EXPECT_EQ(store().loadHistory().kind, LoadKind::loaded);
+}
+
+// Calls `alter` when the second opening of a file begins: another process
+// changing the history between the check of the tag and the parse.
+class AlteringCipher final : public BlobCipher {
+public:
+    explicit AlteringCipher(std::function<void()> alter) : alter_(std::move(alter)) {}
+    Expected<Bytes, std::string> seal(std::span<const std::uint8_t> plaintext) const override {
+        return inner_.seal(plaintext);
+    }
+    Expected<Bytes, std::string> open(std::span<const std::uint8_t> sealed) const override {
+        return inner_.open(sealed);
+    }
+    std::unique_ptr<BlobStreamSealer> streamSealer() const override { return inner_.streamSealer(); }
+    std::unique_ptr<BlobStreamOpener> streamOpener() const override {
+        return std::make_unique<Opener>(inner_.streamOpener(), *this);
+    }
+    int begun() const { return begun_; }
+
+private:
+    class Opener final : public BlobStreamOpener {
+    public:
+        Opener(std::unique_ptr<BlobStreamOpener> inner, const AlteringCipher& owner)
+            : inner_(std::move(inner)),
+              owner_(owner) {}
+        std::size_t headerLength() const override { return inner_->headerLength(); }
+        std::size_t trailerLength() const override { return inner_->trailerLength(); }
+        Expected<Unit, std::string> begin(std::span<const std::uint8_t> header) override {
+            if (++owner_.begun_ == 2) owner_.alter_();
+            return inner_->begin(header);
+        }
+        Expected<Unit, std::string> update(std::span<const std::uint8_t> body, std::uint8_t* out) override {
+            return inner_->update(body, out);
+        }
+        Expected<Unit, std::string> finish(std::span<const std::uint8_t> trailer) override {
+            return inner_->finish(trailer);
+        }
+
+    private:
+        std::unique_ptr<BlobStreamOpener> inner_;
+        const AlteringCipher& owner_;
+    };
+
+    AESGCMCipher inner_{Bytes(32, 0x4B)};
+    std::function<void()> alter_;
+    mutable int begun_ = 0;
+};
+
+// The parse reads the file again, ahead of itself: a change made after the
+// first pass is refused (by the tag, or by the format if the parse meets it
+// first), never half taken.
+TEST_F(ClipboardStoreStreamTest, AFileChangedAfterItsTagWasCheckedIsRefused) {
+    ASSERT_TRUE(store().saveHistory(bigSnapshot()));
+    const std::string good = history();
+    const fs::path file = folder_ / "history.enc";
+    const std::string byTag = "cofre: não decifrou (chave diferente ou arquivo corrompido)";
+    const std::string byFormat = ClipboardSnapshotError{}.description();
+    struct Case {
+        std::function<void()> alter;
+        const char* what;
+    };
+    const auto flip = [&](std::size_t at) {
+        return [&, at] {
+            std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+            out.seekp(static_cast<std::streamoff>(at));
+            out.put(static_cast<char>(good[at] ^ 0x01));
+        };
+    };
+    const Case cases[] = {
+        {flip(40), "a byte of the first piece"},
+        {flip(good.size() / 2), "a byte in the middle"},
+        {flip(good.size() - 1), "the tag"},
+        {[&] { fs::resize_file(file, good.size() - 100000); }, "cut short"},
+    };
+    for (const auto& c : cases) {
+        writeHistory(good);
+        const auto cipher = std::make_shared<AlteringCipher>(c.alter);
+        const auto load = store(cipher).loadHistory();
+        EXPECT_EQ(load.kind, LoadKind::unreadable) << c.what;
+        EXPECT_TRUE(load.reason == byTag || load.reason == byFormat) << c.what << ": " << load.reason;
+        EXPECT_EQ(cipher->begun(), 2) << c.what;
+    }
+    writeHistory(good);
+    const auto untouched = std::make_shared<AlteringCipher>([] {});
+    EXPECT_EQ(store(untouched).loadHistory().kind, LoadKind::loaded);
 }
 
 TEST_F(ClipboardStoreStreamTest, SaveFailuresNameTheirStepAndLeaveTheFileAlone) {

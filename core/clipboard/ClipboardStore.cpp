@@ -5,13 +5,18 @@
 #include "core/clipboard/ClipboardSnapshotWriter.hpp"
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/support/AtomicFile.hpp"
+#include "core/support/WorkerPool.hpp"
 #include "core/text/NumberText.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <unistd.h>
 
 namespace kelo {
@@ -111,8 +116,9 @@ public:
         return true;
     }
 
-    // The next piece of plaintext; empty at the end of the file or after a failure.
-    std::span<const std::uint8_t> next() {
+    // The next piece of plaintext, opened into `into` (room for kPieceBytes);
+    // empty at the end of the file or after a failure.
+    std::span<const std::uint8_t> next(std::uint8_t* into) {
         if (failure_ || ended_) return {};
         const std::size_t capacity = kPieceBytes + opener_.trailerLength();
         held_ += readUpTo(in_.get() + held_, capacity - held_);
@@ -122,18 +128,18 @@ public:
             ended_ = true;
             return {};
         }
-        if (auto opened = opener_.update(std::span<const std::uint8_t>(in_.get(), body), out_.get()); !opened) {
+        if (auto opened = opener_.update(std::span<const std::uint8_t>(in_.get(), body), into); !opened) {
             cipherFailed(opened.error());
             return {};
         }
         std::memmove(in_.get(), in_.get() + body, held_ - body);
         held_ -= body;
-        return {out_.get(), body};
+        return {into, body};
     }
 
     // Reads what is left, then checks the tag over all of it.
     bool finish() {
-        while (!next().empty()) {}
+        while (!next(out_.get()).empty()) {}
         if (failure_) return false;
         auto verified = opener_.finish(std::span<const std::uint8_t>(in_.get(), held_));
         if (!verified) return cipherFailed(verified.error());
@@ -174,16 +180,102 @@ private:
     std::optional<Failure> failure_;
 };
 
-class PlaintextSource final : public ClipboardTextSource {
+// Hands the parser the plaintext of a begun reader, opened on a thread of
+// its own a few pieces ahead (on the caller's, a piece at a time, if no
+// thread starts). What the parser never asked for is opened all the same:
+// the reader's tag check still covers it.
+class PlaintextAhead final : public ClipboardTextSource {
 public:
-    explicit PlaintextSource(EnvelopeFileReader& reader) : reader_(reader) {}
+    explicit PlaintextAhead(EnvelopeFileReader& reader) : reader_(reader) {
+        for (auto& buffer : buffers_) {
+            buffer.reset(new std::uint8_t[kPieceBytes]);
+            free_.push_back(buffer.get());
+        }
+        if (opening_.threads() > 0) opening_.async([this] { openAhead(); });
+    }
+    ~PlaintextAhead() { stopOpening(); }
+
     std::string_view next() override {
-        const auto piece = reader_.next();
-        return {reinterpret_cast<const char*>(piece.data()), piece.size()};
+        if (opening_.threads() == 0) {
+            const auto piece = reader_.next(buffers_[0].get());
+            reachedEnd_ = piece.empty();
+            return {reinterpret_cast<const char*>(piece.data()), piece.size()};
+        }
+        std::unique_lock lock(mutex_);
+        if (held_) {
+            free_.push_back(std::exchange(held_, nullptr));
+            changed_.notify_all();
+        }
+        changed_.wait(lock, [this] { return !ready_.empty() || ended_; });
+        if (ready_.empty()) {
+            reachedEnd_ = true;
+            return {};
+        }
+        const Piece piece = ready_.front();
+        ready_.pop_front();
+        held_ = piece.data;
+        return {reinterpret_cast<const char*>(piece.data), piece.size};
+    }
+
+    // Whether the parser was handed the reader's end (or its failure).
+    bool reachedEnd() const { return reachedEnd_; }
+
+    // Stops opening ahead; the reader is the caller's again.
+    void stop() {
+        stopOpening();
+        opening_.wait();
     }
 
 private:
+    static constexpr std::size_t kPiecesInFlight = 4;
+    struct Piece {
+        std::uint8_t* data;
+        std::size_t size;
+    };
+
+    void openAhead() {
+        for (;;) {
+            std::uint8_t* buffer = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return stopping_ || !free_.empty(); });
+                if (stopping_) return;
+                buffer = free_.back();
+                free_.pop_back();
+            }
+            const auto piece = reader_.next(buffer);
+            {
+                std::lock_guard lock(mutex_);
+                if (piece.empty()) {
+                    ended_ = true;
+                } else {
+                    ready_.push_back(Piece{buffer, piece.size()});
+                }
+            }
+            changed_.notify_all();
+            if (piece.empty()) return;
+        }
+    }
+
+    void stopOpening() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+    }
+
     EnvelopeFileReader& reader_;
+    std::array<std::unique_ptr<std::uint8_t[]>, kPiecesInFlight> buffers_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::uint8_t*> free_;
+    std::deque<Piece> ready_;
+    std::uint8_t* held_ = nullptr;  // the parser's piece
+    bool ended_ = false;
+    bool stopping_ = false;
+    bool reachedEnd_ = false;
+    WorkerPool opening_{"app.kelo.clipboard.open", 1};  // last: joined first
 };
 
 class FileCloser {
@@ -299,12 +391,19 @@ ClipboardStoreLoad ClipboardStore::loadHistory() {
     auto opener = cipher_->streamOpener();
     EnvelopeFileReader reader(fd, *opener);
     if (!reader.begin()) return failed(*reader.failure());
-    PlaintextSource source(reader);
-    auto snapshot = ClipboardSnapshotReader::read(source);
-    if (reader.failure()) return failed(*reader.failure());
-    if (!snapshot) return ClipboardStoreLoad::unreadable(snapshot.error().description());
+    std::optional<Expected<ClipboardSnapshot, ClipboardSnapshotError>> snapshot;
+    bool reachedEnd = false;
+    {
+        PlaintextAhead source(reader);
+        snapshot = ClipboardSnapshotReader::read(source);
+        source.stop();
+        reachedEnd = source.reachedEnd();
+    }
+    // A failure only the reading ahead met counts when the tag is checked, as it would have then.
+    if (reachedEnd && reader.failure()) return failed(*reader.failure());
+    if (!*snapshot) return ClipboardStoreLoad::unreadable(snapshot->error().description());
     if (!reader.finish()) return failed(*reader.failure());
-    return ClipboardStoreLoad::loaded(std::move(*snapshot));
+    return ClipboardStoreLoad::loaded(std::move(**snapshot));
 }
 
 ClipboardStoreLoad ClipboardStore::loadWhole() {

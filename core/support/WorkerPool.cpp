@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <pthread.h>
+#include <system_error>
 
 namespace kelo {
 
@@ -9,7 +10,11 @@ WorkerPool::WorkerPool(std::string name, std::size_t threads) {
     // Linux thread names hold 15 bytes; keep the distinctive tail.
     if (name.size() > 15) name = name.substr(name.size() - 15);
     for (std::size_t i = 0; i < threads; ++i) {
-        workers_.emplace_back([this] { run(); });
+        try {
+            workers_.emplace_back([this] { run(); });
+        } catch (const std::system_error&) {
+            break;  // out of threads: fewer do the work
+        }
         pthread_setname_np(workers_.back().native_handle(), name.c_str());
     }
 }

@@ -19,12 +19,16 @@ class WorkerPool {
 public:
     using Job = std::function<void()>;
 
-    // With no threads every job runs on the caller, inside async.
+    // With no threads every job runs on the caller, inside async; so does it
+    // when the system would start none (it starts what it can).
     WorkerPool(std::string name, std::size_t threads);
     ~WorkerPool();  // runs what is queued, then joins
 
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // The threads that did start.
+    std::size_t threads() const { return workers_.size(); }
 
     void async(Job job);
     // Waits for every job given so far, then rethrows the first exception one
