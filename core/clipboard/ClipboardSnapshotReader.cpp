@@ -197,8 +197,8 @@ private:
 
     // Room for what the current piece adds to a string at most: its bytes up
     // to the closing quote, or all of them and a character or escape the
-    // piece's end cuts. A text crossing pieces then grows once a piece instead
-    // of doubling and being trimmed; past kSpillBytes it grows in blocks
+    // piece's end cuts. A text crossing pieces then grows once a piece, not
+    // by doubling up from nothing; past kSpillBytes it grows in blocks
     // instead. `at_` is never inside an escape here.
     void reserveThisPiece(std::string& out) const {
         if (out.size() >= kSpillBytes) return;
@@ -447,7 +447,10 @@ public:
         if (aside && !pool_ && WorkerPool::threadsBesideCaller(kThreads) > 0) {
             pool_.emplace("app.kelo.clipboard.decode", WorkerPool::threadsBesideCaller(kThreads));
         }
-        if (!aside || !pool_) return decode(*slot, std::move(element));
+        if (!aside || !pool_) {
+            decode(*slot, std::move(element));
+            return;
+        }
         pool_->async([this, slot, element = std::move(element)]() mutable { decode(*slot, std::move(element)); });
     }
 

@@ -36,9 +36,10 @@ private:
 
 // Reads a snapshot's JSON as it comes, without a document of the whole: each
 // entry is decoded as soon as its object ends and its texts are moved, not
-// copied, into it. Accepts and refuses exactly what ClipboardSnapshot::decode
-// did over a parsed document (the same JSON grammar, UTF-8 checks, nesting
-// limit, later duplicate keys winning, unknown keys ignored).
+// copied, into it; long entries are decoded on a few worker threads while it
+// reads on. Accepts and refuses exactly what ClipboardSnapshot::decode did
+// over a parsed document (the same JSON grammar, UTF-8 checks, nesting limit,
+// later duplicate keys winning, unknown keys ignored).
 namespace ClipboardSnapshotReader {
 
 Expected<ClipboardSnapshot, ClipboardSnapshotError> read(ClipboardTextSource& source);
