@@ -222,9 +222,9 @@ TEST(ClipboardSnapshotStreamTest, EntriesDecodedAsideKeepTheirOrderAndTheirFailu
     ClipboardSnapshot snapshot;
     snapshot.savedAt = at(kMarch2025);
     for (std::uint64_t i = 1; i <= 24; ++i) {
-        snapshot.items.push_back(textItem(i, i % 5 == 0 ? "curto " + std::to_string(i)
-                                                        : std::string(20000 + i * 997, static_cast<char>('a' + i)) +
-                                                              "ção"));
+        snapshot.items.push_back(textItem(i, i % 5 == 0
+                                                 ? "curto " + std::to_string(i)
+                                                 : std::string(20000 + i * 997, static_cast<char>('a' + i)) + "ção"));
     }
     const std::string json = *snapshot.encoded();
     const auto read = readInPieces(json, 65536);

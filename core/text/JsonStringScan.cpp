@@ -54,9 +54,9 @@ KELO_AVX2 inline __m256i highNibbles(__m256i bytes) {
 }
 
 // 0xFF × 32 then 0 × 32: loaded from 32 - n, keeps the first n bytes of a block.
-alignas(64) constexpr unsigned char kKeepFirst[64] = {
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+alignas(64) constexpr unsigned char kKeepFirst[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // The whole blocks of 32 bytes that hold only plain bytes and well-formed
 // characters, UTF-8 checked as Keiser and Lemire do ("Validating UTF-8 in
@@ -96,15 +96,15 @@ KELO_AVX2 const char* plainRunByBlocks(const char* at, const char* end) {
     constexpr char continuation8 = tooLong | overlong2 | twoContinuations | overlong3 | tooLarge1000 | overlong4;
     constexpr char continuation9 = tooLong | overlong2 | twoContinuations | overlong3 | tooLarge;
     constexpr char continuationAB = tooLong | overlong2 | twoContinuations | surrogate | tooLarge;
-    const __m256i secondHigh = _mm256_setr_epi8(
-        tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, continuation8, continuation9,
-        continuationAB, continuationAB, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort,
-        tooShort, tooShort, tooShort, tooShort, continuation8, continuation9, continuationAB, continuationAB, tooShort,
-        tooShort, tooShort, tooShort);
+    const __m256i secondHigh =
+        _mm256_setr_epi8(tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, continuation8,
+                         continuation9, continuationAB, continuationAB, tooShort, tooShort, tooShort, tooShort,
+                         tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, continuation8,
+                         continuation9, continuationAB, continuationAB, tooShort, tooShort, tooShort, tooShort);
     // Only a block's last three bytes can start a character it cuts.
-    const __m256i cutLimits = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                               -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xEF),
-                                               static_cast<char>(0xDF), static_cast<char>(0xBF));
+    const __m256i cutLimits =
+        _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                         -1, -1, -1, -1, -1, static_cast<char>(0xEF), static_cast<char>(0xDF), static_cast<char>(0xBF));
     const __m256i quote = _mm256_set1_epi8('"');
     const __m256i backslash = _mm256_set1_epi8('\\');
     const __m256i lastControl = _mm256_set1_epi8(0x1F);
@@ -122,18 +122,18 @@ KELO_AVX2 const char* plainRunByBlocks(const char* at, const char* end) {
         const int stop = stopBits ? __builtin_ctz(stopBits) : 32;
         // From the first stop on the block reads as NULs: a character cut by the stop is an error.
         if (stopBits) {
-            input = _mm256_and_si256(
-                input, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeepFirst + 32 - stop)));
+            input =
+                _mm256_and_si256(input, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeepFirst + 32 - stop)));
         }
         __m256i error;
         if (_mm256_movemask_epi8(input) == 0) {
             error = previousCut;
         } else {
             const __m256i previous1 = previousBytes<1>(input, previous);
-            const __m256i pairs = _mm256_and_si256(
-                _mm256_and_si256(_mm256_shuffle_epi8(firstHigh, highNibbles(previous1)),
-                                 _mm256_shuffle_epi8(firstLow, _mm256_and_si256(previous1, low4))),
-                _mm256_shuffle_epi8(secondHigh, highNibbles(input)));
+            const __m256i pairs =
+                _mm256_and_si256(_mm256_and_si256(_mm256_shuffle_epi8(firstHigh, highNibbles(previous1)),
+                                                  _mm256_shuffle_epi8(firstLow, _mm256_and_si256(previous1, low4))),
+                                 _mm256_shuffle_epi8(secondHigh, highNibbles(input)));
             // Where a three- or four-byte character wants its third or fourth byte.
             const __m256i third = _mm256_subs_epu8(previousBytes<2>(input, previous), _mm256_set1_epi8(0xE0 - 0x80));
             const __m256i fourth =

@@ -11,6 +11,8 @@
 namespace kelo::text {
 namespace {
 
+using namespace std::string_literals;
+
 // The definition, one byte or character at a time.
 std::size_t expectedRun(const std::string& text, std::size_t end) {
     std::size_t at = 0;
@@ -36,15 +38,50 @@ std::size_t run(const std::string& text, std::size_t end) {
 // background long enough for several blocks, and the text cut at every length
 // around it, so it falls on both sides of the block and half-block seams.
 TEST(JsonStringScanTest, StopsWhereTheByteByByteScanStops) {
-    const std::string pieces[] = {
-        "\"", "\\", std::string(1, '\0'), "\x01", "\x1f", "\t", "\n", " ", "\x7f",  // ASCII: plain or not
-        "ç", "€", "🎵", "\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80", "\xed\x9f\xbf", "\xee\x80\x80", "\xf0\x90\x80\x80",
-        "\xf4\x8f\xbf\xbf",  // well-formed at the edges of each range
-        "\x80", "\xbf", "\xc0\xaf", "\xc1\xbf", "\xe0\x80\xaf", "\xe0\x9f\xbf", "\xed\xa0\x80", "\xed\xbf\xbf",
-        "\xf0\x80\x80\x80", "\xf0\x8f\xbf\xbf", "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\xf8\x88\x80\x80\x80",
-        "\xff", "\xfe",  // ill-formed: stray, overlong, surrogate, past U+10FFFF, never used
-        "\xc3", "\xe2\x82", "\xf0\x9f\x8e", "\xc3\"", "\xe2\x82\\", "\xc3\xa7\x80", "\xe2\x82\xac\xac",  // cut or long
-    };
+    // ASCII, plain or not; well-formed characters at the edges of each range;
+    // ill-formed ones (stray, overlong, surrogate, past U+10FFFF, never used);
+    // characters cut short or followed by a stray byte.
+    const std::string pieces[] = {"\"",
+                                  "\\",
+                                  "\0"s,
+                                  "\x01",
+                                  "\x1f",
+                                  "\t",
+                                  "\n",
+                                  " ",
+                                  "\x7f",
+                                  "ç",
+                                  "€",
+                                  "🎵",
+                                  "\xc2\x80",
+                                  "\xdf\xbf",
+                                  "\xe0\xa0\x80",
+                                  "\xed\x9f\xbf",
+                                  "\xee\x80\x80",
+                                  "\xf0\x90\x80\x80",
+                                  "\xf4\x8f\xbf\xbf",
+                                  "\x80",
+                                  "\xbf",
+                                  "\xc0\xaf",
+                                  "\xc1\xbf",
+                                  "\xe0\x80\xaf",
+                                  "\xe0\x9f\xbf",
+                                  "\xed\xa0\x80",
+                                  "\xed\xbf\xbf",
+                                  "\xf0\x80\x80\x80",
+                                  "\xf0\x8f\xbf\xbf",
+                                  "\xf4\x90\x80\x80",
+                                  "\xf5\x80\x80\x80",
+                                  "\xf8\x88\x80\x80\x80",
+                                  "\xff",
+                                  "\xfe",
+                                  "\xc3",
+                                  "\xe2\x82",
+                                  "\xf0\x9f\x8e",
+                                  "\xc3\"",
+                                  "\xe2\x82\\",
+                                  "\xc3\xa7\x80",
+                                  "\xe2\x82\xac\xac"};
     const std::string backgrounds[] = {std::string(100, 'a'), [] {
                                            std::string text;
                                            while (text.size() < 100) text += "ção é área ";
@@ -66,9 +103,26 @@ TEST(JsonStringScanTest, StopsWhereTheByteByByteScanStops) {
 // Texts stitched from characters, fragments of them and stops, compared
 // from every starting byte, as a string may begin mid-block.
 TEST(JsonStringScanTest, AgreesOnRandomTexts) {
-    const std::vector<std::string> parts = {
-        "a", "texto ", "0123456789abcdefghijklmnopqrstu", "ç", "ã", "€", "🎵", "\xc3", "\xa7", "\xe2\x82",
-        "\xf0\x9f", "\xed\xa0\x80", "\xc0\x80", "\xf4\x90\x80\x80", "\x80", "\xff", "\"", "\\", "\n", "\x7f"};
+    const std::vector<std::string> parts = {"a",
+                                            "texto ",
+                                            "0123456789abcdefghijklmnopqrstu",
+                                            "ç",
+                                            "ã",
+                                            "€",
+                                            "🎵",
+                                            "\xc3",
+                                            "\xa7",
+                                            "\xe2\x82",
+                                            "\xf0\x9f",
+                                            "\xed\xa0\x80",
+                                            "\xc0\x80",
+                                            "\xf4\x90\x80\x80",
+                                            "\x80",
+                                            "\xff",
+                                            "\"",
+                                            "\\",
+                                            "\n",
+                                            "\x7f"};
     std::mt19937 random(20250301);
     for (int round = 0; round < 20000; ++round) {
         std::string text;
