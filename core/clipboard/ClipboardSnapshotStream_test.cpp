@@ -88,6 +88,22 @@ TEST(ClipboardSnapshotStreamTest, WritesTheBytesOfTheEarlierWriterInAnyPieceSize
     EXPECT_EQ(written(ClipboardSnapshot(), 16), *ClipboardSnapshot().encoded());
 }
 
+// Long texts go through the wide scan: what it must escape can fall anywhere in a block.
+TEST(ClipboardSnapshotStreamTest, LongTextsAreEscapedAsTheEarlierWriterEscapesThem) {
+    std::string text;
+    const std::string_view pieces[] = {"canção ", "\"aspas\" ", "barra\\ ", "linha\n", "tab\t", "sino\x07",
+                                       "🎵 ", "ok ", "\x1f", "área ", "\x7f"};
+    for (std::size_t i = 0; text.size() < 20000; ++i) {
+        text += pieces[(i * 7) % std::size(pieces)];
+        text.append(i % 37, 'x');
+    }
+    ClipboardSnapshot snapshot = fixtureSnapshot();
+    snapshot.items.back().content = ClipboardContent::text(text);
+    const auto before = snapshot.encoded();
+    ASSERT_TRUE(before);
+    for (const std::size_t size : {5, 4096, 1 << 20}) { EXPECT_EQ(written(snapshot, size), *before) << size; }
+}
+
 TEST(ClipboardSnapshotStreamTest, ReadsTheEarlierFileWhateverThePieces) {
     const std::string text = fixture("saved-history.json");
     for (const std::size_t size : {1, 2, 3, 5, 13, 100, 1 << 20}) {

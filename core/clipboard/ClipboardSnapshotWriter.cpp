@@ -1,7 +1,7 @@
 #include "core/clipboard/ClipboardSnapshotWriter.hpp"
 
 #include "core/clipboard/ClipboardJSON.hpp"
-#include "core/text/Utf8Sequence.hpp"
+#include "core/text/JsonStringScan.hpp"
 
 #include <array>
 #include <charconv>
@@ -49,18 +49,15 @@ public:
         const char* run = begin;
         const char* at = begin;
         while (at < end) {
+            // The scan stops only at a byte to escape or at ill-formed UTF-8.
+            at = text::plainJsonStringRun(at, end);
+            if (at == end) break;
             const auto byte = static_cast<unsigned char>(*at);
-            if (byte < 0x80) {
-                if (!kNeedsEscape[byte]) {
-                    ++at;
-                    continue;
-                }
+            if (byte < 0x80 && kNeedsEscape[byte]) {
                 append(std::string_view(run, static_cast<std::size_t>(at - run)));
                 escape(byte);
                 if (buffer_.size() >= pieceBytes_) flush();
                 run = ++at;
-            } else if (const std::size_t length = text::wellFormedSequenceLength(at, end)) {
-                at += length;
             } else {
                 auto refused = ClipboardJSON::dump(nlohmann::ordered_json(std::string(text)));
                 failure_ = Failure{Failure::Kind::encoding, refused ? std::string("ill-formed UTF-8") : refused.error()};
