@@ -213,14 +213,15 @@ KeloSurface::KeloSurface(KeloSurfacePainter::ShapeFunction shape, QWidget* paren
     dark.setColor(QPalette::Base, QColor(28, 28, 30));
     dark.setColor(QPalette::Button, QColor(44, 44, 46));
     setPalette(dark);
-    fade_.onChange = [this] { update(); };
+    fade_.onChange = [this] { repaintShape(); };
     shown_ = previous_ = rendering();
     KeloEnvironment::setRendering(this, shown_);
 }
 
 void KeloSurface::setShape(KeloSurfacePainter::ShapeFunction shape) {
     shape_ = std::move(shape);
-    update();
+    covered_.reset();
+    repaintShape();
 }
 
 void KeloSurface::setPreference(SurfaceStylePreference preference) {
@@ -240,12 +241,38 @@ void KeloSurface::setExpanded(bool expanded) {
 
 void KeloSurface::setUserOpacity(double opacity) {
     userOpacity_ = opacity;
-    update();
+    repaintShape();
 }
 
 void KeloSurface::setTopBand(double height) {
     topBand_ = height;
-    update();
+    repaintShape();
+}
+
+void KeloSurface::setShapeRect(const QRect& rect) {
+    const QRect before = shapeRect();
+    shapeRect_ = rect;
+    if (rect == before) return;
+    // The top band hangs from the top edge: a new top changes the whole fill.
+    if (rect.top() != before.top() || rect.isEmpty() || before.isEmpty()) {
+        update(QRegion(before) + QRegion(rect));
+        return;
+    }
+    // Where both outlines cover the pixels whole, the fill is the same.
+    const QRegion wasCovered = covered_ && covered_->first == before ? covered_->second : coveredInside(before);
+    covered_.emplace(rect, coveredInside(rect));
+    update(QRegion(before) + QRegion(rect) - (wasCovered & covered_->second));
+}
+
+QRegion KeloSurface::coveredInside(const QRect& area) const {
+    const QPainterPath path = shapePath(QRectF(0, 0, area.width(), area.height()));
+    QRegion inside(path.toFillPolygon().toPolygon(), Qt::WindingFill);
+    // Two pixels off every edge: the antialiased rim and the flattened curves lie there.
+    for (const QPoint step : {QPoint(1, 0), QPoint(0, 1)}) {
+        const QRegion whole = inside;
+        for (int n = 1; n <= 2; ++n) inside &= whole.translated(step * n) & whole.translated(-step * n);
+    }
+    return inside.translated(area.topLeft());
 }
 
 SurfaceRendering KeloSurface::rendering() const {
@@ -272,7 +299,7 @@ void KeloSurface::refresh() {
         fade_.animateTo(1, isVisible() ? curve : MotionCurve::none());
         KeloEnvironment::setRendering(this, shown_);
     }
-    update();
+    repaintShape();
 }
 
 bool KeloSurface::event(QEvent* event) {
@@ -289,7 +316,9 @@ QPainterPath KeloSurface::shapePath(const QRectF& bounds) const {
 
 void KeloSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QRectF bounds = rect();
+    const QRect area = shapeRect();
+    painter.translate(area.topLeft());
+    const QRectF bounds(0, 0, area.width(), area.height());
     const QPainterPath shape = shapePath(bounds);
     const double band = expanded_ ? topBand_ : 0;
     const double progress = fade_.value();

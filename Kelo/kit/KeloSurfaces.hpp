@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <QPainterPath>
+#include <QRegion>
 #include <QWidget>
 #include <string>
 
@@ -84,6 +85,12 @@ public:
     void setExpanded(bool expanded);
     void setUserOpacity(double opacity);
     void setTopBand(double height);
+    // Draws the shape in `rect` of this widget instead of the whole widget. When
+    // only that rectangle changes, what lies between the old outline and the
+    // new one repaints, not all that is stacked over the surface.
+    void setShapeRect(const QRect& rect);
+    // Where the shape is drawn: the whole widget unless setShapeRect placed it.
+    QRect shapeRect() const { return shapeRect_.value_or(rect()); }
     // How the next change of rendering cross-fades; without one, 0.18 s
     // (0.1 s with Reduce Motion). A curve of no duration switches at once, and
     // so does any change while the surface is not visible.
@@ -104,8 +111,13 @@ protected:
 
 private:
     void refresh();
+    void repaintShape() { update(shapeRect()); }
+    QRegion coveredInside(const QRect& area) const;
 
     KeloSurfacePainter::ShapeFunction shape_;
+    std::optional<QRect> shapeRect_;
+    // coveredInside() of the shape rectangle last placed.
+    std::optional<std::pair<QRect, QRegion>> covered_;
     SurfaceStylePreference preference_ = SurfaceStylePreference::automatic;
     ClosedSurfacePreference closedPreference_ = ClosedSurfacePreference::solidBlack;
     bool expanded_ = false;

@@ -2,10 +2,13 @@
 
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/kit/KeloGlassSupport.hpp"
+#include "Kelo/kit/NotchShapes.hpp"
+#include "Kelo/testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace kelo {
@@ -83,6 +86,69 @@ TEST(KeloSurfaceTest, OpenSolidSurfaceShowsTheUserOpacityAndTheTopBand) {
     image = renderedImage(surface);
     EXPECT_EQ(image.pixelColor(50, 90), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(50, 1), QColor(Qt::black));
+}
+
+// A surface that notes the area of each paint it receives.
+class RecordingSurface final : public KeloSurface {
+public:
+    using KeloSurface::KeloSurface;
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted += event->region();
+        KeloSurface::paintEvent(event);
+    }
+};
+
+// An outline moving inside a still surface repaints the rim between the two
+// outlines: every pixel that differs lies in it, and the inside of both does not.
+TEST(KeloSurfaceTest, AMovingOutlineRepaintsEveryChangedPixelAndNotTheInside) {
+    struct Case {
+        const char* what;
+        KeloSurfacePainter::ShapeFunction shape;
+        QRect before;
+        QRect after;
+    };
+    const auto notch = [](const QRectF& r) { return ProgressNotchShape{ShellStyle::notch, 32, 340}.path(r); };
+    const auto pill = [](const QRectF& r) { return AdaptiveCapsuleShape{26}.path(r); };
+    const Case cases[] = {
+        {"a notch near the end of its opening", notch, QRect(14, 0, 532, 333), QRect(10, 0, 540, 340)},
+        {"a notch early in its closing", notch, QRect(10, 0, 540, 340), QRect(30, 0, 500, 300)},
+        {"a pill growing by a pixel", pill, QRect(11, 0, 538, 339), QRect(10, 0, 540, 340)},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        window.resize(560, 360);
+        auto& surface = *new RecordingSurface(c.shape, &window);
+        surface.setPreference(SurfaceStylePreference::material);
+        surface.setExpanded(true);
+        surface.setUserOpacity(0.6);
+        surface.setTopBand(40);
+        surface.resize(560, 360);
+        surface.setShapeRect(c.before);
+        window.show();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !surface.painted.isEmpty(); })) << c.what;
+        const QImage before = renderedImage(surface);
+
+        surface.painted = QRegion();
+        surface.setShapeRect(c.after);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !surface.painted.isEmpty(); })) << c.what;
+        const QRegion repainted = surface.painted;  // rendering below paints it all again
+        const QImage after = renderedImage(surface);
+
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (before.pixel(x, y) == after.pixel(x, y)) continue;
+                ++changed;
+                ASSERT_TRUE(repainted.contains(QPoint(x, y))) << c.what << ": " << x << "," << y;
+            }
+        }
+        EXPECT_GT(changed, 0) << c.what;
+        EXPECT_FALSE(repainted.contains(c.after.center())) << c.what;
+        EXPECT_EQ(surface.shapeRect(), c.after);
+    }
 }
 
 TEST(KeloSurfacePainterTest, MaterialCarriesItsScrim) {

@@ -424,7 +424,6 @@ void ShellContentView::styleOrSurfaceChanged() {
     surface_->setClosedPreference(state_.closedSurface());
     surface_->setExpanded(state_.expanded());
     surface_->setUserOpacity(PanelOpacity::effective(state_.opacity(), style, state_.expanded()));
-    surface_->update();
     shapeRevision_++;
     updateTintLayers();
     if (expandedLayer_) rebuildExpandedContent();
@@ -445,9 +444,11 @@ void ShellContentView::scheduleRelayout() {
 void ShellContentView::relayout() {
     relayoutPending_ = false;
     const QRectF outline = outlineRect();
-    // A new geometry repaints the surface by itself; an unchanged one needs no paint
-    // unless its look changed (styleOrSurfaceChanged asks for that).
-    surface_->setGeometry(toRect(outline));
+    // The surface spans the view and draws the outline where it is now: a moving
+    // outline repaints its rim, not all the open content lying on it. An
+    // unchanged one needs no paint unless its look changed (its setters ask).
+    if (surface_->geometry() != rect()) surface_->setGeometry(rect());
+    surface_->setShapeRect(toRect(outline));
 
     const Size collapsed{collapsedWidth_.value(), collapsedHeight_.value()};
     const QRectF closed((width() - collapsed.width) / 2, 0, collapsed.width, collapsed.height);
@@ -492,7 +493,7 @@ void ShellContentView::updateTintLayers() {
 }
 
 QRegion ShellContentView::outlineRegion() const {
-    const QRect outline = surface_->geometry();
+    const QRect outline = surface_->shapeRect();
     QRegion region;
     if (!outline.isEmpty()) {
         const QPainterPath path = surface_->shapePath(QRectF(0, 0, outline.width(), outline.height()));
@@ -510,7 +511,7 @@ void ShellContentView::updateWindowOutline() {
     if (!panel) return;
     const QPoint offset = mapTo(panel, QPoint(0, 0));
     const bool paws = paws_ && paws_->isVisibleTo(this) && compact_.value() > 0.5;
-    const OutlineKey key{surface_->geometry(), offset, paws ? paws_->pos() : QPoint(-1, -1), shapeRevision_,
+    const OutlineKey key{surface_->shapeRect(), offset, paws ? paws_->pos() : QPoint(-1, -1), shapeRevision_,
                          surface_->rendering() != SurfaceRendering::solid};
     // The same outline as last time costs nothing: no region, no request to the window system.
     if (key == lastOutline_) return;
