@@ -474,8 +474,11 @@ void ShellContentView::relayout() {
         const Size expanded = state_.expandedSize();
         const double c = content_.value();
         const double offset = reduceMotion() ? 0 : PanelMotionTiming::contentEnterOffset * (1 - c);
-        expandedLayer_->setGeometry(
-            toRect(QRectF((width() - expanded.width) / 2, offset, expanded.width, expanded.height)));
+        // Moved by whole pixels at its resting size: an aligned rectangle at a fractional
+        // offset is a pixel taller, and each such resize lays the tab out and renders its
+        // fading picture again.
+        const QRect rest = toRect(QRectF((width() - expanded.width) / 2, 0, expanded.width, expanded.height));
+        expandedLayer_->setGeometry(rest.translated(0, static_cast<int>(std::floor(offset))));
         setMotionOpacity(expandedLayer_, c);
         if (panelTint_) panelTint_->setGeometry(QRect(QPoint(0, 0), expandedLayer_->size()));
         expandedLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !state_.contentVisible());
