@@ -36,10 +36,10 @@ void MotionOpacityEffect::sourceChanged(ChangeFlags flags) {
     if (flags & SourceDetached) rendered_ = QPixmap();
 }
 
-void setMotionOpacity(QWidget* widget, double opacity) {
+void setMotionOpacity(QWidget* widget, double opacity, bool fadingOut) {
     if (!widget) return;
     auto* effect = qobject_cast<MotionOpacityEffect*>(widget->graphicsEffect());
-    if (opacity >= 0.999) {
+    if (opacity >= 0.999 && !fadingOut) {
         if (effect) widget->setGraphicsEffect(nullptr);
         return;
     }

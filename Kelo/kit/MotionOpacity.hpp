@@ -42,7 +42,10 @@ private:
 };
 
 // Fades `widget` to `opacity` (0…1) with a MotionOpacityEffect; at 1 the
-// effect goes. A step finer than one 8-bit level is ignored.
-void setMotionOpacity(QWidget* widget, double opacity);
+// effect goes, unless the layer is `fadingOut`: then its first frame already
+// draws the picture the next frames reuse, instead of painting the layer
+// itself and rendering it again a frame later. A step finer than one 8-bit
+// level is ignored.
+void setMotionOpacity(QWidget* widget, double opacity, bool fadingOut = false);
 
 }  // namespace kelo

@@ -92,5 +92,15 @@ TEST(MotionOpacityEffectTest, FullOpacityTakesTheEffectAwayAndNoneDrawsNothing) 
     EXPECT_EQ(scene.render().pixelColor(20, 20), QColor(Qt::red));
 }
 
+TEST(MotionOpacityEffectTest, ALayerAboutToFadeOutIsDrawnThroughTheEffectFromItsFirstFrame) {
+    Scene scene;
+    setMotionOpacity(scene.layer, 1, true);
+    ASSERT_NE(scene.effect(), nullptr);
+    EXPECT_EQ(scene.render().pixelColor(20, 20), QColor(Qt::red)) << "whole at full opacity";
+    EXPECT_EQ(scene.effect()->renders(), 1);
+    setMotionOpacity(scene.layer, 0.5, true);
+    EXPECT_EQ(scene.render().pixelColor(20, 20).green(), 128);
+}
+
 }  // namespace
 }  // namespace kelo

@@ -479,7 +479,7 @@ void ShellContentView::relayout() {
         // fading picture again.
         const QRect rest = toRect(QRectF((width() - expanded.width) / 2, 0, expanded.width, expanded.height));
         expandedLayer_->setGeometry(rest.translated(0, static_cast<int>(std::floor(offset))));
-        setMotionOpacity(expandedLayer_, c);
+        setMotionOpacity(expandedLayer_, c, content_.isRunning() && content_.target() < c);
         if (panelTint_) panelTint_->setGeometry(QRect(QPoint(0, 0), expandedLayer_->size()));
         expandedLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !state_.contentVisible());
         expandedLayer_->raise();
