@@ -63,6 +63,7 @@ double MotionCurve::settleTime() const {
 void AnimatedValue::set(double value) {
     from_ = to_ = value;
     curve_ = MotionCurve::none();
+    settle_ = 0;
 }
 
 void AnimatedValue::animateTo(double target, double now, MotionCurve curve) {
@@ -70,6 +71,7 @@ void AnimatedValue::animateTo(double target, double now, MotionCurve curve) {
     to_ = target;
     start_ = now;
     curve_ = curve;
+    settle_ = curve.settleTime();
 }
 
 double AnimatedValue::value(double now) const {
@@ -78,7 +80,7 @@ double AnimatedValue::value(double now) const {
 }
 
 bool AnimatedValue::isAnimating(double now) const {
-    return curve_.kind != MotionCurve::Kind::none && from_ != to_ && now - start_ < curve_.settleTime();
+    return curve_.kind != MotionCurve::Kind::none && from_ != to_ && now - start_ < settle_;
 }
 
 }  // namespace kelo

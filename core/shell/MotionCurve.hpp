@@ -43,6 +43,8 @@ private:
     double to_;
     double start_ = 0;
     MotionCurve curve_;
+    // curve_.settleTime(), which a spring finds by bisection: read at every frame.
+    double settle_ = 0;
 };
 
 }  // namespace kelo
