@@ -220,7 +220,7 @@ KeloSurface::KeloSurface(KeloSurfacePainter::ShapeFunction shape, QWidget* paren
 
 void KeloSurface::setShape(KeloSurfacePainter::ShapeFunction shape) {
     shape_ = std::move(shape);
-    covered_.reset();
+    regions_.reset();
     repaintShape();
 }
 
@@ -259,20 +259,22 @@ void KeloSurface::setShapeRect(const QRect& rect) {
         return;
     }
     // Where both outlines cover the pixels whole, the fill is the same.
-    const QRegion wasCovered = covered_ && covered_->first == before ? covered_->second : coveredInside(before);
-    covered_.emplace(rect, coveredInside(rect));
-    update(QRegion(before) + QRegion(rect) - (wasCovered & covered_->second));
+    const QRegion wasInside = regions(before).inside;
+    update(QRegion(before) + QRegion(rect) - (wasInside & regions(rect).inside));
 }
 
-QRegion KeloSurface::coveredInside(const QRect& area) const {
+const KeloSurface::Regions& KeloSurface::regions(const QRect& area) const {
+    if (regions_ && regions_->area == area) return *regions_;
     const QPainterPath path = shapePath(QRectF(0, 0, area.width(), area.height()));
-    QRegion inside(path.toFillPolygon().toPolygon(), Qt::WindingFill);
+    const QRegion whole(path.toFillPolygon().toPolygon(), Qt::WindingFill);
     // Two pixels off every edge: the antialiased rim and the flattened curves lie there.
+    QRegion inside = whole;
     for (const QPoint step : {QPoint(1, 0), QPoint(0, 1)}) {
-        const QRegion whole = inside;
-        for (int n = 1; n <= 2; ++n) inside &= whole.translated(step * n) & whole.translated(-step * n);
+        const QRegion before = inside;
+        for (int n = 1; n <= 2; ++n) inside &= before.translated(step * n) & before.translated(-step * n);
     }
-    return inside.translated(area.topLeft());
+    regions_ = Regions{area, whole.translated(area.topLeft()), inside.translated(area.topLeft())};
+    return *regions_;
 }
 
 SurfaceRendering KeloSurface::rendering() const {

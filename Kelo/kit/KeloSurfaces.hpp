@@ -91,6 +91,9 @@ public:
     void setShapeRect(const QRect& rect);
     // Where the shape is drawn: the whole widget unless setShapeRect placed it.
     QRect shapeRect() const { return shapeRect_.value_or(rect()); }
+    // The pixels the shape covers in this widget (its path's polygon), as a
+    // window cut to the outline takes them.
+    QRegion shapeRegion() const { return regions(shapeRect()).whole; }
     // How the next change of rendering cross-fades; without one, 0.18 s
     // (0.1 s with Reduce Motion). A curve of no duration switches at once, and
     // so does any change while the surface is not visible.
@@ -112,12 +115,17 @@ protected:
 private:
     void refresh();
     void repaintShape() { update(shapeRect()); }
-    QRegion coveredInside(const QRect& area) const;
+    // The shape drawn in `area`: the pixels it covers, and those it covers whole.
+    struct Regions {
+        QRect area;
+        QRegion whole;
+        QRegion inside;
+    };
+    const Regions& regions(const QRect& area) const;
 
     KeloSurfacePainter::ShapeFunction shape_;
     std::optional<QRect> shapeRect_;
-    // coveredInside() of the shape rectangle last placed.
-    std::optional<std::pair<QRect, QRegion>> covered_;
+    mutable std::optional<Regions> regions_;  // of the last area asked for
     SurfaceStylePreference preference_ = SurfaceStylePreference::automatic;
     ClosedSurfacePreference closedPreference_ = ClosedSurfacePreference::solidBlack;
     bool expanded_ = false;

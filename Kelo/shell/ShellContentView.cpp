@@ -496,12 +496,7 @@ void ShellContentView::updateTintLayers() {
 }
 
 QRegion ShellContentView::outlineRegion() const {
-    const QRect outline = surface_->shapeRect();
-    QRegion region;
-    if (!outline.isEmpty()) {
-        const QPainterPath path = surface_->shapePath(QRectF(0, 0, outline.width(), outline.height()));
-        region = QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill).translated(outline.topLeft());
-    }
+    QRegion region = surface_->shapeRect().isEmpty() ? QRegion() : surface_->shapeRegion().translated(surface_->pos());
     // The paws hang below the pill while the closed content shows.
     if (paws_ && paws_->isVisibleTo(this) && compact_.value() > 0.5) {
         region += paws_->paintedRegion().translated(paws_->pos());
