@@ -1,6 +1,7 @@
 #include "Kelo/music/PictureEffect.hpp"
 
 #include "core/artwork/CoverBlur.hpp"
+#include "core/support/LRUCache.hpp"
 #include "Kelo/music/MusicControlsStyle.hpp"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <span>
+#include <string>
 
 namespace kelo {
 
@@ -39,6 +41,18 @@ void brighten(QImage& image, double amount) {
     }
 }
 
+// Covers of one size share their shadow: a tab built anew at each opening
+// would otherwise blur the same picture again. Painting happens on the main thread.
+QImage sharedShadowImage(QSizeF size, double cornerRadius, qreal devicePixelRatio) {
+    static LRUCache<std::string, QImage> cache(8);
+    const std::string key = std::to_string(size.width()) + "x" + std::to_string(size.height()) + "r" +
+                            std::to_string(cornerRadius) + "@" + std::to_string(devicePixelRatio);
+    if (auto image = cache.get(key)) return *image;
+    QImage image = PictureEffect::shadowImage(size, cornerRadius, devicePixelRatio);
+    cache.put(key, image);
+    return image;
+}
+
 }  // namespace
 
 PictureEffect::PictureEffect(QObject* parent) : QGraphicsEffect(parent) {}
@@ -48,7 +62,6 @@ void PictureEffect::setShadow(bool on, double cornerRadius) {
     if (on == shadow_ && radius == cornerRadius_) return;
     shadow_ = on;
     cornerRadius_ = radius;
-    shadowCache_ = QImage();
     updateBoundingRect();
     update();
 }
@@ -147,14 +160,9 @@ void PictureEffect::draw(QPainter* painter) {
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     if (shadow_) {
         const qreal shadowRatio = std::max<qreal>(painter->device() ? painter->device()->devicePixelRatio() : 1, ratio);
-        if (shadowCache_.isNull() || shadowCacheSize_ != frame.size() || shadowCacheRatio_ != shadowRatio) {
-            shadowCache_ = shadowImage(frame.size(), cornerRadius_, shadowRatio);
-            shadowCacheSize_ = frame.size();
-            shadowCacheRatio_ = shadowRatio;
-        }
         const double margin = shadowMargin();
         painter->drawImage(frame.topLeft() + QPointF(-margin, -margin + MusicControlsStyle::shadowOffsetY),
-                           shadowCache_);
+                           sharedShadowImage(frame.size(), cornerRadius_, shadowRatio));
     }
     if (brightness_ > 0) {
         // RGBA8888 keeps its bytes in that order on every machine: alpha is the fourth.

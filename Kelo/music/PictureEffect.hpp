@@ -46,9 +46,6 @@ private:
     double scale_ = 1;
     double brightness_ = 0;
     double opacity_ = 1;
-    QImage shadowCache_;
-    QSizeF shadowCacheSize_;
-    qreal shadowCacheRatio_ = 0;
 };
 
 }  // namespace kelo
