@@ -7,10 +7,12 @@
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/platform/WindowInput.hpp"
 
+#include <cmath>
 #include <optional>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
 
 namespace kelo {
 
@@ -80,6 +82,43 @@ QPainterPath rounded(const QRectF& rect, double radius) {
 // Solid also stands for Reduce Transparency in the elements that read it.
 bool looksSolid(SurfaceRendering rendering, bool reduceTransparency) {
     return reduceTransparency || rendering == SurfaceRendering::solid;
+}
+
+// Draws what `paint` puts around `rect` from a picture in Qt's pixmap cache,
+// filed under `key` and the rectangle's size and place within its pixel. The
+// panel's fades draw the same tiles at every frame; a picture moved by whole
+// device pixels is the same pixels as painting the paths again. Any other
+// transform (a pressed tile's scale) paints the paths.
+void drawCached(QPainter& painter, const QRectF& rect, const QString& key, const std::function<void(QPainter&)>& paint) {
+    const QTransform device = painter.deviceTransform();
+    const auto whole = [](qreal v) { return v == std::floor(v); };
+    if (device.type() > QTransform::TxTranslate || !whole(device.dx()) || !whole(device.dy())) {
+        paint(painter);
+        return;
+    }
+    // A pixel more on each side for the antialiased edge.
+    const QRect area = rect.adjusted(-1, -1, 1, 1).toAlignedRect();
+    const QPointF phase = rect.topLeft() - area.topLeft();
+    const QString fullKey = QStringLiteral("kelo-tile|%1|%2x%3|%4,%5|%6x%7")
+                                .arg(key)
+                                .arg(area.width())
+                                .arg(area.height())
+                                .arg(phase.x())
+                                .arg(phase.y())
+                                .arg(rect.width())
+                                .arg(rect.height());
+    QPixmap picture;
+    if (!QPixmapCache::find(fullKey, &picture)) {
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.translate(-area.topLeft());
+        paint(p);
+        p.end();
+        picture = QPixmap::fromImage(std::move(image));
+        QPixmapCache::insert(fullKey, picture);
+    }
+    painter.drawPixmap(area.topLeft(), picture);
 }
 
 }  // namespace
@@ -177,22 +216,38 @@ void paintTileBackground(QPainter& painter, const QRectF& rect, bool highlighted
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath path = rounded(rect, cornerRadius);
     // A stroke inside the border: the line's centre half a point in.
-    const QPainterPath border = rounded(rect.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, cornerRadius - 0.5));
+    const auto border = [&] {
+        return rounded(rect.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, cornerRadius - 0.5));
+    };
+    const QString key = QStringLiteral("%1|%2|%3|%4")
+                            .arg(cornerRadius)
+                            .arg(active)
+                            .arg(dashed ? 2 : backdrop ? 1 : 0)
+                            .arg(rendering == SurfaceRendering::solid);
     if (dashed) {
-        painter.fillPath(path, white(active ? 0.06 : 0));
-        QPen pen(white(0.20), 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setDashPattern({4, 4});
-        pen.setMiterLimit(10);
-        painter.strokePath(border, pen);
+        drawCached(painter, rect, key, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(path, white(active ? 0.06 : 0));
+            QPen pen(white(0.20), 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setDashPattern({4, 4});
+            pen.setMiterLimit(10);
+            p.strokePath(border(), pen);
+        });
     } else if (backdrop) {
         painter.setClipPath(path);
         backdrop(painter, rect);
-        painter.fillPath(path, white(active ? 0.06 : 0));
-        painter.strokePath(border, QPen(white(0.08), 1));
+        drawCached(painter, rect, key, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(path, white(active ? 0.06 : 0));
+            p.strokePath(border(), QPen(white(0.08), 1));
+        });
     } else {
-        painter.fillPath(path, white(active ? 0.15 : 0.09));
-        const double borderOpacity = active ? 0.20 : (rendering == SurfaceRendering::solid ? 0 : 0.08);
-        if (borderOpacity > 0) painter.strokePath(border, QPen(white(borderOpacity), 1));
+        drawCached(painter, rect, key, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(path, white(active ? 0.15 : 0.09));
+            const double borderOpacity = active ? 0.20 : (rendering == SurfaceRendering::solid ? 0 : 0.08);
+            if (borderOpacity > 0) p.strokePath(border(), QPen(white(borderOpacity), 1));
+        });
     }
     painter.restore();
 }

@@ -207,6 +207,31 @@ TEST(KeloSurfacePainterTest, Tiles) {
     EXPECT_LT(dashes, 15);
 }
 
+// Tiles are drawn from pictures kept between paints: each state, size and
+// place within the pixel has its own, and a move by whole pixels moves it.
+TEST(KeloSurfacePainterTest, ATileFromAKeptPictureIsTheTileAsked) {
+    const auto paint = [](const QRectF& rect, bool highlighted) {
+        QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        KeloSurfacePainter::paintTileBackground(painter, rect, highlighted, false, nullptr, 8, false,
+                                                SurfaceRendering::solid);
+        painter.end();
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    const QRectF half(0.5, 0.5, 39, 39);
+    EXPECT_NEAR(paint(half, false).pixelColor(20, 20).alphaF(), 0.09, 0.01);
+    EXPECT_NEAR(paint(half, true).pixelColor(20, 20).alphaF(), 0.15, 0.01);
+    EXPECT_NEAR(paint(half, false).pixelColor(20, 20).alphaF(), 0.09, 0.01);
+    // The edge column is covered by what the rectangle leaves of it: whole, three quarters, half.
+    EXPECT_NEAR(paint(QRectF(0, 0, 39, 39), false).pixelColor(0, 20).alphaF(), 0.09, 0.01);
+    EXPECT_NEAR(paint(QRectF(0.25, 0.5, 39, 39), false).pixelColor(0, 20).alphaF(), 0.0675, 0.008);
+    EXPECT_NEAR(paint(half, false).pixelColor(0, 20).alphaF(), 0.045, 0.008);
+    const QImage here = paint(half, false);
+    const QImage there = paint(half.translated(10, 10), false);
+    EXPECT_EQ(there.copy(10, 10, 50, 50), here.copy(0, 0, 50, 50));
+}
+
 TEST(KeloGlassSupportTest, DiagnosticLineSaysThereIsNoGlass) {
     EXPECT_EQ(KeloGlassSupport::tabsDiagnosticLine("SDK Qt 6.4.2"),
               "Abas: fallback material (bolha própria, sem glass nativo e sem contorno). Build com glass nativo: não; "
