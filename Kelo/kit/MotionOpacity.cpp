@@ -7,7 +7,7 @@
 
 namespace kelo {
 
-MotionOpacityEffect::MotionOpacityEffect(QObject* parent) : QGraphicsEffect(parent) {}
+MotionOpacityEffect::MotionOpacityEffect(QWidget* layer) : QGraphicsEffect(layer), layer_(layer) {}
 
 void MotionOpacityEffect::setOpacity(double opacity) {
     opacity = std::clamp(opacity, 0.0, 1.0);
@@ -22,7 +22,16 @@ void MotionOpacityEffect::draw(QPainter* painter) {
     if (rendered_.isNull() || bounds != renderedBounds_ || !age_.isValid() || age_.elapsed() >= refreshInterval) {
         renderedBounds_ = bounds;
         // In the layer's own coordinates: a layer that only moves keeps its pixmap.
-        rendered_ = sourcePixmap(Qt::LogicalCoordinates, &offset_, NoPad);
+        // What Qt's sourcePixmap() renders, into the pixels kept from last time.
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1;
+        const QSize pixels = bounds.size() * ratio;
+        if (rendered_.size() != pixels || rendered_.devicePixelRatio() != ratio) {
+            rendered_ = QPixmap(pixels);
+            rendered_.setDevicePixelRatio(ratio);
+        }
+        rendered_.fill(Qt::transparent);
+        if (layer_) layer_->render(&rendered_, -bounds.topLeft(), QRegion(), QWidget::DrawChildren);
+        offset_ = bounds.topLeft();
         age_.start();
         ++renders_;
     }

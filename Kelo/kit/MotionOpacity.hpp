@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QGraphicsEffect>
 #include <QPixmap>
+#include <QPointer>
 
 class QWidget;
 
@@ -21,7 +22,8 @@ class MotionOpacityEffect final : public QGraphicsEffect {
 public:
     static constexpr int refreshInterval = 50;  // ms
 
-    explicit MotionOpacityEffect(QObject* parent = nullptr);
+    // The effect of `layer`, which owns it.
+    explicit MotionOpacityEffect(QWidget* layer);
 
     double opacity() const { return opacity_; }
     void setOpacity(double opacity);
@@ -33,7 +35,10 @@ protected:
     void sourceChanged(ChangeFlags flags) override;
 
 private:
+    QPointer<QWidget> layer_;
     double opacity_ = 1;
+    // Rendered again into the same pixels: a fresh picture of the open panel's
+    // size is a fresh mapping of memory, every page of it faulted in by its fill.
     QPixmap rendered_;
     QRect renderedBounds_;
     QPoint offset_;
