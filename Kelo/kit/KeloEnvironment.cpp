@@ -15,6 +15,9 @@ constexpr const char* kCompactVisible = "keloIslandCompactVisible";
 
 QVariant lookUp(const QWidget* widget, const char* name) {
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        // The values are dynamic properties: a widget that has none is passed without
+        // searching the properties its class declares, name by name.
+        if (w->dynamicPropertyNames().isEmpty()) continue;
         QVariant value = w->property(name);
         if (value.isValid()) return value;
     }
