@@ -173,6 +173,17 @@ MusicTabView* shownMusicTab() {
     return nullptr;
 }
 
+// The panel takes the keyboard a moment after it opens, later on a loaded
+// machine: the chord goes again until what it does shows. Choosing a tab twice
+// changes nothing.
+bool pressUntil(const QString& keys, const std::function<bool()>& shown) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        xdotool({"key", keys});
+        if (testing::processEventsUntil(shown, 1000)) return true;
+    }
+    return false;
+}
+
 void saveScreen(const QString& name) {
     const QString dir = QString(KELO_ARTIFACTS_DIR) + "/music";
     QDir().mkpath(dir);
@@ -203,12 +214,9 @@ TEST_F(KeloMusicTest, TheMusicTabShowsMpvAndAClickPausesIt) {
     xdotool({"key", "ctrl+alt+super+space"});
     ASSERT_TRUE(testing::processEventsUntil(
         [&] { return app->delegate().coordinator()->phase() == PanelPhase::expanded; }, 3000));
-    testing::processEventsFor(300);  // the panel takes the keyboard
-    xdotool({"key", "ctrl+2"});
-    ASSERT_TRUE(
-        testing::processEventsUntil([&] { return app->delegate().ui().selectedTab() == ModuleID("musica"); }, 3000));
     MusicTabView* tab = nullptr;
-    ASSERT_TRUE(testing::processEventsUntil([&] { return (tab = shownMusicTab()) != nullptr; }, 3000));
+    ASSERT_TRUE(pressUntil("ctrl+2", [&] { return (tab = shownMusicTab()) != nullptr; }));
+    EXPECT_EQ(app->delegate().ui().selectedTab(), ModuleID("musica"));
     testing::processEventsFor(600);  // the tab slides in
     EXPECT_EQ(tab->header()->titleLabel()->text(), QStringLiteral("\u2068Samba de Teste\u2069"));
     EXPECT_EQ(tab->header()->stateLabel()->text(), QStringLiteral("Tocando · \u2068mpv\u2069"));
@@ -307,10 +315,8 @@ TEST_F(KeloMusicTest, WithTwoPlayersTheShownOneIsCommandedAndItsLyricsAreInSight
     xdotool({"key", "ctrl+alt+super+space"});
     ASSERT_TRUE(testing::processEventsUntil(
         [&] { return app->delegate().coordinator()->phase() == PanelPhase::expanded; }, 3000));
-    testing::processEventsFor(300);
-    xdotool({"key", "ctrl+2"});
     MusicTabView* tab = nullptr;
-    ASSERT_TRUE(testing::processEventsUntil([&] { return (tab = shownMusicTab()) != nullptr; }, 3000));
+    ASSERT_TRUE(pressUntil("ctrl+2", [&] { return (tab = shownMusicTab()) != nullptr; }));
     testing::processEventsFor(600);
     saveScreen("two-players-1-mpv-shown.png");
 
