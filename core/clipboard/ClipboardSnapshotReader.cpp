@@ -444,8 +444,10 @@ public:
 
     void add(json element, bool aside) {
         Slot* slot = slots_.emplace_back(std::make_unique<Slot>()).get();
-        if (aside && !pool_ && WorkerPool::threadsBesideCaller(kThreads) > 0) {
-            pool_.emplace("app.kelo.clipboard.decode", WorkerPool::threadsBesideCaller(kThreads));
+        if (aside && !pool_) {
+            if (const std::size_t threads = WorkerPool::threadsBesideCaller(kThreads); threads > 0) {
+                pool_.emplace("app.kelo.clipboard.decode", threads);
+            }
         }
         if (!aside || !pool_) {
             decode(*slot, std::move(element));
