@@ -6,6 +6,8 @@
 #include "Kelo/testing/EventLoop.hpp"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QWidget>
+#include <QWindow>
 #include <X11/keysym.h>
 #include <X11/Xlib.h>
 
@@ -98,6 +100,43 @@ TEST(X11GlobalHotKeysTest, GrabbedChordCallsItsHandlerOnTheMainThread) {
     typer.type({XK_Control_L, XK_Alt_L, XK_Super_L, XK_space});
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_EQ(toggles, 1);
+}
+
+// A window the chord activates is asked for the keyboard with the chord's own
+// time: any older time loses to the last focus change and the server ignores it.
+TEST(X11GlobalHotKeysTest, AWindowTheChordActivatesTakesTheKeyboardFromTheLastFocusedClient) {
+    KELO_REQUIRE_X11();
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    panel.setGeometry(100, 100, 200, 100);
+    panel.show();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return panel.windowHandle()->isExposed(); }));
+    testing::processEventsFor(100);
+
+    // Another program takes the focus after the last event this process saw.
+    KeyTyper other;
+    xcb_connection_t* c = other.connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t overrideRedirect = 1;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 400, 400, 50, 50, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_map_window(c, window);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    const auto focus = [&] {
+        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        const xcb_window_t focused = reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
+        free(reply);
+        return focused;
+    };
+    ASSERT_EQ(focus(), window);
+
+    auto hotKeys = makeX11GlobalHotKeys();
+    ASSERT_EQ(hotKeys->grab("togglePanel", {"space", {kCtrlAltSuper}}, [&] { panel.activateWindow(); }),
+              GlobalHotKeys::GrabResult::grabbed);
+    other.type({XK_Control_L, XK_Alt_L, XK_Super_L, XK_space});
+    EXPECT_TRUE(testing::processEventsUntil([&] { return focus() == panel.winId(); }, 2000));
+    xcb_destroy_window(c, window);
+    xcb_flush(c);
 }
 
 TEST(X11GlobalHotKeysTest, ChordHeldByAnotherClientIsReported) {
