@@ -2,7 +2,7 @@
 
 #include "core/support/URL.hpp"
 #include "Kelo/platform/HTTPResponseHead.hpp"
-#include "Kelo/platform/SharedLibrary.hpp"
+#include "core/support/SharedLibrary.hpp"
 
 #include <algorithm>
 #include <array>

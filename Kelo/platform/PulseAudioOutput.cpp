@@ -1,7 +1,7 @@
 #include "Kelo/platform/PulseAudioOutput.hpp"
 
 #include "core/support/MainExecutor.hpp"
-#include "Kelo/platform/SharedLibrary.hpp"
+#include "core/support/SharedLibrary.hpp"
 
 #include <algorithm>
 #include <pulse/pulseaudio.h>

@@ -1,6 +1,6 @@
 #include "Kelo/platform/SoundFile.hpp"
 
-#include "Kelo/platform/SharedLibrary.hpp"
+#include "core/support/SharedLibrary.hpp"
 
 #include <algorithm>
 #include <cstdio>

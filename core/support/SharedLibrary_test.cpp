@@ -1,4 +1,4 @@
-#include "Kelo/platform/SharedLibrary.hpp"
+#include "core/support/SharedLibrary.hpp"
 
 #include <cstring>
 #include <gtest/gtest.h>
