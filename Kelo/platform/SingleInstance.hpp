@@ -2,10 +2,9 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <QObject>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace kelo {
 
@@ -14,6 +13,9 @@ namespace kelo {
 // socket beside it; a later start finds the lock taken, asks the first to
 // open its panel and leaves. The folder is the user's own (0700), so only
 // the user's processes can reach the socket. Main thread only.
+//
+// A plain Unix stream socket with a line of text each way: no network
+// library on the start for so little.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -41,11 +43,13 @@ public:
     std::filesystem::path socketPath() const { return folder_ / "kelo.socket"; }
 
 private:
+    void listen();
     void acceptConnections();
 
     std::filesystem::path folder_;
     int lockFD_ = -1;
-    std::unique_ptr<QLocalServer> server_;
+    int listenFD_ = -1;
+    QSocketNotifier* listening_ = nullptr;
 };
 
 }  // namespace kelo

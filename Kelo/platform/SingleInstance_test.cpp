@@ -4,7 +4,11 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <QLocalSocket>
 #include <QThread>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kelo {
@@ -38,6 +42,84 @@ TEST_F(SingleInstanceTest, TheSecondStartFindsTheFirstAndAsksItToOpen) {
     ASSERT_TRUE(testing::processEventsUntil([&] { return asker->isFinished(); }, 3000));
     delete asker;
     EXPECT_TRUE(answered);
+    EXPECT_EQ(requests, 1);
+}
+
+// Sends `bytes` to the primary from another thread and stops sending; answers
+// what came back before the primary hung up.
+std::string sendRaw(const fs::path& socket, const std::string& bytes) {
+    std::string answer;
+    QThread* peer = QThread::create([&] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socket.c_str());
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+            (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            ::shutdown(fd, SHUT_WR);
+            char chunk[64];
+            ssize_t n;
+            while ((n = ::recv(fd, chunk, sizeof(chunk), 0)) > 0) answer.append(chunk, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+    });
+    peer->start();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return peer->isFinished(); }, 3000));
+    delete peer;
+    return answer;
+}
+
+TEST_F(SingleInstanceTest, OnlyTheWholeRequestOpensThePanelAndTheSocketIsTheUsersAlone) {
+    SingleInstance first(folder_);
+    int requests = 0;
+    first.onOpenPanelRequest = [&] { ++requests; };
+    ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+    struct stat info {};
+    ASSERT_EQ(::stat(first.socketPath().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    const struct {
+        std::string sent;
+        std::string answer;
+        int requests;
+    } cases[] = {
+        {"open-panel\n", "ok\n", 1},
+        {"open-panel", "", 0},  // hung up before the line ended
+        {"close-panel\n", "", 0},
+        {"open-panel\nopen-panel\n", "ok\n", 1},  // the first line counts
+        {std::string(200, 'x'), "", 0},  // no line within the longest request
+        {"", "", 0},
+        {"open-panel\n", "ok\n", 1},  // and it still answers after all that
+    };
+    for (const auto& c : cases) {
+        requests = 0;
+        EXPECT_EQ(sendRaw(first.socketPath(), c.sent), c.answer) << c.sent.substr(0, 20);
+        EXPECT_EQ(requests, c.requests) << c.sent.substr(0, 20);
+    }
+}
+
+// Starts of earlier builds ask through Qt's local socket: the same line each way.
+TEST_F(SingleInstanceTest, AQtLocalSocketAsksAsEarlierStartsDid) {
+    SingleInstance first(folder_);
+    int requests = 0;
+    first.onOpenPanelRequest = [&] { ++requests; };
+    ASSERT_EQ(first.claim(), SingleInstance::Role::primary);
+    QByteArray answer;
+    QThread* asker = QThread::create([&] {
+        QLocalSocket socket;
+        socket.connectToServer(QString::fromStdString(first.socketPath().string()));
+        if (!socket.waitForConnected(2000)) return;
+        socket.write("open-panel\n");
+        socket.waitForBytesWritten(2000);
+        while (!socket.canReadLine() && socket.waitForReadyRead(2000)) {
+        }
+        answer = socket.readLine(64);
+    });
+    asker->start();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return asker->isFinished(); }, 3000));
+    delete asker;
+    EXPECT_EQ(answer, "ok\n");
     EXPECT_EQ(requests, 1);
 }
 
