@@ -1,6 +1,7 @@
 #include "Kelo/platform/ICalendarEvents.hpp"
 
 #include "core/text/Utf8.hpp"
+#include "Kelo/platform/ICalendarLibrary.hpp"
 #include "Kelo/platform/ICalendarReader.hpp"
 
 #include <algorithm>
@@ -32,12 +33,12 @@ constexpr std::int64_t day = 86400;
 using Seconds = std::int64_t;
 
 struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+    void operator()(icalcomponent* c) const { ical().icalcomponent_free(c); }
 };
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
 struct IteratorFree {
-    void operator()(icalrecur_iterator* i) const { icalrecur_iterator_free(i); }
+    void operator()(icalrecur_iterator* i) const { ical().icalrecur_iterator_free(i); }
 };
 using Iterator = std::unique_ptr<icalrecur_iterator, IteratorFree>;
 
@@ -56,7 +57,7 @@ std::optional<std::string> textOf(const char* s) {
 
 // A time as the file gives it, with the zone it is read in (none: local).
 struct Moment {
-    icaltimetype time = icaltime_null_time();
+    icaltimetype time = ical().icaltime_null_time();
     icaltimezone* zone = nullptr;
     bool unknownZone = false;
 };
@@ -65,11 +66,11 @@ icaltimezone* zoneNamed(const char* tzid, icalcomponent* calendar) {
     if (!tzid || !*tzid) return nullptr;
     if (iequals(tzid, "UTC") || iequals(tzid, "GMT") || iequals(tzid, "Etc/UTC") || iequals(tzid, "Etc/GMT") ||
         iequals(tzid, "Z")) {
-        return icaltimezone_get_utc_timezone();
+        return ical().icaltimezone_get_utc_timezone();
     }
-    icaltimezone* zone = calendar ? icalcomponent_get_timezone(calendar, tzid) : nullptr;
-    if (!zone) zone = icaltimezone_get_builtin_timezone(tzid);
-    if (!zone) zone = icaltimezone_get_builtin_timezone_from_tzid(tzid);
+    icaltimezone* zone = calendar ? ical().icalcomponent_get_timezone(calendar, tzid) : nullptr;
+    if (!zone) zone = ical().icaltimezone_get_builtin_timezone(tzid);
+    if (!zone) zone = ical().icaltimezone_get_builtin_timezone_from_tzid(tzid);
     return zone;
 }
 
@@ -78,19 +79,19 @@ Moment momentOf(icalproperty* property, icaltimetype time, icalcomponent* calend
     Moment m;
     m.time = time;
     if (time.is_date) return m;
-    if (icaltime_is_utc(time)) {
-        m.zone = icaltimezone_get_utc_timezone();
+    if (ical().icaltime_is_utc(time)) {
+        m.zone = ical().icaltimezone_get_utc_timezone();
         return m;
     }
-    icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    icalparameter* tzid = ical().icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
     if (!tzid) return m;
-    m.zone = zoneNamed(icalparameter_get_tzid(tzid), calendar);
+    m.zone = zoneNamed(ical().icalparameter_get_tzid(tzid), calendar);
     m.unknownZone = m.zone == nullptr;
     return m;
 }
 
 bool plausible(const icaltimetype& t) {
-    return !icaltime_is_null_time(t) && t.year >= 1900 && t.year <= 2200 && t.month >= 1 && t.month <= 12 &&
+    return !ical().icaltime_is_null_time(t) && t.year >= 1900 && t.year <= 2200 && t.month >= 1 && t.month <= 12 &&
            t.day >= 1 && t.day <= 31 && t.hour >= 0 && t.hour <= 24 && t.minute >= 0 && t.minute <= 60 &&
            t.second >= 0 && t.second <= 60;
 }
@@ -116,16 +117,16 @@ std::optional<Seconds> localSeconds(const icaltimetype& t) {
 std::optional<Seconds> secondsOf(const icaltimetype& time, icaltimezone* zone) {
     if (!plausible(time)) return std::nullopt;
     if (time.is_date || !zone) return localSeconds(time);
-    return static_cast<Seconds>(icaltime_as_timet_with_zone(time, zone));
+    return static_cast<Seconds>(ical().icaltime_as_timet_with_zone(time, zone));
 }
 
 // The wall time of `s` in the zone a rule runs in: the zone's, or local when floating.
 icaltimetype wallTime(Seconds s, icaltimezone* zone, bool isDate) {
-    if (zone && !isDate) return icaltime_from_timet_with_zone(static_cast<time_t>(s), 0, zone);
+    if (zone && !isDate) return ical().icaltime_from_timet_with_zone(static_cast<time_t>(s), 0, zone);
     const std::time_t t = static_cast<std::time_t>(s);
     std::tm tm{};
     localtime_r(&t, &tm);
-    icaltimetype out = icaltime_null_time();
+    icaltimetype out = ical().icaltime_null_time();
     out.year = tm.tm_year + 1900;
     out.month = tm.tm_mon + 1;
     out.day = tm.tm_mday;
@@ -156,36 +157,36 @@ MeetingAttendance attendanceFrom(icalparameter_partstat status) {
 // The answer of the first attendee whose mailto is one of the user's addresses.
 MeetingAttendance attendanceIn(icalcomponent* event, const std::vector<std::string>& addresses) {
     if (addresses.empty()) return MeetingAttendance::none;
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_ATTENDEE_PROPERTY)) {
-        const char* value = icalproperty_get_attendee(p);
+    for (icalproperty* p = ical().icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY); p;
+         p = ical().icalcomponent_get_next_property(event, ICAL_ATTENDEE_PROPERTY)) {
+        const char* value = ical().icalproperty_get_attendee(p);
         if (!value) continue;
         std::string_view address(value);
         if (address.size() >= 7 && iequals(address.substr(0, 7), "mailto:")) address.remove_prefix(7);
         const std::string mine = lowered(address);
         if (std::find(addresses.begin(), addresses.end(), mine) == addresses.end()) continue;
-        icalparameter* status = icalproperty_get_first_parameter(p, ICAL_PARTSTAT_PARAMETER);
+        icalparameter* status = ical().icalproperty_get_first_parameter(p, ICAL_PARTSTAT_PARAMETER);
         // No PARTSTAT means the invitation still waits for an answer.
-        return status ? attendanceFrom(icalparameter_get_partstat(status)) : MeetingAttendance::pending;
+        return status ? attendanceFrom(ical().icalparameter_get_partstat(status)) : MeetingAttendance::pending;
     }
     return MeetingAttendance::none;
 }
 
 std::optional<std::string> conferenceOf(icalcomponent* event) {
-    if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_CONFERENCE_PROPERTY)) {
-        if (auto text = textOf(icalproperty_get_conference(p))) return text;
+    if (icalproperty* p = ical().icalcomponent_get_first_property(event, ICAL_CONFERENCE_PROPERTY)) {
+        if (auto text = textOf(ical().icalproperty_get_conference(p))) return text;
     }
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
-        const char* name = icalproperty_get_x_name(p);
-        if (name && iequals(name, "X-GOOGLE-CONFERENCE")) return textOf(icalproperty_get_x(p));
+    for (icalproperty* p = ical().icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
+         p = ical().icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+        const char* name = ical().icalproperty_get_x_name(p);
+        if (name && iequals(name, "X-GOOGLE-CONFERENCE")) return textOf(ical().icalproperty_get_x(p));
     }
     return std::nullopt;
 }
 
 std::optional<std::string> urlOf(icalcomponent* event) {
-    icalproperty* p = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY);
-    return p ? textOf(icalproperty_get_url(p)) : std::nullopt;
+    icalproperty* p = ical().icalcomponent_get_first_property(event, ICAL_URL_PROPERTY);
+    return p ? textOf(ical().icalproperty_get_url(p)) : std::nullopt;
 }
 
 // The fields of an occurrence: an override's own, else its series'.
@@ -195,10 +196,10 @@ void fillFields(CalendarOccurrence& o, icalcomponent* event, icalcomponent* seri
         if (!value && series) value = read(series);
         return value;
     };
-    o.title = pick([](icalcomponent* c) { return textOf(icalcomponent_get_summary(c)); });
+    o.title = pick([](icalcomponent* c) { return textOf(ical().icalcomponent_get_summary(c)); });
     o.url = pick(urlOf);
-    o.notes = pick([](icalcomponent* c) { return textOf(icalcomponent_get_description(c)); });
-    o.location = pick([](icalcomponent* c) { return textOf(icalcomponent_get_location(c)); });
+    o.notes = pick([](icalcomponent* c) { return textOf(ical().icalcomponent_get_description(c)); });
+    o.location = pick([](icalcomponent* c) { return textOf(ical().icalcomponent_get_location(c)); });
     o.structuredLocation = pick(conferenceOf);
 }
 
@@ -212,13 +213,13 @@ struct Span {
 
 std::optional<Span> spanOf(icalcomponent* event, icalcomponent* calendar, std::vector<std::string>& problems,
                            const std::string& label) {
-    icalproperty* dtstart = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    icalproperty* dtstart = ical().icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
     if (!dtstart) {
         problems.push_back(label + " sem DTSTART");
         return std::nullopt;
     }
     Span span;
-    span.start = momentOf(dtstart, icalproperty_get_dtstart(dtstart), calendar);
+    span.start = momentOf(dtstart, ical().icalproperty_get_dtstart(dtstart), calendar);
     if (span.start.unknownZone) problems.push_back(label + ": fuso desconhecido, lido como hora local");
     const auto start = secondsOf(span.start.time, span.start.zone);
     if (!start) {
@@ -227,16 +228,16 @@ std::optional<Span> spanOf(icalcomponent* event, icalcomponent* calendar, std::v
     }
     span.startSeconds = *start;
     span.isAllDay = span.start.time.is_date != 0;
-    if (icalproperty* dtend = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
-        const Moment end = momentOf(dtend, icalproperty_get_dtend(dtend), calendar);
+    if (icalproperty* dtend = ical().icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
+        const Moment end = momentOf(dtend, ical().icalproperty_get_dtend(dtend), calendar);
         const auto endSeconds = secondsOf(end.time, end.zone);
         if (!endSeconds) {
             problems.push_back(label + ": DTEND inválido");
             return std::nullopt;
         }
         span.length = *endSeconds - span.startSeconds;
-    } else if (icalproperty* duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
-        span.length = icaldurationtype_as_int(icalproperty_get_duration(duration));
+    } else if (icalproperty* duration = ical().icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+        span.length = ical().icaldurationtype_as_int(ical().icalproperty_get_duration(duration));
     } else if (span.isAllDay) {
         span.length = day;
     }
@@ -250,7 +251,7 @@ std::optional<Span> spanOf(icalcomponent* event, icalcomponent* calendar, std::v
 // The end of an occurrence that starts at `start` (wall time `wall` for an all-day one).
 Seconds endOf(const Span& span, Seconds start, icaltimetype wall) {
     if (!span.isAllDay) return start + span.length;
-    icaltime_adjust(&wall, static_cast<int>((span.length + day / 2) / day), 0, 0, 0);
+    ical().icaltime_adjust(&wall, static_cast<int>((span.length + day / 2) / day), 0, 0, 0);
     return localSeconds(wall).value_or(start + span.length);
 }
 
@@ -267,14 +268,14 @@ struct Series {
 
 // Drops zone rules that would make libical expand their changes second by second.
 void dropHostileZoneRules(icalcomponent* calendar, std::vector<std::string>& problems) {
-    for (icalcomponent* tz = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); tz;
-         tz = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+    for (icalcomponent* tz = ical().icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); tz;
+         tz = ical().icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
         std::vector<icalcomponent*> bad;
-        for (icalcomponent* part = icalcomponent_get_first_component(tz, ICAL_ANY_COMPONENT); part;
-             part = icalcomponent_get_next_component(tz, ICAL_ANY_COMPONENT)) {
-            for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); p;
-                 p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
-                const icalrecurrencetype rule = icalproperty_get_rrule(p);
+        for (icalcomponent* part = ical().icalcomponent_get_first_component(tz, ICAL_ANY_COMPONENT); part;
+             part = ical().icalcomponent_get_next_component(tz, ICAL_ANY_COMPONENT)) {
+            for (icalproperty* p = ical().icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); p;
+                 p = ical().icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
+                const icalrecurrencetype rule = ical().icalproperty_get_rrule(p);
                 if (rule.freq != ICAL_YEARLY_RECURRENCE && rule.freq != ICAL_NO_RECURRENCE) {
                     bad.push_back(part);
                     break;
@@ -282,8 +283,8 @@ void dropHostileZoneRules(icalcomponent* calendar, std::vector<std::string>& pro
             }
         }
         for (icalcomponent* part : bad) {
-            icalcomponent_remove_component(tz, part);
-            icalcomponent_free(part);
+            ical().icalcomponent_remove_component(tz, part);
+            ical().icalcomponent_free(part);
         }
         if (!bad.empty()) problems.push_back("VTIMEZONE com regra não anual ignorada");
     }
@@ -309,12 +310,12 @@ public:
         std::map<std::string, Series> byUID;
         std::vector<std::string> order;
         int index = 0;
-        for (icalcomponent* event = icalcomponent_get_first_component(calendar_, ICAL_VEVENT_COMPONENT); event;
-             event = icalcomponent_get_next_component(calendar_, ICAL_VEVENT_COMPONENT)) {
+        for (icalcomponent* event = ical().icalcomponent_get_first_component(calendar_, ICAL_VEVENT_COMPONENT); event;
+             event = ical().icalcomponent_get_next_component(calendar_, ICAL_VEVENT_COMPONENT)) {
             ++index;
-            const char* uidText = icalcomponent_get_uid(event);
+            const char* uidText = ical().icalcomponent_get_uid(event);
             const std::string uid = uidText ? text::repairedUTF8(uidText) : std::string();
-            icalproperty* rid = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+            icalproperty* rid = ical().icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
             if (uid.empty()) {
                 // No UID: an event of its own, identified later by title and start.
                 if (rid) {
@@ -331,7 +332,7 @@ public:
             Series& series = byUID[uid];
             if (!series.master && series.overrides.empty() && series.orphans.empty()) order.push_back(uid);
             if (rid) {
-                const Moment m = momentOf(rid, icalproperty_get_recurrenceid(rid), calendar_);
+                const Moment m = momentOf(rid, ical().icalproperty_get_recurrenceid(rid), calendar_);
                 const auto at = secondsOf(m.time, m.zone);
                 if (!at) {
                     skip(fmt::format("evento {}: RECURRENCE-ID inválido", index));
@@ -373,7 +374,7 @@ private:
         if (!overlaps(span->startSeconds, end, from_, to_)) return;
         std::string id = idPrefix;
         if (id.empty()) {
-            const char* uid = icalcomponent_get_uid(event);
+            const char* uid = ical().icalcomponent_get_uid(event);
             id = uid ? text::repairedUTF8(uid) : std::string();
         } else {
             id += fmt::format("{}", span->startSeconds);
@@ -387,9 +388,9 @@ private:
         o.start = dateAt(start);
         o.end = dateAt(end);
         o.isAllDay = allDay;
-        o.isCanceled = icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED ||
-                       (series && icalcomponent_get_status(series) == ICAL_STATUS_CANCELLED &&
-                        !icalcomponent_get_first_property(event, ICAL_STATUS_PROPERTY));
+        o.isCanceled = ical().icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED ||
+                       (series && ical().icalcomponent_get_status(series) == ICAL_STATUS_CANCELLED &&
+                        !ical().icalcomponent_get_first_property(event, ICAL_STATUS_PROPERTY));
         o.attendance = attendanceIn(event, addresses_);
         if (o.attendance == MeetingAttendance::none && series) o.attendance = attendanceIn(series, addresses_);
         fillFields(o, event, series);
@@ -404,8 +405,8 @@ private:
             ++out_.skippedEvents;
             return;
         }
-        const bool recurring = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY) ||
-                               icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY);
+        const bool recurring = ical().icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY) ||
+                               ical().icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY);
         if (!recurring) {
             const Seconds end = endOf(*span, span->startSeconds, span->start.time);
             if (overlaps(span->startSeconds, end, from_, to_)) {
@@ -430,20 +431,20 @@ private:
             starts.emplace(*s, wall);
         };
         consider(span->start.time, span->start.zone);
-        for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); p;
-             p = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
-            cut += expandRule(icalproperty_get_rrule(p), *span, consider);
+        for (icalproperty* p = ical().icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); p;
+             p = ical().icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
+            cut += expandRule(ical().icalproperty_get_rrule(p), *span, consider);
         }
-        for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(master, ICAL_RDATE_PROPERTY)) {
-            const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
-            const icaltimetype time = icaltime_is_null_time(value.time) ? value.period.start : value.time;
+        for (icalproperty* p = ical().icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY); p;
+             p = ical().icalcomponent_get_next_property(master, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype value = ical().icalproperty_get_rdate(p);
+            const icaltimetype time = ical().icaltime_is_null_time(value.time) ? value.period.start : value.time;
             const Moment m = momentOf(p, time, calendar_);
             consider(m.time, m.zone);
         }
-        for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY)) {
-            const Moment m = momentOf(p, icalproperty_get_exdate(p), calendar_);
+        for (icalproperty* p = ical().icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); p;
+             p = ical().icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY)) {
+            const Moment m = momentOf(p, ical().icalproperty_get_exdate(p), calendar_);
             if (m.time.is_date && !span->isAllDay) {
                 // A whole day excluded from a timed series.
                 const auto dayStart = secondsOf(m.time, nullptr);
@@ -479,7 +480,7 @@ private:
         }
         icaltimetype dtstart = span.start.time;
         dtstart.zone = span.start.zone;
-        Iterator it(icalrecur_iterator_new(rule, dtstart));
+        Iterator it(ical().icalrecur_iterator_new(rule, dtstart));
         if (!it) {
             problems_.push_back("regra de repetição inválida");
             return 0;
@@ -490,13 +491,13 @@ private:
             if (jump > span.startSeconds) {
                 icaltimetype at = wallTime(jump, span.start.zone, span.isAllDay);
                 at.zone = span.start.zone;
-                icalrecur_iterator_set_start(it.get(), at);
+                ical().icalrecur_iterator_set_start(it.get(), at);
             }
         }
         int steps = 0;
         for (;;) {
-            icaltimetype t = icalrecur_iterator_next(it.get());
-            if (icaltime_is_null_time(t)) return 0;
+            icaltimetype t = ical().icalrecur_iterator_next(it.get());
+            if (ical().icaltime_is_null_time(t)) return 0;
             if (++steps > ICalendarReader::maxRuleSteps || --stepsLeft_ < 0) return 1;
             if ((steps & 1023) == 0 && std::chrono::steady_clock::now() > ruleDeadline_) return 1;
             t.zone = span.start.zone;

@@ -4,6 +4,7 @@
 #include "core/support/Hashing.hpp"
 #include "core/text/Utf8.hpp"
 #include "Kelo/platform/ICalendarEvents.hpp"
+#include "Kelo/platform/ICalendarLibrary.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <functional>
-#include <libical/ical.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,10 +25,12 @@ namespace kelo {
 
 namespace {
 
+using icalendar::ical;
+
 constexpr const char* logCategory = "agenda";
 
 struct CalendarFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+    void operator()(icalcomponent* c) const { ical().icalcomponent_free(c); }
 };
 
 std::vector<std::string> normalizedAddresses(const std::vector<std::string>& addresses) {
@@ -60,7 +62,8 @@ std::string errorText(int error) {
 }  // namespace
 
 void ICalendarReader::prepareLibrary() {
-    icalerror_set_errors_are_fatal(0);
+    // A missing library is told by the first read.
+    if (ical().isOpen()) ical().icalerror_set_errors_are_fatal(0);
 }
 
 void ICalendarReader::report(const std::string& name, std::uint64_t contentHash,
@@ -80,6 +83,10 @@ void ICalendarReader::report(const std::string& name, std::uint64_t contentHash,
 
 void ICalendarReader::readText(std::string_view text, const std::string& name, Date from, Date to,
                                const std::vector<std::string>& addresses, CalendarReading& out) {
+    if (!ical().isOpen()) {
+        out.failure = ical().error;
+        return;
+    }
     std::vector<std::string> problems;
     const std::uint64_t hash = fnv1a64(text);
     if (icalendar::nestingDepth(text) > maxNesting) {
@@ -89,14 +96,14 @@ void ICalendarReader::readText(std::string_view text, const std::string& name, D
     }
     // libical reads up to the first NUL.
     const std::string terminated(text.substr(0, std::min(text.size(), text.find('\0'))));
-    std::unique_ptr<icalcomponent, CalendarFree> root(icalparser_parse_string(terminated.c_str()));
+    std::unique_ptr<icalcomponent, CalendarFree> root(ical().icalparser_parse_string(terminated.c_str()));
     std::vector<icalcomponent*> calendars;
     if (root) {
-        if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
+        if (ical().icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
             calendars.push_back(root.get());
         } else {
-            for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
-                 c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT)) {
+            for (icalcomponent* c = ical().icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
+                 c = ical().icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT)) {
                 calendars.push_back(c);
             }
         }
@@ -169,6 +176,10 @@ CalendarReading ICalendarReader::read(const std::string& path, Date from, Date t
     seenIDs_.clear();
     stepsLeft_ = maxStepsPerRead;
     ruleDeadline_ = std::chrono::steady_clock::now() + ruleTimePerRead;
+    if (!ical().isOpen()) {
+        out.failure = ical().error;
+        return out;
+    }
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         out.failure = errno == ENOENT ? "a agenda escolhida não existe mais: " + path

@@ -16,8 +16,9 @@ namespace kelo {
 class DiagnosticsLog;
 
 // Reads iCalendar files with libical: the occurrences of their events that
-// overlap a window, recurrences expanded. One queue only: libical's zone cache
-// is process-wide, and errors must have been made non-fatal first
+// overlap a window, recurrences expanded. libical opens at the first use;
+// without it every read fails and says why. One queue only: libical's zone
+// cache is process-wide, and errors must have been made non-fatal first
 // (`prepareLibrary`, on the main thread before the queue runs).
 class ICalendarReader {
 public:
@@ -35,7 +36,7 @@ public:
     // Each watch is an inotify instance of its own, and a user has few (128 by default).
     static constexpr std::size_t maxWatchedFolders = 16;
 
-    // Makes libical's errors non-fatal. Not thread-safe: once, on the main thread.
+    // Opens libical and makes its errors non-fatal. Not thread-safe: once, on the main thread.
     static void prepareLibrary();
 
     explicit ICalendarReader(DiagnosticsLog* log = nullptr) : log_(log) {}
