@@ -1,8 +1,10 @@
 #include "Kelo/platform/SecretServiceItem.hpp"
 
 #include "core/support/KeyringReason.hpp"
+#include "core/support/SharedLibrary.hpp"
 #include "core/text/NumberText.hpp"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -19,6 +21,47 @@ namespace kelo {
 
 namespace {
 
+// libsecret, with GIO, GObject and what they pull in (GModule, libffi,
+// libmount, libblkid, libselinux), opened at the first keyring call instead of
+// at start. Its handle finds the GLib, GObject and GIO functions too; GLib
+// itself is loaded with Qt.
+// clang-format off
+#define KELO_SECRET_FUNCTIONS(F) \
+    F(g_build_filename) F(g_clear_error) F(g_error_free) F(g_file_test) F(g_free) F(g_get_user_runtime_dir) \
+    F(g_getenv) F(g_hash_table_insert) F(g_hash_table_new) F(g_hash_table_unref) F(g_list_free_full) \
+    F(g_main_context_iteration) F(g_main_context_new) F(g_main_context_pop_thread_default) \
+    F(g_main_context_push_thread_default) F(g_main_context_unref) F(g_quark_to_string) F(g_str_equal) F(g_str_hash) \
+    F(g_object_unref) F(g_type_check_instance_cast) \
+    F(g_bus_get_sync) F(g_dbus_address_escape_value) F(g_dbus_connection_get_guid) \
+    F(g_dbus_connection_set_exit_on_close) F(g_dbus_error_quark) F(g_io_error_quark) \
+    F(secret_collection_create_sync) F(secret_collection_for_alias_sync) F(secret_collection_get_locked) \
+    F(secret_error_get_quark) F(secret_item_get_locked) F(secret_item_get_secret) F(secret_item_get_type) \
+    F(secret_item_load_secret_sync) F(secret_service_clear_sync) F(secret_service_get_type) \
+    F(secret_service_open_sync) F(secret_service_search_sync) F(secret_service_store_sync) \
+    F(secret_service_unlock_sync) F(secret_value_get) F(secret_value_new) F(secret_value_unref)
+// clang-format on
+
+struct SecretLibrary {
+    KELO_LIBRARY_FUNCTIONS(KELO_SECRET_FUNCTIONS)
+    std::string error;  // why it is not there
+    bool isOpen() const { return error.empty(); }
+};
+
+// The file the first call opens; tests may name another (useLibraryForTests).
+std::atomic<const char*> libsecretName{"libsecret-1.so.0"};
+
+const SecretLibrary& libsecret() {
+    static const SecretLibrary loaded = [] {
+        SharedLibrary library(libsecretName.load());
+        SecretLibrary api;
+        bool found = true;
+        KELO_SECRET_FUNCTIONS(KELO_FIND_LIBRARY_FUNCTION)
+        if (!found) api.error = "libsecret indisponível: " + library.error();
+        return api;
+    }();
+    return loaded;
+}
+
 // The name libsecret itself gives the default keyring it makes.
 constexpr const char* defaultCollectionLabel = "Default keyring";
 
@@ -34,27 +77,27 @@ SecretSchema schemaFor(const SecretItemIdentity& identity) {
 }
 
 struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
+    void operator()(GError* error) const { libsecret().g_error_free(error); }
 };
 using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 
 struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { libsecret().g_object_unref(object); }
 };
 template <typename T>
 using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
 
 struct HashTableUnref {
-    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+    void operator()(GHashTable* table) const { libsecret().g_hash_table_unref(table); }
 };
 
 struct ObjectListFree {
-    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+    void operator()(GList* list) const { libsecret().g_list_free_full(list, libsecret().g_object_unref); }
 };
 using ObjectList = std::unique_ptr<GList, ObjectListFree>;
 
 struct ValueUnref {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
+    void operator()(SecretValue* value) const { libsecret().secret_value_unref(value); }
 };
 
 // Why a call got no answer from the keyring.
@@ -80,7 +123,7 @@ struct Refusal {
 };
 
 bool meansNoService(const GError* error) {
-    if (error->domain == G_DBUS_ERROR) {
+    if (error->domain == libsecret().g_dbus_error_quark()) {
         switch (error->code) {
             case G_DBUS_ERROR_SERVICE_UNKNOWN:
             case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
@@ -101,31 +144,33 @@ bool meansNoService(const GError* error) {
         }
     }
     // The bus closed under the call.
-    return error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CLOSED;
+    return error->domain == libsecret().g_io_error_quark() && error->code == G_IO_ERROR_CLOSED;
 }
 
 Refusal refusalFor(const SystemLogChannel& log, const std::string& step, ErrorPtr error) {
     if (!error) return {Refusal::Kind::failed, 0};
-    if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) return {Refusal::Kind::locked, 0};
-    if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED) return {Refusal::Kind::interrupted, 0};
+    if (error->domain == libsecret().secret_error_get_quark() && error->code == SECRET_ERROR_IS_LOCKED)
+        return {Refusal::Kind::locked, 0};
+    if (error->domain == libsecret().g_io_error_quark() && error->code == G_IO_ERROR_CANCELLED)
+        return {Refusal::Kind::interrupted, 0};
     if (meansNoService(error.get())) return {Refusal::Kind::noService, 0};
     // The reason shown is the bare code; the log keeps what it means.
-    log.error("chaveiro (Secret Service), " + step + ": " + g_quark_to_string(error->domain) + " " +
+    log.error("chaveiro (Secret Service), " + step + ": " + libsecret().g_quark_to_string(error->domain) + " " +
               text::formatInteger(error->code) + ": " + error->message);
     return {Refusal::Kind::failed, error->code};
 }
 
 // The session-bus address GLib would open now, without autolaunching a bus.
 std::string glibSessionAddress() {
-    if (const gchar* address = g_getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
-    gchar* socket = g_build_filename(g_get_user_runtime_dir(), "bus", nullptr);
+    if (const gchar* address = libsecret().g_getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
+    gchar* socket = libsecret().g_build_filename(libsecret().g_get_user_runtime_dir(), "bus", nullptr);
     std::string out;
-    if (g_file_test(socket, G_FILE_TEST_EXISTS)) {
-        gchar* escaped = g_dbus_address_escape_value(socket);
+    if (libsecret().g_file_test(socket, G_FILE_TEST_EXISTS)) {
+        gchar* escaped = libsecret().g_dbus_address_escape_value(socket);
         out = std::string("unix:path=") + escaped;
-        g_free(escaped);
+        libsecret().g_free(escaped);
     }
-    g_free(socket);
+    libsecret().g_free(socket);
     return out;
 }
 
@@ -148,38 +193,46 @@ std::optional<std::string> guidIn(std::string_view address) {
 // at the end, and the connection goes with the last reference.
 class ServiceCall {
 public:
-    ServiceCall(const std::string& address, const SystemLogChannel& log) : context_(g_main_context_new()), log_(log) {
-        g_main_context_push_thread_default(context_);
+    ServiceCall(const std::string& address, const SystemLogChannel& log) : log_(log) {
+        // Without libsecret no keyring is within reach; the log says why.
+        if (!libsecret().isOpen()) {
+            log_.error("chaveiro (Secret Service): " + libsecret().error);
+            refusal_ = Refusal{Refusal::Kind::noService, 0};
+            return;
+        }
+        context_ = libsecret().g_main_context_new();
+        libsecret().g_main_context_push_thread_default(context_);
         if (address.empty() || glibSessionAddress() != address) {
             refusal_ = Refusal{Refusal::Kind::noService, 0};
             return;
         }
         GError* error = nullptr;
-        bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+        bus_.reset(libsecret().g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
         if (!bus_) {
-            g_clear_error(&error);
+            libsecret().g_clear_error(&error);
             refusal_ = Refusal{Refusal::Kind::noService, 0};
             return;
         }
         // GLib ends the process when its shared bus closes; the keyring's bus
         // going away is no reason to quit.
-        g_dbus_connection_set_exit_on_close(bus_.get(), FALSE);
-        const gchar* serverGuid = g_dbus_connection_get_guid(bus_.get());
+        libsecret().g_dbus_connection_set_exit_on_close(bus_.get(), FALSE);
+        const gchar* serverGuid = libsecret().g_dbus_connection_get_guid(bus_.get());
         if (const auto guid = guidIn(address); guid && (!serverGuid || *guid != serverGuid)) {
             refusal_ = Refusal{Refusal::Kind::noService, 0};
             return;
         }
-        service_.reset(
-            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
+        service_.reset(libsecret().secret_service_open_sync(libsecret().secret_service_get_type(), nullptr,
+                                                            SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
         if (!service_) refusal_ = refusalFor(log_, "abrir o serviço", ErrorPtr(error));
     }
 
     ~ServiceCall() {
+        if (!context_) return;
         service_.reset();
         bus_.reset();
-        while (g_main_context_iteration(context_, FALSE)) {}
-        g_main_context_pop_thread_default(context_);
-        g_main_context_unref(context_);
+        while (libsecret().g_main_context_iteration(context_, FALSE)) {}
+        libsecret().g_main_context_pop_thread_default(context_);
+        libsecret().g_main_context_unref(context_);
     }
 
     ServiceCall(const ServiceCall&) = delete;
@@ -190,7 +243,7 @@ public:
     const SystemLogChannel& log() const { return log_; }
 
 private:
-    GMainContext* context_;
+    GMainContext* context_ = nullptr;
     SystemLogChannel log_;
     ObjectPtr<GDBusConnection> bus_;
     ObjectPtr<SecretService> service_;
@@ -198,9 +251,9 @@ private:
 };
 
 std::unique_ptr<GHashTable, HashTableUnref> itemAttributes(const SecretItemIdentity& identity) {
-    GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
-    g_hash_table_insert(table, const_cast<char*>("service"), const_cast<char*>(identity.service.c_str()));
-    g_hash_table_insert(table, const_cast<char*>("account"), const_cast<char*>(identity.account.c_str()));
+    GHashTable* table = libsecret().g_hash_table_new(libsecret().g_str_hash, libsecret().g_str_equal);
+    libsecret().g_hash_table_insert(table, const_cast<char*>("service"), const_cast<char*>(identity.service.c_str()));
+    libsecret().g_hash_table_insert(table, const_cast<char*>("account"), const_cast<char*>(identity.account.c_str()));
     return std::unique_ptr<GHashTable, HashTableUnref>(table);
 }
 
@@ -211,7 +264,7 @@ std::optional<Refusal> unlock(const ServiceCall& call, gpointer object) {
     GList* unlocked = nullptr;
     GError* error = nullptr;
     // Waits for the user's answer to the prompt, however long it takes.
-    const gint count = secret_service_unlock_sync(call.service(), &one, nullptr, &unlocked, &error);
+    const gint count = libsecret().secret_service_unlock_sync(call.service(), &one, nullptr, &unlocked, &error);
     ObjectList unlockedList(unlocked);
     if (error) {
         const Refusal refusal = refusalFor(call.log(), "desbloquear", ErrorPtr(error));
@@ -229,8 +282,8 @@ struct DefaultCollection {
 
 DefaultCollection defaultCollection(const ServiceCall& call) {
     GError* error = nullptr;
-    ObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(call.service(), SECRET_COLLECTION_DEFAULT,
-                                                                            SECRET_COLLECTION_NONE, nullptr, &error));
+    ObjectPtr<SecretCollection> collection(libsecret().secret_collection_for_alias_sync(
+        call.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
     if (error) return {nullptr, refusalFor(call.log(), "ler a coleção padrão", ErrorPtr(error))};
     return {std::move(collection), std::nullopt};
 }
@@ -240,7 +293,7 @@ DefaultCollection defaultCollection(const ServiceCall& call) {
 std::optional<Refusal> unlockDefaultCollection(const ServiceCall& call) {
     DefaultCollection found = defaultCollection(call);
     if (found.refusal) return found.refusal;
-    if (!found.collection || !secret_collection_get_locked(found.collection.get())) return std::nullopt;
+    if (!found.collection || !libsecret().secret_collection_get_locked(found.collection.get())) return std::nullopt;
     return unlock(call, found.collection.get());
 }
 
@@ -251,13 +304,13 @@ std::optional<Refusal> ensureDefaultCollection(const ServiceCall& call) {
     DefaultCollection found = defaultCollection(call);
     if (found.refusal) return found.refusal;
     if (found.collection) {
-        if (!secret_collection_get_locked(found.collection.get())) return std::nullopt;
+        if (!libsecret().secret_collection_get_locked(found.collection.get())) return std::nullopt;
         return unlock(call, found.collection.get());
     }
     GError* error = nullptr;
-    ObjectPtr<SecretCollection> created(secret_collection_create_sync(call.service(), defaultCollectionLabel,
-                                                                      SECRET_COLLECTION_DEFAULT,
-                                                                      SECRET_COLLECTION_CREATE_NONE, nullptr, &error));
+    ObjectPtr<SecretCollection> created(
+        libsecret().secret_collection_create_sync(call.service(), defaultCollectionLabel, SECRET_COLLECTION_DEFAULT,
+                                                  SECRET_COLLECTION_CREATE_NONE, nullptr, &error));
     if (error) {
         const Refusal refusal = refusalFor(call.log(), "criar o chaveiro padrão", ErrorPtr(error));
         if (refusal.kind == Refusal::Kind::noService || refusal.kind == Refusal::Kind::interrupted) return refusal;
@@ -277,18 +330,24 @@ Search searchItems(const ServiceCall& call, const SecretItemIdentity& identity, 
     GError* error = nullptr;
     // Locked items too: gnome-keyring lists them, and they must answer
     // "locked", never "not found".
-    ObjectList items(
-        secret_service_search_sync(call.service(), &schema, attributes, SECRET_SEARCH_ALL, nullptr, &error));
+    ObjectList items(libsecret().secret_service_search_sync(call.service(), &schema, attributes, SECRET_SEARCH_ALL,
+                                                            nullptr, &error));
     if (error) return {nullptr, refusalFor(call.log(), "procurar " + identity.noun, ErrorPtr(error))};
     return {std::move(items), std::nullopt};
+}
+
+// SECRET_ITEM(): GObject's checked cast, through the table.
+SecretItem* asItem(gpointer object) {
+    return static_cast<SecretItem*>(static_cast<void*>(libsecret().g_type_check_instance_cast(
+        static_cast<GTypeInstance*>(object), libsecret().secret_item_get_type())));
 }
 
 // An unlocked match when there is one, else the first.
 SecretItem* pickItem(GList* items) {
     for (GList* node = items; node; node = node->next) {
-        if (!secret_item_get_locked(SECRET_ITEM(node->data))) return SECRET_ITEM(node->data);
+        if (!libsecret().secret_item_get_locked(asItem(node->data))) return asItem(node->data);
     }
-    return items ? SECRET_ITEM(items->data) : nullptr;
+    return items ? asItem(items->data) : nullptr;
 }
 
 SecretItemLookup lookupAnswer(const Refusal& refusal) {
@@ -319,16 +378,16 @@ SecretItemLookup lookupOn(const std::string& address, const SecretItemIdentity& 
     }
 
     SecretItem* item = pickItem(search.items.get());
-    if (secret_item_get_locked(item)) {
+    if (libsecret().secret_item_get_locked(item)) {
         if (const auto refusal = unlock(call, item)) return lookupAnswer(*refusal);
     }
     GError* error = nullptr;
-    if (!secret_item_load_secret_sync(item, nullptr, &error))
+    if (!libsecret().secret_item_load_secret_sync(item, nullptr, &error))
         return lookupAnswer(refusalFor(log, "ler " + identity.noun, ErrorPtr(error)));
-    const std::unique_ptr<SecretValue, ValueUnref> value(secret_item_get_secret(item));
+    const std::unique_ptr<SecretValue, ValueUnref> value(libsecret().secret_item_get_secret(item));
     if (!value) return {SecretItemLookup::Kind::found, {}, {}};
     gsize length = 0;
-    const gchar* bytes = secret_value_get(value.get(), &length);
+    const gchar* bytes = libsecret().secret_value_get(value.get(), &length);
     const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
     return {SecretItemLookup::Kind::found, Bytes(begin, begin + length), {}};
 }
@@ -341,12 +400,12 @@ SecretItemStoring storeOn(const std::string& address, const SecretItemIdentity& 
 
     const auto attributes = itemAttributes(identity);
     const SecretSchema schema = schemaFor(identity);
-    const std::unique_ptr<SecretValue, ValueUnref> value(secret_value_new(reinterpret_cast<const gchar*>(secret.data()),
-                                                                          static_cast<gssize>(secret.size()),
-                                                                          identity.contentType.c_str()));
+    const std::unique_ptr<SecretValue, ValueUnref> value(
+        libsecret().secret_value_new(reinterpret_cast<const gchar*>(secret.data()), static_cast<gssize>(secret.size()),
+                                     identity.contentType.c_str()));
     GError* error = nullptr;
-    if (!secret_service_store_sync(call.service(), &schema, attributes.get(), SECRET_COLLECTION_DEFAULT,
-                                   identity.label.c_str(), value.get(), nullptr, &error)) {
+    if (!libsecret().secret_service_store_sync(call.service(), &schema, attributes.get(), SECRET_COLLECTION_DEFAULT,
+                                               identity.label.c_str(), value.get(), nullptr, &error)) {
         return storingAnswer(refusalFor(log, "gravar " + identity.noun, ErrorPtr(error)));
     }
     return {SecretItemStoring::Kind::stored, {}};
@@ -359,7 +418,7 @@ bool removeOn(const std::string& address, const SecretItemIdentity& identity, co
     const SecretSchema schema = schemaFor(identity);
     GError* error = nullptr;
     // No item is no error; a failure is not reported to the caller.
-    if (!secret_service_clear_sync(call.service(), &schema, attributes.get(), nullptr, &error) && error) {
+    if (!libsecret().secret_service_clear_sync(call.service(), &schema, attributes.get(), nullptr, &error) && error) {
         refusalFor(log, "apagar " + identity.noun, ErrorPtr(error));
     }
     return true;
@@ -412,6 +471,10 @@ Answer SecretServiceItem::runAbandonable(std::function<Answer()> work, Answer in
     waiting->changed.wait(lock, [&] { return slot->answer.has_value() || waiting->interrupted; });
     if (slot->answer) return std::move(*slot->answer);
     return interrupted;
+}
+
+void SecretServiceItem::useLibraryForTests(const char* soname) {
+    libsecretName.store(soname);
 }
 
 void SecretServiceItem::interrupt() {

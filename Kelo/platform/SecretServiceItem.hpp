@@ -56,6 +56,8 @@ struct SecretItemStoring {
 // bus `unavailable("sem serviço")`, any other failure `unavailable("erro <code>")`
 // (logged with its text on `log`). One attempt each: nothing is retried, and
 // the secret is never written anywhere else.
+// libsecret is opened at the process's first call; where it cannot be, every
+// call answers "sem serviço" and logs why.
 class SecretServiceItem {
 public:
     // An empty address reaches nothing: every call answers "sem serviço".
@@ -78,6 +80,10 @@ public:
     // they answer unavailable("interrompido").
     void interrupt();
     void resume();
+
+    // For tests: the file libsecret is opened from ("libsecret-1.so.0"). Only
+    // the process's first call opens it, so this must come before any.
+    static void useLibraryForTests(const char* soname);
 
 private:
     struct Waiting;
