@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace kelo {
@@ -27,7 +26,7 @@ Unexpected<std::string> failure(std::string message) {
 AESGCMCipher::AESGCMCipher(Bytes key, SecureRandomSource random) : key_(std::move(key)), random_(std::move(random)) {}
 
 AESGCMCipher::~AESGCMCipher() {
-    OPENSSL_cleanse(key_.data(), key_.size());
+    eraseSecret(key_);
 }
 
 Expected<Bytes, std::string> AESGCMCipher::seal(std::span<const std::uint8_t> plaintext) const {
@@ -72,7 +71,7 @@ Expected<Bytes, std::string> AESGCMCipher::open(std::span<const std::uint8_t> se
         return failure("falha ao decifrar");
     }
     if (EVP_DecryptFinal_ex(ctx.get(), plaintext.data() + length, &length) != 1) {
-        OPENSSL_cleanse(plaintext.data(), plaintext.size());
+        eraseSecret(plaintext);
         return failure("autenticação falhou");
     }
     return plaintext;
@@ -147,7 +146,7 @@ private:
 class GCMStreamOpener final : public BlobStreamOpener {
 public:
     explicit GCMStreamOpener(const Bytes& key) : key_(key), ctx_(newContext()) {}
-    ~GCMStreamOpener() override { OPENSSL_cleanse(key_.data(), key_.size()); }
+    ~GCMStreamOpener() override { eraseSecret(key_); }
 
     std::size_t headerLength() const override { return AESGCMCipher::nonceLength; }
     std::size_t trailerLength() const override { return AESGCMCipher::tagLength; }
