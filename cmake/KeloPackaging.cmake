@@ -102,7 +102,7 @@ Portuguese.")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # Opened at first use rather than linked, so dpkg-shlibdeps cannot see them.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libpulse0, libsndfile1, libical3, libsecret-1-0")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libpulse0, libsndfile1, libical3, libsecret-1-0, libssl3")
   # ffmpeg: video thumbnails in the clipboard history; the image plugins: WebP
   # and TIFF covers; xdg-utils: opening links and files; the session bus:
   # players, the keyring and the desktop's services.

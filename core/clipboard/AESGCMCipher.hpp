@@ -5,6 +5,8 @@
 
 namespace kelo {
 
+struct OpenSSLLibrary;
+
 // AES-256-GCM in the combined layout: a fresh 12-byte nonce, the ciphertext,
 // the 16-byte tag; no additional data. The nonce source is passed in.
 class AESGCMCipher final : public BlobCipher {
@@ -19,10 +21,14 @@ public:
     };
 
     explicit AESGCMCipher(Bytes key, SecureRandomSource random = systemSecureRandom());
+    // With libcrypto's functions from `library` (as a test passes one that did not open).
+    AESGCMCipher(Bytes key, SecureRandomSource random, const OpenSSLLibrary& library);
     ~AESGCMCipher() override;
 
     const Bytes& key() const { return key_; }
 
+    // libcrypto's error when it did not open.
+    std::optional<std::string> unavailable() const override;
     Expected<Bytes, std::string> seal(std::span<const std::uint8_t> plaintext) const override;
     Expected<Bytes, std::string> open(std::span<const std::uint8_t> sealed) const override;
     // The same layout piece by piece; a sealer fails every call once its nonce could not be made.
@@ -32,6 +38,7 @@ public:
 private:
     Bytes key_;
     SecureRandomSource random_;
+    const OpenSSLLibrary* library_;
 };
 
 }  // namespace kelo

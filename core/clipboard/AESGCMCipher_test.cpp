@@ -1,5 +1,7 @@
 #include "core/clipboard/AESGCMCipher.hpp"
 
+#include "core/support/OpenSSLLibrary.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -134,6 +136,37 @@ TEST(AESGCMCipherTest, FailuresAreValues) {
     EXPECT_EQ(AESGCMCipher(Bytes(16, 1)).streamSealer()->finish(out).error(), "chave de tamanho inválido");
     EXPECT_EQ(AESGCMCipher(Bytes(16, 1)).streamOpener()->begin(Bytes(12)).error(), "chave de tamanho inválido");
     EXPECT_TRUE(out.empty());
+}
+
+// A libcrypto that did not open, or lacks a function, is not used at all:
+// every form fails with what is missing, and the cipher says it cannot work.
+TEST(AESGCMCipherTest, WithoutItsLibraryEveryFormFailsAndSaysWhy) {
+    const AESGCMCipher working(Bytes(32, 5));
+    const Bytes sealed = *working.seal(bytesFromString("segredo"));
+    EXPECT_EQ(working.unavailable(), std::nullopt);
+    const struct {
+        const char* soname;
+        const char* named;  // in the error
+    } cases[] = {
+        {"libkelo-nao-existe.so.3", "libkelo-nao-existe.so.3"},
+        {"libc.so.6", "EVP_CIPHER_CTX_new"},  // opens, but is not libcrypto
+    };
+    for (const auto& c : cases) {
+        const OpenSSLLibrary library = OpenSSLLibrary::load(c.soname);
+        ASSERT_FALSE(library.isOpen()) << c.soname;
+        EXPECT_TRUE(library.error.starts_with("libcrypto indisponível: ")) << library.error;
+        EXPECT_NE(library.error.find(c.named), std::string::npos) << library.error;
+
+        const AESGCMCipher cipher(Bytes(32, 5), fixedNonce(Bytes(12, 1)), library);
+        EXPECT_EQ(cipher.unavailable(), library.error);
+        EXPECT_EQ(cipher.seal(bytesFromString("segredo")).error(), library.error);
+        EXPECT_EQ(cipher.open(sealed).error(), library.error);
+        Bytes out;
+        EXPECT_EQ(cipher.streamSealer()->update(bytesFromString("segredo"), out).error(), library.error);
+        EXPECT_EQ(cipher.streamSealer()->finish(out).error(), library.error);
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(cipher.streamOpener()->begin(std::span<const std::uint8_t>(sealed).first(12)).error(), library.error);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
 class BlobCipher {
 public:
     virtual ~BlobCipher() = default;
+    // Why the cipher cannot work at all in this process (its library did not
+    // open), or nothing. While it cannot, a failure says nothing about the data.
+    virtual std::optional<std::string> unavailable() const { return std::nullopt; }
     virtual Expected<Bytes, std::string> seal(std::span<const std::uint8_t> plaintext) const = 0;
     virtual Expected<Bytes, std::string> open(std::span<const std::uint8_t> sealed) const = 0;
     // Piecewise forms of seal and open, where the cipher has them; null otherwise.

@@ -2,8 +2,6 @@
 
 #include "core/text/NumberText.hpp"
 
-#include <openssl/crypto.h>
-
 namespace kelo {
 
 std::string ClipboardKeyError::summary() const {
@@ -26,7 +24,7 @@ Expected<ClipboardHistoryKey, ClipboardKeyError> ClipboardKeyStore::loadOrCreate
     switch (lookup.kind) {
         case ClipboardKeyLookup::Kind::found:
             if (lookup.secret.size() != keyLength) {
-                OPENSSL_cleanse(lookup.secret.data(), lookup.secret.size());
+                eraseSecret(lookup.secret);
                 return Unexpected{ClipboardKeyError{Kind::badKeyData, {}, 0}};
             }
             return ClipboardHistoryKey{std::move(lookup.secret), false};
@@ -46,10 +44,10 @@ Expected<ClipboardHistoryKey, ClipboardKeyError> ClipboardKeyStore::loadOrCreate
         case ClipboardKeyStoring::Kind::stored:
             return ClipboardHistoryKey{std::move(key), true};
         case ClipboardKeyStoring::Kind::locked:
-            OPENSSL_cleanse(key.data(), key.size());
+            eraseSecret(key);
             return Unexpected{ClipboardKeyError{Kind::locked, {}, 0}};
         case ClipboardKeyStoring::Kind::unavailable:
-            OPENSSL_cleanse(key.data(), key.size());
+            eraseSecret(key);
             return Unexpected{ClipboardKeyError{Kind::unavailable, stored.reason, 0}};
     }
     return Unexpected{ClipboardKeyError{Kind::unavailable, ClipboardKeyError::noServiceReason(), 0}};

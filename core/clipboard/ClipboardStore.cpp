@@ -364,6 +364,12 @@ Expected<Unit, std::string> ClipboardStore::saveWhole(const ClipboardSnapshot& s
 }
 
 ClipboardStoreLoad ClipboardStore::loadHistory() {
+    // Without its library the cipher would refuse any file as if it were
+    // damaged, and a damaged file is set aside: this one stays as it is.
+    if (auto missing = cipher_->unavailable()) {
+        if (log_) log_->error(kLogCategory, "histórico não pôde ser lido (" + *missing + ")");
+        return ClipboardStoreLoad::readFailed(cipherUnavailableReason);
+    }
     const fs::path file = historyFile();
     AtomicFile::removeStaleTemporaries(file);
     if (!cipher_->streamOpener()) return loadWhole();

@@ -46,6 +46,7 @@ public:
     static constexpr const char* historyFileName = "history.enc";
     static constexpr const char* blobsFolderName = "blobs";
     static constexpr const char* readFailedReason = "leitura do arquivo falhou";
+    static constexpr const char* cipherUnavailableReason = "criptografia indisponível";
     // Unreadable sets kept; setting aside one more removes the oldest.
     static constexpr std::size_t keptUnreadableSets = 5;
 
@@ -62,7 +63,8 @@ public:
     // Encodes, seals and atomically replaces history.enc (0600), creating the
     // folders with 0700. On failure the previous file stays as it was.
     Expected<Unit, std::string> saveHistory(const ClipboardSnapshot& snapshot);
-    // Never throws; see ClipboardStoreLoad.
+    // Never throws; see ClipboardStoreLoad. A cipher that cannot work (see
+    // BlobCipher::unavailable) reads nothing: readFailed.
     ClipboardStoreLoad loadHistory();
     // Moves history.enc and blobs/ aside under one stamp, never over an
     // earlier set, then keeps the newest keptUnreadableSets sets. Success

@@ -5,6 +5,7 @@
 #include "core/clipboard/MemoryClipboardKeyStore.hpp"
 #include "core/diagnostics/DiagnosticsLog.hpp"
 #include "core/support/AtomicFile.hpp"
+#include "core/support/OpenSSLLibrary.hpp"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,32 @@ TEST_F(ClipboardStoreTest, FailedSavesKeepTheOldFile) {
                             }));
     EXPECT_FALSE(noRandom.saveHistory(snapshot()));
     EXPECT_EQ(fileText(folder_ / "history.enc"), before);
+    EXPECT_EQ(s->loadHistory().kind, LoadKind::loaded);
+}
+
+// Without libcrypto the history is not unreadable, only unread: it and its
+// images stay byte for byte where they are, and nothing is written over them.
+TEST_F(ClipboardStoreTest, WithoutTheCipherLibraryNothingIsSetAsideOrWritten) {
+    auto s = store();
+    ASSERT_TRUE(s->saveHistory(snapshot()));
+    s->writeBlob(bytesFromString("imagem"), "aa.img");
+    const std::string history = fileText(folder_ / "history.enc");
+    const std::string blob = fileText(folder_ / "blobs" / "aa.img");
+
+    const OpenSSLLibrary missing = OpenSSLLibrary::load("libkelo-nao-existe.so.3");
+    ClipboardStore unusable(folder_, std::make_shared<AESGCMCipher>(Bytes(32, 1), systemSecureRandom(), missing), &log_,
+                            [this] { return now_; });
+    EXPECT_EQ(unusable.loadHistory(), ClipboardStoreLoad::readFailed("criptografia indisponível"));
+    EXPECT_TRUE(logged("histórico não pôde ser lido (libcrypto indisponível: libkelo-nao-existe.so.3"));
+    EXPECT_FALSE(unusable.saveHistory(snapshot({textItem(3, "novo")})));
+    unusable.writeBlob(bytesFromString("outra"), "aa.img");
+    unusable.writeBlob(bytesFromString("nova"), "bb.img");
+    EXPECT_FALSE(unusable.readBlob("aa.img"));
+
+    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"blobs", "history.enc"}));
+    EXPECT_EQ(entries(folder_ / "blobs"), (std::vector<std::string>{"aa.img"}));
+    EXPECT_EQ(fileText(folder_ / "history.enc"), history);
+    EXPECT_EQ(fileText(folder_ / "blobs" / "aa.img"), blob);
     EXPECT_EQ(s->loadHistory().kind, LoadKind::loaded);
 }
 

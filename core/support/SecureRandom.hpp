@@ -12,7 +12,8 @@ namespace kelo {
 // answers the generator's error code. Passed in, so a test can make it fail.
 using SecureRandomSource = std::function<Expected<Unit, std::int64_t>(std::uint8_t* out, std::size_t count)>;
 
-// OpenSSL's RAND_bytes; the error is the library's error code.
+// OpenSSL's RAND_bytes; the error is the library's error code, -1 when it has
+// none (or libcrypto did not open).
 SecureRandomSource systemSecureRandom();
 
 }  // namespace kelo
