@@ -115,7 +115,7 @@ BENCHMARK(BM_LoadHistory)->Args({200, 200})->Args({5, 10000})->Unit(benchmark::k
 
 // Resident memory a loaded history of 200 × 190 KB costs: how much this
 // process's RSS grows across the load, beside the bytes of the texts it holds
-// ("history_MB"). Run it alone (--benchmark_filter=Resident): earlier cases
+// ("history_MB"), and with the search folds warmed. Run it alone (--benchmark_filter=Resident): earlier cases
 // leave freed heap behind that the load would reuse unseen.
 void BM_ResidentAfterLoad(benchmark::State& state) {
     TemporaryStore temporary;
@@ -130,9 +130,18 @@ void BM_ResidentAfterLoad(benchmark::State& state) {
         const auto before = residentBytes();
         auto load = temporary.store().loadHistory();
         const auto after = residentBytes();
-        if (load.kind != ClipboardStoreLoad::Kind::loaded) state.SkipWithError("not loaded");
+        if (load.kind != ClipboardStoreLoad::Kind::loaded) {
+            state.SkipWithError("not loaded");
+            break;
+        }
         state.counters["rss_growth_MB"] = (static_cast<double>(after) - static_cast<double>(before)) / 1e6;
+        // The search folds the model warms after every load, on top.
+        ClipboardFoldCache folds;
+        folds.warm(load.snapshot->items);
+        state.counters["rss_with_folds_MB"] =
+            (static_cast<double>(residentBytes()) - static_cast<double>(before)) / 1e6;
         benchmark::DoNotOptimize(load);
+        benchmark::DoNotOptimize(folds);
     }
     state.counters["history_MB"] = history;
 }

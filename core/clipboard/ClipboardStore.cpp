@@ -15,6 +15,9 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <map>
 #include <mutex>
 #include <unistd.h>
@@ -409,6 +412,12 @@ ClipboardStoreLoad ClipboardStore::loadHistory() {
     if (reachedEnd && reader.failure()) return failed(*reader.failure());
     if (!*snapshot) return ClipboardStoreLoad::unreadable(snapshot->error().description());
     if (!reader.finish()) return failed(*reader.failure());
+#if defined(__GLIBC__)
+    // The read-ahead pieces and the decoders' buffers were freed in other
+    // threads' arenas, which keep them resident: a history of 40 MB would cost
+    // 5 MB more for as long as Kelo runs. Handing them back takes a few ms, once.
+    ::malloc_trim(0);
+#endif
     return ClipboardStoreLoad::loaded(std::move(**snapshot));
 }
 
