@@ -8,14 +8,8 @@
 namespace kelo::icalendar {
 
 const IcalLibrary& ical() {
-    static const IcalLibrary loaded = [] {
-        SharedLibrary library(KELO_LIBICAL_SONAME);
-        IcalLibrary api;
-        bool found = true;
-        KELO_ICAL_FUNCTIONS(KELO_FIND_LIBRARY_FUNCTION)
-        if (!found) api.error = "libical indisponível: " + library.error();
-        return api;
-    }();
+    static const IcalLibrary loaded =
+        KELO_OPEN_LIBRARY(IcalLibrary, KELO_ICAL_FUNCTIONS, KELO_LIBICAL_SONAME, "libical");
     return loaded;
 }
 

@@ -33,14 +33,8 @@ struct PulseLibrary {
 };
 
 const PulseLibrary& pulse() {
-    static const PulseLibrary loaded = [] {
-        SharedLibrary library("libpulse.so.0");
-        PulseLibrary api;
-        bool found = true;
-        KELO_PULSE_FUNCTIONS(KELO_FIND_LIBRARY_FUNCTION)
-        if (!found) api.error = "libpulse indisponível: " + library.error();
-        return api;
-    }();
+    static const PulseLibrary loaded =
+        KELO_OPEN_LIBRARY(PulseLibrary, KELO_PULSE_FUNCTIONS, "libpulse.so.0", "libpulse");
     return loaded;
 }
 

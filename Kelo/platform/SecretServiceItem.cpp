@@ -51,14 +51,8 @@ struct SecretLibrary {
 std::atomic<const char*> libsecretName{"libsecret-1.so.0"};
 
 const SecretLibrary& libsecret() {
-    static const SecretLibrary loaded = [] {
-        SharedLibrary library(libsecretName.load());
-        SecretLibrary api;
-        bool found = true;
-        KELO_SECRET_FUNCTIONS(KELO_FIND_LIBRARY_FUNCTION)
-        if (!found) api.error = "libsecret indisponível: " + library.error();
-        return api;
-    }();
+    static const SecretLibrary loaded =
+        KELO_OPEN_LIBRARY(SecretLibrary, KELO_SECRET_FUNCTIONS, libsecretName.load(), "libsecret");
     return loaded;
 }
 

@@ -79,14 +79,8 @@ struct SndfileLibrary {
 };
 
 const SndfileLibrary& sndfile() {
-    static const SndfileLibrary loaded = [] {
-        SharedLibrary library("libsndfile.so.1");
-        SndfileLibrary api;
-        bool found = true;
-        KELO_SNDFILE_FUNCTIONS(KELO_FIND_LIBRARY_FUNCTION)
-        if (!found) api.error = "libsndfile indisponível: " + library.error();
-        return api;
-    }();
+    static const SndfileLibrary loaded =
+        KELO_OPEN_LIBRARY(SndfileLibrary, KELO_SNDFILE_FUNCTIONS, "libsndfile.so.1", "libsndfile");
     return loaded;
 }
 

@@ -3,12 +3,7 @@
 namespace kelo {
 
 OpenSSLLibrary OpenSSLLibrary::load(const char* soname) {
-    SharedLibrary library(soname);
-    OpenSSLLibrary api;
-    bool found = true;
-    KELO_OPENSSL_FUNCTIONS(KELO_FIND_LIBRARY_FUNCTION)
-    if (!found) api.error = "libcrypto indisponível: " + library.error();
-    return api;
+    return KELO_OPEN_LIBRARY(OpenSSLLibrary, KELO_OPENSSL_FUNCTIONS, soname, "libcrypto");
 }
 
 const OpenSSLLibrary& openSSL() {

@@ -47,3 +47,17 @@ private:
 #define KELO_LIBRARY_FUNCTION_MEMBER(name) decltype(&::name) name = nullptr;
 #define KELO_LIBRARY_FUNCTIONS(LIST) LIST(KELO_LIBRARY_FUNCTION_MEMBER)
 #define KELO_FIND_LIBRARY_FUNCTION(name) found = library.find(api.name, #name) && found;
+
+// An `Api` (the functions of LIST and a std::string `error`) with every
+// function of `soname` found, or with `error` saying "<label> indisponível: "
+// and what was missing:
+//   static const CurlLibrary curl = KELO_OPEN_LIBRARY(CurlLibrary, CURL_FUNCTIONS, "libcurl.so.4", "libcurl");
+#define KELO_OPEN_LIBRARY(Api, LIST, soname, label)                                          \
+    [](const char* name) {                                                                    \
+        ::kelo::SharedLibrary library(name);                                                  \
+        Api api;                                                                              \
+        bool found = true;                                                                    \
+        LIST(KELO_FIND_LIBRARY_FUNCTION)                                                      \
+        if (!found) api.error = std::string(label) + " indisponível: " + library.error();     \
+        return api;                                                                           \
+    }(soname)
