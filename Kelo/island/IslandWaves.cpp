@@ -65,6 +65,7 @@ void IslandWaves::setAnimated(bool animated) {
     if (animated == animated_) return;
     animated_ = animated;
     envelope_.setPlaying(animated, clock_());
+    nextFrame_.reset();
     const int generation = ++releaseGeneration_;
     if (animated) {
         releasing_ = false;
@@ -87,6 +88,7 @@ void IslandWaves::setTrackKey(std::string key) {
     if (key == trackKey_) return;
     trackKey_ = std::move(key);
     profiles_ = EqualizerWaveform::profiles(EqualizerWaveform::seed(trackKey_), CompactMusicMotion::compactBarCount);
+    nextFrame_.reset();
     update();
 }
 
@@ -101,6 +103,7 @@ void IslandWaves::updateTimeline() {
         isVisible() && KeloEnvironment::islandCompactVisible(this) && !reduceMotion() && (animated_ || releasing_);
     if (run && !timeline_.isActive()) timeline_.start();
     if (!run && timeline_.isActive()) timeline_.stop();
+    if (!run) nextFrame_.reset();
 }
 
 std::vector<int> IslandWaves::barSteps(const std::vector<double>& fractions) const {
@@ -115,11 +118,14 @@ std::vector<int> IslandWaves::barSteps(const std::vector<double>& fractions) con
 
 void IslandWaves::timelineTick() {
     ++framesRequested_;
+    std::vector<double> fractions = barFractions(clock_());
+    std::vector<int> steps = barSteps(fractions);
     // A frame that would draw the same bars costs a whole repaint and flush for nothing.
-    if (appear_.value() >= 1 && barSteps(barFractions(clock_())) == drawnSteps_) {
+    if (appear_.value() >= 1 && steps == drawnSteps_) {
         ++framesSkipped_;
         return;
     }
+    nextFrame_ = Frame{std::move(fractions), std::move(steps)};
     update();
 }
 
@@ -173,7 +179,8 @@ void IslandWaves::paintEvent(QPaintEvent*) {
     const double width = this->width();
     const double height = this->height();
     painter.setOpacity(appear);
-    if (!reduceMotion()) {
+    // A running timeline means Reduce Motion is off: no walk up the parents each frame.
+    if (timeline_.isActive() || !reduceMotion()) {
         // Grows from its bottom centre.
         const double scale = CompactMusicMotion::barsHiddenScale + (1 - CompactMusicMotion::barsHiddenScale) * appear;
         painter.translate(width / 2, height);
@@ -187,9 +194,16 @@ void IslandWaves::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(shading);
 
-    const std::optional<double> time = timeline_.isActive() ? std::optional<double>(clock_()) : std::nullopt;
-    const std::vector<double> fractions = barFractions(time);
-    drawnSteps_ = barSteps(fractions);
+    std::vector<double> fractions;
+    if (nextFrame_) {
+        fractions = std::move(nextFrame_->fractions);
+        drawnSteps_ = std::move(nextFrame_->steps);
+        nextFrame_.reset();
+    } else {
+        const std::optional<double> time = timeline_.isActive() ? std::optional<double>(clock_()) : std::nullopt;
+        fractions = barFractions(time);
+        drawnSteps_ = barSteps(fractions);
+    }
     for (std::size_t i = 0; i < fractions.size(); ++i) {
         const double h = std::max(height * fractions[i], 2.0);
         painter.drawRoundedRect(QRectF(kBarStep * static_cast<double>(i), (height - h) / 2, kBarWidth, h), 1, 1);

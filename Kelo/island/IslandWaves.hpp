@@ -77,6 +77,12 @@ private:
     bool shown_ = false;
     KeloAnimatedValue appear_{0};
     QTimer timeline_;
+    // The bars a tick found changed, for the paint it asks for.
+    struct Frame {
+        std::vector<double> fractions;
+        std::vector<int> steps;
+    };
+    std::optional<Frame> nextFrame_;
     std::vector<int> drawnSteps_;
     int framesRequested_ = 0;
     int framesSkipped_ = 0;

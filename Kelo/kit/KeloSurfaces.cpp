@@ -11,6 +11,7 @@
 #include <optional>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPalette>
 #include <QPixmapCache>
 
@@ -129,27 +130,48 @@ QColor materialColor() {
     return color;
 }
 
-void paintBackground(QPainter& painter, const QPainterPath& shape, const QRectF& bounds, SurfaceRendering rendering,
-                     double blackOpacity, double topBand, bool expanded) {
+namespace {
+
+// The background's layers, each filled by `fill`; `shape` clips the top band
+// (none: the painter's clip lies inside the shape already).
+template <typename Fill>
+void paintBackgroundLayers(QPainter& painter, const Fill& fill, const QPainterPath* shape, const QRectF& bounds,
+                           SurfaceRendering rendering, double blackOpacity, double topBand, bool expanded) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     if (rendering == SurfaceRendering::solid) {
-        painter.fillPath(shape, black(blackOpacity));
+        fill(black(blackOpacity));
     } else {
         // Material, and the glass fallback with the glass scrim.
-        painter.fillPath(shape, materialColor());
-        painter.fillPath(shape, black(SurfaceStyleResolver::legibilityScrim(rendering, expanded)));
+        fill(materialColor());
+        fill(black(SurfaceStyleResolver::legibilityScrim(rendering, expanded)));
     }
     const bool opaque = rendering == SurfaceRendering::solid && blackOpacity >= 1;
     if (topBand > 0 && !opaque) {
         QLinearGradient band(bounds.topLeft(), QPointF(bounds.left(), bounds.top() + topBand));
         band.setColorAt(0, black(1));
         band.setColorAt(1, black(0));
-        painter.setClipPath(shape);
+        if (shape) painter.setClipPath(*shape);
         painter.fillRect(QRectF(bounds.left(), bounds.top(), bounds.width(), topBand), band);
     }
     painter.restore();
+}
+
+}  // namespace
+
+void paintBackground(QPainter& painter, const QPainterPath& shape, const QRectF& bounds, SurfaceRendering rendering,
+                     double blackOpacity, double topBand, bool expanded) {
+    paintBackgroundLayers(
+        painter, [&](const QColor& color) { painter.fillPath(shape, color); }, &shape, bounds, rendering,
+        blackOpacity, topBand, expanded);
+}
+
+void paintBackgroundInside(QPainter& painter, const QRectF& bounds, SurfaceRendering rendering, double blackOpacity,
+                           double topBand, bool expanded) {
+    paintBackgroundLayers(
+        painter, [&](const QColor& color) { painter.fillRect(bounds, color); }, nullptr, bounds, rendering,
+        blackOpacity, topBand, expanded);
 }
 
 void paintIconButtonSurface(QPainter& painter, const QRectF& circle, SurfaceRendering rendering,
@@ -371,20 +393,32 @@ QPainterPath KeloSurface::shapePath(const QRectF& bounds) const {
     return p;
 }
 
-void KeloSurface::paintEvent(QPaintEvent*) {
+void KeloSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = shapeRect();
+    // A repaint that lies where the shape covers every pixel whole (the
+    // equaliser's frames on the island) needs no path: a fill of the same colours.
+    const QRegion& inside = regions(area).inside;
+    const bool within =
+        inside.boundingRect().contains(event->rect()) && (event->region() - inside).isEmpty();
     painter.translate(area.topLeft());
     const QRectF bounds(0, 0, area.width(), area.height());
-    const QPainterPath shape = shapePath(bounds);
+    const QPainterPath shape = within ? QPainterPath() : shapePath(bounds);
     const double band = expanded_ ? topBand_ : 0;
+    const auto paint = [&](SurfaceRendering rendering) {
+        if (within) {
+            KeloSurfacePainter::paintBackgroundInside(painter, bounds, rendering, blackOpacity(), band, expanded_);
+        } else {
+            KeloSurfacePainter::paintBackground(painter, shape, bounds, rendering, blackOpacity(), band, expanded_);
+        }
+    };
     const double progress = fade_.value();
     if (progress < 1) {
         painter.setOpacity(1 - progress);
-        KeloSurfacePainter::paintBackground(painter, shape, bounds, previous_, blackOpacity(), band, expanded_);
+        paint(previous_);
     }
     painter.setOpacity(progress);
-    KeloSurfacePainter::paintBackground(painter, shape, bounds, shown_, blackOpacity(), band, expanded_);
+    paint(shown_);
 }
 
 KeloSettingsWindowSurface::KeloSettingsWindowSurface(QWidget* parent) : KeloSurface(nullptr, parent) {

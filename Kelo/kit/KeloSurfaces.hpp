@@ -54,6 +54,10 @@ QColor materialColor();
 // top band when `topBand` > 0, unless the surface is opaque black.
 void paintBackground(QPainter& painter, const QPainterPath& shape, const QRectF& bounds, SurfaceRendering rendering,
                      double blackOpacity, double topBand, bool expanded);
+// The same where the painter's clip lies wholly inside the shape, whose pixels
+// there are covered whole: fills `bounds` without building or filling the path.
+void paintBackgroundInside(QPainter& painter, const QRectF& bounds, SurfaceRendering rendering, double blackOpacity,
+                           double topBand, bool expanded);
 // The hover circle of an icon button; nothing while `hover` is 0. `hover` fades it 0…1.
 void paintIconButtonSurface(QPainter& painter, const QRectF& circle, SurfaceRendering rendering,
                             bool reduceTransparency, double hover);

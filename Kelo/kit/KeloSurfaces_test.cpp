@@ -151,6 +151,46 @@ TEST(KeloSurfaceTest, AMovingOutlineRepaintsEveryChangedPixelAndNotTheInside) {
     }
 }
 
+// A repaint of a small area (the equaliser's frames) draws the pixels a whole
+// repaint draws: tile by tile over the surface, inside the outline, on its
+// antialiased rim, in the top band and outside.
+TEST(KeloSurfaceTest, APartialRepaintDrawsWhatAWholeOneDraws) {
+    struct Case {
+        const char* what;
+        bool expanded;
+        SurfaceStylePreference preference;
+        double opacity;
+    };
+    const Case cases[] = {
+        {"the closed island", false, SurfaceStylePreference::solid, 1},
+        {"an open solid panel the user made see-through", true, SurfaceStylePreference::solid, 0.6},
+        {"an open material panel", true, SurfaceStylePreference::material, 0.8},
+    };
+    constexpr int kTile = 6;
+    for (const auto& c : cases) {
+        KeloSurface surface([](const QRectF& r) { return ProgressNotchShape{ShellStyle::notch, 32, 340}.path(r); });
+        surface.resize(240, 160);
+        surface.setShapeRect(QRect(10, 0, 220, 150));
+        surface.setPreference(c.preference);
+        surface.setExpanded(c.expanded);
+        surface.setUserOpacity(c.opacity);
+        surface.setTopBand(40);
+        const QImage whole = renderedImage(surface);
+        QImage part(kTile, kTile, QImage::Format_ARGB32_Premultiplied);
+        int mismatched = 0;
+        for (int y = 0; y < surface.height(); y += kTile) {
+            for (int x = 0; x < surface.width(); x += kTile) {
+                const QRect tile(x, y, kTile, kTile);
+                part.fill(Qt::transparent);
+                surface.render(&part, QPoint(), QRegion(tile), QWidget::DrawChildren);
+                if (part.convertToFormat(QImage::Format_ARGB32) == whole.copy(tile)) continue;
+                if (++mismatched <= 3) ADD_FAILURE() << c.what << ": the tile at " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(mismatched, 0) << c.what;
+    }
+}
+
 TEST(KeloSurfacePainterTest, MaterialCarriesItsScrim) {
     QImage open(10, 10, QImage::Format_ARGB32_Premultiplied);
     open.fill(Qt::transparent);
