@@ -59,12 +59,14 @@ xdotool search --name floor windowactivate >/dev/null 2>&1 || true
 xdotool mousemove 960 700
 sleep 1
 
-snapshot() {  # <pid>: per thread "<tid>:<name> <voluntary> <involuntary> <ticks>"
+# CPU time from schedstat, in nanoseconds: the clock ticks of stat (1/100 s)
+# are too coarse for the hundredths of a per cent a phase of seconds shows.
+snapshot() {  # <pid>: per thread "<tid>:<name> <voluntary> <involuntary> <ns on the CPU>"
     for t in /proc/"$1"/task/*; do
         printf '%s:%s %s %s %s\n' "${t##*/}" "$(tr ' ' _ <"$t/comm")" \
             "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status")" \
             "$(awk '/^nonvoluntary_ctxt_switches/ {print $2}' "$t/status")" \
-            "$(sed 's/.*) //' "$t/stat" | awk '{print $12 + $13}')"
+            "$(awk '{print $1}' "$t/schedstat")"
     done | sort
 }
 memory() {  # "RSS x MB, PSS y MB"
@@ -72,13 +74,11 @@ memory() {  # "RSS x MB, PSS y MB"
         /proc/"$1"/smaps_rollup
 }
 report() {  # <label> <before> <after>
-    local hz
-    hz=$(getconf CLK_TCK)
-    join "$2" "$3" | awk -v s="$IDLE_SECONDS" -v hz="$hz" -v label="$1" '
+    join "$2" "$3" | awk -v s="$IDLE_SECONDS" -v label="$1" '
         { v += $5 - $2; n += $6 - $3; t += $7 - $4; per[$1] = ($5 - $2) * 60 / s }
         END {
             printf "  %-6s %7d wake-ups/min %6d involuntary/min  CPU %.3f %% of a core\n",
-                   label, v * 60 / s, n * 60 / s, t * 100 / hz / s
+                   label, v * 60 / s, n * 60 / s, t * 100 / 1e9 / s
             k = 0
             PROCINFO["sorted_in"] = "@val_num_desc"
             for (name in per) if (per[name] > 0 && k++ < 3) printf "           %-30s %d/min\n", name, per[name]
