@@ -3,6 +3,7 @@
 #include "core/shell/PanelMotionTiming.hpp"
 #include "core/shell/SurfaceStyleResolver.hpp"
 #include "core/text/NumberText.hpp"
+#include "Kelo/kit/CachedPicture.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/platform/WindowInput.hpp"
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPalette>
-#include <QPixmapCache>
 
 namespace kelo {
 
@@ -85,43 +85,6 @@ bool looksSolid(SurfaceRendering rendering, bool reduceTransparency) {
     return reduceTransparency || rendering == SurfaceRendering::solid;
 }
 
-// Draws what `paint` puts around `rect` from a picture in Qt's pixmap cache,
-// filed under `key` and the rectangle's size and place within its pixel. The
-// panel's fades draw the same tiles at every frame; a picture moved by whole
-// device pixels is the same pixels as painting the paths again. Any other
-// transform (a pressed tile's scale) paints the paths.
-void drawCached(QPainter& painter, const QRectF& rect, const QString& key, const std::function<void(QPainter&)>& paint) {
-    const QTransform device = painter.deviceTransform();
-    const auto whole = [](qreal v) { return v == std::floor(v); };
-    if (device.type() > QTransform::TxTranslate || !whole(device.dx()) || !whole(device.dy())) {
-        paint(painter);
-        return;
-    }
-    // A pixel more on each side for the antialiased edge.
-    const QRect area = rect.adjusted(-1, -1, 1, 1).toAlignedRect();
-    const QPointF phase = rect.topLeft() - area.topLeft();
-    const QString fullKey = QStringLiteral("kelo-tile|%1|%2x%3|%4,%5|%6x%7")
-                                .arg(key)
-                                .arg(area.width())
-                                .arg(area.height())
-                                .arg(phase.x())
-                                .arg(phase.y())
-                                .arg(rect.width())
-                                .arg(rect.height());
-    QPixmap picture;
-    if (!QPixmapCache::find(fullKey, &picture)) {
-        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.translate(-area.topLeft());
-        paint(p);
-        p.end();
-        picture = QPixmap::fromImage(std::move(image));
-        QPixmapCache::insert(fullKey, picture);
-    }
-    painter.drawPixmap(area.topLeft(), picture);
-}
-
 }  // namespace
 
 QColor materialColor() {
@@ -132,6 +95,32 @@ QColor materialColor() {
 
 namespace {
 
+// `above` painted at `opacity` over `below`, as source-over leaves it.
+QColor over(const QColor& above, double opacity, const QColor& below) {
+    const double a = above.alphaF() * opacity;
+    const double b = below.alphaF() * (1 - a);
+    const double alpha = a + b;
+    if (alpha <= 0) return Qt::transparent;
+    const auto mix = [&](float top, float bottom) { return static_cast<float>((top * a + bottom * b) / alpha); };
+    return QColor::fromRgbF(mix(above.redF(), below.redF()), mix(above.greenF(), below.greenF()),
+                            mix(above.blueF(), below.blueF()), static_cast<float>(alpha));
+}
+
+// The base and its scrim, each painted at `opacity` over `below`. They are flat
+// fills of one shape, so one fill of the colour they make leaves the same
+// pixels with a half or a quarter of the blending (Qt hands every large blend
+// to its thread pool).
+QColor flatOver(const QColor& below, SurfaceRendering rendering, double opacity, double blackOpacity, bool expanded) {
+    if (rendering == SurfaceRendering::solid) return over(black(blackOpacity), opacity, below);
+    // Material, and the glass fallback with the glass scrim.
+    return over(black(SurfaceStyleResolver::legibilityScrim(rendering, expanded)), opacity,
+                over(materialColor(), opacity, below));
+}
+
+bool hasTopBand(SurfaceRendering rendering, double blackOpacity, double topBand) {
+    return topBand > 0 && !(rendering == SurfaceRendering::solid && blackOpacity >= 1);
+}
+
 // The background's layers, each filled by `fill`; `shape` clips the top band
 // (none: the painter's clip lies inside the shape already).
 template <typename Fill>
@@ -140,21 +129,58 @@ void paintBackgroundLayers(QPainter& painter, const Fill& fill, const QPainterPa
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    if (rendering == SurfaceRendering::solid) {
-        fill(black(blackOpacity));
-    } else {
-        // Material, and the glass fallback with the glass scrim.
-        fill(materialColor());
-        fill(black(SurfaceStyleResolver::legibilityScrim(rendering, expanded)));
-    }
-    const bool opaque = rendering == SurfaceRendering::solid && blackOpacity >= 1;
-    if (topBand > 0 && !opaque) {
+    const double opacity = painter.opacity();
+    painter.setOpacity(1);
+    fill(flatOver(Qt::transparent, rendering, opacity, blackOpacity, expanded));
+    painter.setOpacity(opacity);
+    if (hasTopBand(rendering, blackOpacity, topBand)) {
         QLinearGradient band(bounds.topLeft(), QPointF(bounds.left(), bounds.top() + topBand));
         band.setColorAt(0, black(1));
         band.setColorAt(1, black(0));
         if (shape) painter.setClipPath(*shape);
         painter.fillRect(QRectF(bounds.left(), bounds.top(), bounds.width(), topBand), band);
     }
+    painter.restore();
+}
+
+// `to` at `progress` over `from` at 1 − progress, layer by layer. Below the
+// top band every layer is flat, so one fill of the colour they make stands for
+// them all; the band's rows keep the paints in order, each band over its base.
+template <typename Fill>
+void paintCrossfadeLayers(QPainter& painter, const Fill& fill, const QPainterPath* shape, const QRectF& bounds,
+                          SurfaceRendering from, SurfaceRendering to, double progress, double blackOpacity,
+                          double topBand, bool expanded) {
+    const double opacity = painter.opacity();
+    const auto layers = [&](SurfaceRendering rendering, double share) {
+        painter.setOpacity(opacity * share);
+        paintBackgroundLayers(painter, fill, shape, bounds, rendering, blackOpacity, topBand, expanded);
+        painter.setOpacity(opacity);
+    };
+    if (progress >= 1) return layers(to, 1);
+    const QColor flat =
+        flatOver(flatOver(Qt::transparent, from, opacity * (1 - progress), blackOpacity, expanded), to,
+                 opacity * progress, blackOpacity, expanded);
+    const auto flatFill = [&] {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setOpacity(1);
+        fill(flat);
+        painter.restore();
+    };
+    if (!hasTopBand(from, blackOpacity, topBand) && !hasTopBand(to, blackOpacity, topBand)) return flatFill();
+    const QRect whole = bounds.toAlignedRect();
+    const int bandBottom = std::min(whole.bottom() + 1, static_cast<int>(std::ceil(bounds.top() + topBand)));
+    painter.save();
+    painter.setClipRect(QRect(whole.left(), whole.top(), whole.width(), bandBottom - whole.top()), Qt::IntersectClip);
+    layers(from, 1 - progress);
+    layers(to, progress);
+    painter.restore();
+    if (bandBottom > whole.bottom()) return;
+    painter.save();
+    painter.setClipRect(QRect(whole.left(), bandBottom, whole.width(), whole.bottom() + 1 - bandBottom),
+                        Qt::IntersectClip);
+    flatFill();
     painter.restore();
 }
 
@@ -167,11 +193,18 @@ void paintBackground(QPainter& painter, const QPainterPath& shape, const QRectF&
         blackOpacity, topBand, expanded);
 }
 
-void paintBackgroundInside(QPainter& painter, const QRectF& bounds, SurfaceRendering rendering, double blackOpacity,
-                           double topBand, bool expanded) {
-    paintBackgroundLayers(
-        painter, [&](const QColor& color) { painter.fillRect(bounds, color); }, nullptr, bounds, rendering,
-        blackOpacity, topBand, expanded);
+void paintCrossfadingBackground(QPainter& painter, const QPainterPath* shape, const QRectF& bounds,
+                                SurfaceRendering from, SurfaceRendering to, double progress, double blackOpacity,
+                                double topBand, bool expanded) {
+    if (shape) {
+        paintCrossfadeLayers(
+            painter, [&](const QColor& color) { painter.fillPath(*shape, color); }, shape, bounds, from, to,
+            progress, blackOpacity, topBand, expanded);
+    } else {
+        paintCrossfadeLayers(
+            painter, [&](const QColor& color) { painter.fillRect(bounds, color); }, nullptr, bounds, from, to,
+            progress, blackOpacity, topBand, expanded);
+    }
 }
 
 void paintIconButtonSurface(QPainter& painter, const QRectF& circle, SurfaceRendering rendering,
@@ -404,21 +437,9 @@ void KeloSurface::paintEvent(QPaintEvent* event) {
     painter.translate(area.topLeft());
     const QRectF bounds(0, 0, area.width(), area.height());
     const QPainterPath shape = within ? QPainterPath() : shapePath(bounds);
-    const double band = expanded_ ? topBand_ : 0;
-    const auto paint = [&](SurfaceRendering rendering) {
-        if (within) {
-            KeloSurfacePainter::paintBackgroundInside(painter, bounds, rendering, blackOpacity(), band, expanded_);
-        } else {
-            KeloSurfacePainter::paintBackground(painter, shape, bounds, rendering, blackOpacity(), band, expanded_);
-        }
-    };
-    const double progress = fade_.value();
-    if (progress < 1) {
-        painter.setOpacity(1 - progress);
-        paint(previous_);
-    }
-    painter.setOpacity(progress);
-    paint(shown_);
+    KeloSurfacePainter::paintCrossfadingBackground(painter, within ? nullptr : &shape, bounds, previous_, shown_,
+                                                   fade_.value(), blackOpacity(), expanded_ ? topBand_ : 0,
+                                                   expanded_);
 }
 
 KeloSettingsWindowSurface::KeloSettingsWindowSurface(QWidget* parent) : KeloSurface(nullptr, parent) {

@@ -54,10 +54,13 @@ QColor materialColor();
 // top band when `topBand` > 0, unless the surface is opaque black.
 void paintBackground(QPainter& painter, const QPainterPath& shape, const QRectF& bounds, SurfaceRendering rendering,
                      double blackOpacity, double topBand, bool expanded);
-// The same where the painter's clip lies wholly inside the shape, whose pixels
-// there are covered whole: fills `bounds` without building or filling the path.
-void paintBackgroundInside(QPainter& painter, const QRectF& bounds, SurfaceRendering rendering, double blackOpacity,
-                           double topBand, bool expanded);
+// A change of rendering under way: `to` painted at `progress` over `from` at
+// 1 − progress (only `to` from 1 on). `shape` null: the painter's clip lies
+// wholly inside the shape, whose pixels there are covered whole, and `bounds`
+// is filled without building or filling the path.
+void paintCrossfadingBackground(QPainter& painter, const QPainterPath* shape, const QRectF& bounds,
+                                SurfaceRendering from, SurfaceRendering to, double progress, double blackOpacity,
+                                double topBand, bool expanded);
 // The hover circle of an icon button; nothing while `hover` is 0. `hover` fades it 0…1.
 void paintIconButtonSurface(QPainter& painter, const QRectF& circle, SurfaceRendering rendering,
                             bool reduceTransparency, double hover);

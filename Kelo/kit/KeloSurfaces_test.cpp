@@ -1,13 +1,16 @@
 #include "Kelo/kit/KeloSurfaces.hpp"
 
+#include "core/shell/SurfaceStyleResolver.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
 #include "Kelo/kit/KeloGlassSupport.hpp"
 #include "Kelo/kit/NotchShapes.hpp"
+#include "Kelo/kit/testing/ImageDifference.hpp"
 #include "Kelo/testing/EventLoop.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -211,6 +214,75 @@ TEST(KeloSurfacePainterTest, MaterialCarriesItsScrim) {
                                             SurfaceRendering::liquidGlass, 1, 0, false);
     }
     EXPECT_NEAR(closed.pixelColor(5, 5).alphaF(), 1 - (1 - material) * (1 - 0.45), 0.01);
+}
+
+// The cross-fade fills once below the top band; over a busy backdrop it must
+// leave what the layers painted one by one leave (the material, its scrim and
+// the band of each rendering, the new one over the old).
+TEST(KeloSurfacePainterTest, ACrossfadeLeavesWhatItsLayersPaintedOneByOneLeave) {
+    const QRectF bounds(0, 0, 24, 40);
+    const auto backdrop = [&] {
+        QImage image(bounds.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                image.setPixelColor(x, y, (x + y) % 3 ? QColor(250, 240, 20, 255) : QColor(30, 90, 200, 120));
+            }
+        }
+        return image;
+    };
+    const auto layersOneByOne = [&](QPainter& p, SurfaceRendering rendering, double opacity, double blackOpacity,
+                                    double band, bool expanded) {
+        p.setOpacity(opacity);
+        if (rendering == SurfaceRendering::solid) {
+            p.fillRect(bounds, QColor::fromRgbF(0, 0, 0, static_cast<float>(blackOpacity)));
+        } else {
+            const double scrim = SurfaceStyleResolver::legibilityScrim(rendering, expanded);
+            p.fillRect(bounds, KeloSurfacePainter::materialColor());
+            p.fillRect(bounds, QColor::fromRgbF(0, 0, 0, static_cast<float>(scrim)));
+        }
+        if (band > 0 && !(rendering == SurfaceRendering::solid && blackOpacity >= 1)) {
+            QLinearGradient gradient(bounds.topLeft(), QPointF(0, band));
+            gradient.setColorAt(0, Qt::black);
+            gradient.setColorAt(1, Qt::transparent);
+            p.fillRect(QRectF(0, 0, bounds.width(), band), gradient);
+        }
+    };
+    struct Case {
+        const char* what;
+        SurfaceRendering from, to;
+        double progress, blackOpacity, band;
+        bool expanded;
+    };
+    const Case cases[] = {
+        {"closed black opening to material, a band", SurfaceRendering::solid, SurfaceRendering::material, 0.4, 1, 12.5,
+         true},
+        {"material back to see-through black", SurfaceRendering::material, SurfaceRendering::solid, 0.7, 0.6, 9, true},
+        {"glass fallback to material, closed", SurfaceRendering::liquidGlass, SurfaceRendering::material, 0.25, 1, 0,
+         false},
+        {"no band, half way", SurfaceRendering::solid, SurfaceRendering::material, 0.5, 0.8, 0, true},
+        {"the band taller than the surface", SurfaceRendering::solid, SurfaceRendering::material, 0.3, 1, 60, true},
+        {"done", SurfaceRendering::solid, SurfaceRendering::material, 1, 1, 12.5, true},
+    };
+    for (const Case& c : cases) {
+        QImage expected = backdrop();
+        {
+            QPainter p(&expected);
+            if (c.progress < 1) layersOneByOne(p, c.from, 1 - c.progress, c.blackOpacity, c.band, c.expanded);
+            layersOneByOne(p, c.to, std::min(c.progress, 1.0), c.blackOpacity, c.band, c.expanded);
+        }
+        const QPainterPath shape = rectPath(bounds);
+        for (const QPainterPath* path : {&shape, static_cast<const QPainterPath*>(nullptr)}) {
+            QImage image = backdrop();
+            {
+                QPainter p(&image);
+                KeloSurfacePainter::paintCrossfadingBackground(p, path, bounds, c.from, c.to, c.progress,
+                                                               c.blackOpacity, c.band, c.expanded);
+            }
+            const testing::ImageDifference d = testing::imageDifference(image, expected);
+            EXPECT_LE(d.largest, 2) << c.what << (path ? " (path)" : " (inside)") << " at " << d.where.x() << ","
+                                    << d.where.y();
+        }
+    }
 }
 
 TEST(KeloSurfacePainterTest, KeyFills) {

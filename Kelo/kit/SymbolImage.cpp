@@ -1,5 +1,6 @@
 #include "Kelo/kit/SymbolImage.hpp"
 
+#include "Kelo/kit/CachedPicture.hpp"
 #include "Kelo/kit/SymbolGlyphs.hpp"
 
 #include <algorithm>
@@ -132,8 +133,7 @@ double penWidth(Weight weight) {
     return 1.8;
 }
 
-void paintGlyph(QPainter& painter, const QRectF& square, std::string_view name, const QColor& color, Weight weight) {
-    const Glyph& glyph = builtGlyph(name);
+void paintGlyphPaths(QPainter& painter, const QRectF& square, const Glyph& glyph, const QColor& color, Weight weight) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(square.topLeft());
@@ -150,6 +150,19 @@ void paintGlyph(QPainter& painter, const QRectF& square, std::string_view name, 
         painter.drawPath(glyph.stroke);
     }
     painter.restore();
+}
+
+void paintGlyph(QPainter& painter, const QRectF& square, std::string_view name, const QColor& color, Weight weight) {
+    const Glyph& glyph = builtGlyph(name);
+    // Stroking a symbol's paths costs more than drawing its picture, and a
+    // panel's frame draws dozens. A glyph's fill and stroke overlap: at a
+    // painter opacity below 1 each is faded on its own, so that paints the paths.
+    if (painter.opacity() < 1) return paintGlyphPaths(painter, square, glyph, color, weight);
+    const QString key = QStringLiteral("kelo-glyph|%1|%2|%3")
+                            .arg(QLatin1String(name.data(), static_cast<qsizetype>(name.size())))
+                            .arg(color.rgba64(), 0, 16)
+                            .arg(static_cast<int>(weight));
+    drawCached(painter, square, key, [&](QPainter& p) { paintGlyphPaths(p, square, glyph, color, weight); });
 }
 
 // The theme's icon, recoloured: its alpha kept, every pixel in `color`.

@@ -1,6 +1,7 @@
 #include "Kelo/kit/SymbolImage.hpp"
 
 #include "Kelo/kit/SymbolGlyphs.hpp"
+#include "Kelo/kit/testing/ImageDifference.hpp"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace kelo {
 namespace {
@@ -151,6 +153,44 @@ TEST_F(SymbolImageTest, PictureOfTheDrawnGlyphs) {
     const QString dir = QStringLiteral(KELO_KIT_ARTIFACTS_DIR);
     QDir().mkpath(dir);
     EXPECT_TRUE(sheet.save(dir + "/symbols-drawn.png"));
+}
+
+// A symbol drawn from its kept picture is what its paths paint, at whole and
+// part-pixel places, in each colour and weight: a picture filed without one of
+// them would stand in for another symbol's. Off the GUI thread the paths are
+// painted, which gives the reference.
+TEST_F(SymbolImageTest, AKeptPictureDrawsWhatThePathsPaint) {
+    using SymbolImage::Weight;
+    const QColor coral(255, 138, 101);
+    struct Case {
+        const char* name;
+        QRectF box;
+        QColor color;
+        Weight weight;
+    };
+    const Case cases[] = {
+        {"gearshape", QRectF(3, 4, 16, 16), Qt::white, Weight::regular},
+        {"gearshape", QRectF(3, 4, 16, 16), coral, Weight::regular},
+        {"gearshape", QRectF(3, 4, 16, 16), coral, Weight::semibold},
+        {"music.note", QRectF(2.5, 3.25, 18, 18), Qt::white, Weight::medium},
+        {"calendar", QRectF(0.3, 0.7, 13.4, 13.4), coral, Weight::medium},
+    };
+    const auto draw = [](const Case& c) {
+        QImage image(30, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(20, 30, 40));
+        QPainter painter(&image);
+        SymbolImage::paint(painter, c.box, c.name, c.color, c.weight);
+        return image;
+    };
+    for (const Case& c : cases) {
+        QImage reference;
+        std::thread([&] { reference = draw(c); }).join();
+        for (const char* pass : {"kept now", "kept before"}) {
+            const testing::ImageDifference d = testing::imageDifference(draw(c), reference);
+            EXPECT_LE(d.largest, 1) << c.name << " " << c.color.name().toStdString() << " " << pass << " at "
+                                    << d.where.x() << "," << d.where.y();
+        }
+    }
 }
 
 TEST_F(SymbolImageTest, AnUnknownNameStillDrawsSomething) {
