@@ -117,6 +117,17 @@ QColor flatOver(const QColor& below, SurfaceRendering rendering, double opacity,
                 over(materialColor(), opacity, below));
 }
 
+}  // namespace
+
+QColor crossfadeColor(SurfaceRendering from, SurfaceRendering to, double progress, double blackOpacity, bool expanded,
+                      double opacity) {
+    if (progress >= 1) return flatOver(Qt::transparent, to, opacity, blackOpacity, expanded);
+    return flatOver(flatOver(Qt::transparent, from, opacity * (1 - progress), blackOpacity, expanded), to,
+                    opacity * progress, blackOpacity, expanded);
+}
+
+namespace {
+
 bool hasTopBand(SurfaceRendering rendering, double blackOpacity, double topBand) {
     return topBand > 0 && !(rendering == SurfaceRendering::solid && blackOpacity >= 1);
 }
@@ -157,9 +168,7 @@ void paintCrossfadeLayers(QPainter& painter, const Fill& fill, const QPainterPat
         painter.setOpacity(opacity);
     };
     if (progress >= 1) return layers(to, 1);
-    const QColor flat =
-        flatOver(flatOver(Qt::transparent, from, opacity * (1 - progress), blackOpacity, expanded), to,
-                 opacity * progress, blackOpacity, expanded);
+    const QColor flat = crossfadeColor(from, to, progress, blackOpacity, expanded, opacity);
     const auto flatFill = [&] {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
@@ -323,7 +332,12 @@ KeloSurface::KeloSurface(KeloSurfacePainter::ShapeFunction shape, QWidget* paren
     dark.setColor(QPalette::Base, QColor(28, 28, 30));
     dark.setColor(QPalette::Button, QColor(44, 44, 46));
     setPalette(dark);
-    fade_.onChange = [this] { repaintShape(); };
+    fade_.onChange = [this] {
+        // A cross-fade's slow ends change the fill by less than one 8-bit level a
+        // frame: only a step that shows (or the end) is worth a frame.
+        if (fade_.value() < 1 && paintedCrossfade_ == crossfadeLevel()) return;
+        repaintShape();
+    };
     shown_ = previous_ = rendering();
     KeloEnvironment::setRendering(this, shown_);
 }
@@ -440,6 +454,13 @@ void KeloSurface::paintEvent(QPaintEvent* event) {
     KeloSurfacePainter::paintCrossfadingBackground(painter, within ? nullptr : &shape, bounds, previous_, shown_,
                                                    fade_.value(), blackOpacity(), expanded_ ? topBand_ : 0,
                                                    expanded_);
+    if ((QRegion(shapeRect()) - event->region()).isEmpty()) paintedCrossfade_ = crossfadeLevel();
+}
+
+QRgb KeloSurface::crossfadeLevel() const {
+    const QColor color =
+        KeloSurfacePainter::crossfadeColor(previous_, shown_, fade_.value(), blackOpacity(), expanded_);
+    return qPremultiply(color.rgba());
 }
 
 KeloSettingsWindowSurface::KeloSettingsWindowSurface(QWidget* parent) : KeloSurface(nullptr, parent) {

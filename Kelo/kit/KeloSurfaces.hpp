@@ -61,6 +61,10 @@ void paintBackground(QPainter& painter, const QPainterPath& shape, const QRectF&
 void paintCrossfadingBackground(QPainter& painter, const QPainterPath* shape, const QRectF& bounds,
                                 SurfaceRendering from, SurfaceRendering to, double progress, double blackOpacity,
                                 double topBand, bool expanded);
+// The flat colour a cross-fade leaves below the top band, its layers painted
+// at `opacity`.
+QColor crossfadeColor(SurfaceRendering from, SurfaceRendering to, double progress, double blackOpacity, bool expanded,
+                      double opacity = 1);
 // The hover circle of an icon button; nothing while `hover` is 0. `hover` fades it 0…1.
 void paintIconButtonSurface(QPainter& painter, const QRectF& circle, SurfaceRendering rendering,
                             bool reduceTransparency, double hover);
@@ -122,6 +126,8 @@ protected:
 private:
     void refresh();
     void repaintShape() { update(shapeRect()); }
+    // The cross-fade's fill now, premultiplied 8-bit.
+    QRgb crossfadeLevel() const;
     // The shape drawn in `area`: the pixels it covers, and those it covers whole.
     struct Regions {
         QRect area;
@@ -141,6 +147,8 @@ private:
     SurfaceRendering shown_ = SurfaceRendering::solid;
     SurfaceRendering previous_ = SurfaceRendering::solid;
     KeloAnimatedValue fade_{1};
+    // The cross-fade's fill at the last paint of the whole shape.
+    std::optional<QRgb> paintedCrossfade_;
     std::optional<MotionCurve> transition_;
 };
 

@@ -96,13 +96,42 @@ class RecordingSurface final : public KeloSurface {
 public:
     using KeloSurface::KeloSurface;
     QRegion painted;
+    int paints = 0;
+    double progressAtLastPaint = -1;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         painted += event->region();
+        ++paints;
+        progressAtLastPaint = crossfadeProgress();
         KeloSurface::paintEvent(event);
     }
 };
+
+// A cross-fade far slower than one 8-bit level a frame paints when its colour
+// has moved a level, not at every tick of the frame clock; a quick one still
+// paints its last step.
+TEST(KeloSurfaceTest, ACrossfadePaintsTheStepsThatShow) {
+    RecordingSurface surface(rectPath);
+    surface.resize(40, 30);
+    surface.show();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return surface.paints > 0; }));
+    testing::processEventsFor(100);
+
+    // Closed black to the open material over 200 s: about a level every few seconds.
+    surface.paints = 0;
+    surface.setTransition(MotionCurve::linear(200));
+    surface.setExpanded(true);
+    testing::processEventsFor(700);
+    EXPECT_GT(surface.crossfadeProgress(), 0);
+    EXPECT_LE(surface.paints, 2);  // the change of rendering itself, and at most one level
+
+    surface.setTransition(MotionCurve::linear(0.3));
+    surface.setExpanded(false);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return surface.crossfadeProgress() >= 1; }));
+    testing::processEventsFor(100);
+    EXPECT_EQ(surface.progressAtLastPaint, 1);
+}
 
 // An outline moving inside a still surface repaints the rim between the two
 // outlines: every pixel that differs lies in it, and the inside of both does not.
