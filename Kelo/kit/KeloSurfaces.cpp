@@ -117,17 +117,6 @@ QColor flatOver(const QColor& below, SurfaceRendering rendering, double opacity,
                 over(materialColor(), opacity, below));
 }
 
-}  // namespace
-
-QColor crossfadeColor(SurfaceRendering from, SurfaceRendering to, double progress, double blackOpacity, bool expanded,
-                      double opacity) {
-    if (progress >= 1) return flatOver(Qt::transparent, to, opacity, blackOpacity, expanded);
-    return flatOver(flatOver(Qt::transparent, from, opacity * (1 - progress), blackOpacity, expanded), to,
-                    opacity * progress, blackOpacity, expanded);
-}
-
-namespace {
-
 bool hasTopBand(SurfaceRendering rendering, double blackOpacity, double topBand) {
     return topBand > 0 && !(rendering == SurfaceRendering::solid && blackOpacity >= 1);
 }
@@ -194,6 +183,12 @@ void paintCrossfadeLayers(QPainter& painter, const Fill& fill, const QPainterPat
 }
 
 }  // namespace
+
+QColor crossfadeColor(SurfaceRendering from, SurfaceRendering to, double progress, double blackOpacity, bool expanded,
+                      double opacity) {
+    return flatOver(flatOver(Qt::transparent, from, opacity * (1 - progress), blackOpacity, expanded), to,
+                    opacity * progress, blackOpacity, expanded);
+}
 
 void paintBackground(QPainter& painter, const QPainterPath& shape, const QRectF& bounds, SurfaceRendering rendering,
                      double blackOpacity, double topBand, bool expanded) {
