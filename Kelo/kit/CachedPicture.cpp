@@ -1,5 +1,7 @@
 #include "Kelo/kit/CachedPicture.hpp"
 
+#include "Kelo/kit/BandedPaint.hpp"
+
 #include <cmath>
 #include <QCoreApplication>
 #include <QImage>
@@ -44,7 +46,7 @@ void drawCached(QPainter& painter, const QRectF& rect, const QString& key,
         picture = QPixmap::fromImage(std::move(image));
         QPixmapCache::insert(fullKey, picture);
     }
-    painter.drawPixmap(area.topLeft(), picture);
+    paintInBands(painter, area, [&] { painter.drawPixmap(area.topLeft(), picture); });
 }
 
 }  // namespace kelo

@@ -3,6 +3,7 @@
 #include "core/shell/PanelMotionTiming.hpp"
 #include "core/shell/SurfaceStyleResolver.hpp"
 #include "core/text/NumberText.hpp"
+#include "Kelo/kit/BandedPaint.hpp"
 #include "Kelo/kit/CachedPicture.hpp"
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloEnvironment.hpp"
@@ -121,6 +122,17 @@ bool hasTopBand(SurfaceRendering rendering, double blackOpacity, double topBand)
     return topBand > 0 && !(rendering == SurfaceRendering::solid && blackOpacity >= 1);
 }
 
+// A see-through fill of the background goes in bands (see BandedPaint); an
+// opaque one is a plain copy that Qt keeps on the painting thread anyway.
+template <typename Fill>
+void fillSeeThrough(QPainter& painter, const QRectF& bounds, const QColor& color, const Fill& fill) {
+    if (color.alpha() < 255 || painter.opacity() < 1) {
+        paintInBands(painter, bounds, fill);
+    } else {
+        fill();
+    }
+}
+
 // The background's layers, each filled by `fill`; `shape` clips the top band
 // (none: the painter's clip lies inside the shape already).
 template <typename Fill>
@@ -193,8 +205,8 @@ QColor crossfadeColor(SurfaceRendering from, SurfaceRendering to, double progres
 void paintBackground(QPainter& painter, const QPainterPath& shape, const QRectF& bounds, SurfaceRendering rendering,
                      double blackOpacity, double topBand, bool expanded) {
     paintBackgroundLayers(
-        painter, [&](const QColor& color) { painter.fillPath(shape, color); }, &shape, bounds, rendering,
-        blackOpacity, topBand, expanded);
+        painter, [&](const QColor& color) { fillSeeThrough(painter, bounds, color, [&] { painter.fillPath(shape, color); }); },
+        &shape, bounds, rendering, blackOpacity, topBand, expanded);
 }
 
 void paintCrossfadingBackground(QPainter& painter, const QPainterPath* shape, const QRectF& bounds,
@@ -202,12 +214,18 @@ void paintCrossfadingBackground(QPainter& painter, const QPainterPath* shape, co
                                 double topBand, bool expanded) {
     if (shape) {
         paintCrossfadeLayers(
-            painter, [&](const QColor& color) { painter.fillPath(*shape, color); }, shape, bounds, from, to,
-            progress, blackOpacity, topBand, expanded);
+            painter,
+            [&](const QColor& color) {
+                fillSeeThrough(painter, bounds, color, [&] { painter.fillPath(*shape, color); });
+            },
+            shape, bounds, from, to, progress, blackOpacity, topBand, expanded);
     } else {
         paintCrossfadeLayers(
-            painter, [&](const QColor& color) { painter.fillRect(bounds, color); }, nullptr, bounds, from, to,
-            progress, blackOpacity, topBand, expanded);
+            painter,
+            [&](const QColor& color) {
+                fillSeeThrough(painter, bounds, color, [&] { painter.fillRect(bounds, color); });
+            },
+            nullptr, bounds, from, to, progress, blackOpacity, topBand, expanded);
     }
 }
 
@@ -243,7 +261,10 @@ void paintSelectorCapsule(QPainter& painter, const QRectF& rect, SurfaceRenderin
 void paintTabRail(QPainter& painter, const QRectF& rect, SurfaceRendering rendering, bool reduceTransparency) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(capsule(rect), white(looksSolid(rendering, reduceTransparency) ? 0.09 : 0.08));
+    // Its antialiased ends make enough spans for Qt to hand the fill to its threads (BandedPaint).
+    paintInBands(painter, rect, [&] {
+        painter.fillPath(capsule(rect), white(looksSolid(rendering, reduceTransparency) ? 0.09 : 0.08));
+    });
     painter.restore();
 }
 

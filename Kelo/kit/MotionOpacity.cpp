@@ -1,5 +1,7 @@
 #include "Kelo/kit/MotionOpacity.hpp"
 
+#include "Kelo/kit/BandedPaint.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <QPainter>
@@ -37,7 +39,8 @@ void MotionOpacityEffect::draw(QPainter* painter) {
     }
     painter->save();
     painter->setOpacity(painter->opacity() * opacity_);
-    painter->drawPixmap(offset_, rendered_);
+    paintInBands(*painter, QRectF(offset_, rendered_.deviceIndependentSize()),
+                 [&] { painter->drawPixmap(offset_, rendered_); });
     painter->restore();
 }
 

@@ -1,6 +1,7 @@
 #include "Kelo/music/CoverTile.hpp"
 
 #include "core/artwork/CoverLayout.hpp"
+#include "Kelo/kit/CachedPicture.hpp"
 #include "Kelo/kit/SymbolImage.hpp"
 #include "Kelo/music/MusicControlsStyle.hpp"
 #include "Kelo/music/PictureEffect.hpp"
@@ -43,21 +44,23 @@ double CoverTile::hue(std::string_view seed) {
 
 void CoverTile::paintTile(QPainter& painter, const QRectF& rect, double hue) {
     if (rect.isEmpty()) return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const CoverGradient colors = CoverTilePalette::colors(hue);
-    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
-    gradient.setColorAt(0, MusicControlsStyle::color(colors.top));
-    gradient.setColorAt(1, MusicControlsStyle::color(colors.bottom));
-    const double radius = std::min(MusicControlsStyle::coverCornerRadius, std::min(rect.width(), rect.height()) / 2);
-    QPainterPath shape;
-    shape.addRoundedRect(rect, radius, radius);
-    painter.fillPath(shape, gradient);
-    const double side = std::min(rect.width(), rect.height());
-    SymbolImage::paintCentred(painter, rect.center(), side * MusicControlsStyle::tileSymbolScale, "music.note",
-                              QColor::fromRgbF(1, 1, 1, static_cast<float>(MusicControlsStyle::tileSymbolOpacity)),
-                              SymbolImage::Weight::semibold);
-    painter.restore();
+    // The same tile at every frame of the panel's motion: drawn from a kept picture.
+    drawCached(painter, rect, QStringLiteral("cover-tile|%1").arg(hue), [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const CoverGradient colors = CoverTilePalette::colors(hue);
+        QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+        gradient.setColorAt(0, MusicControlsStyle::color(colors.top));
+        gradient.setColorAt(1, MusicControlsStyle::color(colors.bottom));
+        const double radius =
+            std::min(MusicControlsStyle::coverCornerRadius, std::min(rect.width(), rect.height()) / 2);
+        QPainterPath shape;
+        shape.addRoundedRect(rect, radius, radius);
+        p.fillPath(shape, gradient);
+        const double side = std::min(rect.width(), rect.height());
+        SymbolImage::paintCentred(p, rect.center(), side * MusicControlsStyle::tileSymbolScale, "music.note",
+                                  QColor::fromRgbF(1, 1, 1, static_cast<float>(MusicControlsStyle::tileSymbolOpacity)),
+                                  SymbolImage::Weight::semibold);
+    });
 }
 
 void CoverTile::paintEvent(QPaintEvent*) {
