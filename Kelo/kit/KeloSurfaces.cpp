@@ -125,72 +125,58 @@ bool hasTopBand(SurfaceRendering rendering, double blackOpacity, double topBand)
 // A see-through fill of the background goes in bands (see BandedPaint); an
 // opaque one is a plain copy that Qt keeps on the painting thread anyway.
 template <typename Fill>
-void fillSeeThrough(QPainter& painter, const QRectF& bounds, const QColor& color, const Fill& fill) {
-    if (color.alpha() < 255 || painter.opacity() < 1) {
+void fillSeeThrough(QPainter& painter, const QRectF& bounds, const QBrush& brush, const Fill& fill) {
+    if (!brush.isOpaque() || painter.opacity() < 1) {
         paintInBands(painter, bounds, fill);
     } else {
         fill();
     }
 }
 
-// The background's layers, each filled by `fill`; `shape` clips the top band
-// (none: the painter's clip lies inside the shape already).
+// `to` at `progress` over `from` at 1 − progress, layer by layer: each
+// rendering's base and scrim, then its top band darkening from the top. Every
+// layer is flat along a row, so one fill stands for them all: below the band in
+// the colour they make, in the band's rows in a colour that changes row by row,
+// the layers composed at each row's centre. `fill` fills the shape with a brush.
 template <typename Fill>
-void paintBackgroundLayers(QPainter& painter, const Fill& fill, const QPainterPath* shape, const QRectF& bounds,
-                           SurfaceRendering rendering, double blackOpacity, double topBand, bool expanded) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+void paintCrossfadeLayers(QPainter& painter, const Fill& fill, const QRectF& bounds, SurfaceRendering from,
+                          SurfaceRendering to, double progress, double blackOpacity, double topBand, bool expanded) {
     const double opacity = painter.opacity();
-    painter.setOpacity(1);
-    fill(flatOver(Qt::transparent, rendering, opacity, blackOpacity, expanded));
-    painter.setOpacity(opacity);
-    if (hasTopBand(rendering, blackOpacity, topBand)) {
-        QLinearGradient band(bounds.topLeft(), QPointF(bounds.left(), bounds.top() + topBand));
-        band.setColorAt(0, black(1));
-        band.setColorAt(1, black(0));
-        if (shape) painter.setClipPath(*shape);
-        painter.fillRect(QRectF(bounds.left(), bounds.top(), bounds.width(), topBand), band);
-    }
-    painter.restore();
-}
-
-// `to` at `progress` over `from` at 1 − progress, layer by layer. Below the
-// top band every layer is flat, so one fill of the colour they make stands for
-// them all; the band's rows keep the paints in order, each band over its base.
-template <typename Fill>
-void paintCrossfadeLayers(QPainter& painter, const Fill& fill, const QPainterPath* shape, const QRectF& bounds,
-                          SurfaceRendering from, SurfaceRendering to, double progress, double blackOpacity,
-                          double topBand, bool expanded) {
-    const double opacity = painter.opacity();
-    const auto layers = [&](SurfaceRendering rendering, double share) {
-        painter.setOpacity(opacity * share);
-        paintBackgroundLayers(painter, fill, shape, bounds, rendering, blackOpacity, topBand, expanded);
-        painter.setOpacity(opacity);
-    };
-    if (progress >= 1) return layers(to, 1);
+    progress = std::min(progress, 1.0);
     const QColor flat = crossfadeColor(from, to, progress, blackOpacity, expanded, opacity);
-    const auto flatFill = [&] {
+    const auto fillWith = [&](const QBrush& brush) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setOpacity(1);
-        fill(flat);
+        fill(brush);
         painter.restore();
     };
-    if (!hasTopBand(from, blackOpacity, topBand) && !hasTopBand(to, blackOpacity, topBand)) return flatFill();
+    const bool fromBand = progress < 1 && hasTopBand(from, blackOpacity, topBand);
+    const bool toBand = progress > 0 && hasTopBand(to, blackOpacity, topBand);
+    if (!fromBand && !toBand) return fillWith(flat);
     const QRect whole = bounds.toAlignedRect();
     const int bandBottom = std::min(whole.bottom() + 1, static_cast<int>(std::ceil(bounds.top() + topBand)));
+    const int bandRows = std::max(1, bandBottom - whole.top());
+    QLinearGradient rows(QPointF(whole.left(), whole.top()), QPointF(whole.left(), whole.top() + bandRows));
+    for (int row = 0; row < bandRows; ++row) {
+        const double centre = whole.top() + row + 0.5;
+        const QColor dark = black(std::clamp(1 - (centre - bounds.top()) / topBand, 0.0, 1.0));
+        QColor color = flatOver(Qt::transparent, from, opacity * (1 - progress), blackOpacity, expanded);
+        if (fromBand) color = over(dark, opacity * (1 - progress), color);
+        color = flatOver(color, to, opacity * progress, blackOpacity, expanded);
+        if (toBand) color = over(dark, opacity * progress, color);
+        rows.setColorAt((row + 0.5) / bandRows, color);
+    }
     painter.save();
-    painter.setClipRect(QRect(whole.left(), whole.top(), whole.width(), bandBottom - whole.top()), Qt::IntersectClip);
-    layers(from, 1 - progress);
-    layers(to, progress);
+    painter.setClipRect(QRect(whole.left(), whole.top(), whole.width(), bandRows), Qt::IntersectClip);
+    fillWith(rows);
     painter.restore();
-    if (bandBottom > whole.bottom()) return;
+    if (whole.top() + bandRows > whole.bottom()) return;
     painter.save();
-    painter.setClipRect(QRect(whole.left(), bandBottom, whole.width(), whole.bottom() + 1 - bandBottom),
+    painter.setClipRect(QRect(whole.left(), whole.top() + bandRows, whole.width(), whole.height() - bandRows),
                         Qt::IntersectClip);
-    flatFill();
+    fillWith(flat);
     painter.restore();
 }
 
@@ -204,29 +190,25 @@ QColor crossfadeColor(SurfaceRendering from, SurfaceRendering to, double progres
 
 void paintBackground(QPainter& painter, const QPainterPath& shape, const QRectF& bounds, SurfaceRendering rendering,
                      double blackOpacity, double topBand, bool expanded) {
-    paintBackgroundLayers(
-        painter, [&](const QColor& color) { fillSeeThrough(painter, bounds, color, [&] { painter.fillPath(shape, color); }); },
-        &shape, bounds, rendering, blackOpacity, topBand, expanded);
+    paintCrossfadingBackground(painter, &shape, bounds, rendering, rendering, 1, blackOpacity, topBand, expanded);
 }
 
 void paintCrossfadingBackground(QPainter& painter, const QPainterPath* shape, const QRectF& bounds,
                                 SurfaceRendering from, SurfaceRendering to, double progress, double blackOpacity,
                                 double topBand, bool expanded) {
-    if (shape) {
-        paintCrossfadeLayers(
-            painter,
-            [&](const QColor& color) {
-                fillSeeThrough(painter, bounds, color, [&] { painter.fillPath(*shape, color); });
-            },
-            shape, bounds, from, to, progress, blackOpacity, topBand, expanded);
-    } else {
-        paintCrossfadeLayers(
-            painter,
-            [&](const QColor& color) {
-                fillSeeThrough(painter, bounds, color, [&] { painter.fillRect(bounds, color); });
-            },
-            nullptr, bounds, from, to, progress, blackOpacity, topBand, expanded);
-    }
+    paintCrossfadeLayers(
+        painter,
+        [&](const QBrush& brush) {
+            fillSeeThrough(painter, bounds, brush, [&] {
+                // None: the painter's clip lies inside the shape already.
+                if (shape) {
+                    painter.fillPath(*shape, brush);
+                } else {
+                    painter.fillRect(bounds, brush);
+                }
+            });
+        },
+        bounds, from, to, progress, blackOpacity, topBand, expanded);
 }
 
 void paintIconButtonSurface(QPainter& painter, const QRectF& circle, SurfaceRendering rendering,
