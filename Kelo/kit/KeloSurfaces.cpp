@@ -157,24 +157,24 @@ void paintCrossfadeLayers(QPainter& painter, const Fill& fill, const QRectF& bou
     if (!fromBand && !toBand) return fillWith(flat);
     const QRect whole = bounds.toAlignedRect();
     const int bandBottom = std::min(whole.bottom() + 1, static_cast<int>(std::ceil(bounds.top() + topBand)));
-    const int bandRows = std::max(1, bandBottom - whole.top());
-    QLinearGradient rows(QPointF(whole.left(), whole.top()), QPointF(whole.left(), whole.top() + bandRows));
-    for (int row = 0; row < bandRows; ++row) {
+    const int topRows = std::max(1, bandBottom - whole.top());
+    QLinearGradient rows(QPointF(whole.left(), whole.top()), QPointF(whole.left(), whole.top() + topRows));
+    for (int row = 0; row < topRows; ++row) {
         const double centre = whole.top() + row + 0.5;
         const QColor dark = black(std::clamp(1 - (centre - bounds.top()) / topBand, 0.0, 1.0));
         QColor color = flatOver(Qt::transparent, from, opacity * (1 - progress), blackOpacity, expanded);
         if (fromBand) color = over(dark, opacity * (1 - progress), color);
         color = flatOver(color, to, opacity * progress, blackOpacity, expanded);
         if (toBand) color = over(dark, opacity * progress, color);
-        rows.setColorAt((row + 0.5) / bandRows, color);
+        rows.setColorAt((row + 0.5) / topRows, color);
     }
     painter.save();
-    painter.setClipRect(QRect(whole.left(), whole.top(), whole.width(), bandRows), Qt::IntersectClip);
+    painter.setClipRect(QRect(whole.left(), whole.top(), whole.width(), topRows), Qt::IntersectClip);
     fillWith(rows);
     painter.restore();
-    if (whole.top() + bandRows > whole.bottom()) return;
+    if (whole.top() + topRows > whole.bottom()) return;
     painter.save();
-    painter.setClipRect(QRect(whole.left(), whole.top() + bandRows, whole.width(), whole.height() - bandRows),
+    painter.setClipRect(QRect(whole.left(), whole.top() + topRows, whole.width(), whole.height() - topRows),
                         Qt::IntersectClip);
     fillWith(flat);
     painter.restore();
