@@ -109,8 +109,7 @@ QColor over(const QColor& above, double opacity, const QColor& below) {
 
 // The base and its scrim, each painted at `opacity` over `below`. They are flat
 // fills of one shape, so one fill of the colour they make leaves the same
-// pixels with a half or a quarter of the blending (Qt hands every large blend
-// to its thread pool).
+// pixels with a half or a quarter of the blending.
 QColor flatOver(const QColor& below, SurfaceRendering rendering, double opacity, double blackOpacity, bool expanded) {
     if (rendering == SurfaceRendering::solid) return over(black(blackOpacity), opacity, below);
     // Material, and the glass fallback with the glass scrim.
@@ -120,17 +119,6 @@ QColor flatOver(const QColor& below, SurfaceRendering rendering, double opacity,
 
 bool hasTopBand(SurfaceRendering rendering, double blackOpacity, double topBand) {
     return topBand > 0 && !(rendering == SurfaceRendering::solid && blackOpacity >= 1);
-}
-
-// A see-through fill of the background goes in bands (see BandedPaint); an
-// opaque one is a plain copy that Qt keeps on the painting thread anyway.
-template <typename Fill>
-void fillSeeThrough(QPainter& painter, const QRectF& bounds, const QBrush& brush, const Fill& fill) {
-    if (!brush.isOpaque() || painter.opacity() < 1) {
-        paintInBands(painter, bounds, fill);
-    } else {
-        fill();
-    }
 }
 
 // `to` at `progress` over `from` at 1 − progress, layer by layer: each
@@ -159,10 +147,11 @@ void paintCrossfadeLayers(QPainter& painter, const Fill& fill, const QRectF& bou
     const int bandBottom = std::min(whole.bottom() + 1, static_cast<int>(std::ceil(bounds.top() + topBand)));
     const int topRows = std::max(1, bandBottom - whole.top());
     QLinearGradient rows(QPointF(whole.left(), whole.top()), QPointF(whole.left(), whole.top() + topRows));
+    const QColor fromBase = flatOver(Qt::transparent, from, opacity * (1 - progress), blackOpacity, expanded);
     for (int row = 0; row < topRows; ++row) {
         const double centre = whole.top() + row + 0.5;
         const QColor dark = black(std::clamp(1 - (centre - bounds.top()) / topBand, 0.0, 1.0));
-        QColor color = flatOver(Qt::transparent, from, opacity * (1 - progress), blackOpacity, expanded);
+        QColor color = fromBase;
         if (fromBand) color = over(dark, opacity * (1 - progress), color);
         color = flatOver(color, to, opacity * progress, blackOpacity, expanded);
         if (toBand) color = over(dark, opacity * progress, color);
@@ -199,14 +188,20 @@ void paintCrossfadingBackground(QPainter& painter, const QPainterPath* shape, co
     paintCrossfadeLayers(
         painter,
         [&](const QBrush& brush) {
-            fillSeeThrough(painter, bounds, brush, [&] {
+            const auto fill = [&] {
                 // None: the painter's clip lies inside the shape already.
                 if (shape) {
                     painter.fillPath(*shape, brush);
                 } else {
                     painter.fillRect(bounds, brush);
                 }
-            });
+            };
+            // An opaque fill is a plain copy that Qt keeps on the painting thread; a see-through one goes in bands.
+            if (brush.isOpaque()) {
+                fill();
+            } else {
+                paintInBands(painter, bounds, fill);
+            }
         },
         bounds, from, to, progress, blackOpacity, topBand, expanded);
 }
