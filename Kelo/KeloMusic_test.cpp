@@ -292,10 +292,12 @@ TEST_F(KeloMusicTest, WithTwoPlayersTheShownOneIsCommandedAndItsLyricsAreInSight
         << music.summary();
     // The system reader's stream must have seen Spotify play before mpv starts: a
     // stream that starts later finds both playing and cannot tell which began last.
+    // The one-shot read at start shows Spotify playing too, sooner on a loaded
+    // machine: a line from the stream itself is what tells.
     ASSERT_TRUE(testing::processEventsUntil(
         [&] {
             const auto& current = music.systemNowPlaying().current();
-            return current && current->isPlaying;
+            return music.systemNowPlaying().feed().lineCount() > 0 && current && current->isPlaying;
         },
         30000))
         << music.summary();
