@@ -28,8 +28,10 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/kelo
 
+# A failure's assertions are printed again last: CI's log may keep only the end.
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300 || \
+		{ status=$$?; $(CURDIR)/scripts/test-failures .; exit $$status; }
 
 test-sanitize: deps
 	@JOBS=$(JOBS) scripts/test-sanitize address
