@@ -18,8 +18,14 @@ void MotionOpacityEffect::setOpacity(double opacity) {
     update();
 }
 
+void MotionOpacityEffect::setClip(const std::optional<QRegion>& clip) {
+    if (clip == clip_) return;
+    clip_ = clip;
+    update();
+}
+
 void MotionOpacityEffect::draw(QPainter* painter) {
-    if (opacity_ <= 0) return;
+    if (opacity_ <= 0 || (clip_ && clip_->isEmpty())) return;
     const QRect bounds = sourceBoundingRect(Qt::LogicalCoordinates).toAlignedRect();
     if (rendered_.isNull() || bounds != renderedBounds_ || !age_.isValid() || age_.elapsed() >= refreshInterval) {
         renderedBounds_ = bounds;
@@ -39,8 +45,12 @@ void MotionOpacityEffect::draw(QPainter* painter) {
     }
     painter->save();
     painter->setOpacity(painter->opacity() * opacity_);
-    paintInBands(*painter, QRectF(offset_, rendered_.deviceIndependentSize()),
-                 [&] { painter->drawPixmap(offset_, rendered_); });
+    QRectF area(offset_, rendered_.deviceIndependentSize());
+    if (clip_) {
+        painter->setClipRegion(*clip_, Qt::IntersectClip);
+        area &= QRectF(clip_->boundingRect());
+    }
+    paintInBands(*painter, area, [&] { painter->drawPixmap(offset_, rendered_); });
     painter->restore();
 }
 
@@ -48,10 +58,10 @@ void MotionOpacityEffect::sourceChanged(ChangeFlags flags) {
     if (flags & SourceDetached) rendered_ = QPixmap();
 }
 
-void setMotionOpacity(QWidget* widget, double opacity, bool fadingOut) {
+void setMotionOpacity(QWidget* widget, double opacity, bool fadingOut, const std::optional<QRegion>& clip) {
     if (!widget) return;
     auto* effect = qobject_cast<MotionOpacityEffect*>(widget->graphicsEffect());
-    if (opacity >= 0.999 && !fadingOut) {
+    if (opacity >= 0.999 && !fadingOut && !clip) {
         if (effect) widget->setGraphicsEffect(nullptr);
         return;
     }
@@ -59,6 +69,7 @@ void setMotionOpacity(QWidget* widget, double opacity, bool fadingOut) {
         effect = new MotionOpacityEffect(widget);
         widget->setGraphicsEffect(effect);
     }
+    effect->setClip(clip);
     // A step finer than one 8-bit level redraws the layer for nothing.
     const double value = std::clamp(opacity, 0.0, 1.0);
     if (std::fabs(effect->opacity() - value) < 1.0 / 512 && value > 0) return;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <QElapsedTimer>
 #include <QGraphicsEffect>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 
 class QWidget;
 
@@ -15,8 +17,10 @@ namespace kelo {
 // keeps the rendered pixmap and draws it again at the new opacity; it renders
 // anew when the layer's size changes and at most `refreshInterval` after the
 // last render, so what the content does meanwhile (a cover arriving, a bar
-// moving) shows within that time. Motion only: at full opacity the effect is
-// removed and the layer paints itself again.
+// moving) shows within that time. A clip keeps the drawing inside what the
+// layer lies on while that moves (an outline opening or closing). Motion only:
+// at full opacity and without a clip the effect is removed and the layer
+// paints itself again.
 class MotionOpacityEffect final : public QGraphicsEffect {
     Q_OBJECT
 public:
@@ -27,6 +31,9 @@ public:
 
     double opacity() const { return opacity_; }
     void setOpacity(double opacity);
+    // In the layer's coordinates; nothing: the whole layer.
+    const std::optional<QRegion>& clip() const { return clip_; }
+    void setClip(const std::optional<QRegion>& clip);
     // How many times the layer was rendered; for tests.
     int renders() const { return renders_; }
 
@@ -37,6 +44,7 @@ protected:
 private:
     QPointer<QWidget> layer_;
     double opacity_ = 1;
+    std::optional<QRegion> clip_;
     // Rendered again into the same pixels: a fresh picture of the open panel's
     // size is a fresh mapping of memory, every page of it faulted in by its fill.
     QPixmap rendered_;
@@ -50,7 +58,9 @@ private:
 // effect goes, unless the layer is `fadingOut`: then its first frame already
 // draws the picture the next frames reuse, instead of painting the layer
 // itself and rendering it again a frame later. A step finer than one 8-bit
-// level is ignored.
-void setMotionOpacity(QWidget* widget, double opacity, bool fadingOut = false);
+// level is ignored. A `clip` (the widget's coordinates) shows only that part
+// of it and keeps the effect at 1 too.
+void setMotionOpacity(QWidget* widget, double opacity, bool fadingOut = false,
+                      const std::optional<QRegion>& clip = std::nullopt);
 
 }  // namespace kelo

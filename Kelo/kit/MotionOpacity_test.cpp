@@ -102,5 +102,26 @@ TEST(MotionOpacityEffectTest, ALayerAboutToFadeOutIsDrawnThroughTheEffectFromIts
     EXPECT_EQ(scene.render().pixelColor(20, 20).green(), 128);
 }
 
+TEST(MotionOpacityEffectTest, AClipShowsItsPartOnlyAndKeepsTheEffectAtFullOpacity) {
+    Scene scene;
+    setMotionOpacity(scene.layer, 1, false, QRect(0, 0, 20, 10));
+    ASSERT_NE(scene.effect(), nullptr);
+    QImage image = scene.render();
+    EXPECT_EQ(image.pixelColor(15, 15), QColor(Qt::red)) << "inside the clip, whole";
+    EXPECT_EQ(image.pixelColor(35, 15), QColor(Qt::white)) << "right of the clip";
+    EXPECT_EQ(image.pixelColor(15, 25), QColor(Qt::white)) << "below the clip";
+
+    setMotionOpacity(scene.layer, 0.5, false, QRect(0, 0, 40, 15));
+    image = scene.render();
+    EXPECT_EQ(image.pixelColor(35, 20).green(), 128) << "the clip follows";
+    EXPECT_EQ(image.pixelColor(35, 27), QColor(Qt::white));
+    setMotionOpacity(scene.layer, 0.5, false, QRect());
+    EXPECT_EQ(scene.render().pixelColor(15, 15), QColor(Qt::white)) << "an empty clip shows nothing";
+
+    setMotionOpacity(scene.layer, 1);
+    EXPECT_EQ(scene.layer->graphicsEffect(), nullptr) << "no clip, full opacity: the layer paints itself";
+    EXPECT_EQ(scene.render().pixelColor(15, 25), QColor(Qt::red));
+}
+
 }  // namespace
 }  // namespace kelo

@@ -479,7 +479,14 @@ void ShellContentView::relayout() {
         // fading picture again.
         const QRect rest = toRect(QRectF((width() - expanded.width) / 2, 0, expanded.width, expanded.height));
         expandedLayer_->setGeometry(rest.translated(0, static_cast<int>(std::floor(offset))));
-        setMotionOpacity(expandedLayer_, c, content_.isRunning() && content_.target() < c);
+        // While the panel opens or closes the content shows only on the surface:
+        // with a compositor nothing else cuts what lies beyond the moving outline.
+        std::optional<QRegion> clip;
+        if (expand_.isRunning()) {
+            const QRegion onSurface = surface_->shapeRegion().translated(surface_->pos() - expandedLayer_->pos());
+            if (!(QRegion(expandedLayer_->rect()) - onSurface).isEmpty()) clip = onSurface;
+        }
+        setMotionOpacity(expandedLayer_, c, content_.isRunning() && content_.target() < c, clip);
         if (panelTint_) panelTint_->setGeometry(QRect(QPoint(0, 0), expandedLayer_->size()));
         expandedLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !state_.contentVisible());
         expandedLayer_->raise();

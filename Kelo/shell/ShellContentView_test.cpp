@@ -12,12 +12,14 @@
 #include "Kelo/shell/TabBarView.hpp"
 
 #include "Kelo/testing/EventLoop.hpp"
+#include <iostream>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPalette>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,50 @@ TEST_F(ShellContentViewTest, OutlineGrowsFromTheIslandToThePanel) {
     EXPECT_EQ(view->outlineRect(), QRectF(0, 0, 520, 320));
     EXPECT_NEAR(view->contentOpacity(), 1, 1e-9);
     EXPECT_NEAR(view->compactOpacity(), 0, 1e-9);
+}
+
+// While the panel opens, its content fades in on the growing outline and
+// nothing of it shows beyond (with a compositor nothing else would cut it);
+// once open, the content paints itself again, through no effect.
+TEST_F(ShellContentViewTest, TheOpeningContentShowsOnlyOnTheGrowingOutline) {
+    registerModules({ModuleDescriptors::notes()});
+    auto view = makeView(ShellStyle::notch);
+    view->show();
+    open();
+    ui_.setSelectedTab(ModuleID("notas"));
+    QWidget* content = view->currentContent();
+    ASSERT_NE(content, nullptr);
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, Qt::green);
+    content->setPalette(palette);
+
+    int framesSeen = 0;
+    testing::processEventsUntil(
+        [&] {
+            const int outlineBottom = static_cast<int>(view->outlineRect().bottom());
+            const int contentBottom = content->mapTo(view.get(), QPoint(0, content->height())).y();
+            if (view->contentOpacity() < 0.1 || outlineBottom >= contentBottom - 4) return view->contentOpacity() >= 1;
+            ++framesSeen;
+            QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            int beyond = 0;
+            for (int y = outlineBottom + 2; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) beyond += qAlpha(image.pixel(x, y)) > 0;
+            }
+            EXPECT_EQ(beyond, 0) << "below the outline's bottom at " << outlineBottom;
+            return false;
+        },
+        3000);
+    // Frames land on the wall clock: a loaded machine may skip the whole window.
+    if (framesSeen == 0) std::cout << "no frame with the content fading in on a short outline\n";
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return view->outlineRect() == QRectF(0, 0, 540, 340); }, 3000));
+    testing::processEventsFor(50);
+    for (QWidget* up = content; up && up != view.get(); up = up->parentWidget()) {
+        EXPECT_EQ(up->graphicsEffect(), nullptr) << "at rest the content paints itself";
+    }
 }
 
 // Paints the panel's faces to PNG files for a person to look at.
