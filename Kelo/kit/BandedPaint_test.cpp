@@ -46,7 +46,7 @@ TEST(BandedPaintTest, BandsLeaveThePixelsOfOnePaint) {
     using Paint = std::function<void(QPainter&)>;
     struct Case {
         const char* what;
-        std::function<void(QPainter&)> setUp;  // transform and clip
+        Paint setUp;  // transform and clip
         QRectF area;
         Paint paint;
         int tolerance;  // levels

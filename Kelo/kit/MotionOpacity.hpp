@@ -32,7 +32,6 @@ public:
     double opacity() const { return opacity_; }
     void setOpacity(double opacity);
     // In the layer's coordinates; nothing: the whole layer.
-    const std::optional<QRegion>& clip() const { return clip_; }
     void setClip(const std::optional<QRegion>& clip);
     // How many times the layer was rendered; for tests.
     int renders() const { return renders_; }
