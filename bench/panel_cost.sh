@@ -6,7 +6,10 @@
 #   - open/close cost: CPU time (user + system) of CYCLES open/close cycles by the
 #     global shortcut, per cycle; then the same for its floor, build/floors/floor_window
 #     panel, which paints a 540×380 rounded translucent panel with text in FRAMES frames
-#     a cycle (default 43), toggled by SIGUSR1, with Kelo stopped by then.
+#     a cycle (default 43), toggled by SIGUSR1, with Kelo stopped by then;
+#   - the frames Kelo's window sends a cycle (Qt's painting log, a second short run
+#     of FRAME_CYCLES cycles, since the log costs CPU), and the floor's cost when it
+#     paints that many frames a cycle: the floor of painting the same frames.
 # Usage: bench/panel_cost.sh [path/to/kelo]   (COMPOSITOR=1 runs xcompmgr too; FLOOR=path)
 set -euo pipefail
 
@@ -15,6 +18,7 @@ FLOOR=${FLOOR:-$(dirname "$KELO")/../floors/floor_window}
 CYCLES=${CYCLES:-100}
 IDLE_SECONDS=${IDLE_SECONDS:-60}
 HOLD=${HOLD:-0.6}
+FRAME_CYCLES=${FRAME_CYCLES:-5}
 
 source "$(dirname "$0")/desktop_session.sh"
 sleep 1
@@ -65,18 +69,47 @@ echo "open/close: $(((c1 - c0) / CYCLES)) ms of CPU a cycle ($CYCLES cycles, $((
 
 kill "$kelo"
 wait "$kelo" 2>/dev/null || true
-"$FLOOR" panel >/dev/null 2>&1 &
-floor=$!
-pids+=($floor)
-sleep 2
-f0=$(cpu_ms "$floor")
-for _ in $(seq "$CYCLES"); do
-    kill -USR1 "$floor"
+
+# Each flush of a window's backing store is one frame sent to the X server.
+QT_LOGGING_RULES="qt.widgets.painting=true" "$KELO" >"$work/painting.log" 2>&1 &
+kelo=$!
+pids+=($kelo)
+sleep 3
+flushes() { grep -c "Flushing top level" "$work/painting.log" || true; }
+n0=$(flushes)
+for _ in $(seq "$FRAME_CYCLES"); do
+    xdotool key ctrl+alt+super+space
     sleep "$HOLD"
-    kill -USR1 "$floor"
+    xdotool key ctrl+alt+super+space
     sleep "$HOLD"
 done
-f1=$(cpu_ms "$floor")
-floor_ms=$(((f1 - f0) / CYCLES))
-echo "floor open/close: $floor_ms ms of CPU a cycle ($CYCLES cycles, $((f1 - f0)) ms in all)"
-awk -v k="$((c1 - c0))" -v f="$((f1 - f0))" 'BEGIN { if (f > 0) printf "open/close against the floor: %.2f×\n", k / f }'
+n1=$(flushes)
+kill "$kelo"
+wait "$kelo" 2>/dev/null || true
+kelo_frames=$(((n1 - n0 + FRAME_CYCLES / 2) / FRAME_CYCLES))
+echo "open/close frames: $kelo_frames a cycle ($FRAME_CYCLES cycles, Qt's painting log)"
+
+floor_cost() {  # CPU of the floor panel over CYCLES cycles of $1 frames, in milliseconds
+    FRAMES=$1 "$FLOOR" panel >/dev/null 2>&1 &
+    local floor=$! f0 f1
+    pids+=($floor)
+    sleep 2
+    f0=$(cpu_ms "$floor")
+    for _ in $(seq "$CYCLES"); do
+        kill -USR1 "$floor"
+        sleep "$HOLD"
+        kill -USR1 "$floor"
+        sleep "$HOLD"
+    done
+    f1=$(cpu_ms "$floor")
+    kill "$floor"
+    wait "$floor" 2>/dev/null || true
+    echo $((f1 - f0))
+}
+kelo_ms=$((c1 - c0))
+for frames in "${FRAMES:-43}" "$kelo_frames"; do
+    floor_ms=$(floor_cost "$frames")
+    echo "floor open/close, $frames frames: $((floor_ms / CYCLES)) ms of CPU a cycle ($CYCLES cycles, $floor_ms ms in all)"
+    awk -v k="$kelo_ms" -v f="$floor_ms" -v n="$frames" \
+        'BEGIN { if (f > 0) printf "open/close against the floor of %d frames: %.2f×\n", n, k / f }'
+done
