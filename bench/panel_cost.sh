@@ -75,7 +75,7 @@ QT_LOGGING_RULES="qt.widgets.painting=true" "$KELO" >"$work/painting.log" 2>&1 &
 kelo=$!
 pids+=($kelo)
 sleep 3
-flushes() { grep -c "Flushing top level" "$work/painting.log" || true; }
+flushes() { grep -c "Flushing QRegion" "$work/painting.log" || true; }
 n0=$(flushes)
 for _ in $(seq "$FRAME_CYCLES"); do
     xdotool key ctrl+alt+super+space
