@@ -15,7 +15,11 @@ void MotionOpacityEffect::setOpacity(double opacity) {
     opacity = std::clamp(opacity, 0.0, 1.0);
     if (opacity == opacity_) return;
     opacity_ = opacity;
+    if (opacity_ > 0 && layer_) layer_->setUpdatesEnabled(true);
     update();
+    // Invisible, the layer repaints nothing for what it holds: content laid out,
+    // shown or moving behind opacity 0 would each cost the window a frame.
+    if (opacity_ <= 0 && layer_) layer_->setUpdatesEnabled(false);
 }
 
 void MotionOpacityEffect::setClip(const std::optional<QRegion>& clip) {
@@ -62,7 +66,10 @@ void setMotionOpacity(QWidget* widget, double opacity, bool fadingOut, const std
     if (!widget) return;
     auto* effect = qobject_cast<MotionOpacityEffect*>(widget->graphicsEffect());
     if (opacity >= 0.999 && !fadingOut && !clip) {
-        if (effect) widget->setGraphicsEffect(nullptr);
+        if (effect) {
+            widget->setUpdatesEnabled(true);
+            widget->setGraphicsEffect(nullptr);
+        }
         return;
     }
     if (!effect) {

@@ -18,7 +18,8 @@ namespace kelo {
 // anew when the layer's size changes and at most `refreshInterval` after the
 // last render, so what the content does meanwhile (a cover arriving, a bar
 // moving) shows within that time. A clip keeps the drawing inside what the
-// layer lies on while that moves (an outline opening or closing). Motion only:
+// layer lies on while that moves (an outline opening or closing). At opacity
+// 0 the layer's updates are off, so nothing it holds repaints. Motion only:
 // at full opacity and without a clip the effect is removed and the layer
 // paints itself again.
 class MotionOpacityEffect final : public QGraphicsEffect {

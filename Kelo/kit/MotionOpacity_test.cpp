@@ -1,8 +1,11 @@
 #include "Kelo/kit/MotionOpacity.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QThread>
 #include <QWidget>
 
@@ -121,6 +124,61 @@ TEST(MotionOpacityEffectTest, AClipShowsItsPartOnlyAndKeepsTheEffectAtFullOpacit
     setMotionOpacity(scene.layer, 1);
     EXPECT_EQ(scene.layer->graphicsEffect(), nullptr) << "no clip, full opacity: the layer paints itself";
     EXPECT_EQ(scene.render().pixelColor(15, 25), QColor(Qt::red));
+}
+
+// A window that keeps what it was asked to repaint.
+class Window final : public QWidget {
+public:
+    QRegion repainted;
+
+    QRegion repaintedAfter(const std::function<void()>& change) {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        repainted = QRegion();
+        change();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        return repainted;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { repainted += event->region(); }
+};
+
+TEST(MotionOpacityEffectTest, WhatAnInvisibleLayerHoldsRepaintsNothingUntilItShows) {
+    Window window;
+    window.resize(200, 120);
+    auto* layer = new QWidget(&window);
+    layer->setGeometry(0, 10, 200, 110);
+    auto* tile = new Layer(layer);
+    tile->setGeometry(10, 10, 50, 50);
+    window.show();
+    setMotionOpacity(layer, 0);
+
+    // Content built, moved and repainting behind opacity 0 costs the window nothing.
+    EXPECT_TRUE(window.repaintedAfter([&] { tile->update(); }).isEmpty());
+    EXPECT_TRUE(window.repaintedAfter([&] { tile->move(20, 20); }).isEmpty());
+    EXPECT_TRUE(window
+                    .repaintedAfter([&] {
+                        auto* added = new Layer(layer);
+                        added->setGeometry(100, 10, 40, 40);
+                        added->show();
+                    })
+                    .isEmpty());
+
+    // Shown again, the layer repaints whole, with what changed meanwhile.
+    tile->colour = Qt::blue;
+    EXPECT_TRUE(window.repaintedAfter([&] { setMotionOpacity(layer, 0.5); }).contains(QRect(0, 10, 200, 110)));
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    window.render(&image, {}, {}, QWidget::DrawChildren);
+    EXPECT_EQ(image.pixelColor(30, 40).blue(), 255) << "the tile where it moved, in its new colour";
+    EXPECT_EQ(image.pixelColor(30, 40).red(), 128);
+
+    // From 0 straight to 1 the effect goes and the layer's updates come back.
+    setMotionOpacity(layer, 0);
+    setMotionOpacity(layer, 1);
+    EXPECT_EQ(layer->graphicsEffect(), nullptr);
+    EXPECT_TRUE(layer->updatesEnabled());
+    EXPECT_TRUE(window.repaintedAfter([&] { tile->update(); }).contains(QRect(20, 30, 50, 50)));
 }
 
 }  // namespace
