@@ -57,13 +57,17 @@ per_thread >"$work/after"
 echo "idle wake-ups: $(((s1 - s0) * 60 / IDLE_SECONDS)) a minute (voluntary context switches, all threads, ${IDLE_SECONDS} s)"
 join "$work/before" "$work/after" | awk -v s="$IDLE_SECONDS" '{d = $3 - $2; if (d > 0) printf "  %-32s %d a minute\n", $1, d * 60 / s}'
 
+cycles() {  # $1 open/close cycles of Kelo's panel by the global shortcut
+    for _ in $(seq "$1"); do
+        xdotool key ctrl+alt+super+space
+        sleep "$HOLD"
+        xdotool key ctrl+alt+super+space
+        sleep "$HOLD"
+    done
+}
+
 c0=$(cpu_ms)
-for _ in $(seq "$CYCLES"); do
-    xdotool key ctrl+alt+super+space
-    sleep "$HOLD"
-    xdotool key ctrl+alt+super+space
-    sleep "$HOLD"
-done
+cycles "$CYCLES"
 c1=$(cpu_ms)
 echo "open/close: $(((c1 - c0) / CYCLES)) ms of CPU a cycle ($CYCLES cycles, $((c1 - c0)) ms in all)"
 
@@ -77,19 +81,14 @@ pids+=($kelo)
 sleep 3
 flushes() { grep -c "Flushing QRegion" "$work/painting.log" || true; }
 n0=$(flushes)
-for _ in $(seq "$FRAME_CYCLES"); do
-    xdotool key ctrl+alt+super+space
-    sleep "$HOLD"
-    xdotool key ctrl+alt+super+space
-    sleep "$HOLD"
-done
+cycles "$FRAME_CYCLES"
 n1=$(flushes)
 kill "$kelo"
 wait "$kelo" 2>/dev/null || true
 kelo_frames=$(((n1 - n0 + FRAME_CYCLES / 2) / FRAME_CYCLES))
 echo "open/close frames: $kelo_frames a cycle ($FRAME_CYCLES cycles, Qt's painting log)"
 
-floor_cost() {  # CPU of the floor panel over CYCLES cycles of $1 frames, in milliseconds
+floor_cost() {  # floor_ms: CPU of the floor panel over CYCLES cycles of $1 frames
     FRAMES=$1 "$FLOOR" panel >/dev/null 2>&1 &
     local floor=$! f0 f1
     pids+=($floor)
@@ -104,11 +103,11 @@ floor_cost() {  # CPU of the floor panel over CYCLES cycles of $1 frames, in mil
     f1=$(cpu_ms "$floor")
     kill "$floor"
     wait "$floor" 2>/dev/null || true
-    echo $((f1 - f0))
+    floor_ms=$((f1 - f0))
 }
 kelo_ms=$((c1 - c0))
 for frames in "${FRAMES:-43}" "$kelo_frames"; do
-    floor_ms=$(floor_cost "$frames")
+    floor_cost "$frames"
     echo "floor open/close, $frames frames: $((floor_ms / CYCLES)) ms of CPU a cycle ($CYCLES cycles, $floor_ms ms in all)"
     awk -v k="$kelo_ms" -v f="$floor_ms" -v n="$frames" \
         'BEGIN { if (f > 0) printf "open/close against the floor of %d frames: %.2f×\n", n, k / f }'
