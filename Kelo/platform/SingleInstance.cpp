@@ -1,6 +1,7 @@
 #include "Kelo/platform/SingleInstance.hpp"
 
 #include "core/support/AtomicFile.hpp"
+#include "Kelo/platform/SingleInstanceLine.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -25,7 +26,6 @@ namespace {
 
 constexpr std::string_view kOpenPanel = "open-panel\n";
 constexpr std::string_view kAnswer = "ok\n";
-constexpr std::size_t kLongestRequest = 64;
 
 // The socket's address, or nothing when the path does not fit in one.
 std::optional<sockaddr_un> addressOf(const std::filesystem::path& path) {
@@ -60,17 +60,14 @@ public:
 
 private:
     void read() {
-        char chunk[kLongestRequest + 1];
+        char chunk[SingleInstanceLine::kLongest];
         const ssize_t got = ::recv(fd_, chunk, sizeof(chunk), MSG_DONTWAIT);
         if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
         if (got <= 0) return finish();  // gone before a whole line
-        request_.append(chunk, static_cast<std::size_t>(got));
-        const std::size_t end = request_.find('\n');
-        if (end == std::string::npos) {
-            if (request_.size() > kLongestRequest) finish();
-            return;
-        }
-        if (std::string_view(request_).substr(0, end + 1) == kOpenPanel && owner_ && owner_->onOpenPanelRequest) {
+        const auto state = request_.append(std::string_view(chunk, static_cast<std::size_t>(got)));
+        if (state == SingleInstanceLine::State::waiting) return;
+        if (state == SingleInstanceLine::State::complete && request_.line() == kOpenPanel && owner_ &&
+            owner_->onOpenPanelRequest) {
             owner_->onOpenPanelRequest();
             (void)::send(fd_, kAnswer.data(), kAnswer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         }
@@ -84,7 +81,7 @@ private:
     int fd_;
     QSocketNotifier* notifier_ = nullptr;
     QPointer<SingleInstance> owner_;
-    std::string request_;
+    SingleInstanceLine request_;
 };
 
 }  // namespace
@@ -174,16 +171,16 @@ bool SingleInstance::askPrimaryToOpenPanel(int timeoutMs) {
             if (n <= 0) return false;
             sent += static_cast<std::size_t>(n);
         }
-        std::string answer;
-        while (answer.find('\n') == std::string::npos && answer.size() <= kLongestRequest) {
+        SingleInstanceLine answer;
+        while (answer.state() == SingleInstanceLine::State::waiting) {
             if (!waitFor(fd, POLLIN, deadline)) return false;
-            char chunk[kLongestRequest];
+            char chunk[SingleInstanceLine::kLongest];
             const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
             if (n <= 0) return false;
-            answer.append(chunk, static_cast<std::size_t>(n));
+            answer.append(std::string_view(chunk, static_cast<std::size_t>(n)));
         }
-        return answer == kAnswer;
+        return answer.state() == SingleInstanceLine::State::complete && answer.line() == kAnswer;
     }();
     ::close(fd);
     return answered;

@@ -1,4 +1,5 @@
 #include "Kelo/platform/SingleInstance.hpp"
+#include "Kelo/platform/SingleInstanceLine.hpp"
 
 #include "Kelo/testing/EventLoop.hpp"
 
@@ -121,6 +122,36 @@ TEST_F(SingleInstanceTest, AQtLocalSocketAsksAsEarlierStartsDid) {
     delete asker;
     EXPECT_EQ(answer, "ok\n");
     EXPECT_EQ(requests, 1);
+}
+
+// The same bytes give the same line however the socket splits them.
+TEST(SingleInstanceLineTest, TheLineIsTheSameWhateverTheChunks) {
+    using State = SingleInstanceLine::State;
+    const std::string longest = std::string(63, 'x') + "\n";
+    const struct {
+        std::string bytes;
+        State state;
+        std::string line;
+    } cases[] = {
+        {"open-panel\n", State::complete, "open-panel\n"},
+        {"open-panel\nmore\n", State::complete, "open-panel\n"},  // what follows the line is not read
+        {"\n", State::complete, "\n"},
+        {"open-panel", State::waiting, "open-panel"},
+        {"", State::waiting, ""},
+        {longest, State::complete, longest},
+        {std::string(64, 'x') + "\n", State::refused, std::string(64, 'x')},
+        {std::string(500, 'x') + "\nopen-panel\n", State::refused, std::string(64, 'x')},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t chunk : {1, 3, 63, 65, 1000}) {
+            SingleInstanceLine line;
+            for (std::size_t at = 0; at < c.bytes.size(); at += chunk) {
+                line.append(std::string_view(c.bytes).substr(at, chunk));
+            }
+            EXPECT_EQ(line.state(), c.state) << c.bytes.substr(0, 20) << " in chunks of " << chunk;
+            EXPECT_EQ(line.line(), c.line) << c.bytes.substr(0, 20) << " in chunks of " << chunk;
+        }
+    }
 }
 
 TEST_F(SingleInstanceTest, ALockLeftByAnEndedKeloIsFreeAgain) {
