@@ -7,6 +7,7 @@
 #include "Kelo/testing/X11Test.hpp"
 
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,9 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QWidget>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,14 +45,11 @@ bool visibleKeloDialog() {
     return false;
 }
 
-TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
-    KELO_REQUIRE_X11();
-    // Its own home, XDG folders and no session bus: the user's files and session stay out of reach.
-    kelo::testing::PrivateSession session;
-    ASSERT_TRUE(session.isValid());
+// The session's environment, with every request going to a proxy that
+// refuses it (nothing reaches an outside service) and no desktop entries but
+// the session's own (nothing is started).
+QProcessEnvironment isolatedEnvironment(const kelo::testing::PrivateSession& session) {
     QProcessEnvironment env = session.childEnvironment();
-    // Every request goes to a proxy that refuses it: nothing reaches an outside
-    // service. No desktop entries but the session's own: nothing is started.
     for (const char* proxy : {"https_proxy", "HTTPS_PROXY", "http_proxy", "ALL_PROXY"}) {
         env.insert(proxy, "http://127.0.0.1:9");
     }
@@ -57,6 +58,15 @@ TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
     env.insert("XDG_DATA_DIRS", QString::fromStdString((session.data() / "system").string()));
     env.insert("KELO_SYSTEM_LOG", "stderr");
     env.insert("QT_QPA_PLATFORM", "xcb");
+    return env;
+}
+
+TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
+    KELO_REQUIRE_X11();
+    // Its own home, XDG folders and no session bus: the user's files and session stay out of reach.
+    kelo::testing::PrivateSession session;
+    ASSERT_TRUE(session.isValid());
+    QProcessEnvironment env = isolatedEnvironment(session);
 
     QProcess kelo;
     kelo.setProcessEnvironment(env);
@@ -84,17 +94,7 @@ TEST(KeloProcessTest, TheFirstRunsWelcomeBlocksNeitherTheIslandNorAQuit) {
     KELO_REQUIRE_X11();
     kelo::testing::PrivateSession session;
     ASSERT_TRUE(session.isValid());
-    QProcessEnvironment env = session.childEnvironment();
-    // Every request goes to a proxy that refuses it: nothing reaches an outside
-    // service. No desktop entries but the session's own: nothing is started.
-    for (const char* proxy : {"https_proxy", "HTTPS_PROXY", "http_proxy", "ALL_PROXY"}) {
-        env.insert(proxy, "http://127.0.0.1:9");
-    }
-    env.remove("no_proxy");
-    env.remove("NO_PROXY");
-    env.insert("XDG_DATA_DIRS", QString::fromStdString((session.data() / "system").string()));
-    env.insert("KELO_SYSTEM_LOG", "stderr");
-    env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcessEnvironment env = isolatedEnvironment(session);
     QProcess::execute("xdotool", {"mousemove", "960", "600"});
 
     QProcess kelo;
@@ -254,6 +254,43 @@ TEST_F(KeloSessionTest, ANoteTypedInTheTabIsOnDiskNamedAfterItsTitleAfterSigterm
     ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << notes.entryList(QDir::Files).join(", ").toStdString();
     EXPECT_EQ(note.readAll(), "# Compras\nleite");
     EXPECT_FALSE(notes.exists("Nova nota.md"));
+}
+
+// A session bus that takes connections and never answers: Qt's connection
+// and its accessibility bridge would wait for ever. The island still shows,
+// opens on hover, and a logout still ends Kelo.
+TEST(KeloProcessTest, ASessionBusThatNeverAnswersHoldsNeitherTheIslandNorAQuit) {
+    KELO_REQUIRE_X11();
+    kelo::testing::PrivateSession session;
+    ASSERT_TRUE(session.isValid());
+    const std::string deaf = (session.data() / "deaf-bus").string();
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", deaf.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);  // never accepts; the kernel still completes connections
+    QProcessEnvironment env = isolatedEnvironment(session);
+    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString("unix:path=" + deaf));
+    QProcess::execute("xdotool", {"mousemove", "960", "600"});
+
+    QProcess kelo;
+    kelo.setProcessEnvironment(env);
+    kelo.start(KELO_BINARY, {});
+    ASSERT_TRUE(kelo.waitForStarted(10000));
+    QByteArray output;
+    EXPECT_TRUE(waitForOutput(kelo, output, "o barramento de sessão não respondeu", 10000)) << output.toStdString();
+    ASSERT_TRUE(waitForOutput(kelo, output, "Kelo iniciado; Linux", 30000)) << output.toStdString();
+    kelo::testing::xdotool({"mousemove", "960", "2"});
+    EXPECT_TRUE(waitForOutput(kelo, output, "[casca] info: painel aberto (hover)", 10000)) << output.toStdString();
+
+    ::kill(static_cast<pid_t>(kelo.processId()), SIGTERM);
+    ASSERT_TRUE(kelo::testing::finishServing(kelo, 10000)) << output.toStdString();
+    output += kelo.readAllStandardError();
+    EXPECT_EQ(kelo.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("app.kelo[app] info: Kelo encerrado")) << output.toStdString();
+    ::close(listener);
+    QProcess::execute("xdotool", {"mousemove", "960", "600"});
 }
 
 }  // namespace

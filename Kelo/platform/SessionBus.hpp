@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -12,14 +13,21 @@ namespace kelo {
 // tests hand none, so nothing they run reaches a real session.
 class SessionBus {
 public:
-    // The bus of this login session; none when it cannot be reached.
+    // How long a bus may take to answer the first line of its handshake
+    // before `connect` and `connectSystem` give up on it.
+    static constexpr std::chrono::milliseconds kHandshakeLimit{2000};
+
+    // The bus of this login session; none when it cannot be reached or does
+    // not answer. A bus that does not answer is forgotten for the rest of the
+    // process (its address becomes "disabled:", inherited by the programs Kelo
+    // starts), so nothing connects to it later and waits for ever.
     static std::shared_ptr<SessionBus> connect();
     // The bus named by DBUS_SESSION_BUS_ADDRESS, else the standard socket in
     // XDG_RUNTIME_DIR; nothing else is tried (no autolaunch), so a helper
     // started without a bus never starts one. None, with `why`, when it cannot connect.
     static std::shared_ptr<SessionBus> connectNamed(const std::string& connectionName, std::string& why);
     // The machine's system bus (logind), in the same wrapper; none when it
-    // cannot be reached.
+    // cannot be reached or does not answer.
     static std::shared_ptr<SessionBus> connectSystem();
     // A connection that reaches nobody, for services made without a bus:
     // every call on it fails at once, as with a bus that went away.

@@ -2,13 +2,12 @@
 
 #include "core/support/AtomicFile.hpp"
 #include "Kelo/platform/SingleInstanceLine.hpp"
+#include "Kelo/platform/UnixSocket.hpp"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <poll.h>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -17,7 +16,6 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace kelo {
@@ -26,28 +24,6 @@ namespace {
 
 constexpr std::string_view kOpenPanel = "open-panel\n";
 constexpr std::string_view kAnswer = "ok\n";
-
-// The socket's address, or nothing when the path does not fit in one.
-std::optional<sockaddr_un> addressOf(const std::filesystem::path& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string& text = path.native();
-    if (text.size() >= sizeof(address.sun_path)) return std::nullopt;
-    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-    return address;
-}
-
-// Waits for `events` on `fd` until `deadline`; false on time-out or error.
-bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd watched{fd, events, 0};
-        const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
-        if (ready > 0) return (watched.revents & events) != 0;
-        if (ready < 0 && errno != EINTR) return false;
-    }
-}
 
 // One caller of the primary: reads its line, answers, and goes.
 class Caller final : public QObject {
@@ -121,14 +97,14 @@ SingleInstance::Role SingleInstance::claim() {
 }
 
 void SingleInstance::listen() {
-    const auto address = addressOf(socketPath());
+    const auto address = UnixSocketAddress::path(socketPath().native());
     if (!address) return;  // a later start finds no one to ask and leaves, as with a dead socket
     // We hold the lock, so a socket left there is a dead Kelo's.
     ::unlink(socketPath().c_str());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return;
     // The folder already keeps others out; the socket is the user's alone too.
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0 ||
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address->address), address->length) != 0 ||
         ::chmod(socketPath().c_str(), 0600) != 0 || ::listen(fd, 8) != 0) {
         ::close(fd);
         return;
@@ -150,22 +126,15 @@ void SingleInstance::acceptConnections() {
 }
 
 bool SingleInstance::askPrimaryToOpenPanel(int timeoutMs) {
-    const auto address = addressOf(socketPath());
+    const auto address = UnixSocketAddress::path(socketPath().native());
     if (!address) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd = connectUnixSocket(*address);
     if (fd < 0) return false;
     const auto answered = [&] {
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
-            if (errno != EINPROGRESS && errno != EAGAIN) return false;
-            if (!waitFor(fd, POLLOUT, deadline)) return false;
-            int error = 0;
-            socklen_t size = sizeof(error);
-            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return false;
-        }
         std::size_t sent = 0;
         while (sent < kOpenPanel.size()) {
-            if (!waitFor(fd, POLLOUT, deadline)) return false;
+            if (!waitForSocket(fd, POLLOUT, deadline)) return false;
             const ssize_t n = ::send(fd, kOpenPanel.data() + sent, kOpenPanel.size() - sent, MSG_NOSIGNAL);
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
             if (n <= 0) return false;
@@ -173,7 +142,7 @@ bool SingleInstance::askPrimaryToOpenPanel(int timeoutMs) {
         }
         SingleInstanceLine answer;
         while (answer.state() == SingleInstanceLine::State::waiting) {
-            if (!waitFor(fd, POLLIN, deadline)) return false;
+            if (!waitForSocket(fd, POLLIN, deadline)) return false;
             char chunk[SingleInstanceLine::kLongest];
             const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
