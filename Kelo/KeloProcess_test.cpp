@@ -49,16 +49,21 @@ bool visibleKeloDialog() {
 // refuses it (nothing reaches an outside service) and no desktop entries but
 // the session's own (nothing is started).
 QProcessEnvironment isolatedEnvironment(const kelo::testing::PrivateSession& session) {
-    QProcessEnvironment env = session.childEnvironment();
+    QProcessEnvironment env = kelo::testing::programEnvironment(session);
     for (const char* proxy : {"https_proxy", "HTTPS_PROXY", "http_proxy", "ALL_PROXY"}) {
         env.insert(proxy, "http://127.0.0.1:9");
     }
     env.remove("no_proxy");
     env.remove("NO_PROXY");
     env.insert("XDG_DATA_DIRS", QString::fromStdString((session.data() / "system").string()));
-    env.insert("KELO_SYSTEM_LOG", "stderr");
-    env.insert("QT_QPA_PLATFORM", "xcb");
     return env;
+}
+
+// Starts the real program in `env`; the caller checks that it started.
+void startKelo(QProcess& kelo, const QProcessEnvironment& env) {
+    kelo.setProcessEnvironment(env);
+    kelo.start(KELO_BINARY, {});
+    kelo.waitForStarted(10000);
 }
 
 TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
@@ -69,9 +74,8 @@ TEST(KeloProcessTest, StartsLogsItsLaunchAndStopsCleanlyOnSigterm) {
     QProcessEnvironment env = isolatedEnvironment(session);
 
     QProcess kelo;
-    kelo.setProcessEnvironment(env);
-    kelo.start(KELO_BINARY, {});
-    ASSERT_TRUE(kelo.waitForStarted(10000));
+    startKelo(kelo, env);
+    ASSERT_EQ(kelo.state(), QProcess::Running);
     QByteArray output;
     ASSERT_TRUE(waitForOutput(kelo, output, "Kelo iniciado; Linux", 30000)) << output.toStdString();
     EXPECT_TRUE(output.contains("app.kelo[app] notice: Kelo launch v")) << output.toStdString();
@@ -98,9 +102,8 @@ TEST(KeloProcessTest, TheFirstRunsWelcomeBlocksNeitherTheIslandNorAQuit) {
     QProcess::execute("xdotool", {"mousemove", "960", "600"});
 
     QProcess kelo;
-    kelo.setProcessEnvironment(env);
-    kelo.start(KELO_BINARY, {});
-    ASSERT_TRUE(kelo.waitForStarted(10000));
+    startKelo(kelo, env);
+    ASSERT_EQ(kelo.state(), QProcess::Running);
     QByteArray output;
     ASSERT_TRUE(waitForOutput(kelo, output, "reancorado: tela", 30000)) << output.toStdString();
     // The welcome is up: a mapped dialog window of Kelo's.
@@ -275,9 +278,8 @@ TEST(KeloProcessTest, ASessionBusThatNeverAnswersHoldsNeitherTheIslandNorAQuit) 
     QProcess::execute("xdotool", {"mousemove", "960", "600"});
 
     QProcess kelo;
-    kelo.setProcessEnvironment(env);
-    kelo.start(KELO_BINARY, {});
-    ASSERT_TRUE(kelo.waitForStarted(10000));
+    startKelo(kelo, env);
+    ASSERT_EQ(kelo.state(), QProcess::Running);
     QByteArray output;
     EXPECT_TRUE(waitForOutput(kelo, output, "o barramento de sessão não respondeu", 10000)) << output.toStdString();
     ASSERT_TRUE(waitForOutput(kelo, output, "Kelo iniciado; Linux", 30000)) << output.toStdString();
