@@ -520,7 +520,11 @@ bool X11SplitWindowAccess::write(const Rect& frame, SplitWindowID window) {
             std::free(error);
         }
     }
-    if (ok) readBackPending_.insert(window);
+    // A write that asks for the client's present place and size changes
+    // nothing, so the manager may answer nothing: read it back as it is.
+    const QRectF asked(static_cast<double>(*x + g->frame.left), static_cast<double>(*y + g->frame.top),
+                       static_cast<double>(*width), static_cast<double>(*height));
+    if (ok && asked != g->client) readBackPending_.insert(window);
     return ok;
 }
 

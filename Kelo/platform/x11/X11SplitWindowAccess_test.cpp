@@ -147,6 +147,12 @@ TEST_F(X11SplitWindowAccessTest, ApplyMovesANormalAndAMaximisedWindowToTheFrame)
     EXPECT_TRUE(near({*readBack, target.size}, target));
     ASSERT_TRUE(testing::processEventsUntil([&] { return frameOf(window) && near(*frameOf(window), target); }))
         << text(frameOf(window));
+    // The snap's last write asks for the frame the window already has: the
+    // manager has nothing to answer, and the read-back must not wait for it.
+    ASSERT_TRUE(access_->apply(target, window));
+    const std::optional<Point> unchanged = access_->position(window);
+    ASSERT_TRUE(unchanged) << "a write that changes nothing is read back at once";
+    EXPECT_TRUE(near({*unchanged, target.size}, target));
 
     // Maximised by the manager, as a double click on the title bar would.
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
