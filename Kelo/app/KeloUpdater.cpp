@@ -2,7 +2,7 @@
 
 #include "Kelo/app/BuildInfo.hpp"
 #include "Kelo/kit/KeloColor.hpp"
-#include "Kelo/kit/KeloFont.hpp"
+#include "Kelo/kit/KeloSettingsControls.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,24 +44,15 @@ std::string KeloUpdateCheckRow::versionText() {
 KeloUpdateCheckRow::KeloUpdateCheckRow(KeloUpdater& updater, QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* button = new QPushButton("Procurar atualizações", this);
+    auto* button = keloSettingsButton("Procurar atualizações", this);
     button->setObjectName("checkForUpdates");
     connect(button, &QPushButton::clicked, &updater, &KeloUpdater::checkForUpdates);
     layout->addWidget(button);
-    const auto caption = [this](const QString& text, const QColor& color) {
-        auto* label = new QLabel(text, this);
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(keloFont(11));
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, color);
-        label->setPalette(colours);
-        return label;
-    };
-    layout->addWidget(caption(QString::fromStdString(versionText()), KeloColor::secondary()));
-    auto* found = caption({}, KeloColor::accentText());
+    layout->addWidget(settingsCaption(QString::fromStdString(versionText()), KeloColor::secondary(), this));
+    auto* found = settingsCaption({}, KeloColor::accentText(), this);
     found->setObjectName("pendingUpdate");
     layout->addWidget(found);
-    auto* reason = caption(KeloUpdater::unavailableReason, KeloColor::secondary());
+    auto* reason = settingsCaption(KeloUpdater::unavailableReason, KeloColor::secondary(), this);
     reason->setWordWrap(true);
     layout->addWidget(reason, 1);
     const auto refresh = [button, found, &updater] {

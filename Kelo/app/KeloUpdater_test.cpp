@@ -1,6 +1,8 @@
 #include "Kelo/app/KeloUpdater.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +23,32 @@ TEST(KeloUpdateCheckRowTest, TheButtonIsShownDisabledWhileNoCheckIsPossible) {
     updater.setCanCheckForUpdates(false);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(button->isVisible());
+}
+
+// The brightest grey of a picture, the text's on the dark settings page.
+int brightest(const QImage& image) {
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) most = std::max(most, qGray(image.pixel(x, y)));
+    }
+    return most;
+}
+
+TEST(KeloUpdateCheckRowTest, ADisabledButtonLooksDisabledOnTheDarkPage) {
+    KeloUpdater& updater = KeloUpdater::shared();
+    QWidget page;
+    page.setStyleSheet("background: black;");
+    auto* row = new KeloUpdateCheckRow(updater, &page);
+    page.resize(600, 60);
+    row->resize(600, 60);
+    auto* button = row->findChild<QPushButton*>("checkForUpdates");
+    ASSERT_NE(button, nullptr);
+    ASSERT_FALSE(button->isEnabled());
+    // Dimmed text, as the other pages' disabled buttons: not the primary white.
+    EXPECT_LT(brightest(button->grab().toImage()), 160);
+    updater.setCanCheckForUpdates(true);
+    EXPECT_GT(brightest(button->grab().toImage()), 230);
+    updater.setCanCheckForUpdates(false);
 }
 
 TEST(KeloUpdateCheckRowTest, AFoundVersionShowsUntilTheNextCheckStarts) {

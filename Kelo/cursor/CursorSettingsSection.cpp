@@ -8,6 +8,7 @@
 #include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloFont.hpp"
 #include "Kelo/kit/KeloSettingsCard.hpp"
+#include "Kelo/kit/KeloSettingsControls.hpp"
 #include "Kelo/kit/KeloSettingsPage.hpp"
 
 #include <QCheckBox>
@@ -83,9 +84,9 @@ CursorSettingsSection::CursorSettingsSection(CursorModel& model, CursorLoginFlow
     consentBox_->setObjectName("cursorConsentBox");
     consentBox_->setStyleSheet(labelStyle);
     warning->add(consentBox_);
-    confirm_ = new QPushButton(QString::fromUtf8(CursorWarningText::confirmButton.data(),
-                                                 static_cast<int>(CursorWarningText::confirmButton.size())),
-                               warning->body());
+    confirm_ = keloSettingsButton(QString::fromUtf8(CursorWarningText::confirmButton.data(),
+                                                    static_cast<int>(CursorWarningText::confirmButton.size())),
+                                  warning->body());
     confirm_->setObjectName("cursorConfirm");
     confirm_->setEnabled(false);
     warning->add(confirm_);
@@ -114,9 +115,9 @@ CursorSettingsSection::CursorSettingsSection(CursorModel& model, CursorLoginFlow
     auto* buttons = new QWidget(session->body());
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
-    login_ = new QPushButton("Entrar no Cursor", buttons);
+    login_ = keloSettingsButton("Entrar no Cursor", buttons);
     login_->setObjectName("cursorLogin");
-    delete_ = new QPushButton("Apagar a sessão salva", buttons);
+    delete_ = keloSettingsButton("Apagar a sessão salva", buttons);
     delete_->setObjectName("cursorDeleteSession");
     buttonRow->addWidget(login_);
     buttonRow->addWidget(delete_);

@@ -102,7 +102,8 @@ QPushButton* keloSettingsButton(const QString& title, QWidget* parent) {
         "QPushButton { color: " + css(KeloColor::primary()) + "; background: " + css(KeloColor::fill()) +
         "; border: none; border-radius: 6px; padding: 3px 10px; font-size: 12px; }"
         "QPushButton:hover { background: " +
-        css(KeloColor::fillHover()) + "; }" + "QPushButton:disabled { color: " + css(KeloColor::tertiary()) + "; }");
+        css(KeloColor::fillHover()) + "; }" + "QPushButton:default { background: " + css(KeloColor::accent()) + "; }" +
+        "QPushButton:disabled { color: " + css(KeloColor::tertiary()) + "; }");
     return button;
 }
 

@@ -52,7 +52,8 @@ QWidget* keloSettingsPathRow(const QString& label, KeloOneLineLabel*& path, QWid
 // A one-line text field of the settings pages, with its prompt text.
 QLineEdit* keloSettingsField(const QString& placeholder, QWidget* parent = nullptr);
 
-// A push button of the settings pages: primary text on the faint fill.
+// A push button of the settings pages: primary text on the faint fill (the
+// accent when it is its row's default), dimmed while disabled.
 QPushButton* keloSettingsButton(const QString& title, QWidget* parent = nullptr);
 
 // A text of a settings card. `points` is the font size; monospaced uses the

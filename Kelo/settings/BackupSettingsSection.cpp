@@ -5,6 +5,7 @@
 #include "Kelo/kit/KeloFont.hpp"
 #include "Kelo/kit/KeloScrollBars.hpp"
 #include "Kelo/kit/KeloSettingsAnchor.hpp"
+#include "Kelo/kit/KeloSettingsControls.hpp"
 #include "Kelo/kit/KeloSettingsPage.hpp"
 #include "Kelo/settings/SettingsBackupController.hpp"
 
@@ -35,21 +36,6 @@ const QColor backupErrorRed(255, 69, 58);
 
 QString colorText(const QColor& c) {
     return c.name(QColor::HexArgb);
-}
-
-QPushButton* backupButton(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFont(keloFont(11));
-    b->setStyleSheet("QPushButton { color: " + colorText(KeloColor::primary()) +
-                     "; background: " + colorText(KeloColor::fill()) +
-                     "; border: none; border-radius: 6px; padding: 4px 10px; }"
-                     "QPushButton:hover { background: " +
-                     colorText(KeloColor::fillHover()) +
-                     "; }"
-                     "QPushButton:default { background: " +
-                     colorText(KeloColor::accent()) + "; }");
-    return b;
 }
 
 QLabel* backupCaption(const QString& text, const QColor& color, QWidget* parent) {
@@ -106,9 +92,9 @@ BackupSettingsSection::BackupSettingsSection(SettingsBackupController& backup, Q
     auto* buttons = new QWidget;
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
-    export_ = backupButton("Exportar ajustes…", buttons);
+    export_ = keloSettingsButton("Exportar ajustes…", buttons);
     export_->setObjectName("backupExport");
-    import_ = backupButton("Importar ajustes…", buttons);
+    import_ = keloSettingsButton("Importar ajustes…", buttons);
     import_->setObjectName("backupImport");
     // The card's buttons never take Return from the preview's default.
     export_->setAutoDefault(false);
@@ -195,10 +181,10 @@ void BackupSettingsSection::refreshPreview() {
     }
 
     auto* answers = new QHBoxLayout;
-    apply_ = backupButton("Aplicar estas mudanças", preview_);
+    apply_ = keloSettingsButton("Aplicar estas mudanças", preview_);
     apply_->setObjectName("backupApply");
     apply_->setDefault(true);
-    cancel_ = backupButton("Cancelar", preview_);
+    cancel_ = keloSettingsButton("Cancelar", preview_);
     cancel_->setObjectName("backupCancel");
     cancel_->setAutoDefault(false);
     answers->addWidget(apply_);

@@ -43,18 +43,6 @@ QString css(const QColor& color) {
     return color.name(QColor::HexArgb);
 }
 
-QPushButton* pageButton(const QString& title, QWidget* parent = nullptr) {
-    auto* button = new QPushButton(title, parent);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    button->setStyleSheet("QPushButton { color: " + css(KeloColor::primary()) +
-                          "; background: " + css(KeloColor::fill()) +
-                          "; border: none; border-radius: 6px; padding: 3px 10px; font-size: 12px; }"
-                          "QPushButton:hover { background: " +
-                          css(KeloColor::fillHover()) + "; }");
-    return button;
-}
-
 // A labelled pop-up of the settings pages: the label, then the menu.
 QWidget* pickerRow(const QString& label, QComboBox*& picker, const std::vector<std::string>& titles) {
     auto* row = new QWidget;
@@ -307,7 +295,8 @@ QWidget* GeneralSettingsView::makeShortcutCard() {
     adviceLayout_->setContentsMargins(0, 0, 0, 0);
     adviceLayout_->setSpacing(4);
     card->add(adviceRows_);
-    shortcutReset_ = pageButton(qtext(std::string("Restaurar padrão (") + ShortcutAdvisor::defaultDescription + ")"));
+    shortcutReset_ =
+        keloSettingsButton(qtext(std::string("Restaurar padrão (") + ShortcutAdvisor::defaultDescription + ")"));
     shortcutReset_->setEnabled(recorder_ != nullptr);
     card->add(shortcutReset_);
     connect(shortcutReset_, &QPushButton::clicked, this, [this] {
@@ -329,7 +318,7 @@ QWidget* GeneralSettingsView::makeSystemCard() {
     card->add(loginApproval_);
     loginMessage_ = new KeloSettingsWarning("");
     card->add(loginMessage_);
-    loginFolder_ = pageButton(loginItemsButton);
+    loginFolder_ = keloSettingsButton(loginItemsButton);
     card->add(loginFolder_);
     connect(loginFolder_, &QPushButton::clicked, this, [this] {
         if (services_.openLoginItemsFolder) services_.openLoginItemsFolder();
@@ -395,7 +384,7 @@ QWidget* GeneralSettingsView::makeAppearanceCard() {
         if (services_.applyAppIcon) services_.applyAppIcon(choice);
     });
     card->add(helpLine("Muda o ícone do Kelo na barra de tarefas enquanto ele está aberto."));
-    reset_ = pageButton("Restaurar tamanho e estilo");
+    reset_ = keloSettingsButton("Restaurar tamanho e estilo");
     card->add(reset_);
     connect(reset_, &QPushButton::clicked, this, [this] {
         inputs_.prefs.update([](ShellPreferences& p) {

@@ -21,18 +21,6 @@ QString musicPageText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QPushButton* settingsButton(const QString& title, QWidget* parent) {
-    auto* button = new QPushButton(title, parent);
-    button->setCursor(Qt::PointingHandCursor);
-    const auto css = [](const QColor& c) { return c.name(QColor::HexArgb); };
-    button->setStyleSheet(
-        "QPushButton { color: " + css(KeloColor::primary()) + "; background: " + css(KeloColor::fill()) +
-        "; border: none; border-radius: 6px; padding: 3px 10px; font-size: 12px; }"
-        "QPushButton:hover { background: " +
-        css(KeloColor::fillHover()) + "; }" + "QPushButton:disabled { color: " + css(KeloColor::tertiary()) + "; }");
-    return button;
-}
-
 }  // namespace
 
 MusicSettingsView::MusicSettingsView(MusicModel& music, QWidget* parent) : QWidget(parent), music_(music) {
@@ -65,7 +53,7 @@ MusicSettingsView::MusicSettingsView(MusicModel& music, QWidget* parent) : QWidg
     auto* row = new QHBoxLayout(resetRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    reset_ = settingsButton("Zerar", resetRow);
+    reset_ = keloSettingsButton("Zerar", resetRow);
     offsetHelp_ = new KeloSettingsHelp(std::string(), resetRow);
     row->addWidget(reset_, 0, Qt::AlignVCenter);
     row->addWidget(offsetHelp_, 1, Qt::AlignVCenter);
