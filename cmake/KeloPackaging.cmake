@@ -104,10 +104,11 @@ Portuguese.")
   # Opened at first use rather than linked, so dpkg-shlibdeps cannot see them.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libpulse0, libsndfile1, libical3, libsecret-1-0, libssl3")
   # ffmpeg: video thumbnails in the clipboard history; the image plugins: WebP
-  # and TIFF covers; xdg-utils: opening links and files; the session bus:
-  # players, the keyring and the desktop's services.
+  # and TIFF covers; the translations: the toolkit's own texts in Portuguese;
+  # xdg-utils: opening links and files; the session bus: players, the keyring
+  # and the desktop's services.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "ffmpeg, qt6-image-formats-plugins, xdg-utils, default-dbus-session-bus | dbus-session-bus")
+    "ffmpeg, qt6-image-formats-plugins, qt6-translations-l10n, xdg-utils, default-dbus-session-bus | dbus-session-bus")
   # A Secret Service keeps the clipboard history's key; without one the history stays in memory.
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring")
   include(CPack)

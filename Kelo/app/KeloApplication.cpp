@@ -81,6 +81,7 @@
 #include "Kelo/platform/SessionBus.hpp"
 #include "Kelo/platform/StatusItem.hpp"
 #include "Kelo/platform/SystemLog.hpp"
+#include "Kelo/platform/ToolkitTranslations.hpp"
 #include "Kelo/pomodoro/EndBellPlayer.hpp"
 #include "Kelo/pomodoro/FocusSoundPlayer.hpp"
 #include "Kelo/pomodoro/PomodoroModel.hpp"
@@ -548,6 +549,14 @@ void KeloApplication::launchSoon() {
     QObject::connect(qApp, &QApplication::aboutToQuit, delegate, [delegate] { delegate->applicationWillTerminate(); });
     QtScheduler::shared().after(0, [delegate = QPointer<AppDelegate>(delegate)] {
         if (delegate) delegate->applicationDidFinishLaunching();
+    });
+    // The toolkit's own texts (file panels, text fields' menus) in Portuguese,
+    // read from disk once the island is up rather than before it.
+    QtScheduler::shared().after(0.5, [] {
+        if (!installToolkitTranslations()) {
+            keloAppLog.notice("tradução do Qt (qtbase_pt_BR) não encontrada: os painéis de arquivos e os menus dos "
+                              "campos de texto ficam em inglês");
+        }
     });
 }
 
