@@ -1,6 +1,7 @@
 #include "Kelo/app/KeloUpdater.hpp"
 
-#include <algorithm>
+#include "Kelo/kit/KeloSettingsControls.hpp"
+
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QLabel>
@@ -25,29 +26,22 @@ TEST(KeloUpdateCheckRowTest, TheButtonIsShownDisabledWhileNoCheckIsPossible) {
     EXPECT_TRUE(button->isVisible());
 }
 
-// The brightest grey of a picture, the text's on the dark settings page.
-int brightest(const QImage& image) {
-    int most = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) most = std::max(most, qGray(image.pixel(x, y)));
-    }
-    return most;
-}
-
-TEST(KeloUpdateCheckRowTest, ADisabledButtonLooksDisabledOnTheDarkPage) {
+TEST(KeloUpdateCheckRowTest, TheButtonIsDrawnAsThePagesOtherButtons) {
+    // The platform's own button read as enabled on the dark page while disabled.
     KeloUpdater& updater = KeloUpdater::shared();
     QWidget page;
     page.setStyleSheet("background: black;");
     auto* row = new KeloUpdateCheckRow(updater, &page);
-    page.resize(600, 60);
-    row->resize(600, 60);
     auto* button = row->findChild<QPushButton*>("checkForUpdates");
     ASSERT_NE(button, nullptr);
-    ASSERT_FALSE(button->isEnabled());
-    // Dimmed text, as the other pages' disabled buttons: not the primary white.
-    EXPECT_LT(brightest(button->grab().toImage()), 160);
-    updater.setCanCheckForUpdates(true);
-    EXPECT_GT(brightest(button->grab().toImage()), 230);
+    QPushButton* kit = keloSettingsButton(button->text(), &page);
+    page.show();
+    for (const bool enabled : {false, true}) {
+        updater.setCanCheckForUpdates(enabled);
+        kit->setEnabled(enabled);
+        kit->resize(button->size());
+        EXPECT_EQ(button->grab().toImage(), kit->grab().toImage()) << (enabled ? "enabled" : "disabled");
+    }
     updater.setCanCheckForUpdates(false);
 }
 
