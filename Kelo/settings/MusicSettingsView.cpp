@@ -1,7 +1,6 @@
 #include "Kelo/settings/MusicSettingsView.hpp"
 
 #include "core/lyrics/LyricsSyncOffset.hpp"
-#include "Kelo/kit/KeloColor.hpp"
 #include "Kelo/kit/KeloSettingsAnchor.hpp"
 #include "Kelo/kit/KeloSettingsCard.hpp"
 #include "Kelo/kit/KeloSettingsPage.hpp"
